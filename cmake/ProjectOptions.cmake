@@ -1,0 +1,29 @@
+# Warnings and sanitizers for every target of the project.
+add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+if(TRAINER_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Where the shipped resources live; the binaries look here unless a setting says otherwise.
+set(TRAINER_RESOURCE_DIR "${PROJECT_SOURCE_DIR}/resources")
+
+# trainer_test(<name> SOURCES ... LIBS ... [LABELS ...])
+# One test binary, its cases discovered by ctest, run headless with a time limit.
+function(trainer_test name)
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE TRAINER_RESOURCE_DIR="${TRAINER_RESOURCE_DIR}")
+  set(labels ${T_LABELS})
+  if(NOT labels)
+    set(labels unit)
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${labels}"
+               ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+endfunction()

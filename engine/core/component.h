@@ -1,0 +1,79 @@
+#pragma once
+// Behaviour attached to a scene object.
+//
+// Callbacks (override what you need; all run on the main thread):
+// - OnCreated: once, when the object is first active in the hierarchy (a component added to an
+//   inactive object waits for that). Within one instantiation or scene load, creation runs in
+//   hierarchy order: the object's components first, then each child's subtree.
+// - OnEnabled / OnDisabled: when the component becomes enabled on an active object, and back.
+// - OnStart: once, before the component's first fixed step or frame.
+// - OnFixedStep, OnFrame, OnLateFrame, OnGui: every fixed step / frame / after the frame's
+//   routines / each GUI pass, while enabled on an active object.
+// - OnFocusChanged, OnPauseChanged: the application lost or gained focus, paused or resumed.
+// - OnDestroyed: once, when the component or its object is destroyed (only if created).
+
+#include <string>
+
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+
+namespace engine {
+
+class SceneObject;
+class World;
+class Time;
+
+class Component : public Object {
+ public:
+  Component() = default;
+  ~Component() override = default;
+
+  SceneObject* Owner() const { return owner_; }
+  World& world() const;
+  const Time& time() const;
+
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  // Enabled, on an object active in the hierarchy, and not destroyed.
+  bool IsActiveAndEnabled() const;
+  bool IsDestroyed() const { return destroyed_; }
+
+  // Runs the routine's first step now; see routine.h for the rules.
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(RoutineHandle handle);
+  void StopAllRoutines();
+
+  // Full type name as the app names its classes; the demangled C++ name unless overridden.
+  virtual std::string TypeName() const;
+  // "object name (type name)".
+  std::string Text() const;
+
+ protected:
+  virtual void OnCreated() {}
+  virtual void OnEnabled() {}
+  virtual void OnDisabled() {}
+  virtual void OnStart() {}
+  virtual void OnFixedStep() {}
+  virtual void OnFrame() {}
+  virtual void OnLateFrame() {}
+  virtual void OnGui() {}
+  virtual void OnFocusChanged(bool hasFocus) {}
+  virtual void OnPauseChanged(bool paused) {}
+  virtual void OnDestroyed() {}
+
+ private:
+  friend class SceneObject;
+  friend class World;
+  friend class RoutineScheduler;
+
+  SceneObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool live_ = false;     // OnEnabled ran and OnDisabled has not
+  bool started_ = false;
+  bool startQueued_ = false;
+  bool destroyed_ = false;
+  int routineCount_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,406 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+World* gCurrent = nullptr;
+
+double SteadySeconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+std::vector<SceneObject*> Scene::RootObjects() const {
+  std::vector<SceneObject*> out;
+  for (auto& r : roots_)
+    if (!r->IsDestroyed()) out.push_back(r.get());
+  return out;
+}
+
+World::World() : routines_(std::make_unique<RoutineScheduler>(*this)), clock_(SteadySeconds) {
+  scenes_.push_back(std::unique_ptr<Scene>(new Scene("Untitled", -1)));
+  startWall_ = clock_();
+  previous_ = gCurrent;
+  gCurrent = this;
+}
+
+World::~World() {
+  tearingDown_ = true;
+  // Destroy every object with its callbacks, then free everything.
+  for (auto& s : scenes_) {
+    std::vector<Handle<SceneObject>> roots;
+    for (auto& r : s->roots_) roots.emplace_back(r.get());
+    for (auto& h : roots)
+      if (SceneObject* o = h.Get()) DestroyObjectNow(o);
+  }
+  routines_.reset();
+  FreeGraveyard();
+  scenes_.clear();
+  if (gCurrent == this) gCurrent = previous_;
+}
+
+World* World::Current() { return gCurrent; }
+
+// --- scenes ---------------------------------------------------------------------------------
+
+Scene& World::CreateScene(std::string name, int buildIndex) {
+  scenes_.push_back(std::unique_ptr<Scene>(new Scene(std::move(name), buildIndex)));
+  return *scenes_.back();
+}
+
+void World::SetActiveScene(Scene& scene) {
+  for (size_t i = 0; i < scenes_.size(); ++i)
+    if (scenes_[i].get() == &scene) activeScene_ = i;
+}
+
+Scene* World::FindScene(const std::string& name) {
+  for (auto& s : scenes_)
+    if (s->name_ == name) return s.get();
+  return nullptr;
+}
+
+void World::UnloadScene(Scene& scene) {
+  std::vector<Handle<SceneObject>> roots;
+  for (auto& r : scene.roots_) roots.emplace_back(r.get());
+  for (auto& h : roots)
+    if (SceneObject* o = h.Get()) DestroyObjectNow(o);
+  if (scenes_.size() <= 1) return;
+  Scene* active = scenes_[activeScene_].get();
+  auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.get() == &scene; });
+  if (it == scenes_.end()) return;
+  scene.loaded_ = false;
+  // Keep the scene's memory until the end of the frame with the rest of the dead.
+  for (auto& r : scene.roots_) graveObjects_.push_back(std::move(r));
+  scene.roots_.clear();
+  std::unique_ptr<Scene> dead = std::move(*it);
+  scenes_.erase(it);
+  if (active == &scene) {
+    activeScene_ = 0;
+  } else {
+    for (size_t i = 0; i < scenes_.size(); ++i)
+      if (scenes_[i].get() == active) activeScene_ = i;
+  }
+}
+
+void World::MoveToScene(SceneObject* root, Scene& scene) {
+  if (!root || root->parent_ || root->scene_ == &scene) return;
+  AdoptAsRoot(Detach(root), scene);
+}
+
+std::unique_ptr<SceneObject> World::Detach(SceneObject* o) {
+  auto& list = o->parent_ ? o->parent_->children_ : o->scene_->roots_;
+  auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == o; });
+  std::unique_ptr<SceneObject> self = std::move(*it);
+  list.erase(it);
+  o->parent_ = nullptr;
+  o->scene_ = nullptr;
+  return self;
+}
+
+void World::AdoptAsRoot(std::unique_ptr<SceneObject> o, Scene& scene) {
+  o->parent_ = nullptr;
+  o->scene_ = &scene;
+  scene.roots_.push_back(std::move(o));
+}
+
+// --- objects --------------------------------------------------------------------------------
+
+SceneObject* World::CreateObject(std::string name, SceneObject* parent) {
+  std::unique_ptr<SceneObject> o(new SceneObject(*this, std::move(name)));
+  SceneObject* raw = o.get();
+  if (constructionDepth_ > 0) {
+    raw->constructing_ = true;
+    constructed_.emplace_back(raw);
+  }
+  if (parent && !parent->destroyed_) {
+    raw->parent_ = parent;
+    parent->children_.push_back(std::move(o));
+  } else {
+    AdoptAsRoot(std::move(o), ActiveScene());
+  }
+  raw->activeInHierarchy_ = raw->activeSelf_ && (!raw->parent_ || raw->parent_->activeInHierarchy_);
+  return raw;
+}
+
+void World::Destroy(SceneObject* object) {
+  if (!object || object->destroyed_ || object->destroyQueued_) return;
+  object->destroyQueued_ = true;
+  destroyObjects_.emplace_back(object);
+}
+
+void World::Destroy(Component* component) {
+  if (!component || component->destroyed_) return;
+  destroyComponents_.emplace_back(component);
+}
+
+void World::DestroyImmediate(SceneObject* object) {
+  if (object) DestroyObjectNow(object);
+}
+
+void World::DestroyImmediate(Component* component) {
+  if (component) DestroyComponentNow(component);
+}
+
+void World::DestroyObjectNow(SceneObject* o) {
+  if (o->destroyed_) return;
+  std::vector<SceneObject*> subtree;
+  o->Visit(true, [&](const SceneObject& x) {
+    subtree.push_back(const_cast<SceneObject*>(&x));
+    return true;
+  });
+  for (SceneObject* x : subtree) x->destroyed_ = true;
+  for (SceneObject* x : subtree) {
+    // Components added by a callback during this loop are freed with the object, silently.
+    size_t n = x->components_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = x->components_[i].get();
+      if (c->destroyed_) continue;
+      if (c->routineCount_ > 0) routines_->StopAllOf(*c);
+      if (c->live_) {
+        c->live_ = false;
+        c->OnDisabled();
+      }
+      c->destroyed_ = true;
+      if (c->created_) c->OnDestroyed();
+    }
+  }
+  for (SceneObject* x : subtree)
+    for (auto& c : x->components_) c->destroyed_ = true;
+  // Revoke handles, then park the memory until the end of the frame.
+  for (SceneObject* x : subtree) {
+    for (auto& c : x->components_) c->Revoke();
+    x->Revoke();
+  }
+  graveObjects_.push_back(Detach(o));
+}
+
+void World::DestroyComponentNow(Component* c) {
+  if (c->destroyed_) return;
+  if (c->routineCount_ > 0) routines_->StopAllOf(*c);
+  if (c->live_) {
+    c->live_ = false;
+    c->OnDisabled();
+  }
+  c->destroyed_ = true;
+  if (c->created_) c->OnDestroyed();
+  c->Revoke();
+  SceneObject* o = c->owner_;
+  if (o->destroyed_) return;  // freed with its object
+  auto& list = o->components_;
+  auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
+  if (it != list.end()) {
+    graveComponents_.push_back(std::move(*it));
+    list.erase(it);
+  }
+}
+
+void World::FlushDestroyQueue() {
+  // Destroy callbacks may queue more; loop until nothing is left.
+  while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
+    auto comps = std::move(destroyComponents_);
+    destroyComponents_.clear();
+    for (auto& h : comps)
+      if (Component* c = h.Get()) DestroyComponentNow(c);
+    auto objs = std::move(destroyObjects_);
+    destroyObjects_.clear();
+    for (auto& h : objs)
+      if (SceneObject* o = h.Get()) DestroyObjectNow(o);
+  }
+}
+
+void World::FreeGraveyard() {
+  // Destructors run no engine code, but freeing may still be re-entered through a component
+  // destructor that releases a routine; take the lists first.
+  auto objs = std::move(graveObjects_);
+  auto comps = std::move(graveComponents_);
+  graveObjects_.clear();
+  graveComponents_.clear();
+}
+
+// --- lifecycle ------------------------------------------------------------------------------
+
+void World::Sync(Component* c) {
+  if (c->destroyed_ || tearingDown_) return;
+  SceneObject* o = c->owner_;
+  if (o->constructing_ || o->destroyed_) return;
+  if (!o->activeInHierarchy_) {
+    if (c->live_) {
+      c->live_ = false;
+      c->OnDisabled();
+    }
+    return;
+  }
+  if (!c->created_) {
+    c->created_ = true;
+    c->OnCreated();
+    if (c->destroyed_ || o->destroyed_ || !o->activeInHierarchy_) return;
+  }
+  bool should = c->enabled_;
+  if (should && !c->live_) {
+    c->live_ = true;
+    c->OnEnabled();
+    if (!c->started_) QueueStart(c);
+  } else if (!should && c->live_) {
+    c->live_ = false;
+    c->OnDisabled();
+  }
+}
+
+void World::SyncObject(SceneObject* o) {
+  // Callbacks may add components; those were synced by Attach already.
+  std::vector<Handle<Component>> comps;
+  for (auto& c : o->components_) comps.emplace_back(c.get());
+  for (auto& h : comps)
+    if (Component* c = h.Get()) Sync(c);
+}
+
+void World::OnActiveChanged(const std::vector<SceneObject*>& changed) {
+  std::vector<Handle<SceneObject>> handles(changed.begin(), changed.end());
+  for (auto& h : handles) {
+    SceneObject* o = h.Get();
+    if (!o || o->constructing_) continue;
+    if (!o->activeInHierarchy_)
+      for (auto& c : o->components_)
+        if (c->routineCount_ > 0) routines_->StopAllOf(*c);
+    SyncObject(o);
+  }
+}
+
+void World::EndConstruction() {
+  auto built = std::move(constructed_);
+  constructed_.clear();
+  for (auto& h : built) {
+    SceneObject* root = h.Get();
+    if (!root || !root->constructing_) continue;
+    if (root->parent_ && root->parent_->constructing_) continue;  // reached from its parent
+    std::vector<Handle<SceneObject>> order;
+    root->Visit(true, [&](const SceneObject& x) {
+      if (x.constructing_) order.emplace_back(const_cast<SceneObject*>(&x));
+      return true;
+    });
+    for (auto& oh : order) {
+      SceneObject* o = oh.Get();
+      if (!o || !o->constructing_) continue;
+      o->constructing_ = false;
+      o->activeInHierarchy_ = o->activeSelf_ && (!o->parent_ || o->parent_->activeInHierarchy_);
+      SyncObject(o);
+    }
+  }
+}
+
+void World::QueueStart(Component* c) {
+  if (c->startQueued_) return;
+  c->startQueued_ = true;
+  startQueue_.emplace_back(c);
+}
+
+void World::FlushStarts() {
+  while (!startQueue_.empty()) {
+    auto queue = std::move(startQueue_);
+    startQueue_.clear();
+    for (auto& h : queue) {
+      Component* c = h.Get();
+      if (!c) continue;
+      c->startQueued_ = false;
+      if (c->live_ && !c->started_) {
+        c->started_ = true;
+        c->OnStart();
+      }
+    }
+  }
+}
+
+void World::GatherLive(std::vector<Handle<Component>>& out) {
+  out.clear();
+  VisitObjects(false, [&](const SceneObject& o) {
+    for (auto& c : o.components_)
+      if (c->live_ && c->started_) out.emplace_back(c.get());
+    return true;
+  });
+}
+
+template <class F>
+void World::RunPhase(F&& call) {
+  std::vector<Handle<Component>> live;
+  live.swap(phaseBuffer_);  // reuse the buffer's capacity; a nested phase gets a fresh one
+  GatherLive(live);
+  for (auto& h : live) {
+    Component* c = h.Get();
+    if (c && c->live_) call(c);
+  }
+  live.swap(phaseBuffer_);
+}
+
+// --- frames ---------------------------------------------------------------------------------
+
+void World::SetWallClock(WallClock clock) {
+  clock_ = clock ? std::move(clock) : WallClock(SteadySeconds);
+  startWall_ = clock_();
+  lastWall_ = -1;
+}
+
+void World::RunFrame() {
+  double now = clock_();
+  float delta = lastWall_ < 0 ? 0.0f : static_cast<float>(now - lastWall_);
+  lastWall_ = now;
+  Step(delta);
+}
+
+void World::Step(float unscaledDelta) {
+  if (inFrame_) {
+    log::Error("World::Step called from inside a frame; ignored");
+    return;
+  }
+  inFrame_ = true;
+  if (!(unscaledDelta > 0)) unscaledDelta = 0;
+  Time& t = time_;
+  ++t.frameCount_;
+  t.unscaledDeltaTime_ = unscaledDelta;
+  t.deltaTime_ = std::min(unscaledDelta, Time::kMaximumDelta) * t.timeScale_;
+  t.unscaledTime_ += unscaledDelta;
+  t.realtime_ = static_cast<float>(clock_() - startWall_);
+
+  inputPass.Invoke();
+
+  FlushStarts();
+  int steps = Time::PlanFixedSteps(t.fixedAccumulator_, t.deltaTime_, t.fixedDeltaTime_);
+  for (int i = 0; i < steps; ++i) {
+    FlushStarts();
+    t.inFixedStep_ = true;
+    RunPhase([](Component* c) { c->OnFixedStep(); });
+    t.inFixedStep_ = false;
+  }
+  t.time_ += t.deltaTime_;
+
+  FlushStarts();
+  RunPhase([](Component* c) { c->OnFrame(); });
+  routines_->ResumeFramePass();
+  RunPhase([](Component* c) { c->OnLateFrame(); });
+  guiPass.Invoke();
+  RunPhase([](Component* c) { c->OnGui(); });
+  renderPass.Invoke();
+  routines_->ResumeEndOfFramePass();
+  FlushDestroyQueue();
+  FreeGraveyard();
+  inFrame_ = false;
+}
+
+void World::SetFocus(bool hasFocus) {
+  if (hasFocus_ == hasFocus) return;
+  hasFocus_ = hasFocus;
+  RunPhase([&](Component* c) { c->OnFocusChanged(hasFocus); });
+  focusChanged.Invoke(hasFocus);
+}
+
+void World::SetPaused(bool paused) {
+  if (paused_ == paused) return;
+  paused_ = paused;
+  RunPhase([&](Component* c) { c->OnPauseChanged(paused); });
+  pauseChanged.Invoke(paused);
+}
+
+}  // namespace engine

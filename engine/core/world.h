@@ -1,0 +1,198 @@
+#pragma once
+// The world: the scenes with their object trees, the clocks, the routine scheduler and the
+// frame loop.
+//
+// One frame (`Step` with a chosen delta, or `RunFrame` with the wall clock) runs, in order:
+//   input pass → pending starts → fixed steps (accumulator) → OnFrame → routines resumed →
+//   OnLateFrame → GUI passes → render → end-of-frame waits → deferred destruction →
+//   memory of destroyed objects freed.
+//
+// Lifetime rules:
+// - `Destroy` is deferred to the end of the frame: the target reads as present until then.
+//   `DestroyImmediate` destroys at once (handles read empty on return).
+// - Either way, memory is freed only at the end of the frame, so a running callback's `this`
+//   stays valid.
+// - Objects built inside a `ConstructionScope` get their OnCreated/OnEnabled only when the
+//   outermost scope ends, in hierarchy order.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "engine/core/routine.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/time.h"
+
+namespace engine {
+
+class Scene {
+ public:
+  const std::string& Name() const { return name_; }
+  bool IsLoaded() const { return loaded_; }
+  int BuildIndex() const { return buildIndex_; }
+  size_t RootCount() const { return roots_.size(); }
+  SceneObject* RootAt(size_t i) const { return roots_[i].get(); }
+  std::vector<SceneObject*> RootObjects() const;
+
+ private:
+  friend class World;
+  friend class SceneObject;
+  Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
+  std::string name_;
+  int buildIndex_ = -1;
+  bool loaded_ = true;
+  std::vector<std::unique_ptr<SceneObject>> roots_;
+};
+
+class World {
+ public:
+  using WallClock = std::function<double()>;  // seconds, monotonic
+
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // The most recently constructed world that is still alive.
+  static World* Current();
+
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  RoutineScheduler& routines() { return *routines_; }
+
+  // --- scenes
+  Scene& ActiveScene() { return *scenes_[activeScene_]; }
+  Scene& CreateScene(std::string name, int buildIndex = -1);  // empty, loaded alongside
+  void SetActiveScene(Scene& scene);
+  size_t SceneCount() const { return scenes_.size(); }
+  Scene& SceneAt(size_t i) { return *scenes_[i]; }
+  Scene* FindScene(const std::string& name);
+  // Destroys the scene's objects at once and removes the scene. The last scene stays.
+  void UnloadScene(Scene& scene);
+  // Moves a root object into another scene.
+  void MoveToScene(SceneObject* root, Scene& scene);
+
+  // --- objects
+  // A new active object, a root of the active scene when `parent` is null.
+  SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
+  void Destroy(SceneObject* object);
+  void Destroy(Component* component);
+  void DestroyImmediate(SceneObject* object);
+  void DestroyImmediate(Component* component);
+
+  // Pre-order over every scene's roots in scene order.
+  template <class F>
+  void VisitObjects(bool includeInactive, F&& fn) {
+    for (auto& s : scenes_)
+      for (auto& r : s->roots_)
+        if (!r->Visit(includeInactive, fn)) return;
+  }
+  template <class T>
+  std::vector<T*> FindAll(bool includeInactive) {
+    std::vector<T*> out;
+    VisitObjects(includeInactive, [&](const SceneObject& o) {
+      for (T* t : o.GetComponents<T>()) out.push_back(t);
+      return true;
+    });
+    return out;
+  }
+  // First enabled component of type T on an active object.
+  template <class T>
+  T* FindFirst() {
+    T* found = nullptr;
+    VisitObjects(false, [&](const SceneObject& o) {
+      for (T* t : o.GetComponents<T>())
+        if (t->Enabled()) {
+          found = t;
+          return false;
+        }
+      return true;
+    });
+    return found;
+  }
+
+  // --- frames
+  // One frame with the given unscaled delta (seconds).
+  void Step(float unscaledDelta);
+  // One frame timed by the wall clock.
+  void RunFrame();
+  void SetWallClock(WallClock clock);
+  double WallSeconds() const { return clock_(); }
+
+  void SetFocus(bool hasFocus);
+  void SetPaused(bool paused);
+  bool HasFocus() const { return hasFocus_; }
+  bool IsPaused() const { return paused_; }
+  bool InFrame() const { return inFrame_; }
+
+  // Passes that the input, GUI and render layers hook into.
+  Event<> inputPass;
+  Event<> guiPass;
+  Event<> renderPass;
+  Event<bool> focusChanged;
+  Event<bool> pauseChanged;
+
+ private:
+  friend class SceneObject;
+  friend class Component;
+  friend class ConstructionScope;
+
+  void Sync(Component* c);
+  void SyncObject(SceneObject* o);
+  void OnActiveChanged(const std::vector<SceneObject*>& changed);
+  void QueueStart(Component* c);
+  void FlushStarts();
+  void GatherLive(std::vector<Handle<Component>>& out);
+  template <class F>
+  void RunPhase(F&& call);
+  void DestroyObjectNow(SceneObject* o);
+  void DestroyComponentNow(Component* c);
+  void FlushDestroyQueue();
+  void FreeGraveyard();
+  std::unique_ptr<SceneObject> Detach(SceneObject* o);
+  void AdoptAsRoot(std::unique_ptr<SceneObject> o, Scene& scene);
+  void EndConstruction();
+
+  Time time_;
+  std::unique_ptr<RoutineScheduler> routines_;
+  std::vector<std::unique_ptr<Scene>> scenes_;
+  size_t activeScene_ = 0;
+  WallClock clock_;
+  double lastWall_ = -1;
+  double startWall_ = 0;
+  bool hasFocus_ = true;
+  bool paused_ = false;
+  bool inFrame_ = false;
+  bool tearingDown_ = false;
+
+  std::vector<Handle<Component>> startQueue_;
+  std::vector<Handle<Component>> phaseBuffer_;
+  std::vector<Handle<SceneObject>> destroyObjects_;
+  std::vector<Handle<Component>> destroyComponents_;
+  std::vector<std::unique_ptr<SceneObject>> graveObjects_;
+  std::vector<std::unique_ptr<Component>> graveComponents_;
+  int constructionDepth_ = 0;
+  std::vector<Handle<SceneObject>> constructed_;
+  World* previous_ = nullptr;
+};
+
+// Defers OnCreated/OnEnabled of everything built while it lives until the outermost scope
+// ends; then they run in hierarchy order. Template builders run inside one.
+class ConstructionScope {
+ public:
+  explicit ConstructionScope(World& world) : world_(world) { ++world_.constructionDepth_; }
+  ~ConstructionScope() {
+    if (--world_.constructionDepth_ == 0) world_.EndConstruction();
+  }
+  ConstructionScope(const ConstructionScope&) = delete;
+  ConstructionScope& operator=(const ConstructionScope&) = delete;
+
+ private:
+  World& world_;
+};
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/world.h"
+
+using engine::Quaternion;
+using engine::SceneObject;
+using engine::Vector3;
+using engine::World;
+
+namespace {
+void ExpectNear(Vector3 a, Vector3 b) {
+  EXPECT_NEAR(a.x, b.x, 1e-4f);
+  EXPECT_NEAR(a.y, b.y, 1e-4f);
+  EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+}  // namespace
+
+TEST(Transform, ReparentingKeepsWorldOrLocalPlacement) {
+  for (bool keepWorld : {true, false}) {
+    SCOPED_TRACE(keepWorld ? "keep world" : "keep local");
+    World w;
+    SceneObject* parent = w.CreateObject("parent");
+    parent->SetLocalPosition({10, 0, 0});
+    parent->SetLocalScale({2, 2, 2});
+    parent->SetLocalRotation(Quaternion::Euler(0, 0, 90));
+    SceneObject* child = w.CreateObject("child");
+    child->SetLocalPosition({1, 1, 0});
+    child->SetParent(parent, keepWorld);
+    if (keepWorld) {
+      ExpectNear(child->Position(), {1, 1, 0});
+      ExpectNear(child->LossyScale(), {1, 1, 1});
+    } else {
+      ExpectNear(child->LocalPosition(), {1, 1, 0});
+      ExpectNear(child->Position(), {10 - 2, 2, 0});  // rotated 90° about z, scaled by 2
+    }
+    ExpectNear(parent->InverseTransformPoint(child->Position()), child->LocalPosition());
+  }
+}
+
+TEST(Transform, SiblingOrder) {
+  World w;
+  SceneObject* p = w.CreateObject("p");
+  SceneObject* a = w.CreateObject("a", p);
+  SceneObject* b = w.CreateObject("b", p);
+  SceneObject* c = w.CreateObject("c", p);
+  c->SetAsFirstSibling();
+  a->SetAsLastSibling();
+  EXPECT_EQ(p->Child(0), c);
+  EXPECT_EQ(p->Child(1), b);
+  EXPECT_EQ(p->Child(2), a);
+  EXPECT_EQ(a->SiblingIndex(), 2);
+  // A cycle is refused.
+  p->SetParent(a);
+  EXPECT_EQ(p->Parent(), nullptr);
+}
+
+TEST(Transform, EulerRoundTrip) {
+  for (Vector3 e : {Vector3{0, 0, 0}, Vector3{10, 20, 30}, Vector3{0, 0, 270}, Vector3{45, 0, 0}}) {
+    ExpectNear(Quaternion::Euler(e).EulerAngles(), e);
+  }
+}
