@@ -27,3 +27,12 @@ function(trainer_test name)
     PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${labels}"
                ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endfunction()
+
+# Adds each listed folder that has a CMakeLists.txt, so a layer can be laid down folder by folder.
+function(trainer_add_subdirectories)
+  foreach(dir ${ARGN})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
