@@ -32,13 +32,18 @@ void Component::StopRoutine(RoutineHandle handle) { world().routines().Stop(hand
 
 void Component::StopAllRoutines() { world().routines().StopAllOf(*this); }
 
-std::string Component::TypeName() const {
-  const char* mangled = typeid(*this).name();
+std::string FullTypeName(const std::type_info& type) {
+  const char* mangled = type.name();
   int status = 0;
   std::unique_ptr<char, void (*)(void*)> demangled(
       abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
-  return status == 0 && demangled ? std::string(demangled.get()) : std::string(mangled);
+  std::string name = status == 0 && demangled ? std::string(demangled.get()) : std::string(mangled);
+  for (size_t at = name.find("::"); at != std::string::npos; at = name.find("::", at))
+    name.replace(at, 2, ".");
+  return name;
 }
+
+std::string Component::TypeName() const { return FullTypeName(typeid(*this)); }
 
 std::string Component::Text() const {
   return (owner_ ? owner_->Name() : std::string("null")) + " (" + TypeName() + ")";

@@ -13,6 +13,7 @@
 // - OnDestroyed: once, when the component or its object is destroyed (only if created).
 
 #include <string>
+#include <typeinfo>
 
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
@@ -22,6 +23,13 @@ namespace engine {
 class SceneObject;
 class World;
 class Time;
+
+// "Outer.Inner" for a C++ type "Outer::Inner".
+std::string FullTypeName(const std::type_info& type);
+template <class T>
+std::string FullTypeName() {
+  return FullTypeName(typeid(T));
+}
 
 class Component : public Object {
  public:
@@ -43,7 +51,8 @@ class Component : public Object {
   void StopRoutine(RoutineHandle handle);
   void StopAllRoutines();
 
-  // Full type name as the app names its classes; the demangled C++ name unless overridden.
+  // Full type name as the app names its classes ("TablePoker.Table"): the C++ name with "::"
+  // written as ".", unless overridden.
   virtual std::string TypeName() const;
   // "object name (type name)".
   std::string Text() const;

@@ -248,7 +248,7 @@ void RoutineScheduler::ResumeFramePass() {
       StopState(s);
       continue;
     }
-    if (IsDue(s, frame)) Resume(s);
+    if (IsDue(s, frame) && !s->paused) Resume(s);
   }
   --passDepth_;
   if (passDepth_ == 0) Compact();
@@ -261,7 +261,7 @@ void RoutineScheduler::ResumeEndOfFramePass() {
   for (size_t i = 0; i < n; ++i) {
     RoutineState* s = routines_[i].get();
     if (s->dead || s->Done() || s->running || s->wait != RoutineWait::EndOfFrame) continue;
-    if (frame < s->resumeFrame) continue;
+    if (frame < s->resumeFrame || s->paused) continue;
     Component* owner = s->owner.Get();
     if (!owner || !owner->Owner()->ActiveInHierarchy()) {
       StopState(s);

@@ -81,6 +81,7 @@ struct RoutineState : Object {
   RoutineState* nestedChild = nullptr;
   std::vector<Handle<RoutineState>> waiters;
   std::exception_ptr error;
+  bool paused = false;  // a paused routine's waits go on counting, but it is not resumed
   bool running = false;
   bool finished = false;
   bool stopped = false;
