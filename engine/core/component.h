@@ -17,12 +17,12 @@
 
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/core/time.h"
 
 namespace engine {
 
 class SceneObject;
 class World;
-class Time;
 
 // "Outer.Inner" for a C++ type "Outer::Inner".
 std::string FullTypeName(const std::type_info& type);
