@@ -94,6 +94,11 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPlacement) {
   RecomputeActive();
 }
 
+bool SceneObject::ParentChainActive() const {
+  if (parent_) return parent_->activeInHierarchy_;
+  return !(scene_ && scene_->IsHidden());
+}
+
 void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active || destroyed_) return;
   activeSelf_ = active;
@@ -111,7 +116,7 @@ void SceneObject::RecomputeActive() {
     }
     for (auto& c : o->children_) self(self, c.get(), now);
   };
-  walk(walk, this, parent_ ? parent_->activeInHierarchy_ : true);
+  walk(walk, this, ParentChainActive());
   if (!changed.empty()) world_->OnActiveChanged(changed);
 }
 

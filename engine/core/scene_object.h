@@ -145,6 +145,9 @@ class SceneObject final : public Object {
   SceneObject(World& world, std::string name);
   void Attach(std::unique_ptr<Component> c);
   void RecomputeActive();
+  // Whether everything above this object lets it be active: the parent's activity, or for a
+  // root, that its scene is not hidden.
+  bool ParentChainActive() const;
   std::unique_ptr<SceneObject> DetachChild(SceneObject* child);
 
   World* world_;

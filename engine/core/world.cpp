@@ -37,6 +37,12 @@ World::~World() {
     for (auto& h : roots)
       if (SceneObject* o = h.Get()) DestroyObjectNow(o);
   }
+  // Services go after the objects (whose destroy callbacks may still use them), newest first.
+  while (!services_.empty()) {
+    auto last = std::move(services_.back());
+    services_.pop_back();
+    last.instance.reset();
+  }
   routines_.reset();
   FreeGraveyard();
   scenes_.clear();
@@ -52,7 +58,15 @@ Scene& World::CreateScene(std::string name, int buildIndex) {
   return *scenes_.back();
 }
 
+Scene& World::CreateHiddenScene(std::string name) {
+  Scene& scene = CreateScene(std::move(name), -1);
+  scene.hidden_ = true;
+  scene.loaded_ = false;
+  return scene;
+}
+
 void World::SetActiveScene(Scene& scene) {
+  if (scene.hidden_) return;
   for (size_t i = 0; i < scenes_.size(); ++i)
     if (scenes_[i].get() == &scene) activeScene_ = i;
 }
@@ -68,7 +82,8 @@ void World::UnloadScene(Scene& scene) {
   for (auto& r : scene.roots_) roots.emplace_back(r.get());
   for (auto& h : roots)
     if (SceneObject* o = h.Get()) DestroyObjectNow(o);
-  if (scenes_.size() <= 1) return;
+  auto visible = std::count_if(scenes_.begin(), scenes_.end(), [](auto& s) { return !s->hidden_; });
+  if (!scene.hidden_ && visible <= 1) return;
   Scene* active = scenes_[activeScene_].get();
   auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.get() == &scene; });
   if (it == scenes_.end()) return;
@@ -80,6 +95,11 @@ void World::UnloadScene(Scene& scene) {
   scenes_.erase(it);
   if (active == &scene) {
     activeScene_ = 0;
+    for (size_t i = 0; i < scenes_.size(); ++i)
+      if (!scenes_[i]->hidden_) {
+        activeScene_ = i;
+        break;
+      }
   } else {
     for (size_t i = 0; i < scenes_.size(); ++i)
       if (scenes_[i].get() == active) activeScene_ = i;
@@ -87,8 +107,9 @@ void World::UnloadScene(Scene& scene) {
 }
 
 void World::MoveToScene(SceneObject* root, Scene& scene) {
-  if (!root || root->parent_ || root->scene_ == &scene) return;
+  if (!root || root->parent_ || root->scene_ == &scene || root->destroyed_) return;
   AdoptAsRoot(Detach(root), scene);
+  root->RecomputeActive();
 }
 
 std::unique_ptr<SceneObject> World::Detach(SceneObject* o) {
@@ -122,7 +143,7 @@ SceneObject* World::CreateObject(std::string name, SceneObject* parent) {
   } else {
     AdoptAsRoot(std::move(o), ActiveScene());
   }
-  raw->activeInHierarchy_ = raw->activeSelf_ && (!raw->parent_ || raw->parent_->activeInHierarchy_);
+  raw->activeInHierarchy_ = raw->activeSelf_ && raw->ParentChainActive();
   return raw;
 }
 
@@ -286,7 +307,7 @@ void World::EndConstruction() {
       SceneObject* o = oh.Get();
       if (!o || !o->constructing_) continue;
       o->constructing_ = false;
-      o->activeInHierarchy_ = o->activeSelf_ && (!o->parent_ || o->parent_->activeInHierarchy_);
+      o->activeInHierarchy_ = o->activeSelf_ && o->ParentChainActive();
       SyncObject(o);
     }
   }
@@ -364,6 +385,7 @@ void World::Step(float unscaledDelta) {
   t.unscaledTime_ += unscaledDelta;
   t.realtime_ = static_cast<float>(clock_() - startWall_);
 
+  frameStart.Invoke();
   inputPass.Invoke();
 
   FlushStarts();

@@ -3,9 +3,9 @@
 // frame loop.
 //
 // One frame (`Step` with a chosen delta, or `RunFrame` with the wall clock) runs, in order:
-//   input pass → pending starts → fixed steps (accumulator) → OnFrame → routines resumed →
-//   OnLateFrame → GUI passes → render → end-of-frame waits → deferred destruction →
-//   memory of destroyed objects freed.
+//   frame start (pending scene loads) → input pass → pending starts → fixed steps (accumulator) →
+//   OnFrame → routines resumed → OnLateFrame → GUI passes → render → end-of-frame waits →
+//   deferred destruction → memory of destroyed objects freed.
 //
 // Lifetime rules:
 // - `Destroy` is deferred to the end of the frame: the target reads as present until then.
@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -29,10 +30,15 @@
 
 namespace engine {
 
+// A hidden scene is outside the world's content: `VisitObjects`, `FindAll`, `FindFirst` and the
+// frame passes skip it, it never becomes the active scene, it reads as not loaded, and its
+// objects are never active in the hierarchy (so their components are never created). Template
+// inspection copies live in one.
 class Scene {
  public:
   const std::string& Name() const { return name_; }
   bool IsLoaded() const { return loaded_; }
+  bool IsHidden() const { return hidden_; }
   int BuildIndex() const { return buildIndex_; }
   size_t RootCount() const { return roots_.size(); }
   SceneObject* RootAt(size_t i) const { return roots_[i].get(); }
@@ -45,8 +51,14 @@ class Scene {
   std::string name_;
   int buildIndex_ = -1;
   bool loaded_ = true;
+  bool hidden_ = false;
   std::vector<std::unique_ptr<SceneObject>> roots_;
 };
+
+namespace detail {
+template <class T>
+inline char serviceKey = 0;  // its address identifies the service type
+}  // namespace detail
 
 class World {
  public:
@@ -67,14 +79,36 @@ class World {
   // --- scenes
   Scene& ActiveScene() { return *scenes_[activeScene_]; }
   Scene& CreateScene(std::string name, int buildIndex = -1);  // empty, loaded alongside
-  void SetActiveScene(Scene& scene);
-  size_t SceneCount() const { return scenes_.size(); }
+  Scene& CreateHiddenScene(std::string name);                 // see `Scene`
+  void SetActiveScene(Scene& scene);                          // ignored for a hidden scene
+  size_t SceneCount() const { return scenes_.size(); }        // hidden scenes included
   Scene& SceneAt(size_t i) { return *scenes_[i]; }
   Scene* FindScene(const std::string& name);
-  // Destroys the scene's objects at once and removes the scene. The last scene stays.
+  // Destroys the scene's objects at once and removes the scene. The last visible scene stays
+  // (emptied); when the active scene goes, the first visible scene becomes active.
   void UnloadScene(Scene& scene);
-  // Moves a root object into another scene.
+  // Moves a root object into another scene. Moving into or out of a hidden scene changes its
+  // activity in the hierarchy, with the usual callbacks.
   void MoveToScene(SceneObject* root, Scene& scene);
+
+  // --- services
+  // One instance of T per world, made on first use as T(World&). Services are destroyed with
+  // the world, after its objects, in reverse order of creation; their destructors must not
+  // touch the world's objects.
+  template <class T>
+  T& Service() {
+    if (T* s = FindService<T>()) return *s;
+    auto owned = std::make_shared<T>(*this);
+    T* raw = owned.get();
+    services_.push_back({&detail::serviceKey<T>, std::move(owned)});
+    return *raw;
+  }
+  template <class T>
+  T* FindService() const {
+    for (auto& s : services_)
+      if (s.key == &detail::serviceKey<T>) return static_cast<T*>(s.instance.get());
+    return nullptr;
+  }
 
   // --- objects
   // A new active object, a root of the active scene when `parent` is null.
@@ -84,12 +118,14 @@ class World {
   void DestroyImmediate(SceneObject* object);
   void DestroyImmediate(Component* component);
 
-  // Pre-order over every scene's roots in scene order.
+  // Pre-order over every visible scene's roots in scene order.
   template <class F>
   void VisitObjects(bool includeInactive, F&& fn) {
-    for (auto& s : scenes_)
+    for (auto& s : scenes_) {
+      if (s->hidden_) continue;
       for (auto& r : s->roots_)
         if (!r->Visit(includeInactive, fn)) return;
+    }
   }
   template <class T>
   std::vector<T*> FindAll(bool includeInactive) {
@@ -129,7 +165,9 @@ class World {
   bool IsPaused() const { return paused_; }
   bool InFrame() const { return inFrame_; }
 
-  // Passes that the input, GUI and render layers hook into.
+  // Passes that the scene, input, GUI and render layers hook into. `frameStart` runs first in
+  // every frame, after the clocks have advanced (scene loads complete there).
+  Event<> frameStart;
   Event<> inputPass;
   Event<> guiPass;
   Event<> renderPass;
@@ -177,6 +215,11 @@ class World {
   std::vector<std::unique_ptr<Component>> graveComponents_;
   int constructionDepth_ = 0;
   std::vector<Handle<SceneObject>> constructed_;
+  struct ServiceSlot {
+    const void* key;
+    std::shared_ptr<void> instance;
+  };
+  std::vector<ServiceSlot> services_;
   World* previous_ = nullptr;
 };
 

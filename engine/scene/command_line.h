@@ -1,0 +1,17 @@
+#pragma once
+// The engine's own command-line flags. The executable calls `ApplyCommandLine` first thing.
+//
+//   --data-dir DIR, --data-dir=DIR          the persistent data folder (data_folder.h)
+//   --resource-dir DIR, --resource-dir=DIR  the shipped resources folder (resources.h)
+//
+// A flag without a value is dropped with an engine error. Everything else is returned, in
+// order, for the app to read (the program name, argv[0], is not included).
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+std::vector<std::string> ApplyCommandLine(int argc, const char* const* argv);
+
+}  // namespace engine
