@@ -1,0 +1,254 @@
+// Seven-card ranking and best five of seven: the fast path against the step-by-step one.
+// Items per second are hands (or seven-card sets) per second, single-threaded.
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "engine/core/random.h"
+#include "poker/hand_evaluator.h"
+#include "poker/table.h"
+
+using TablePoker::Card;
+using TablePoker::Hand;
+using TablePoker::HandEvaluator;
+using TablePoker::Table;
+
+namespace {
+
+using Seven = std::array<uint8_t, 7>;
+
+constexpr int64_t kRandomHands = 10'000'000;
+constexpr int64_t kAllSevenCardSets = 133'784'560;
+
+// 10,000,000 random seven-card sets of distinct cards, the same on every run.
+const std::vector<Seven>& RandomHands() {
+  static const std::vector<Seven> hands = [] {
+    engine::Random random(20240601);
+    std::vector<Seven> out(kRandomHands);
+    for (Seven& hand : out) {
+      uint64_t used = 0;
+      for (int i = 0; i < 7;) {
+        uint8_t c = static_cast<uint8_t>(random.NextBelow(52));
+        if (used >> c & 1) continue;
+        used |= uint64_t{1} << c;
+        hand[i++] = c;
+      }
+    }
+    return out;
+  }();
+  return hands;
+}
+
+std::array<Card, 5> BoardOf(const Seven& s) {
+  return {Card::FromIndex(s[0]), Card::FromIndex(s[1]), Card::FromIndex(s[2]),
+          Card::FromIndex(s[3]), Card::FromIndex(s[4])};
+}
+std::array<Card, 2> HoleOf(const Seven& s) {
+  return {Card::FromIndex(s[5]), Card::FromIndex(s[6])};
+}
+
+// Calls fn(partial sum of the first six, seventh card, seven codes) for the seven-card sets in
+// order, stopping after `limit` of them.
+template <typename Fn>
+int64_t ForEachSevenInOrder(int64_t limit, Fn&& fn) {
+  using P = HandEvaluator::Partial;
+  int64_t n = 0;
+  Seven s{};
+  for (int a = 0; a < 46; ++a) {
+    s[0] = a;
+    P pa = HandEvaluator::Add(HandEvaluator::Empty(), a);
+    for (int b = a + 1; b < 47; ++b) {
+      s[1] = b;
+      P pb = HandEvaluator::Add(pa, b);
+      for (int c = b + 1; c < 48; ++c) {
+        s[2] = c;
+        P pc = HandEvaluator::Add(pb, c);
+        for (int d = c + 1; d < 49; ++d) {
+          s[3] = d;
+          P pd = HandEvaluator::Add(pc, d);
+          for (int e = d + 1; e < 50; ++e) {
+            s[4] = e;
+            P pe = HandEvaluator::Add(pd, e);
+            for (int f = e + 1; f < 51; ++f) {
+              s[5] = f;
+              P pf = HandEvaluator::Add(pe, f);
+              for (int g = f + 1; g < 52; ++g) {
+                s[6] = g;
+                fn(pf, g, s);
+                if (++n == limit) return n;
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+  return n;
+}
+
+void Fast7Random(benchmark::State& state) {
+  const auto& hands = RandomHands();
+  const HandEvaluator& ev = HandEvaluator::Get();
+  for (auto _ : state) {
+    uint64_t sum = 0;
+    for (const Seven& hand : hands) sum += ev.Evaluate7(hand.data());
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kRandomHands);
+}
+
+void Fast7InOrder(benchmark::State& state) {
+  const HandEvaluator& ev = HandEvaluator::Get();
+  for (auto _ : state) {
+    // The six-card sums are shared by the innermost loop, as any in-order enumeration would.
+    using P = HandEvaluator::Partial;
+    uint64_t sum = 0;
+    for (int a = 0; a < 46; ++a) {
+      P pa = HandEvaluator::Add(HandEvaluator::Empty(), a);
+      for (int b = a + 1; b < 47; ++b) {
+        P pb = HandEvaluator::Add(pa, b);
+        for (int c = b + 1; c < 48; ++c) {
+          P pc = HandEvaluator::Add(pb, c);
+          for (int d = c + 1; d < 49; ++d) {
+            P pd = HandEvaluator::Add(pc, d);
+            for (int e = d + 1; e < 50; ++e) {
+              P pe = HandEvaluator::Add(pd, e);
+              for (int f = e + 1; f < 51; ++f) {
+                P pf = HandEvaluator::Add(pe, f);
+                for (int g = f + 1; g < 52; ++g) sum += ev.Evaluate(HandEvaluator::Add(pf, g));
+              }
+            }
+          }
+        }
+      }
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kAllSevenCardSets);
+}
+
+// The step-by-step seven-card rank: the 21-subset search, then the winner's rank.
+void Reference7Random(benchmark::State& state) {
+  const auto& hands = RandomHands();
+  const int64_t n = state.range(0);
+  for (auto _ : state) {
+    int64_t sum = 0;
+    for (int64_t i = 0; i < n; ++i) {
+      Hand best = Table::FindBestHandReference(HoleOf(hands[i]), BoardOf(hands[i]));
+      sum += best.Rank().LogicalRank[0] + best.Rank().LogicalRank[1];
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+void Reference7InOrder(benchmark::State& state) {
+  const int64_t n = state.range(0);
+  for (auto _ : state) {
+    int64_t sum = 0;
+    ForEachSevenInOrder(n, [&](const HandEvaluator::Partial&, int, const Seven& s) {
+      Hand best = Table::FindBestHandReference(HoleOf(s), BoardOf(s));
+      sum += best.Rank().LogicalRank[0] + best.Rank().LogicalRank[1];
+    });
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+// Best five of seven with its five cards (codes, in index-set order).
+void FastBestFiveRandom(benchmark::State& state) {
+  const auto& hands = RandomHands();
+  const HandEvaluator& ev = HandEvaluator::Get();
+  for (auto _ : state) {
+    uint64_t sum = 0;
+    for (const Seven& hand : hands) {
+      HandEvaluator::BestFive best = ev.BestFiveOfSeven(hand.data());
+      uint64_t cards;
+      static_assert(sizeof(best.cards) == 5);
+      cards = uint64_t{best.cards[0]} | uint64_t{best.cards[1]} << 8 |
+              uint64_t{best.cards[2]} << 16 | uint64_t{best.cards[3]} << 24 |
+              uint64_t{best.cards[4]} << 32;
+      sum += best.strength ^ cards;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kRandomHands);
+}
+
+// The same through the table's Hand-returning search (cards as Card objects in a Hand).
+void FastBestHandRandom(benchmark::State& state) {
+  const auto& hands = RandomHands();
+  const int64_t n = state.range(0);
+  for (auto _ : state) {
+    int64_t sum = 0;
+    for (int64_t i = 0; i < n; ++i) {
+      Hand best = Table::FindBestHand(HoleOf(hands[i]), BoardOf(hands[i]));
+      sum += best.GetCards()[4].GetValue() + best.Rank().LogicalRank[1];
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+void ReferenceBestHandRandom(benchmark::State& state) {
+  const auto& hands = RandomHands();
+  const int64_t n = state.range(0);
+  for (auto _ : state) {
+    int64_t sum = 0;
+    for (int64_t i = 0; i < n; ++i) {
+      Hand best = Table::FindBestHandReference(HoleOf(hands[i]), BoardOf(hands[i]));
+      sum += best.GetCards()[4].GetValue() + best.Rank().LogicalRank[1];
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+// Every five-card hand: the fast rank and the step-by-step one.
+void Fast5All(benchmark::State& state) {
+  const HandEvaluator& ev = HandEvaluator::Get();
+  for (auto _ : state) {
+    uint64_t sum = 0;
+    uint8_t h[5];
+    for (h[0] = 0; h[0] < 48; ++h[0])
+      for (h[1] = h[0] + 1; h[1] < 49; ++h[1])
+        for (h[2] = h[1] + 1; h[2] < 50; ++h[2])
+          for (h[3] = h[2] + 1; h[3] < 51; ++h[3])
+            for (h[4] = h[3] + 1; h[4] < 52; ++h[4]) sum += ev.Evaluate(h, 5);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * 2598960);
+}
+
+void Reference5All(benchmark::State& state) {
+  for (auto _ : state) {
+    int64_t sum = 0;
+    std::vector<Card> cards(5, Card(2, 'c'));
+    int h[5];
+    for (h[0] = 0; h[0] < 48; ++h[0])
+      for (h[1] = h[0] + 1; h[1] < 49; ++h[1])
+        for (h[2] = h[1] + 1; h[2] < 50; ++h[2])
+          for (h[3] = h[2] + 1; h[3] < 51; ++h[3])
+            for (h[4] = h[3] + 1; h[4] < 52; ++h[4]) {
+              for (int i = 0; i < 5; ++i) cards[i] = Card::FromIndex(h[i]);
+              sum += Hand::CalculateHandRank(cards).LogicalRank[1];
+            }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * 2598960);
+}
+
+}  // namespace
+
+BENCHMARK(Fast7Random)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(Fast7InOrder)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(Reference7Random)->Arg(200'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Reference7InOrder)->Arg(200'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FastBestFiveRandom)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(FastBestHandRandom)->Arg(2'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReferenceBestHandRandom)->Arg(200'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Fast5All)->Unit(benchmark::kMillisecond);
+BENCHMARK(Reference5All)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,202 @@
+#pragma once
+// Table-driven ranking of 5 to 7 distinct cards, in agreement with Hand::CalculateHandRank:
+// a hand's strength is the dense index (0 = 7-5-4-3-2 high card, 7461 = royal flush) of its
+// best five-card rank among the 7462 distinct ones, so strengths compare exactly as the
+// logical ranks do and ToHandRank gives the logical rank back.
+//
+// Cards are codes 0..51 as Card::Index() gives them (suit index * 13 + value - 2).
+//
+// How it works: every card adds a rank key and a suit counter to one 64-bit sum. The rank keys
+// were chosen so that every multiset of at most 7 values (at most 4 of each) has its own sum;
+// a two-level perfect hash maps the sum to the best non-flush strength. The suit counters
+// start at 3 and flag a suit with 5 or more cards in bit 3 of its nibble; such a hand is at
+// best that suit's flush (7 cards leave too few for a full house), looked up by the suit's
+// 13-bit value mask. The tables (about 380 KB) are built on first use in a few milliseconds.
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <vector>
+
+#include "poker/hand.h"
+#include "poker/poker_hand.h"
+
+namespace TablePoker {
+
+class HandEvaluator {
+ public:
+  using Strength = uint16_t;
+  static constexpr int kStrengthCount = 7462;
+
+  // A running set of cards, for evaluations that share their first cards.
+  struct Partial {
+    uint64_t key;
+    uint64_t mask;  // bit 16 * suit + value - 2 per card
+  };
+
+  // The five strongest cards of seven, as positions 0..6 in increasing order and as codes.
+  struct BestFive {
+    Strength strength;
+    std::array<uint8_t, 5> positions;
+    std::array<uint8_t, 5> cards;
+  };
+
+  // The tables, built on the first call (thread-safe).
+  static const HandEvaluator& Get();
+
+  static constexpr Partial Empty() { return {kSuitStart, 0}; }
+  static constexpr Partial Add(Partial p, int card) {
+    return {p.key + kCardKey[card], p.mask | (uint64_t{1} << kCardBitShift[card])};
+  }
+
+  // Strength of the 5 to 7 distinct cards summed in p (anything for other counts).
+  Strength Evaluate(Partial p) const {
+    uint64_t flush = p.key & kFlushBits;
+    if (flush) return flush_[SuitMask(p.mask, FlushSuit(flush))];
+    return rank_[Slot(static_cast<uint32_t>(p.key))];
+  }
+
+  // Strength of n (5 to 7) distinct card codes.
+  Strength Evaluate(const uint8_t* cards, int n) const {
+    uint64_t key = kSuitStart;
+    for (int i = 0; i < n; ++i) key += kCardKey[cards[i]];
+    uint64_t flush = key & kFlushBits;
+    if (flush) return flush_[SuitedValues(cards, n, FlushSuit(flush))];
+    return rank_[Slot(static_cast<uint32_t>(key))];
+  }
+  Strength Evaluate7(const uint8_t* cards) const {
+    uint64_t key = kSuitStart + kCardKey[cards[0]] + kCardKey[cards[1]] + kCardKey[cards[2]] +
+                   kCardKey[cards[3]] + kCardKey[cards[4]] + kCardKey[cards[5]] +
+                   kCardKey[cards[6]];
+    uint64_t flush = key & kFlushBits;
+    if (flush) return flush_[SuitedValues(cards, 7, FlushSuit(flush))];
+    return rank_[Slot(static_cast<uint32_t>(key))];
+  }
+
+  // The strength of seven distinct cards and the five that make it: of the five-card sets as
+  // strong as the seven, the one first in lexicographic order of positions (Table::IndexSets).
+  BestFive BestFiveOfSeven(const uint8_t* cards) const {
+    uint64_t key = kSuitStart + kCardKey[cards[0]] + kCardKey[cards[1]] + kCardKey[cards[2]] +
+                   kCardKey[cards[3]] + kCardKey[cards[4]] + kCardKey[cards[5]] +
+                   kCardKey[cards[6]];
+    uint64_t flush = key & kFlushBits;
+    // A flush makes the best five a flush of that suit; otherwise any suit will do.
+    int suit = -1;
+    Strength strength;
+    if (flush) {
+      suit = FlushSuit(flush);
+      strength = flush_[SuitedValues(cards, 7, suit)];
+    } else {
+      strength = rank_[Slot(static_cast<uint32_t>(key))];
+    }
+    // The rank fixes how many cards of each value the five hold. Taking, value by value, the
+    // first positions that qualify gives the earliest index set among equals: a card is taken
+    // when fewer cards of its value came before it than the five need (4-bit counters).
+    const uint64_t need = need_[strength];
+    uint64_t seen = 0;
+    uint32_t taken = 0;
+    if (suit < 0) {
+      for (int i = 0; i < 7; ++i) {
+        const int shift = kNibbleShift[cards[i]];
+        taken |= static_cast<uint32_t>(((seen >> shift) & 0xF) < ((need >> shift) & 0xF)) << i;
+        seen += uint64_t{1} << shift;
+      }
+    } else {
+      for (int i = 0; i < 7; ++i) {
+        const int c = cards[i];
+        if (kSuitOf[c] != suit) continue;
+        const int shift = kNibbleShift[c];
+        taken |= static_cast<uint32_t>(((seen >> shift) & 0xF) < ((need >> shift) & 0xF)) << i;
+        seen += uint64_t{1} << shift;
+      }
+    }
+    const uint64_t positions = kPositionsOfMask[taken];
+    BestFive best;
+    best.strength = strength;
+    for (int k = 0; k < 5; ++k) {
+      best.positions[k] = static_cast<uint8_t>(positions >> (8 * k));
+      best.cards[k] = cards[best.positions[k]];
+    }
+    return best;
+  }
+
+  // The logical rank of a strength, as Hand::CalculateHandRank gives it for its five cards.
+  HandRank ToHandRank(Strength strength) const;
+  PokerHand::Rank Category(Strength strength) const {
+    return static_cast<PokerHand::Rank>(packed_[strength] >> 20);
+  }
+
+  // The logical rank packed 4 bits per element, element 0 highest: integer order is the
+  // order of strength.
+  uint32_t PackedRank(Strength strength) const { return packed_[strength]; }
+
+ private:
+  HandEvaluator();
+
+  static constexpr uint64_t kSuitStart = uint64_t{0x3333} << 32;
+  static constexpr uint64_t kFlushBits = uint64_t{0x8888} << 32;
+  static constexpr uint64_t kHashMul = 0x9E3779B97F4A7C15ull;
+  static constexpr int kBucketBits = 14;
+  static constexpr uint32_t kSlots = 1u << 17;
+
+  // Smallest increasing keys (found greedily) whose sums over any multiset of at most 7
+  // values, at most 4 of each, are all different. Two to ace.
+  static constexpr uint32_t kRankKey[13] = {1,     5,      24,     112,    521,     2247,   9244,
+                                            30823, 103066, 250154, 667453, 1526359, 3453520};
+
+  static constexpr std::array<uint64_t, 52> kCardKey = [] {
+    std::array<uint64_t, 52> keys{};
+    for (int c = 0; c < 52; ++c) keys[c] = kRankKey[c % 13] + (uint64_t{1} << (32 + 4 * (c / 13)));
+    return keys;
+  }();
+  static constexpr std::array<uint8_t, 52> kCardBitShift = [] {
+    std::array<uint8_t, 52> shifts{};
+    for (int c = 0; c < 52; ++c) shifts[c] = static_cast<uint8_t>(16 * (c / 13) + c % 13);
+    return shifts;
+  }();
+
+  static constexpr std::array<uint8_t, 52> kNibbleShift = [] {
+    std::array<uint8_t, 52> shifts{};
+    for (int c = 0; c < 52; ++c) shifts[c] = static_cast<uint8_t>(4 * (c % 13));
+    return shifts;
+  }();
+  static constexpr std::array<uint8_t, 52> kSuitOf = [] {
+    std::array<uint8_t, 52> suits{};
+    for (int c = 0; c < 52; ++c) suits[c] = static_cast<uint8_t>(c / 13);
+    return suits;
+  }();
+
+  // The positions of the set bits of a 7-bit mask, lowest first, one per byte.
+  static constexpr std::array<uint64_t, 128> kPositionsOfMask = [] {
+    std::array<uint64_t, 128> table{};
+    for (int m = 0; m < 128; ++m) {
+      int n = 0;
+      for (int i = 0; i < 7; ++i)
+        if (m >> i & 1) table[m] |= static_cast<uint64_t>(i) << (8 * n++);
+    }
+    return table;
+  }();
+
+  static int FlushSuit(uint64_t flushBits) { return (std::countr_zero(flushBits) - 35) >> 2; }
+  static uint32_t SuitMask(uint64_t mask, int suit) {
+    return static_cast<uint32_t>(mask >> (16 * suit)) & 0x1FFF;
+  }
+  static uint32_t SuitedValues(const uint8_t* cards, int n, int suit) {
+    uint32_t m = 0;
+    for (int i = 0; i < n; ++i)
+      if (cards[i] / 13 == suit) m |= 1u << (cards[i] % 13);
+    return m;
+  }
+  uint32_t Slot(uint32_t rankKey) const {
+    uint64_t h = rankKey * kHashMul;
+    return (static_cast<uint32_t>(h >> 24) + displacement_[h >> (64 - kBucketBits)]) & (kSlots - 1);
+  }
+
+  std::vector<uint8_t> displacement_;  // per bucket
+  std::vector<Strength> rank_;         // per slot: best non-flush strength of the values
+  std::vector<Strength> flush_;        // per 13-bit value mask of one suit
+  std::vector<uint32_t> packed_;       // per strength
+  std::vector<uint64_t> need_;         // per strength: 4 bits per value, how many it uses
+};
+
+}  // namespace TablePoker

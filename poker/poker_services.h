@@ -1,0 +1,27 @@
+#pragma once
+// What the poker core takes from the app's services: localized texts and sound effects. Until
+// the app installs a lookup, a key reads as itself; until it installs a player, nothing plays.
+
+#include <functional>
+#include <string>
+
+namespace TablePoker {
+
+class PokerServices {
+ public:
+  // Text of a localization key, without format arguments.
+  using TextLookup = std::function<std::string(const std::string& key)>;
+  // Plays one sound effect by its name.
+  using SoundPlayer = std::function<void(const std::string& name)>;
+
+  // An empty function restores the default.
+  static void SetTextLookup(TextLookup lookup);
+  static void SetSoundPlayer(SoundPlayer player);
+
+  static std::string GetText(const std::string& key);
+  static void PlaySound(const std::string& name);
+
+  PokerServices() = delete;
+};
+
+}  // namespace TablePoker

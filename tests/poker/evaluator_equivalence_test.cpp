@@ -1,0 +1,154 @@
+// The fast ranking against the step-by-step one: every five-card hand, and seeded random
+// seven-card sets for the best five of seven. Sharded so that ctest runs them side by side.
+
+#include <gtest/gtest.h>
+
+#include "engine/core/random.h"
+#include "poker/hand_evaluator.h"
+#include "poker/table.h"
+
+using TablePoker::Card;
+using TablePoker::Hand;
+using TablePoker::HandEvaluator;
+using TablePoker::Table;
+
+namespace {
+
+constexpr int kShards = 8;
+
+std::string Describe(const std::vector<Card>& cards) {
+  std::string out;
+  for (const Card& c : cards) out += c.ToString() + " ";
+  return out;
+}
+
+// Seven distinct cards drawn from the codes in `pool`.
+std::array<uint8_t, 7> Draw(engine::Random& random, const std::vector<uint8_t>& pool) {
+  std::array<uint8_t, 7> out{};
+  uint64_t used = 0;
+  for (int i = 0; i < 7;) {
+    uint8_t c = pool[random.NextBelow(static_cast<uint32_t>(pool.size()))];
+    if (used >> c & 1) continue;
+    used |= uint64_t{1} << c;
+    out[i++] = c;
+  }
+  return out;
+}
+
+// Compares the fast best five of seven (cards and their order, and the rank it carries) with
+// the step-by-step search; stops at the first difference.
+void ExpectSameBestFive(const std::array<uint8_t, 7>& codes) {
+  std::array<Card, 5> board = {Card::FromIndex(codes[0]), Card::FromIndex(codes[1]),
+                               Card::FromIndex(codes[2]), Card::FromIndex(codes[3]),
+                               Card::FromIndex(codes[4])};
+  std::array<Card, 2> hole = {Card::FromIndex(codes[5]), Card::FromIndex(codes[6])};
+  Hand fast = Table::FindBestHand(hole, board);
+  Hand reference = Table::FindBestHandReference(hole, board);
+  ASSERT_EQ(fast.GetCards(), reference.GetCards())
+      << "board and hole " << Describe({board.begin(), board.end()}) << Describe({hole[0], hole[1]})
+      << ": fast " << Describe(fast.GetCards()) << "reference " << Describe(reference.GetCards());
+  ASSERT_EQ(fast.Rank(), reference.Rank()) << Describe(fast.GetCards());
+}
+
+std::vector<uint8_t> AllCodes() {
+  std::vector<uint8_t> all(52);
+  for (int c = 0; c < 52; ++c) all[c] = static_cast<uint8_t>(c);
+  return all;
+}
+
+}  // namespace
+
+class FiveCardEquivalence : public testing::TestWithParam<int> {};
+
+// Every five-card hand whose first card falls in this shard: the same logical rank (and so the
+// same order against every other hand) from the fast path as from the step-by-step ranking.
+TEST_P(FiveCardEquivalence, AllHandsAgreeOnTheLogicalRank) {
+  const HandEvaluator& ev = HandEvaluator::Get();
+  std::vector<Card> cards(5, Card(2, 'c'));
+  long checked = 0;
+  for (int a = GetParam(); a < 48; a += kShards)
+    for (int b = a + 1; b < 49; ++b)
+      for (int c = b + 1; c < 50; ++c)
+        for (int d = c + 1; d < 51; ++d)
+          for (int e = d + 1; e < 52; ++e) {
+            const uint8_t codes[5] = {uint8_t(a), uint8_t(b), uint8_t(c), uint8_t(d), uint8_t(e)};
+            for (int i = 0; i < 5; ++i) cards[i] = Card::FromIndex(codes[i]);
+            TablePoker::HandRank reference = Hand::CalculateHandRank(cards);
+            TablePoker::HandRank fast = ev.ToHandRank(ev.Evaluate(codes, 5));
+            ASSERT_EQ(fast, reference) << Describe(cards);
+            ++checked;
+          }
+  long total = 0;
+  for (int a = GetParam(); a < 48; a += kShards) {
+    long n = 51 - a;  // C(51 - a, 4) hands start with card a
+    total += n * (n - 1) * (n - 2) * (n - 3) / 24;
+  }
+  EXPECT_EQ(checked, total);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, FiveCardEquivalence, testing::Range(0, kShards));
+
+class SevenCardEquivalence : public testing::TestWithParam<int> {};
+
+// 1,000,000 seeded random seven-card sets over all shards.
+TEST_P(SevenCardEquivalence, RandomSetsGiveTheSameFiveCardsInTheSameOrder) {
+  engine::Random random(0x5EED0000u + GetParam());
+  const std::vector<uint8_t> all = AllCodes();
+  for (int i = 0; i < 1000000 / kShards; ++i)
+    ASSERT_NO_FATAL_FAILURE(ExpectSameBestFive(Draw(random, all)));
+}
+
+// Cards from a few values only, where many five-card sets tie: pairs, threes, full houses,
+// fours, and flushes of one crowded suit.
+TEST_P(SevenCardEquivalence, CrowdedSetsGiveTheSameFiveCardsInTheSameOrder) {
+  engine::Random random(0xC0DE0000u + GetParam());
+  for (int i = 0; i < 100000 / kShards; ++i) {
+    std::vector<uint8_t> pool;
+    if (i % 2 == 0) {
+      // Four or five neighbouring values (the ace sometimes among them), all suits.
+      int first = static_cast<int>(random.NextBelow(10));
+      int count = 4 + static_cast<int>(random.NextBelow(2));
+      for (int k = 0; k < count; ++k)
+        for (int s = 0; s < 4; ++s) pool.push_back(static_cast<uint8_t>(s * 13 + (first + k) % 13));
+    } else {
+      // One whole suit and a few other cards.
+      int suit = static_cast<int>(random.NextBelow(4));
+      for (int v = 0; v < 13; ++v) pool.push_back(static_cast<uint8_t>(suit * 13 + v));
+      for (int k = 0; k < 4; ++k) pool.push_back(static_cast<uint8_t>(random.NextBelow(52)));
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectSameBestFive(Draw(random, pool)));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, SevenCardEquivalence, testing::Range(0, kShards));
+
+// Every seven-card set in order, counted by the category of its best five: the published
+// totals of seven-card hold'em hands.
+TEST(SevenCardCategories, AllSetsCountAsKnown) {
+  const HandEvaluator& ev = HandEvaluator::Get();
+  std::array<long, 10> counts{};
+  using P = HandEvaluator::Partial;
+  for (int a = 0; a < 46; ++a) {
+    P pa = HandEvaluator::Add(HandEvaluator::Empty(), a);
+    for (int b = a + 1; b < 47; ++b) {
+      P pb = HandEvaluator::Add(pa, b);
+      for (int c = b + 1; c < 48; ++c) {
+        P pc = HandEvaluator::Add(pb, c);
+        for (int d = c + 1; d < 49; ++d) {
+          P pd = HandEvaluator::Add(pc, d);
+          for (int e = d + 1; e < 50; ++e) {
+            P pe = HandEvaluator::Add(pd, e);
+            for (int f = e + 1; f < 51; ++f) {
+              P pf = HandEvaluator::Add(pe, f);
+              for (int g = f + 1; g < 52; ++g)
+                ++counts[static_cast<int>(ev.Category(ev.Evaluate(HandEvaluator::Add(pf, g))))];
+            }
+          }
+        }
+      }
+    }
+  }
+  const std::array<long, 10> expected = {23294460, 58627800, 31433400, 6461620, 6180020,
+                                         4047644,  3473184,  224848,   37260,   4324};
+  EXPECT_EQ(counts, expected);
+}
