@@ -1,0 +1,23 @@
+#pragma once
+// UTF-8 conversion and character classes used by the text code of the UI.
+
+#include <string>
+#include <string_view>
+
+namespace engine::ui_text {
+
+// Malformed bytes decode as U+FFFD, one byte each.
+std::u32string DecodeUtf8(std::string_view text);
+std::string EncodeUtf8(std::u32string_view text);
+void AppendUtf8(std::string& out, char32_t c);
+
+bool IsWhitespace(char32_t c);
+// Letters and digits (ASCII, and any other character above U+007F that is not whitespace or
+// general punctuation), hyphens and apostrophes: the characters that make up words.
+bool IsWordCharacter(char32_t c);
+bool IsAsciiLetter(char32_t c);
+bool IsAsciiDigit(char32_t c);
+char32_t AsciiUpper(char32_t c);
+char32_t AsciiLower(char32_t c);
+
+}  // namespace engine::ui_text
