@@ -179,14 +179,7 @@ void World::DestroyObjectNow(SceneObject* o) {
     size_t n = x->components_.size();
     for (size_t i = 0; i < n; ++i) {
       Component* c = x->components_[i].get();
-      if (c->destroyed_) continue;
-      if (c->routineCount_ > 0) routines_->StopAllOf(*c);
-      if (c->live_) {
-        c->live_ = false;
-        c->OnDisabled();
-      }
-      c->destroyed_ = true;
-      if (c->created_) c->OnDestroyed();
+      if (!c->destroyed_) TearDown(c);
     }
   }
   for (SceneObject* x : subtree)
@@ -199,8 +192,7 @@ void World::DestroyObjectNow(SceneObject* o) {
   graveObjects_.push_back(Detach(o));
 }
 
-void World::DestroyComponentNow(Component* c) {
-  if (c->destroyed_) return;
+void World::TearDown(Component* c) {
   if (c->routineCount_ > 0) routines_->StopAllOf(*c);
   if (c->live_) {
     c->live_ = false;
@@ -208,6 +200,11 @@ void World::DestroyComponentNow(Component* c) {
   }
   c->destroyed_ = true;
   if (c->created_) c->OnDestroyed();
+}
+
+void World::DestroyComponentNow(Component* c) {
+  if (c->destroyed_) return;
+  TearDown(c);
   c->Revoke();
   SceneObject* o = c->owner_;
   if (o->destroyed_) return;  // freed with its object

@@ -189,6 +189,8 @@ class World {
   void RunPhase(F&& call);
   void DestroyObjectNow(SceneObject* o);
   void DestroyComponentNow(Component* c);
+  // Stops its routines and runs OnDisabled (when live) and OnDestroyed (when created).
+  void TearDown(Component* c);
   void FlushDestroyQueue();
   void FreeGraveyard();
   std::unique_ptr<SceneObject> Detach(SceneObject* o);
