@@ -1,0 +1,61 @@
+#pragma once
+// Vizo Revov's tuning: the record of scores, tiers, streak and bonus values, and the component
+// that holds it for the running game.
+//
+// The record's field names are its JSON member names (the resource
+// "TuningData/GPTunables+GPData"), misspellings included; the record is described for the JSON
+// layer. Until the shared tuning loader exists the component keeps the code defaults;
+// `GPTunables::Data` gives the registered component's record, or the code defaults (with a
+// warning) when none is registered.
+
+#include "engine/core/component.h"
+#include "engine/data/type_info.h"
+
+class GPTunables : public engine::Component {
+ public:
+  struct GPData {
+    int GameTimer = 60;
+    int BonusHandTimer = 10;
+    int BaseScorePair = 25;
+    int BaseScoreTwoPair = 100;
+    int BaseScoreThreeOfAKind = 200;
+    int BaseScoreStraight = 400;
+    int BaseScoreFlush = 500;
+    int BaseScoreFullHouse = 600;
+    int BaseScoreFourOfAKind = 700;
+    int BaseScoreStraightFlush = 800;
+    int BaseScoreRoyalFlush = 1000;
+    int BaseScoreBonusHand = 500;
+    float ResultModifierNut = 4;
+    float ResultModifierHigh = 2;
+    float ResultModifierMedium = 1.5f;
+    float ResultModifierLow = 1.25f;
+    int ResultThresholdHigh = 5;
+    int ResultThresholdMedium = 100;
+    int ResultThresholdLow = 300;
+    float Streak3Plus = 2;
+    float HandPlayedScoreDecrement = 0.4f;
+    float HandPlayedScoreIncrement = 0.1f;
+    int BonusHandLowestTime = 5;
+    int BonusHandLowestTimeScore = 10;
+    int BonusHandMediumTime = 10;
+    int BonusHandMediumTimeScore = 20;
+    int BonusHandHughestTimeScore = 30;
+
+    // The record's fields for the JSON layer, named "GPTunables+GPData".
+    static const engine::TypeInfo& StaticType();
+  };
+
+  // The record in force for this component (code defaults until a loader replaces it).
+  GPData TuningData;
+
+  // The registered component, null when none is.
+  static GPTunables* Instance();
+  static const GPData& Data();
+
+  std::string TypeName() const override { return "GPTunables"; }
+
+ protected:
+  void OnCreated() override;
+  void OnDestroyed() override;
+};
