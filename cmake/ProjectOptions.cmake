@@ -1,5 +1,7 @@
 # Warnings and sanitizers for every target of the project.
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+# g++ 12 reports false -Wrestrict positives inside std::string at -O2 (GCC bug 105329).
+add_compile_options(-Wno-restrict)
 if(TRAINER_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
