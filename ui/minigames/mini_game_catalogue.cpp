@@ -1,0 +1,103 @@
+#include "ui/minigames/mini_game_catalogue.h"
+
+#include <string>
+#include <utility>
+
+#include "framework/zj_debug.h"
+
+namespace {
+
+using GameType = MiniGames::GameType;
+
+engine::Color PaletteColor(const ColorPaletteData& palette, ColorPaletteLookups key) {
+  const std::string name = engine::NameOf(key);
+  for (const ColorPaletteData::ColorPaletteInfo& info : palette.Data)
+    if (info.LookupKey == name) return info.ColorValue.ToColor();
+  ZJDebug::LogError("MiniGames: the palette has no colour " + name + "; using magenta");
+  return ColorPaletteManager::kFallbackColor;
+}
+
+struct GameNames {
+  GameType game;
+  const char* displayName;
+  const char* keyPrefix;  // localization prefix: "<prefix>_game_name", "<prefix>_game_title"
+  const char* description;
+  ColorPaletteLookups color;
+  std::vector<std::string> statsIcons;
+};
+
+MiniGames::MiniGameData Entry(const GameNames& names, const ColorPaletteData& palette) {
+  const std::string game = engine::NameOf(names.game);
+  const std::string templates = "MiniGames/" + game + "/";
+  const std::string sprites = "minigames/" + game + "_";
+  MiniGames::MiniGameData d;
+  d.DisplayName = names.displayName;
+  d.DisplayNameKey = std::string(names.keyPrefix) + "_game_name";
+  d.DisplayNameTitleKey = std::string(names.keyPrefix) + "_game_title";
+  d.Description = names.description;
+  d.Icon = templates + "Icon";
+  d.Background = templates + "Background";
+  d.Leaderboards = ShippedLeaderboards(names.game);
+  d.MiniGame = names.game;
+  d.ColorLookup = names.color;
+  d.Color = PaletteColor(palette, names.color);
+  d.PrizeSprite = sprites + "prize";
+  d.PrizeChestPrefab = templates + "PrizeChest";
+  d.ShapeSprite = sprites + "shape";
+  d.ShapeModel = templates + "ShapeModel";
+  d.MedShapePrefab = templates + "MedShape";
+  d.SmallShapePrefab = templates + "SmallShape";
+  d.BorderDecorationsPrefab = templates + "BorderDecorations";
+  d.GameScreen = templates + "GameScreen";
+  d.ResultsScreen = templates + "ResultsScreen";
+  d.InfoPrefab = templates + "InfoScreen";
+  d.F2PProgressionData = "Progression/" + game + "_F2P";
+  d.RMProgressionData = "Progression/" + game + "_RM";
+  for (const std::string& icon : names.statsIcons) d.StatsIcons.push_back("stats/" + icon);
+  return d;
+}
+
+}  // namespace
+
+std::vector<MiniGames::Leaderboard> ShippedLeaderboards(GameType game) {
+  const std::string id = engine::NameOf(game);
+  return {{"Daily", id + "_Daily", LeaderboardPeriod::Daily},
+          {"Weekly", id + "_Weekly", LeaderboardPeriod::Weekly},
+          {"All Time", id + "_AllTime", LeaderboardPeriod::AllTime}};
+}
+
+std::vector<MiniGames::MiniGameData> ShippedMiniGameData(const ColorPaletteData& palette) {
+  // Stats icons follow the order of each game's single figures on its statistics screen.
+  const GameNames games[] = {
+      {GameType::VizoRevov,
+       "Vizo Revov",
+       "vizorevov",
+       "Trace poker hands across a grid of 25 cards before the clock runs out.",
+       ColorPaletteLookups::GameOneHighlight,
+       {"games_played", "total_points", "best_hand_score", "avg_hand_score", "avg_streaks_game",
+        "avg_hands_game", "avg_hand_speed"}},
+      {GameType::ZudorovodIviz,
+       "Zudorovod Iviz",
+       "strongest_hand",
+       "Pick the strongest hold'em hand and judge your equity against the field.",
+       ColorPaletteLookups::GameTwoHighlight,
+       {"games_played", "perfect_games", "choice_win_percent", "choice_high_streak",
+        "outcome_win_percent", "outcome_high_streak", "lightning_round_high"}},
+      {GameType::VuzOvIzIver,
+       "Vuz Ov Iz Iver",
+       "all_in_or_fold",
+       "All in or fold: survive as many hold'em showdowns as you can.",
+       ColorPaletteLookups::GameThreeHighlight,
+       {"games_played", "avg_folds_round", "avg_time_per_hand", "avg_rounds_per_game",
+        "total_folds", "forced_play_percent", "highest_round"}},
+  };
+  std::vector<MiniGames::MiniGameData> list;
+  for (const GameNames& names : games) list.push_back(Entry(names, palette));
+  return list;
+}
+
+std::vector<MiniGames::MiniGameData> ShippedMiniGameData() {
+  ColorPaletteData palette;
+  ColorPaletteData::LoadResource(ColorPaletteManager::kDefaultDataResource, palette);
+  return ShippedMiniGameData(palette);
+}
