@@ -1,12 +1,32 @@
 // The game's executable. Until the app's screens exist it shows the engine's demo screen, in a
-// window or headless (see engine/platform/app_runner.h for the flags).
+// window or headless (see engine/platform/app_runner.h for the flags). The build variant is
+// fixed here, before anything starts: --build f2p|rm, --market de|es|fr|generic.
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "data/build_variant.h"
+#include "data/local_cache.h"
 #include "engine/platform/app_runner.h"
 #include "engine/platform/demo_screen.h"
 
 int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  BuildVariantArguments variant = ParseBuildVariantArguments(args);
+  for (const std::string& error : variant.errors) std::fprintf(stderr, "trainer: %s\n", error.c_str());
+  if (!variant.errors.empty()) return 2;
+  LocalCache::ApplyBuildVariant(variant.variant);
+
+  std::vector<char*> rest{argv[0]};
+  for (std::string& a : variant.rest) rest.push_back(a.data());
+  rest.push_back(nullptr);
+
   engine::AppDefinition app;
   app.title = "Poker Skills Trainer";
   app.build = [](engine::World& world) { engine::BuildDemoScreen(world); };
-  return engine::RunApp(argc, argv, app);
+  app.extraUsage =
+      "  --build f2p|rm     free-to-play or real-prize build (default rm)\n"
+      "  --market de|es|fr|generic  prize market (default fr)\n";
+  return engine::RunApp(static_cast<int>(rest.size()) - 1, rest.data(), app);
 }

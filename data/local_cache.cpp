@@ -1,5 +1,7 @@
 #include "data/local_cache.h"
 
+#include "ui/localization/supported_locales.h"
+
 #include "framework/zj_debug.h"
 
 namespace {
@@ -7,9 +9,21 @@ namespace {
 const LocalCache* connected = nullptr;
 }  // namespace
 
+namespace {
+// The UI layer cannot see the cache; it reads the build through these sources.
+void ConnectBuildSources() {
+  MiniGames::SetRealPrizingSource([] { return LocalCache::BuildType != ::BuildType::F2P; });
+  LocaleUtil::SetBuildSource([] {
+    return LocalCache::BuildType == ::BuildType::F2P ? LocaleUtil::Build::F2P
+                                                     : LocaleUtil::Build::RealPrizing;
+  });
+}
+}  // namespace
+
 void LocalCache::ApplyBuildVariant(const BuildVariant& variant) {
   BuildType = variant.buildType;
   PrizingType = variant.prizingType;
+  ConnectBuildSources();
 }
 
 BuildVariant LocalCache::CurrentBuildVariant() {
@@ -24,7 +38,7 @@ LocalCache::LocalCache()
   connected = this;
   MiniGames::SetCurrentGameSource(
       [] { return connected ? connected->CurrentGame() : GameType::none; });
-  MiniGames::SetRealPrizingSource([] { return LocalCache::BuildType != ::BuildType::F2P; });
+  ConnectBuildSources();
 }
 
 LocalCache::~LocalCache() {

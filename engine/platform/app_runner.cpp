@@ -268,12 +268,12 @@ int RunApp(int argc, const char* const* argv, const AppDefinition& app) {
   std::vector<std::string> rest = ApplyCommandLine(argc, argv);
   ParsedAppArguments parsed = ParseAppArguments(rest);
   if (!parsed.error.empty()) {
-    std::fprintf(stderr, "%s: %s\n%s", program.c_str(), parsed.error.c_str(),
-                 AppUsage(program).c_str());
+    std::fprintf(stderr, "%s: %s\n%s%s", program.c_str(), parsed.error.c_str(),
+                 AppUsage(program).c_str(), app.extraUsage.c_str());
     return kExitUsage;
   }
   if (parsed.options.help) {
-    std::printf("%s", AppUsage(program).c_str());
+    std::printf("%s%s", AppUsage(program).c_str(), app.extraUsage.c_str());
     return kExitOk;
   }
   return parsed.options.headless ? RunHeadless(parsed.options, app, program)

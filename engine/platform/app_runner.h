@@ -55,6 +55,8 @@ struct AppDefinition {
   std::string title = "Poker Trainer";
   // Builds the first screen.
   std::function<void(World&)> build;
+  // Lines for flags the app reads itself, appended to the usage text.
+  std::string extraUsage;
 };
 
 // The whole program. `argv[0]` names it in messages.

@@ -6,6 +6,7 @@
 #include "data/account_records.h"
 #include "data/build_variant.h"
 #include "data/local_cache.h"
+#include "ui/localization/supported_locales.h"
 #include "data/prizing_error_codes.h"
 #include "engine/data/json.h"
 #include "framework/zj_debug.h"
@@ -69,6 +70,13 @@ TEST(BuildVariant, ApplyingAVariantSetsTheCachesStaticChoices) {
   EXPECT_EQ(LocalCache::BuildType, BuildType::F2P);
   EXPECT_EQ(LocalCache::PrizingType, PrizingType::Spain);
   EXPECT_FALSE(LocalCache::Debug);
+  // The locales a build offers follow the variant: German is a real-prize locale only.
+  EXPECT_EQ(LocaleUtil::CurrentBuild(), LocaleUtil::Build::F2P);
+  EXPECT_FALSE(LocaleUtil::IsValid(SupportedLocales::German));
+  EXPECT_TRUE(LocaleUtil::IsValid(SupportedLocales::Italian));
+  LocalCache::ApplyBuildVariant({BuildType::RealPrizing, PrizingType::Germany});
+  EXPECT_TRUE(LocaleUtil::IsValid(SupportedLocales::German));
+  EXPECT_FALSE(LocaleUtil::IsValid(SupportedLocales::Italian));
   LocalCache::ApplyBuildVariant(saved);
   EXPECT_EQ(LocalCache::CurrentBuildVariant(), saved);
 }

@@ -187,9 +187,18 @@ TEST(TrainerExecutable, HelpAndBadFlags) {
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.output.find("--screenshot FILE"), std::string::npos) << help.output;
   EXPECT_NE(help.output.find("--data-dir DIR"), std::string::npos) << help.output;
+  EXPECT_NE(help.output.find("--build f2p|rm"), std::string::npos) << help.output;
   ProcessResult bad = Trainer("", "--headless --frames none");
   EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.output.find("--frames"), std::string::npos) << bad.output;
+  // The build variant is read before anything starts.
+  ProcessResult badBuild = Trainer("", "--headless --frames 1 --build xx");
+  EXPECT_EQ(badBuild.status, 2);
+  EXPECT_NE(badBuild.output.find("--build"), std::string::npos) << badBuild.output;
+  TempFolder dir;
+  ProcessResult variant = Trainer("TRAINER_DATA_DIR=" + dir.File("data"),
+                                  "--headless --frames 1 --build f2p --market es");
+  EXPECT_EQ(variant.status, 0) << variant.output;
 }
 
 TEST(TrainerExecutable, ScreenshotIntoAMissingFolderFails) {
