@@ -120,6 +120,37 @@ int AudioToolkit::CountPlays(std::string_view id) const {
   }));
 }
 
+SoundEntry AudioToolkit::RecordPlay(AudioRequest request, std::string_view id, float volume,
+                                    float delay, float startTime) {
+  bool registered = false;
+  SoundEntry e = Resolve(id, request == AudioRequest::Music ? SoundKind::Music : SoundKind::Effect,
+                         registered);
+  PlayRecord r;
+  r.request = request;
+  r.id = e.id;
+  r.volume = volume;
+  r.delay = delay;
+  r.startTime = startTime;
+  r.category = e.category;
+  r.registered = registered;
+  Record(std::move(r));
+  return e;
+}
+
+AudioToolkit::Voice AudioToolkit::MakeVoice(const SoundEntry& e, SoundKind kind, float volume,
+                                            float startTime) {
+  Voice v;
+  v.id = ++nextVoice_;
+  v.sound = e.id;
+  v.kind = kind;
+  v.category = e.category;
+  v.group = e.group;
+  v.volume = volume * e.volume;
+  v.startTime = startTime;
+  v.tone = MakePlaceholderSound(e.id, kind);
+  return v;
+}
+
 void AudioToolkit::Play(std::string_view id) {
   Play(id, 1.0f, 0.0f, 0.0f);
 }
@@ -128,29 +159,11 @@ void AudioToolkit::Play(std::string_view id, float volume, float delay, float st
   volume = NonNegative(volume);
   delay = NonNegative(delay);
   startTime = NonNegative(startTime);
-  bool registered = false;
-  SoundEntry e = Resolve(id, SoundKind::Effect, registered);
-  PlayRecord r;
-  r.request = AudioRequest::Effect;
-  r.id = e.id;
-  r.volume = volume;
-  r.delay = delay;
-  r.startTime = startTime;
-  r.category = e.category;
-  r.registered = registered;
-  Record(std::move(r));
+  SoundEntry e = RecordPlay(AudioRequest::Effect, id, volume, delay, startTime);
   if (muted_ || id.empty()) return;
 
-  Voice v;
-  v.id = ++nextVoice_;
-  v.sound = e.id;
-  v.kind = SoundKind::Effect;
-  v.category = e.category;
-  v.group = e.group;
-  v.volume = volume * e.volume;
-  v.startTime = startTime;
+  Voice v = MakeVoice(e, SoundKind::Effect, volume, startTime);
   v.loop = e.loop;
-  v.tone = MakePlaceholderSound(e.id, SoundKind::Effect);
   if (!v.loop && startTime >= v.tone.length) return;  // starts past its end: nothing to hear
   v.due = clock_ + delay;
   v.ends = v.due + (v.tone.length - startTime);
@@ -177,17 +190,7 @@ void AudioToolkit::PlayMusic(std::string_view id, float volume, float delay, flo
   volume = NonNegative(volume);
   delay = NonNegative(delay);
   startTime = NonNegative(startTime);
-  bool registered = false;
-  SoundEntry e = Resolve(id, SoundKind::Music, registered);
-  PlayRecord r;
-  r.request = AudioRequest::Music;
-  r.id = e.id;
-  r.volume = volume;
-  r.delay = delay;
-  r.startTime = startTime;
-  r.category = e.category;
-  r.registered = registered;
-  Record(std::move(r));
+  SoundEntry e = RecordPlay(AudioRequest::Music, id, volume, delay, startTime);
 
   bool heard = false;
   if (const Voice* old = FindVoice(music_.voice)) {
@@ -197,16 +200,8 @@ void AudioToolkit::PlayMusic(std::string_view id, float volume, float delay, flo
   music_ = {};
   if (id.empty()) return;
 
-  Voice v;
-  v.id = ++nextVoice_;
-  v.sound = e.id;
-  v.kind = SoundKind::Music;
-  v.category = e.category;
-  v.group = e.group;
-  v.volume = volume * e.volume;
-  v.startTime = startTime;
+  Voice v = MakeVoice(e, SoundKind::Music, volume, startTime);
   v.loop = true;
-  v.tone = MakePlaceholderSound(e.id, SoundKind::Music);
   v.due = clock_ + delay;
   v.fadeIn = heard ? crossfade_ : 0;
   music_ = {e.id, v.id};

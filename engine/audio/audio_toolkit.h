@@ -159,6 +159,11 @@ class AudioToolkit {
 
   SoundEntry Resolve(std::string_view id, SoundKind kind, bool& registered) const;
   void Record(PlayRecord record);
+  // Records a play request and resolves its sound.
+  SoundEntry RecordPlay(AudioRequest request, std::string_view id, float volume, float delay,
+                        float startTime);
+  // A voice for the sound, not yet due or started.
+  Voice MakeVoice(const SoundEntry& e, SoundKind kind, float volume, float startTime);
   float GainOf(const Voice& v) const;
   void StartVoice(Voice& v);
   void RefreshGains();
