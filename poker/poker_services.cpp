@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "engine/audio/audio_toolkit.h"
+#include "ui/localization/localization_manager.h"
+
 namespace TablePoker {
 
 namespace {
@@ -23,11 +26,18 @@ void PokerServices::SetSoundPlayer(SoundPlayer player) {
 }
 
 std::string PokerServices::GetText(const std::string& key) {
-  return Lookup() ? Lookup()(key) : key;
+  if (Lookup()) return Lookup()(key);
+  // Exists() first: Instance() logs an error when nothing is registered.
+  if (LocalizationManager::Exists()) return LocalizationManager::Instance()->GetString(key);
+  return key;
 }
 
 void PokerServices::PlaySound(const std::string& name) {
-  if (Player()) Player()(name);
+  if (Player()) {
+    Player()(name);
+    return;
+  }
+  engine::AudioToolkit::Instance().Play(name);
 }
 
 }  // namespace TablePoker

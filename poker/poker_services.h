@@ -1,6 +1,10 @@
 #pragma once
-// What the poker core takes from the app's services: localized texts and sound effects. Until
-// the app installs a lookup, a key reads as itself; until it installs a player, nothing plays.
+// What the poker core takes from the app's services: localized texts and sound effects.
+//
+// Defaults: a key's text comes from the registered LocalizationManager (its current locale),
+// or is the key itself when no manager is registered; a sound effect is played by its name
+// (an AudioSFXNames member name) through the app's audio toolkit, which records every request
+// and plays it when a device is open. Tests may install their own functions instead.
 
 #include <functional>
 #include <string>

@@ -1,33 +1,15 @@
 #include "games/vizorevov/game_log.h"
 
 #include <algorithm>
-#include <utility>
 
-#include "engine/data/json.h"
 #include "framework/zj_debug.h"
 
 namespace VizoRevov {
-namespace {
-GameLog::LeaderboardSource& Source() {
-  static GameLog::LeaderboardSource source;
-  return source;
-}
-}  // namespace
-
-const engine::TypeInfo& LeaderboardRecord::StaticType() {
-  static const engine::TypeInfo type =
-      engine::TypeInfo::Build<LeaderboardRecord>("VizoRevov.LeaderboardRecord")
-          .Field("Name", &LeaderboardRecord::Name)
-          .Field("ID", &LeaderboardRecord::ID)
-          .Field("ResetPeriod", &LeaderboardRecord::ResetPeriod)
-          .Done();
-  return type;
-}
 
 const engine::TypeInfo& GameLog::VizoRevovSerializedData::StaticType() {
   using R = VizoRevovSerializedData;
   static const engine::TypeInfo type =
-      engine::TypeInfo::Build<R>("VizoRevov.GameLog+VizoRevovSerializedData")
+      engine::TypeInfo::Build<R, SerializedData>("VizoRevov.GameLog+VizoRevovSerializedData")
           .Field("BonusStatus", &R::BonusStatus)
           .Field("StreakLength", &R::StreakLength)
           .Field("NumHandsPlayed", &R::NumHandsPlayed)
@@ -39,21 +21,12 @@ const engine::TypeInfo& GameLog::VizoRevovSerializedData::StaticType() {
           .Field("BestHandScore", &R::BestHandScore)
           .Field("BestHandCardValues", &R::BestHandCardValues)
           .Field("BestHandCardSuits", &R::BestHandCardSuits)
-          // The shared base record's members.
-          .Field("TotalScore", &R::TotalScore)
-          .Field("GameType", &R::GameType)
-          .Field("RunType", &R::RunType)
-          .Field("Leaderboards", &R::Leaderboards)
           .Done();
   return type;
 }
 
-void GameLog::SetLeaderboardSource(LeaderboardSource source) {
-  Source() = std::move(source);
-}
-
-int GameLog::TotalScore() const {
-  int total = 0;
+int32_t GameLog::TotalScore() const {
+  int32_t total = 0;
   for (const ScoringLog& log : scoringLogs_) total += log.totalPoints;
   return total;
 }
@@ -154,9 +127,8 @@ int GameLog::GetNumberOfNutHands() const {
 
 GameLog::VizoRevovSerializedData GameLog::BuildSerializedData() const {
   VizoRevovSerializedData data;
-  data.TotalScore = TotalScore();
+  FillBaseData(data, MiniGames::GameType::VizoRevov);
   data.BonusStatus = GetBonusStatus();
-  data.GameType = "VizoRevov";
   data.StreakLength = GetLongestStreak();
   data.NumHandsPlayed = GetNumberOfHands();
   const std::array<int, 9> results = GetNumberOfResultTypes();
@@ -164,7 +136,6 @@ GameLog::VizoRevovSerializedData GameLog::BuildSerializedData() const {
   data.NumHighHands = results[2];
   data.NumMediumHands = results[3];
   data.NumLowHands = results[4];
-  if (Source()) data.Leaderboards = Source()();
   const std::array<int, 10> histogram = GetQuantityOfEachRank();
   data.HandRankHistogram.assign(histogram.begin(), histogram.end());
   data.BestHandScore = GetBestHandScore();
@@ -176,9 +147,7 @@ GameLog::VizoRevovSerializedData GameLog::BuildSerializedData() const {
 }
 
 std::string GameLog::Serialize() const {
-  std::string text = engine::json::Serialize(BuildSerializedData());
-  ZJDebug::Log("SerializedData: " + text);
-  return text;
+  return WriteSerializedData(BuildSerializedData());
 }
 
 }  // namespace VizoRevov

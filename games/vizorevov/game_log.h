@@ -1,13 +1,12 @@
 #pragma once
 // The record of one Vizo Revov session: one scoring log per scored hand (the main game's hands,
 // then at most one bonus hand), the questions the results, challenges and statistics ask of it,
-// and its JSON text.
+// and its JSON text (the shared game-log contract, GameLogBase).
 //
 // The log keeps card values, never references into the board: it outlives the board and the
 // game screen (it becomes the app's last session).
 
 #include <array>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,19 +14,11 @@
 #include "engine/data/type_info.h"
 #include "games/vizorevov/hand.h"
 #include "games/vizorevov/top_result_modifier.h"
+#include "ui/minigames/game_contracts.h"
 
 namespace VizoRevov {
 
-// One leaderboard of the game's registry entry, as the log writes it ({"Name","ID",
-// "ResetPeriod"} with the period as a number: Daily 0, Weekly 1, AllTime 2).
-struct LeaderboardRecord {
-  std::string Name;
-  std::string ID;
-  int ResetPeriod = 0;
-  static const engine::TypeInfo& StaticType();
-};
-
-class GameLog {
+class GameLog : public GameLogBase {
  public:
   struct ScoringLog {
     Hand hand;  // the played cards, in tracing order
@@ -39,9 +30,9 @@ class GameLog {
     int totalPoints = 0;
   };
 
-  // The JSON record: the game's own members first, then the shared base members TotalScore,
-  // GameType, RunType (always null) and Leaderboards, in that order.
-  struct VizoRevovSerializedData {
+  // The JSON record: the game's own members, then the base record's TotalScore, GameType,
+  // RunType (always null) and Leaderboards (the registry entry's, see GameLogBase).
+  struct VizoRevovSerializedData : SerializedData {
     int BonusStatus = 0;
     int StreakLength = 0;
     int NumHandsPlayed = 0;
@@ -53,25 +44,18 @@ class GameLog {
     int BestHandScore = 0;
     std::vector<int> BestHandCardValues;
     std::vector<int> BestHandCardSuits;
-    int TotalScore = 0;
-    std::string GameType;
-    std::optional<std::string> RunType;
-    std::vector<LeaderboardRecord> Leaderboards;
     static const engine::TypeInfo& StaticType();
   };
-
-  // Where the log finds the game's leaderboards (the registry entry's list). Until the registry
-  // is wired in, the list is empty.
-  using LeaderboardSource = std::function<std::vector<LeaderboardRecord>()>;
-  static void SetLeaderboardSource(LeaderboardSource source);
 
   void AddScoringLog(ScoringLog log) { scoringLogs_.push_back(std::move(log)); }
   const std::vector<ScoringLog>& ScoringLogs() const { return scoringLogs_; }
 
   // Sum of every log's points, the bonus hand included.
-  int TotalScore() const;
+  int32_t TotalScore() const override;
   // The JSON text of the record above; also logs "SerializedData: " + text.
-  std::string Serialize() const;
+  std::string Serialize() const override;
+  // The record as Serialize writes it. Without a live registry entry for Vizo Revov the
+  // leaderboards are empty (the registry logs why).
   VizoRevovSerializedData BuildSerializedData() const;
 
   // Count of logs per top result 0 to 8.

@@ -1,34 +1,5 @@
 #include "games/vizorevov/gp_tunables.h"
 
-#include "engine/core/object.h"
-#include "framework/zj_debug.h"
-
-namespace {
-engine::Handle<GPTunables>& Registered() {
-  static engine::Handle<GPTunables> instance;
-  return instance;
-}
-}  // namespace
-
-GPTunables* GPTunables::Instance() {
-  return Registered().Get();
-}
-
-const GPTunables::GPData& GPTunables::Data() {
-  if (GPTunables* t = Instance()) return t->TuningData;
-  static const GPData defaults;
-  ZJDebug::LogWarning("No GPTunables registered; using the code defaults");
-  return defaults;
-}
-
-void GPTunables::OnCreated() {
-  Registered() = engine::Handle<GPTunables>(this);
-}
-
-void GPTunables::OnDestroyed() {
-  if (Registered().Get() == this) Registered().Reset();
-}
-
 const engine::TypeInfo& GPTunables::GPData::StaticType() {
   using D = GPData;
   static const engine::TypeInfo type =

@@ -2,16 +2,18 @@
 // Vizo Revov's tuning: the record of scores, tiers, streak and bonus values, and the component
 // that holds it for the running game.
 //
-// The record's field names are its JSON member names (the resource
-// "TuningData/GPTunables+GPData"), misspellings included; the record is described for the JSON
-// layer. Until the shared tuning loader exists the component keeps the code defaults;
-// `GPTunables::Data` gives the registered component's record, or the code defaults (with a
-// warning) when none is registered.
+// The record's field names are its JSON member names, misspellings included. When the component
+// is created it becomes `Instance` and reads the resource "TuningData/GPTunables+GPData" over the
+// code defaults (members it does not name keep their defaults; a missing or bad resource keeps
+// them all, logged). `GPTunables::Data` gives the instance's record, or the code defaults (with
+// a logged error) when no GPTunables is alive. See ui/tuning/tunables.h.
 
-#include "engine/core/component.h"
+#include <utility>
+
 #include "engine/data/type_info.h"
+#include "ui/tuning/tunables.h"
 
-class GPTunables : public engine::Component {
+class GPTunables : public Tunables<GPTunables> {
  public:
   struct GPData {
     int GameTimer = 60;
@@ -46,16 +48,13 @@ class GPTunables : public engine::Component {
     static const engine::TypeInfo& StaticType();
   };
 
-  // The record in force for this component (code defaults until a loader replaces it).
+  // The record in force for this component (code defaults until the load replaces it).
   GPData TuningData;
 
-  // The registered component, null when none is.
-  static GPTunables* Instance();
-  static const GPData& Data();
-
-  std::string TypeName() const override { return "GPTunables"; }
+  static const GPData& Data() { return InstanceData(); }
 
  protected:
-  void OnCreated() override;
-  void OnDestroyed() override;
+  friend class Tunables<GPTunables>;
+  GPData& InternalData() { return TuningData; }
+  void SetInternalData(GPData data) { TuningData = std::move(data); }
 };

@@ -1,21 +1,12 @@
 #include "games/vizorevov/text_lookup.h"
 
-#include <utility>
+#include "ui/localization/localization_manager.h"
 
 namespace VizoRevov {
-namespace {
-TextLookup& Lookup() {
-  static TextLookup lookup;
-  return lookup;
-}
-}  // namespace
-
-void SetTextLookup(TextLookup lookup) {
-  Lookup() = std::move(lookup);
-}
 
 std::string GetLocalizedString(std::string_view key) {
-  if (auto& lookup = Lookup()) return lookup(key);
+  // Exists() first: Instance() logs an error when nothing is registered.
+  if (LocalizationManager::Exists()) return LocalizationManager::Instance()->GetString(key);
   return std::string(key);
 }
 

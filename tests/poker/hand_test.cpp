@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/world.h"
+#include "engine/text/culture.h"
 #include "framework/zj_debug.h"
 #include "poker/hand.h"
 #include "poker/poker_services.h"
 #include "poker_test_util.h"
+#include "ui/localization/localization_manager.h"
 
 using poker_test::MakeHand;
 using R = PokerHand::Rank;
@@ -139,4 +142,23 @@ TEST(Hand, LocalizedRankTextGoesThroughTheLookup) {
   EXPECT_EQ(hand.GetHandRankAsLocalizedString(), "Couleur");
   TablePoker::PokerServices::SetTextLookup(nullptr);
   EXPECT_EQ(hand.GetHandRankAsLocalizedString(), "match_flush");
+}
+
+TEST(Hand, LocalizedRankTextComesFromTheRegisteredLocalizationManager) {
+  Hand hand = MakeHand("Kh 9h 7h 4h 2h");
+  engine::ScopedCulture culture{engine::Culture::Invariant()};  // SetLanguage changes it
+  {
+    engine::World world;
+    auto* manager = world.CreateObject("Localization")->AddComponent<LocalizationManager>();
+    ASSERT_TRUE(manager->SetLanguage(SupportedLocales::French));  // the shipped table
+    EXPECT_EQ(hand.GetHandRankAsLocalizedString(), "Couleur");
+    // An installed lookup still comes first.
+    TablePoker::PokerServices::SetTextLookup([](const std::string&) { return "hooked"; });
+    EXPECT_EQ(hand.GetHandRankAsLocalizedString(), "hooked");
+    TablePoker::PokerServices::SetTextLookup(nullptr);
+  }
+  // The manager went with its world: the key, and nothing logged for asking.
+  ZJDebug::Capture log;
+  EXPECT_EQ(hand.GetHandRankAsLocalizedString(), "match_flush");
+  EXPECT_TRUE(log.Entries().empty());
 }

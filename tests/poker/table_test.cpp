@@ -2,11 +2,13 @@
 
 #include <set>
 
+#include "engine/audio/audio_toolkit.h"
 #include "engine/core/random.h"
 #include "framework/zj_debug.h"
 #include "poker/poker_services.h"
 #include "poker/table.h"
 #include "poker_test_util.h"
+#include "ui/audio/audio_names.h"
 
 using poker_test::Cards;
 using poker_test::Texts;
@@ -315,6 +317,20 @@ TEST(Table, StreetSoundsByBoardCardCount) {
   TablePoker::PokerServices::SetSoundPlayer(nullptr);
   EXPECT_EQ(played, (std::vector<std::string>{"NQ_Larkmoor_AIOF_Flop", "NQ_Larkmoor_AIOF_Turn",
                                               "NQ_Larkmoor_AIOF_River"}));
+}
+
+TEST(Table, StreetSoundsGoToTheAudioToolkitByDefault) {
+  engine::AudioToolkit toolkit;  // records only
+  engine::AudioToolkit::SetInstance(&toolkit);
+  for (int n : {2, 3, 4, 5, 6}) Table::PlayCommunityCardDealSounds(n);
+  engine::AudioToolkit::SetInstance(nullptr);
+  std::vector<std::string> played;
+  for (const engine::PlayRecord& r : toolkit.PlayLog())  // newest first
+    if (r.request == engine::AudioRequest::Effect) played.insert(played.begin(), r.id);
+  EXPECT_EQ(played,
+            (std::vector<std::string>{engine::NameOf(AudioSFXNames::NQ_Larkmoor_AIOF_Flop),
+                                      engine::NameOf(AudioSFXNames::NQ_Larkmoor_AIOF_Turn),
+                                      engine::NameOf(AudioSFXNames::NQ_Larkmoor_AIOF_River)}));
 }
 
 TEST(Table, DebugPicture) {

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
+#include "engine/core/world.h"
 #include "framework/zj_debug.h"
 #include "games/vizorevov/game_log.h"
 #include "test_boards.h"
+#include "ui/minigames/mini_game_catalogue.h"
+#include "ui/minigames/mini_games.h"
 
 using Rank = PokerHand::Rank;
 using Tier = VizoRevov::TopResultModifier;
@@ -25,7 +29,24 @@ GameLog::ScoringLog Log(const char* hand, Tier tier, int streak, float modifier,
   return log;
 }
 
-TEST(GameLogJson, EmptySession) {
+// The app's registry with the shipped entries, as the main scene sets it up.
+struct ShippedRegistry : ::testing::Test {
+  engine::World world;
+  ShippedRegistry() {
+    auto* registry = world.CreateObject("MiniGames")->AddComponent<MiniGames>();
+    registry->_miniGameDataList = ShippedMiniGameData();
+    registry->NQInitialize();
+  }
+};
+
+// The leaderboards member is the registry entry's list: the shipped Vizo Revov ids
+// "<GameType name>_Daily|_Weekly|_AllTime" (ShippedLeaderboards, docs/minigames.md).
+constexpr const char* kShippedLeaderboards =
+    "\"Leaderboards\":[{\"Name\":\"Daily\",\"ID\":\"VizoRevov_Daily\",\"ResetPeriod\":0},"
+    "{\"Name\":\"Weekly\",\"ID\":\"VizoRevov_Weekly\",\"ResetPeriod\":1},"
+    "{\"Name\":\"All Time\",\"ID\":\"VizoRevov_AllTime\",\"ResetPeriod\":2}]";
+
+TEST_F(ShippedRegistry, EmptySessionJson) {
   GameLog log;
   ZJDebug::Capture capture;
   const std::string text = log.Serialize();
@@ -34,15 +55,13 @@ TEST(GameLogJson, EmptySession) {
             "\"NumHighHands\":0,\"NumMediumHands\":0,\"NumLowHands\":0,"
             "\"HandRankHistogram\":[0,0,0,0,0,0,0,0,0,0],\"BestHandScore\":0,"
             "\"BestHandCardValues\":[-1,-1,-1,-1,-1],\"BestHandCardSuits\":[-1,-1,-1,-1,-1],"
-            "\"TotalScore\":0,\"GameType\":\"VizoRevov\",\"RunType\":null,\"Leaderboards\":[]}");
+            "\"TotalScore\":0,\"GameType\":\"VizoRevov\",\"RunType\":null," +
+                std::string(kShippedLeaderboards) + "}");
   EXPECT_TRUE(capture.Contains(engine::LogLevel::Info, "SerializedData: " + text));
+  EXPECT_EQ(capture.Count(engine::LogLevel::Error), 0);
 }
 
-TEST(GameLogJson, ScriptedSession) {
-  GameLog::SetLeaderboardSource([] {
-    return std::vector<VizoRevov::LeaderboardRecord>{{"Daily", "vizorevov_daily", 0},
-                                                     {"All time", "vizorevov_alltime", 2}};
-  });
+TEST_F(ShippedRegistry, ScriptedSessionJson) {
   GameLog log;
   log.AddScoringLog(Log("14c 14d 9c 5d 3h", Tier::Nut, 1, 4, 25, 100));
   log.AddScoringLog(Log("9c 9d 9h 13s 13c", Tier::High, 2, 2, 600, 1200));
@@ -56,10 +75,24 @@ TEST(GameLogJson, ScriptedSession) {
             "\"NumHighHands\":1,\"NumMediumHands\":1,\"NumLowHands\":1,"
             "\"HandRankHistogram\":[0,2,0,0,0,0,2,1,0,0],\"BestHandScore\":2145,"
             "\"BestHandCardValues\":[13,13,13,13,2],\"BestHandCardSuits\":[99,100,104,115,99],"
-            "\"TotalScore\":5538,\"GameType\":\"VizoRevov\",\"RunType\":null,"
-            "\"Leaderboards\":[{\"Name\":\"Daily\",\"ID\":\"vizorevov_daily\",\"ResetPeriod\":0},"
-            "{\"Name\":\"All time\",\"ID\":\"vizorevov_alltime\",\"ResetPeriod\":2}]}");
-  GameLog::SetLeaderboardSource(nullptr);
+            "\"TotalScore\":5538,\"GameType\":\"VizoRevov\",\"RunType\":null," +
+                std::string(kShippedLeaderboards) + "}");
+  // Through the contract the app holds it by.
+  std::shared_ptr<GameLogBase> base = std::make_shared<GameLog>(log);
+  EXPECT_EQ(base->TotalScore(), 5538);
+  EXPECT_EQ(base->Serialize(), log.Serialize());
+}
+
+TEST(GameLogJson, WithoutARegistryTheLeaderboardsAreEmptyAndTheGapIsLogged) {
+  GameLog log;
+  log.AddScoringLog(Log("14c 14d 9c 5d 3h", Tier::Nut, 1, 4, 25, 100));
+  ZJDebug::Capture capture;
+  const std::string text = log.Serialize();
+  EXPECT_NE(text.find("\"TotalScore\":100,\"GameType\":\"VizoRevov\",\"RunType\":null,"
+                      "\"Leaderboards\":[]}"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(capture.Count(engine::LogLevel::Error), 1);
 }
 
 TEST(GameLog, BestHandIsTheHighestRankThenTheStrongestEarliest) {

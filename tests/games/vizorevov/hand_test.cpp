@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <climits>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "engine/core/world.h"
+#include "engine/text/culture.h"
+#include "framework/zj_debug.h"
 #include "games/vizorevov/hand.h"
 #include "games/vizorevov/hand_evaluation.h"
 #include "games/vizorevov/text_lookup.h"
 #include "test_boards.h"
+#include "ui/localization/localization_manager.h"
 
 using Rank = PokerHand::Rank;
 using VizoRevov::Card;
@@ -186,17 +189,24 @@ TEST(GridHand, SortingByCompareToPutsTheStrongestFirst) {
   EXPECT_EQ(hands[2].GetCards()[0].GetValue(), 3);
 }
 
-TEST(GridHand, RankNameComesFromTheTextLookup) {
-  const std::map<std::string, std::string> texts = {{"match_pair", "Paire"},
-                                                    {"match_royalFlush", "Quinte flush royale"}};
-  VizoRevov::SetTextLookup([&](std::string_view key) {
-    auto it = texts.find(std::string(key));
-    return it == texts.end() ? std::string() : it->second;
-  });
-  EXPECT_EQ(H("8c 8d 14h 10s 3c").GetHandRankAsLocalizedString(), "Paire");
-  EXPECT_EQ(H("10s 11s 12s 13s 14s").GetHandRankAsLocalizedString(), "Quinte flush royale");
-  VizoRevov::SetTextLookup(nullptr);
-  EXPECT_EQ(H("8c 8d 14h 10s 3c").GetHandRankAsLocalizedString(), "match_pair");
+TEST(GridHand, RankNameComesFromTheRegisteredLocalizationManager) {
+  const Hand pair = H("8c 8d 14h 10s 3c"), royal = H("10s 11s 12s 13s 14s");
+  // No manager: the key itself.
+  EXPECT_EQ(pair.GetHandRankAsLocalizedString(), "match_pair");
+
+  engine::ScopedCulture culture{engine::Culture::Invariant()};  // SetLanguage changes it
+  {
+    engine::World world;
+    auto* manager = world.CreateObject("Localization")->AddComponent<LocalizationManager>();
+    ASSERT_TRUE(manager->SetLanguage(SupportedLocales::French));  // the shipped table
+    EXPECT_EQ(pair.GetHandRankAsLocalizedString(), "Paire");
+    EXPECT_EQ(royal.GetHandRankAsLocalizedString(), "Quinte flush royale");
+    EXPECT_EQ(VizoRevov::GetLocalizedString("match_highCard"), "Hauteur");
+  }
+  // The manager is gone with its world: keys again, and nothing logged for asking.
+  ZJDebug::Capture log;
+  EXPECT_EQ(royal.GetHandRankAsLocalizedString(), "match_royalFlush");
+  EXPECT_TRUE(log.Entries().empty());
 }
 
 }  // namespace

@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/data/json.h"
+#include "engine/scene/files.h"
+#include "engine/scene/resources.h"
 #include "framework/zj_debug.h"
 #include "games/vizorevov/gp_tunables.h"
+#include "games/vizorevov/scoring_tracker.h"
 
 namespace {
 
@@ -31,11 +40,78 @@ TEST(GPTunablesRecord, PartialResourceKeepsTheOtherDefaults) {
   EXPECT_EQ(data.HandPlayedScoreDecrement, 0.4f);
 }
 
-TEST(GPTunablesComponent, DataIsTheRegisteredRecordElseTheDefaults) {
+// A resource folder of the test's own, made the process's resource folder meanwhile.
+struct GPTuningFixture : ::testing::Test {
+  static constexpr const char* kResource = "TuningData/GPTunables+GPData";
+  engine::World world;
+  std::string root;
+
+  GPTuningFixture() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "gptuning-XXXXXX").string();
+    root = mkdtemp(pattern.data());
+    engine::files::CreateDirectories(root + "/TuningData");
+    engine::SetResourceRoot(root);
+  }
+  ~GPTuningFixture() override {
+    engine::SetResourceRoot("");
+    std::filesystem::remove_all(root);
+  }
+  void WriteResource(const std::optional<std::string>& text) {
+    const std::string file = root + "/" + kResource + ".json";
+    std::filesystem::remove(file);
+    if (text) {
+      ASSERT_TRUE(engine::files::WriteAllText(file, *text));
+    }
+  }
+  GPTunables* Create() { return world.CreateObject("Tuning")->AddComponent<GPTunables>(); }
+};
+
+TEST_F(GPTuningFixture, TheResourceReplacesOnlyTheMembersItNames) {
+  struct Row {
+    const char* name;
+    std::optional<std::string> resource;  // nothing: no resource
+    GPTunables::GPData expected;
+    const char* logged;  // a message of the load
+    int errors;
+  };
+  GPTunables::GPData partial;
+  partial.GameTimer = 45;
+  partial.ResultModifierLow = 1.75f;
+  partial.BonusHandHughestTimeScore = 40;
+  partial.BaseScorePair = 30;
+  const Row rows[] = {
+      {"partial",
+       R"({"GameTimer":45,"resultmodifierlow":1.75,"BonusHandHughestTimeScore":40,)"
+       R"("BaseScorePair":30,"NotAMember":[1]})",
+       partial, "GPData Data Loaded", 0},
+      {"missing", std::nullopt, GPTunables::GPData{},
+       "Error no tuning file found at TuningData/GPTunables+GPData", 1},
+      {"a wrong kind keeps every default", R"({"GameTimer":45,"BaseScorePair":"many"})",
+       GPTunables::GPData{}, "Reading from TuningData/GPTunables+GPData", 1},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    WriteResource(r.resource);
+    ZJDebug::Capture log;
+    engine::LogCapture engineLog;  // the JSON reader reports wrong kinds there too
+    GPTunables* tunables = Create();
+    EXPECT_EQ(GPTunables::Instance(), tunables);
+    // Every member, compared through its JSON text.
+    EXPECT_EQ(engine::json::Serialize(GPTunables::Data()), engine::json::Serialize(r.expected));
+    // A session started now scores with it.
+    VizoRevov::ScoringTracker tracker;
+    tracker.Initialize(nullptr);
+    EXPECT_EQ(engine::json::Serialize(tracker.TuningData()), engine::json::Serialize(r.expected));
+    EXPECT_EQ(log.CountExact(r.logged), 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), r.errors);
+  }
+}
+
+TEST(GPTunablesComponent, DataIsTheLiveInstanceElseTheDefaults) {
   {
     ZJDebug::Capture capture;
     EXPECT_EQ(GPTunables::Data().GameTimer, 60);
-    EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "No GPTunables registered"));
+    EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "No GPTunables instance"));
   }
   engine::World world;
   auto* tunables = world.CreateObject("Tuning")->AddComponent<GPTunables>();
