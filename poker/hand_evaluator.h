@@ -49,6 +49,31 @@ class HandEvaluator {
     return {p.key + kCardKey[card], p.mask | (uint64_t{1} << kCardBitShift[card])};
   }
 
+  // Calls fn(p) with the sum of every seven-card set in lexicographic order of card codes; the
+  // six-card sums are shared by the innermost loop.
+  template <class F>
+  static void ForEachSevenCardSet(F&& fn) {
+    for (int a = 0; a < 46; ++a) {
+      Partial pa = Add(Empty(), a);
+      for (int b = a + 1; b < 47; ++b) {
+        Partial pb = Add(pa, b);
+        for (int c = b + 1; c < 48; ++c) {
+          Partial pc = Add(pb, c);
+          for (int d = c + 1; d < 49; ++d) {
+            Partial pd = Add(pc, d);
+            for (int e = d + 1; e < 50; ++e) {
+              Partial pe = Add(pd, e);
+              for (int f = e + 1; f < 51; ++f) {
+                Partial pf = Add(pe, f);
+                for (int g = f + 1; g < 52; ++g) fn(Add(pf, g));
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+
   // Strength of the 5 to 7 distinct cards summed in p (anything for other counts).
   Strength Evaluate(Partial p) const {
     uint64_t flush = p.key & kFlushBits;

@@ -101,28 +101,8 @@ void Fast7Random(benchmark::State& state) {
 void Fast7InOrder(benchmark::State& state) {
   const HandEvaluator& ev = HandEvaluator::Get();
   for (auto _ : state) {
-    // The six-card sums are shared by the innermost loop, as any in-order enumeration would.
-    using P = HandEvaluator::Partial;
     uint64_t sum = 0;
-    for (int a = 0; a < 46; ++a) {
-      P pa = HandEvaluator::Add(HandEvaluator::Empty(), a);
-      for (int b = a + 1; b < 47; ++b) {
-        P pb = HandEvaluator::Add(pa, b);
-        for (int c = b + 1; c < 48; ++c) {
-          P pc = HandEvaluator::Add(pb, c);
-          for (int d = c + 1; d < 49; ++d) {
-            P pd = HandEvaluator::Add(pc, d);
-            for (int e = d + 1; e < 50; ++e) {
-              P pe = HandEvaluator::Add(pd, e);
-              for (int f = e + 1; f < 51; ++f) {
-                P pf = HandEvaluator::Add(pe, f);
-                for (int g = f + 1; g < 52; ++g) sum += ev.Evaluate(HandEvaluator::Add(pf, g));
-              }
-            }
-          }
-        }
-      }
-    }
+    HandEvaluator::ForEachSevenCardSet([&](HandEvaluator::Partial p) { sum += ev.Evaluate(p); });
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * kAllSevenCardSets);
@@ -176,33 +156,25 @@ void FastBestFiveRandom(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRandomHands);
 }
 
-// The same through the table's Hand-returning search (cards as Card objects in a Hand).
-void FastBestHandRandom(benchmark::State& state) {
+// The same through the table's Hand-returning search (cards as Card objects in a Hand), for
+// the fast and the reference search.
+template <Hand (*Find)(const std::array<TablePoker::Card, 2>&, const std::array<TablePoker::Card, 5>&)>
+void BestHandRandom(benchmark::State& state) {
   const auto& hands = RandomHands();
   const int64_t n = state.range(0);
   for (auto _ : state) {
     int64_t sum = 0;
     for (int64_t i = 0; i < n; ++i) {
-      Hand best = Table::FindBestHand(HoleOf(hands[i]), BoardOf(hands[i]));
+      Hand best = Find(HoleOf(hands[i]), BoardOf(hands[i]));
       sum += best.GetCards()[4].GetValue() + best.Rank().LogicalRank[1];
     }
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * n);
 }
-
+void FastBestHandRandom(benchmark::State& state) { BestHandRandom<&Table::FindBestHand>(state); }
 void ReferenceBestHandRandom(benchmark::State& state) {
-  const auto& hands = RandomHands();
-  const int64_t n = state.range(0);
-  for (auto _ : state) {
-    int64_t sum = 0;
-    for (int64_t i = 0; i < n; ++i) {
-      Hand best = Table::FindBestHandReference(HoleOf(hands[i]), BoardOf(hands[i]));
-      sum += best.GetCards()[4].GetValue() + best.Rank().LogicalRank[1];
-    }
-    benchmark::DoNotOptimize(sum);
-  }
-  state.SetItemsProcessed(state.iterations() * n);
+  BestHandRandom<&Table::FindBestHandReference>(state);
 }
 
 // Every five-card hand: the fast rank and the step-by-step one.

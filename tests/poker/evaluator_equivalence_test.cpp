@@ -127,27 +127,8 @@ INSTANTIATE_TEST_SUITE_P(Shards, SevenCardEquivalence, testing::Range(0, kShards
 TEST(SevenCardCategories, AllSetsCountAsKnown) {
   const HandEvaluator& ev = HandEvaluator::Get();
   std::array<long, 10> counts{};
-  using P = HandEvaluator::Partial;
-  for (int a = 0; a < 46; ++a) {
-    P pa = HandEvaluator::Add(HandEvaluator::Empty(), a);
-    for (int b = a + 1; b < 47; ++b) {
-      P pb = HandEvaluator::Add(pa, b);
-      for (int c = b + 1; c < 48; ++c) {
-        P pc = HandEvaluator::Add(pb, c);
-        for (int d = c + 1; d < 49; ++d) {
-          P pd = HandEvaluator::Add(pc, d);
-          for (int e = d + 1; e < 50; ++e) {
-            P pe = HandEvaluator::Add(pd, e);
-            for (int f = e + 1; f < 51; ++f) {
-              P pf = HandEvaluator::Add(pe, f);
-              for (int g = f + 1; g < 52; ++g)
-                ++counts[static_cast<int>(ev.Category(ev.Evaluate(HandEvaluator::Add(pf, g))))];
-            }
-          }
-        }
-      }
-    }
-  }
+  HandEvaluator::ForEachSevenCardSet(
+      [&](HandEvaluator::Partial p) { ++counts[static_cast<int>(ev.Category(ev.Evaluate(p)))]; });
   const std::array<long, 10> expected = {23294460, 58627800, 31433400, 6461620, 6180020,
                                          4047644,  3473184,  224848,   37260,   4324};
   EXPECT_EQ(counts, expected);
