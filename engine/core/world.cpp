@@ -113,6 +113,7 @@ void World::MoveToScene(SceneObject* root, Scene& scene) {
 }
 
 std::unique_ptr<SceneObject> World::Detach(SceneObject* o) {
+  BumpStructure();
   auto& list = o->parent_ ? o->parent_->children_ : o->scene_->roots_;
   auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == o; });
   std::unique_ptr<SceneObject> self = std::move(*it);
@@ -123,6 +124,7 @@ std::unique_ptr<SceneObject> World::Detach(SceneObject* o) {
 }
 
 void World::AdoptAsRoot(std::unique_ptr<SceneObject> o, Scene& scene) {
+  BumpStructure();
   o->parent_ = nullptr;
   o->scene_ = &scene;
   scene.roots_.push_back(std::move(o));
@@ -140,6 +142,7 @@ SceneObject* World::CreateObject(std::string name, SceneObject* parent) {
   if (parent && !parent->destroyed_) {
     raw->parent_ = parent;
     parent->children_.push_back(std::move(o));
+    BumpStructure();
   } else {
     AdoptAsRoot(std::move(o), ActiveScene());
   }
@@ -277,6 +280,7 @@ void World::SyncObject(SceneObject* o) {
 }
 
 void World::OnActiveChanged(const std::vector<SceneObject*>& changed) {
+  BumpStructure();
   std::vector<Handle<SceneObject>> handles(changed.begin(), changed.end());
   for (auto& h : handles) {
     SceneObject* o = h.Get();
@@ -289,6 +293,7 @@ void World::OnActiveChanged(const std::vector<SceneObject*>& changed) {
 }
 
 void World::EndConstruction() {
+  BumpStructure();
   auto built = std::move(constructed_);
   constructed_.clear();
   for (auto& h : built) {

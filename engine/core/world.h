@@ -151,6 +151,11 @@ class World {
     return found;
   }
 
+  // Changes whenever an object is created, destroyed, reparented, reordered among its siblings
+  // or changes activity, so caches of the tree (layout) can tell when to look again.
+  uint64_t StructureVersion() const { return structureVersion_; }
+  void BumpStructure() { ++structureVersion_; }
+
   // --- frames
   // One frame with the given unscaled delta (seconds).
   void Step(float unscaledDelta);
@@ -223,6 +228,7 @@ class World {
   };
   std::vector<ServiceSlot> services_;
   World* previous_ = nullptr;
+  uint64_t structureVersion_ = 0;
 };
 
 // Defers OnCreated/OnEnabled of everything built while it lives until the outermost scope

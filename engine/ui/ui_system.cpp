@@ -87,32 +87,14 @@ std::vector<Canvas*> UISystem::RootCanvases() const {
   return out;
 }
 
-uint64_t UISystem::StructureHash() const {
-  uint64_t h = 1469598103934665603ull;
-  auto mix = [&](uint64_t v) {
-    h ^= v;
-    h *= 1099511628211ull;
-  };
-  for (Canvas* c : RootCanvases()) {
-    c->Owner()->Visit(false, [&](const SceneObject& o) {
-      mix(o.Id().index);
-      mix(o.Id().generation);
-      mix(o.Parent() ? o.Parent()->Id().index : 0xFFFFFFFFu);
-      mix(o.ChildCount());
-      return true;
-    });
-  }
-  return h;
-}
-
 void UISystem::Update() {
   if (updating_) return;
   updating_ = true;
   std::vector<Canvas*> roots = RootCanvases();
   for (Canvas* c : roots) c->UpdateRoot();
-  uint64_t hash = StructureHash();
-  if (hash != structureHash_) {
-    structureHash_ = hash;
+  // Reparenting, reordering, creation, destruction and activity changes reach layout here.
+  if (world_.StructureVersion() != structureVersion_) {
+    structureVersion_ = world_.StructureVersion();
     RectTransform::MarkLayoutDirty();
   }
   if (layoutVersion_ != RectTransform::LayoutVersion()) {

@@ -74,13 +74,12 @@ class UISystem {
   void Unregister(EventSystem* system);
 
  private:
-  uint64_t StructureHash() const;
   World& world_;
   std::vector<Handle<Canvas>> canvases_;
   std::vector<Handle<Label>> labels_;
   std::vector<Handle<EventSystem>> eventSystems_;
   uint64_t layoutVersion_ = 0;
-  uint64_t structureHash_ = 0;
+  uint64_t structureVersion_ = ~uint64_t{0};
   bool updating_ = false;
 };
 

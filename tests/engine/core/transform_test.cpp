@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/world.h"
 
 using engine::Quaternion;
@@ -58,4 +60,32 @@ TEST(Transform, EulerRoundTrip) {
   for (Vector3 e : {Vector3{0, 0, 0}, Vector3{10, 20, 30}, Vector3{0, 0, 270}, Vector3{45, 0, 0}}) {
     ExpectNear(Quaternion::Euler(e).EulerAngles(), e);
   }
+}
+
+TEST(Transform, StructureVersionMovesOnEveryTreeChange) {
+  World w;
+  SceneObject* a = w.CreateObject("a");
+  SceneObject* b = w.CreateObject("b", a);
+  SceneObject* c = w.CreateObject("c", a);
+  struct Row {
+    const char* name;
+    std::function<void()> change;
+  };
+  const Row rows[] = {
+      {"create", [&] { w.CreateObject("d", a); }},
+      {"reparent", [&] { c->SetParent(b); }},
+      {"reorder", [&] { a->Child(1)->SetAsFirstSibling(); }},
+      {"deactivate", [&] { b->SetActive(false); }},
+      {"activate", [&] { b->SetActive(true); }},
+      {"destroy", [&] { w.DestroyImmediate(c); }},
+  };
+  for (const Row& row : rows) {
+    uint64_t before = w.StructureVersion();
+    row.change();
+    EXPECT_NE(w.StructureVersion(), before) << row.name;
+  }
+  uint64_t before = w.StructureVersion();
+  a->SetLocalPosition({1, 2, 3});
+  a->SetName("renamed");
+  EXPECT_EQ(w.StructureVersion(), before) << "placement and names are not structure";
 }
