@@ -6,10 +6,10 @@
 #include "data/account_records.h"
 #include "data/build_variant.h"
 #include "data/local_cache.h"
+#include "ui/localization/supported_locales.h"
 #include "data/prizing_error_codes.h"
 #include "engine/data/json.h"
 #include "framework/zj_debug.h"
-#include "ui/localization/supported_locales.h"
 
 using Args = std::vector<std::string>;
 
