@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <iostream>
 #include <string>
 
 #include "data/hub_fixture.h"
@@ -13,6 +11,7 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/screen.h"
 #include "engine/ui/ui_system.h"
+#include "support/screenshot.h"
 #include "ui/palette/color_palette.h"
 
 using testing_support::BackendOp;
@@ -58,17 +57,7 @@ struct HubRenderFixture : HubFixture {
       EXPECT_GE(text.yMin(), box.yMin() - 0.5f);
       EXPECT_LE(text.yMax(), box.yMax() + 0.5f);
     }
-    auto renderer =
-        engine::Renderer::CreateOffscreen(engine::Screen::Width(), engine::Screen::Height());
-    ASSERT_NE(renderer, nullptr);
-    renderer->DrawWorld(world);
-    engine::Snapshot shot = renderer->Capture();
-    ASSERT_FALSE(shot.Empty());
-    const std::filesystem::path folder = std::filesystem::current_path() / "screenshots";
-    std::filesystem::create_directories(folder);
-    const std::string file = (folder / name).string();
-    EXPECT_TRUE(shot.SavePng(file)) << file;
-    std::cout << "screenshot: " << file << "\n";
+    EXPECT_FALSE(testing_support::TakeScreenshot(world, name).shot.Empty());
   }
 };
 
