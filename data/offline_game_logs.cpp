@@ -80,8 +80,9 @@ bool Write(std::string_view path, const std::vector<std::string>& logs) {
 }
 
 std::string HeldPath(std::string_view accountId) {
-  return engine::PersistentDataPath() + "/" + std::string(HeldFolder) + "/" +
-         EncodeFileName(accountId) + ".json";
+  // '+' never comes out of the encoding, so no account id can name the no-account file.
+  const std::string name = accountId.empty() ? "+no-account" : EncodeFileName(accountId);
+  return engine::PersistentDataPath() + "/" + std::string(HeldFolder) + "/" + name + ".json";
 }
 
 bool Hold(std::string_view accountId, const std::vector<std::string>& logs) {

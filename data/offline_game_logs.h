@@ -6,7 +6,8 @@
 // Logs of a signed-out account are held apart, per account, in "HeldGameLogs/<account>.json"
 // (same format; the account id is percent-encoded into the name), so they are never sent under
 // the account that signs in next; they rejoin the pending logs when their own account signs in
-// again.
+// again. Logs played without any account are held as "HeldGameLogs/+no-account.json" (an empty
+// account id) and go with whichever account signs in next.
 
 #include <string>
 #include <string_view>
@@ -28,7 +29,8 @@ ReadResult Read(std::string_view path);
 // Replaces the file with the logs, atomically; false (logged) on failure.
 bool Write(std::string_view path, const std::vector<std::string>& logs);
 
-// "<persistent data folder>/HeldGameLogs/<encoded account id>.json".
+// "<persistent data folder>/HeldGameLogs/<encoded account id>.json"; an empty id names the logs
+// of no account.
 std::string HeldPath(std::string_view accountId);
 // Adds the logs after those already held for the account; false (logged) on failure.
 bool Hold(std::string_view accountId, const std::vector<std::string>& logs);

@@ -309,10 +309,10 @@ void PersistentDataStorage::SetUpData(const std::optional<InitialAccountState>& 
 // --- pending game logs across accounts -----------------------------------------------------
 
 void PersistentDataStorage::HoldPendingGameLogs() {
-  const std::optional<std::string> id = AccountId();
+  const std::string id = AccountId().value_or("");
   std::vector<std::string>& pending = *LocalCache().PendingGameLogs;
-  if (!id || id->empty() || pending.empty()) return;
-  if (OfflineGameLogs::Hold(*id, pending)) {
+  if (pending.empty()) return;
+  if (OfflineGameLogs::Hold(id, pending)) {
     ZJDebug::Log("Holding " + std::to_string(pending.size()) + " game logs for their account");
   } else {
     ZJDebug::LogWarning("Dropping " + std::to_string(pending.size()) +
@@ -325,19 +325,22 @@ void PersistentDataStorage::HoldPendingGameLogs() {
 void PersistentDataStorage::RestoreHeldGameLogs() {
   const std::optional<std::string> id = AccountId();
   if (!id || id->empty()) return;
+  // This account's own logs first, then those played without an account.
   std::vector<std::string> held = OfflineGameLogs::ReadHeld(*id);
-  if (held.empty()) return;
+  std::vector<std::string> unowned = OfflineGameLogs::ReadHeld("");
+  if (held.empty() && unowned.empty()) return;
+  held.insert(held.end(), unowned.begin(), unowned.end());
   std::vector<std::string>& pending = *LocalCache().PendingGameLogs;
   pending.insert(pending.begin(), held.begin(), held.end());
-  if (OfflineGameLogs::Write(OfflineGameLogsPath(), pending)) OfflineGameLogs::ForgetHeld(*id);
+  if (!OfflineGameLogs::Write(OfflineGameLogsPath(), pending)) return;
+  OfflineGameLogs::ForgetHeld(*id);
+  OfflineGameLogs::ForgetHeld("");
 }
 
 // --- sign-out ------------------------------------------------------------------------------
 
 void PersistentDataStorage::Logout() {
   HoldPendingGameLogs();
-  // Logs played without an account belong to whoever signs in next: they stay pending.
-  std::vector<std::string> unowned = *LocalCache().PendingGameLogs;
   BackEnd().LogoutAccount();
   for (std::string_view key : {BackendLanguageSetKey, CurrentLanguageKey, HasOpenedPrizeKey})
     Prefs().DeleteKey(key);
@@ -350,7 +353,6 @@ void PersistentDataStorage::Logout() {
   else
     Skipped("clear the web view's cookies");
   LocalCache().ClearCache();
-  *LocalCache().PendingGameLogs = std::move(unowned);
   Write(AccountActivatedKey, 0);
   OnAccountLogout.Invoke();
 }

@@ -30,7 +30,8 @@
 //   submitted, cached analytics are sent, the profile language is pushed when not yet accepted,
 //   `OnAccountLogin`, then the caller's onSuccess.
 // - `Logout`, in order: this account's pending game logs are held for it (they go out only
-//   when it signs in again, never under another account); the back end forgets the account; the
+//   when it signs in again, never under another account; logs of no account go with the next
+//   one); the offline log file is emptied; the back end forgets the account; the
 //   three preferences above and the local progression, tutorial-progress and claimed-prize
 //   files are deleted; the web view's cookies are cleared; the local cache is cleared;
 //   "AccountActivated" 0; `OnAccountLogout`.

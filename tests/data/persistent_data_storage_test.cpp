@@ -327,10 +327,18 @@ TEST_F(HubFixture, PendingGameLogsStayWithTheAccountThatPlayedThem) {
   EXPECT_FALSE(std::filesystem::exists(held));
   EXPECT_EQ(OfflineGameLogs::ReadHeld("BBBB"), Strings{R"({"TotalScore":30})"});
 
-  // Logs without an account (never signed in) simply stay pending through a sign-out.
+  // Logs of no account (played before any sign-in) go with the next account that signs in,
+  // even when the sign-out screen clears the cache once more after the hub.
   backend.accountId.reset();
   hub->Logout();
+  cache.ClearCache();
+  EXPECT_TRUE(cache.PendingGameLogs->empty());
+  backend.SignIn("CCCC");
+  hub->Init({});
+  pump.Frames(1);
   EXPECT_EQ(*cache.PendingGameLogs, expected);
+  EXPECT_FALSE(std::filesystem::exists(OfflineGameLogs::HeldPath("")));
+  EXPECT_EQ(OfflineGameLogs::ReadHeld("BBBB"), Strings{R"({"TotalScore":30})"});
 }
 
 TEST_F(HubFixture, AnUnreadableOfflineLogFileIsKeptAsideAndItsGoodLinesStayPending) {
