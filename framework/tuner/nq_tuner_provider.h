@@ -1,0 +1,31 @@
+#pragma once
+// How code reaches the run-time tuner: `NQTunerProvider::provider()`, whose default is the
+// do-nothing `NullTunerProvider` (no tree, nothing to show). A scene's `NQTuner` (debug builds)
+// installs itself when booted.
+
+#include "engine/core/scene_object.h"
+#include "framework/core/nq_provider.h"
+#include "framework/tuner/tunables.h"
+
+class ITuner {
+ public:
+  virtual ~ITuner() = default;
+  // The tuner's own scene object.
+  virtual engine::SceneObject* GetGameObject() = 0;
+  // Rebuilds the tree from the live scene.
+  virtual void EnumerateTunables() = 0;
+  // The current tree, or none.
+  virtual TunableDict* GetTunables() = 0;
+};
+
+class NullTunerProvider : public ITuner {
+ public:
+  engine::SceneObject* GetGameObject() override { return nullptr; }
+  void EnumerateTunables() override {}
+  TunableDict* GetTunables() override { return nullptr; }
+};
+
+class NQTunerProvider : public NQCore::NQStaticProvider<NQTunerProvider, ITuner, NullTunerProvider> {
+ public:
+  static ITuner* provider() { return Provider(); }
+};
