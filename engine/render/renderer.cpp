@@ -16,6 +16,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/render/font_system.h"
+#include "engine/render/gui_pass.h"
 #include "engine/render/sprite_painter.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -887,6 +888,7 @@ std::unique_ptr<Renderer> Renderer::CreateForWindow(SDL_Window* window, bool vsy
 
 Renderer::~Renderer() {
   Detach();
+  if (renderer_) GuiPass::ForgetRenderer(renderer_);
   impl_.reset();  // textures go before their renderer
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
@@ -919,6 +921,7 @@ void Renderer::Resize(int width, int height) {
   }
   impl_->Clear();
   impl_->clipOn = false;
+  GuiPass::ForgetRenderer(renderer_);
   SDL_DestroyRenderer(renderer_);
   SDL_FreeSurface(surface_);
   renderer_ = r;
@@ -946,6 +949,8 @@ void Renderer::DrawWorld(World& world) {
   for (const DrawItem& item : items) impl_->Draw(item, overlay, sx, sy, h);
   impl_->SetClip(nullptr);
   impl_->DropUnusedFills();
+  // The immediate-mode GUI goes over the game.
+  if (GuiPass* gui = world.FindService<GuiPass>()) gui->Draw(*this);
   SDL_RenderFlush(renderer_);
 }
 
