@@ -8,6 +8,7 @@
 #include <memory>
 #include <thread>
 
+#include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/sdl_input.h"
@@ -327,6 +328,7 @@ int RunApp(int argc, const char* const* argv, const AppDefinition& app) {
     std::printf("%s%s", AppUsage(program).c_str(), app.extraUsage.c_str());
     return kExitOk;
   }
+  Application::SetProductName(app.title);
   return parsed.options.headless ? RunHeadless(parsed.options, app, program)
                                  : RunWindow(parsed.options, app, program);
 }

@@ -15,9 +15,10 @@
 //   --help             the flags, exit status 0
 // Unknown flags and bad values: a message and the usage on stderr, exit status 2.
 //
-// Start-up, both ways: the engine flags, the fonts (`InstallDefaultFonts`), the UI clip
-// properties (`RegisterUIAnimatedProperties`), `Screen` set to the pixel size, insets and
-// density, then the app's builder makes the first screen.
+// Start-up, both ways: the product name (`Application`) from the title, the engine flags, the
+// fonts (`InstallDefaultFonts`), the UI clip properties (`RegisterUIAnimatedProperties`),
+// `Screen` set to the pixel size, insets and density, then the app's builder makes the first
+// screen.
 //
 // Window: resizable, high-density aware; `Screen` follows the drawable size, and canvases scale
 // from their reference resolution. Each loop pass handles the SDL events (sdl_input.h), runs
