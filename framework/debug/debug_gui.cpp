@@ -148,9 +148,24 @@ void DebugGuiButton::DrawGui() {
 }
 
 void DebugGuiScrollArea::DrawGui() {
+  float h = height;
+  if (h <= 0) {
+    // As tall as the rows: buttons at their height, anything else a line.
+    const float scale = DebugGui::ReferenceScale();
+    const float spacing = ImGui::GetStyle().ItemSpacing.y;
+    for (engine::SceneObject* child : Owner()->Children()) {
+      if (!child->ActiveInHierarchy()) continue;
+      const auto* button = child->GetComponent<DebugGuiButton>();
+      h += (button ? std::max(button->minHeight * scale, ImGui::GetFrameHeight())
+                   : ImGui::GetTextLineHeight()) +
+           spacing;
+    }
+    if (maxHeight > 0) h = std::min(h, maxHeight);
+    h = std::max(h, ImGui::GetFrameHeight());
+  }
   char id[32];
   std::snprintf(id, sizeof id, "##scroll%p", static_cast<const void*>(this));
-  ImGui::BeginChild(id, {0, height}, false);
+  ImGui::BeginChild(id, {0, h}, false);
   for (engine::SceneObject* child : Owner()->Children()) DebugGui::DrawTree(child);
   ImGui::EndChild();
 }

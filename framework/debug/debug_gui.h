@@ -102,7 +102,8 @@ class DebugGuiButton : public DebugGuiElement, public IDebugCommanderButton {
 
 class DebugGuiScrollArea : public DebugGuiElement {
  public:
-  float height = 0;  // GUI pixels; 0: the rest of the window
+  float height = 0;     // GUI pixels; 0: as tall as its rows, up to maxHeight
+  float maxHeight = 0;  // GUI pixels; 0: no limit
   void DrawGui() override;
   bool DrawsChildren() const override { return true; }
 };

@@ -53,16 +53,20 @@ void DebugScrollListCanvas::OnGui() {
   if (!DebugGui::InFrame(world())) return;
   const ImVec2 display = ImGui::GetIO().DisplaySize;
   const float s = Owner()->LocalScale().x > 0 ? Owner()->LocalScale().x : 1;
+  // Full width, as tall as the rows up to most of the screen, a little above the middle.
   const ImVec2 size{display.x * 0.9f * s, display.y * 0.84f * s};
-  ImGui::SetNextWindowPos({(display.x - size.x) * 0.5f, (display.y - size.y) * 0.5f});
-  ImGui::SetNextWindowSize(size);
+  if (auto* area = ContentPanel.Get() ? ContentPanel->GetComponent<DebugGuiScrollArea>() : nullptr)
+    area->maxHeight = size.y - 6 * ImGui::GetFrameHeightWithSpacing();
+  ImGui::SetNextWindowPos({display.x * 0.5f, display.y * 0.08f}, ImGuiCond_Always, {0.5f, 0});
+  ImGui::SetNextWindowSizeConstraints({size.x, 0}, size);
   char id[48];
   std::snprintf(id, sizeof id, "##DebugScrollListCanvas%p", static_cast<const void*>(this));
   ImFont* font = DebugGui::PanelFont();
   if (font) ImGui::PushFont(font);
   ImGui::Begin(id, nullptr,
                ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
-                   ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings);
+                   ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
+                   ImGuiWindowFlags_AlwaysAutoResize);
   for (engine::SceneObject* child : Owner()->Children()) DebugGui::DrawTree(child);
   ImGui::End();
   if (font) ImGui::PopFont();

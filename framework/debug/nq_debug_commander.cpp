@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+
 #include "engine/core/application.h"
 #include "engine/core/world.h"
 #include "engine/ui/input.h"
@@ -35,17 +37,21 @@ void NQDebugCommanderTitle::DrawGui() {
   // One row: back, the title, close at the right end.
   DebugGuiButton* back = _backButton.Get();
   DebugGuiButton* close = _closeButton.Get();
+  const float rowTop = ImGui::GetCursorPosY();
+  const float rowHeight =
+      std::max(back ? back->minHeight * DebugGui::ReferenceScale() : 0.0f, ImGui::GetFrameHeight());
   if (back && back->IsActiveAndEnabled()) {
     back->DrawGui();
     ImGui::SameLine();
   }
   if (DebugGuiText* t = _titleText.Get(); t && t->IsActiveAndEnabled()) {
-    ImGui::AlignTextToFramePadding();
+    ImGui::SetCursorPosY(rowTop + (rowHeight - ImGui::GetTextLineHeight()) * 0.5f);
     t->DrawGui();
   }
   if (close && close->IsActiveAndEnabled()) {
     const float w = close->width * DebugGui::ReferenceScale();
     ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - w);
+    ImGui::SetCursorPosY(rowTop);
     close->DrawGui();
   }
   ImGui::Separator();

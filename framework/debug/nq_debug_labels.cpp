@@ -26,34 +26,8 @@ bool IsOn(const std::any& payload) {
 
 // --- manager -----------------------------------------------------------------------------------
 
-NQDebugLabelManager* NQDebugLabelManager::Ready() {
-  NQDebugLabelManager* m = _instance.Get();
-  return m && m->_isInitialized ? m : nullptr;
-}
-
-void NQDebugLabelManager::SetText(const std::string& tag, const std::string& text, float duration,
-                                  Priority priority, bool enableBackground) {
-  if (NQDebugLabelManager* m = Ready()) m->Show(tag, text, duration, priority, enableBackground);
-}
-
-void NQDebugLabelManager::SetDebugMessage(const std::string& text, float duration,
-                                          Priority priority, bool enableBackground) {
-  SetText(std::string(kDebugMessageTag), text, duration, priority, enableBackground);
-}
-
-void NQDebugLabelManager::HideText(const std::string& tag) {
-  if (NQDebugLabelManager* m = Ready()) m->Hide(tag);
-}
-
-void NQDebugLabelManager::HideDebugMessage() { HideText(std::string(kDebugMessageTag)); }
-
-NQDebugLabelManager::Priority NQDebugLabelManager::requiredPriority() {
-  NQDebugLabelManager* m = _instance.Get();
-  return m ? m->_requiredPriority : Priority::Normal;
-}
-
 engine::Routine NQDebugLabelManager::NQInitializeRoutine() {
-  _instance = engine::Handle<NQDebugLabelManager>(this);
+  DebugLabelServiceProvider::SetProvider(this);
   engine::Handle<NQDebugLabelManager> self(this);
   std::vector<engine::Handle<engine::SceneObject>> children;
   for (engine::SceneObject* child : Owner()->Children()) children.emplace_back(child);
@@ -73,17 +47,16 @@ engine::Routine NQDebugLabelManager::NQInitializeRoutine() {
       kToggleNotification, nullptr, NotificationHandler::Bind(me, &NQDebugLabelManager::OnToggleDebug));
 }
 
-void NQDebugLabelManager::OnDestroyed() {
-  if (_instance.Get() == this) _instance.Reset();
-}
+void NQDebugLabelManager::OnDestroyed() { DebugLabelServiceProvider::ClearProvider(this); }
 
 NQDebugLabel* NQDebugLabelManager::LabelOf(const std::string& tag) const {
   auto it = _labelDict.find(tag);
   return it == _labelDict.end() ? nullptr : it->second.Get();
 }
 
-void NQDebugLabelManager::Show(const std::string& tag, const std::string& text, float duration,
-                               Priority priority, bool enableBackground) {
+void NQDebugLabelManager::ShowLabel(const std::string& tag, const std::string& text,
+                                    float duration, Priority priority, bool enableBackground) {
+  if (!_isInitialized) return;
   if (!_UIPanel.Get()) _UIPanel = Owner();
   auto it = _labelDict.find(tag);
   if (it == _labelDict.end()) {
@@ -103,7 +76,8 @@ void NQDebugLabelManager::Show(const std::string& tag, const std::string& text, 
   }
 }
 
-void NQDebugLabelManager::Hide(const std::string& tag) {
+void NQDebugLabelManager::HideLabel(const std::string& tag) {
+  if (!_isInitialized) return;
   if (NQDebugLabel* label = LabelOf(tag)) label->SetActive(false);
 }
 
@@ -196,12 +170,8 @@ void NQDebugLabel::OnLateFrame() {
 
 // --- console -----------------------------------------------------------------------------------
 
-void NQDebugConsole::Log(const std::string& text) {
-  if (NQDebugConsole* console = _instance.Get()) console->Append(text);
-}
-
 void NQDebugConsole::NQInitialize() {
-  _instance = engine::Handle<NQDebugConsole>(this);
+  DebugConsoleServiceProvider::SetProvider(this);
   NQNotificationCenter::SubscribeToNotification(
       NQDebugLabelManager::kToggleNotification, nullptr,
       NotificationHandler::Bind(this, &NQDebugConsole::OnToggleDebug));
@@ -218,7 +188,7 @@ std::vector<DebugGuiText*> NQDebugConsole::Rows() const {
   return rows;
 }
 
-void NQDebugConsole::Append(const std::string& text) {
+void NQDebugConsole::AppendLine(const std::string& text) {
   if (_numRows <= 0) return;
   if (_rows.empty()) {
     DebugTemplates::Ensure(world());

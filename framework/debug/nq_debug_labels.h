@@ -3,9 +3,11 @@
 // and the frame-rate and memory meters.
 //
 // Any code shows a line under a tag ("FPS", "Memory", "DebugMessage") with a priority and a
-// lifetime through the static entry points below; they do nothing until a scene's
-// `NQDebugLabelManager` has finished booting, and in release builds (TRAINER_DEBUG_TOOLS 0) they
-// compile to nothing, so callers never test for anything.
+// lifetime through the static entry points below. They are inline and go through two services
+// with null objects, so callers need only the framework library and never test for anything:
+// they do nothing until a scene's `NQDebugLabelManager` has finished booting (or a console is
+// installed), and the components themselves exist in debug builds only (TRAINER_DEBUG_TOOLS;
+// their code is in framework_debug).
 //
 // - The switch (`DebugOverlayController::ToggleDebug`) posts "OnToggleDebug" with the new
 //   on/off value. While off (the start) only High labels show their text; while on all do, and
@@ -23,13 +25,11 @@
 //   "Mem = allocated / reserved = unused" in megabytes with one decimal, for 1 s, every frame.
 // All of it is drawn in the GUI pass: the labels at the top right, the console at the bottom.
 
+#include <any>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
-
-#if TRAINER_DEBUG_TOOLS
-#include <any>
-#include <map>
 #include <vector>
 
 #include "engine/core/application.h"
@@ -38,16 +38,49 @@
 #include "engine/core/routine.h"
 #include "engine/core/scene_object.h"
 #include "framework/boot/bootstrappable.h"
+#include "framework/core/nq_provider.h"
 #include "framework/debug/debug_gui.h"
-#endif
 
-#if TRAINER_DEBUG_TOOLS
+// What the static entry points reach.
+class IDebugLabelService {
+ public:
+  enum class Priority { Normal = 0, High = 1 };
+  virtual ~IDebugLabelService() = default;
+  virtual void ShowLabel(const std::string& tag, const std::string& text, float duration,
+                         Priority priority, bool enableBackground) = 0;
+  virtual void HideLabel(const std::string& tag) = 0;
+  virtual Priority LabelPriority() const = 0;
+};
+class NullDebugLabelService : public IDebugLabelService {
+ public:
+  void ShowLabel(const std::string&, const std::string&, float, Priority, bool) override {}
+  void HideLabel(const std::string&) override {}
+  Priority LabelPriority() const override { return Priority::Normal; }
+};
+class DebugLabelServiceProvider
+    : public NQCore::NQStaticProvider<DebugLabelServiceProvider, IDebugLabelService,
+                                      NullDebugLabelService> {};
+
+class IDebugConsoleService {
+ public:
+  virtual ~IDebugConsoleService() = default;
+  virtual void AppendLine(const std::string& text) = 0;
+};
+class NullDebugConsoleService : public IDebugConsoleService {
+ public:
+  void AppendLine(const std::string&) override {}
+};
+class DebugConsoleServiceProvider
+    : public NQCore::NQStaticProvider<DebugConsoleServiceProvider, IDebugConsoleService,
+                                      NullDebugConsoleService> {};
 
 class NQDebugLabel;
 
-class NQDebugLabelManager : public engine::Component, public IBootstrappableCoroutine {
+class NQDebugLabelManager : public engine::Component,
+                            public IBootstrappableCoroutine,
+                            public IDebugLabelService {
  public:
-  enum class Priority { Normal = 0, High = 1 };
+  using Priority = IDebugLabelService::Priority;
   static constexpr std::string_view kDebugMessageTag = "DebugMessage";
   static constexpr std::string_view kToggleNotification = "OnToggleDebug";
 
@@ -56,19 +89,27 @@ class NQDebugLabelManager : public engine::Component, public IBootstrappableCoro
   engine::Handle<engine::SceneObject> _background;  // shown behind the labels that ask for it
 
   static void SetText(const std::string& tag, const std::string& text, float duration = -1,
-                      Priority priority = Priority::Normal, bool enableBackground = false);
+                      Priority priority = Priority::Normal, bool enableBackground = false) {
+    DebugLabelServiceProvider::Provider()->ShowLabel(tag, text, duration, priority,
+                                                     enableBackground);
+  }
   static void SetDebugMessage(const std::string& text, float duration = -1,
-                              Priority priority = Priority::Normal, bool enableBackground = false);
-  static void HideText(const std::string& tag);
-  static void HideDebugMessage();
+                              Priority priority = Priority::Normal, bool enableBackground = false) {
+    SetText(std::string(kDebugMessageTag), text, duration, priority, enableBackground);
+  }
+  static void HideText(const std::string& tag) { DebugLabelServiceProvider::Provider()->HideLabel(tag); }
+  static void HideDebugMessage() { HideText(std::string(kDebugMessageTag)); }
   // The installed manager's required priority; Normal without one.
-  static Priority requiredPriority();
-  // The installed manager, or null.
-  static NQDebugLabelManager* Instance() { return _instance.Get(); }
+  static Priority requiredPriority() { return DebugLabelServiceProvider::Provider()->LabelPriority(); }
 
+  // Installs the manager (SetText waits for the end of its boot).
   engine::Routine NQInitializeRoutine() override;
 
   bool IsInitialized() const { return _isInitialized; }
+  void ShowLabel(const std::string& tag, const std::string& text, float duration, Priority priority,
+                 bool enableBackground) override;
+  void HideLabel(const std::string& tag) override;
+  Priority LabelPriority() const override { return _requiredPriority; }
   int BackgroundState() const { return _backgroundState; }
   NQDebugLabel* LabelOf(const std::string& tag) const;
 
@@ -78,14 +119,9 @@ class NQDebugLabelManager : public engine::Component, public IBootstrappableCoro
   void OnGui() override;
 
  private:
-  void Show(const std::string& tag, const std::string& text, float duration, Priority priority,
-            bool enableBackground);
-  void Hide(const std::string& tag);
   void OnLabelClosed(NQDebugLabel& label);
   void OnToggleDebug(const std::string& notification, const std::any& payload);
-  static NQDebugLabelManager* Ready();
 
-  static inline engine::Handle<NQDebugLabelManager> _instance;
   std::map<std::string, engine::Handle<NQDebugLabel>, std::less<>> _labelDict;
   int _backgroundState = 0;
   bool _isInitialized = false;
@@ -133,13 +169,14 @@ class NQDebugMessage {
   }
 };
 
-class NQDebugConsole : public engine::Component, public IBootstrappable {
+class NQDebugConsole : public engine::Component,
+                       public IBootstrappable,
+                       public IDebugConsoleService {
  public:
   static constexpr const char* kRowPrefab = "Prefabs/pfDebugConsoleText";
   int _numRows = 22;
 
-  static void Log(const std::string& text);
-  static NQDebugConsole* Instance() { return _instance.Get(); }
+  static void Log(const std::string& text) { DebugConsoleServiceProvider::Provider()->AppendLine(text); }
 
   // Installs this console and follows the debug switch.
   void NQInitialize() override;
@@ -155,10 +192,9 @@ class NQDebugConsole : public engine::Component, public IBootstrappable {
   void OnGui() override;
 
  private:
-  void Append(const std::string& text);
+  void AppendLine(const std::string& text) override;
   void OnToggleDebug(const std::string& notification, const std::any& payload);
 
-  static inline engine::Handle<NQDebugConsole> _instance;
   std::vector<engine::Handle<DebugGuiText>> _rows;
   int _topRow = 0;
   int _lineCount = 0;
@@ -206,30 +242,4 @@ class MemoryDisplay : public engine::Component {
   void OnFrame() override;
 };
 
-#else  // release builds: the entry points stay and do nothing
 
-class NQDebugLabelManager {
- public:
-  enum class Priority { Normal = 0, High = 1 };
-  static void SetText(const std::string&, const std::string&, float = -1, Priority = Priority::Normal,
-                      bool = false) {}
-  static void SetDebugMessage(const std::string&, float = -1, Priority = Priority::Normal,
-                              bool = false) {}
-  static void HideText(const std::string&) {}
-  static void HideDebugMessage() {}
-  static Priority requiredPriority() { return Priority::Normal; }
-};
-
-class NQDebugMessage {
- public:
-  using Priority = NQDebugLabelManager::Priority;
-  static void SetText(const std::string&, float, Priority = Priority::Normal) {}
-  static void SetText(const std::string&, Priority = Priority::Normal) {}
-};
-
-class NQDebugConsole {
- public:
-  static void Log(const std::string&) {}
-};
-
-#endif

@@ -238,27 +238,28 @@ void TunerUI_OnGUI::DrawTunable(BaseTunable& tunable) {
     if (DebugGui::Toggle(name, b, &value)) b->SetValue(value);
     return;
   }
-  auto slider = [&](const std::string& label, float min, float max, float& value) {
+  auto slider = [&](const std::string& label, float min, float max, float& value, const char* format) {
     ImGui::TextUnformatted(label.c_str());
     DebugGui::Record("text", label);
     ImGui::SameLine(labelWidth);
     char id[32];
     std::snprintf(id, sizeof id, "##slider%p", static_cast<const void*>(&tunable));
     ImGui::SetNextItemWidth(-FLT_MIN);
-    const bool changed = ImGui::SliderFloat(id, &value, min, max, "%.1f");
+    const bool changed = ImGui::SliderFloat(id, &value, min, max, format);
     DebugGui::Record("slider", name);
     return changed;
   };
   if (auto* i = dynamic_cast<TunableInt*>(&tunable)) {
     float value = static_cast<float>(i->Value);
     if (slider(engine::Format("{0} : {1}", name, i->Value), static_cast<float>(i->Attrib.Min),
-               static_cast<float>(i->Attrib.Max), value))
+               static_cast<float>(i->Attrib.Max), value, "%.0f"))
       i->SetValue(IntFromSlider(value));
     return;
   }
   if (auto* fl = dynamic_cast<TunableFloat*>(&tunable)) {
     float value = fl->Value;
-    if (slider(engine::Format("{0} : {1}", name, fl->Value), fl->Attrib.Min, fl->Attrib.Max, value))
+    if (slider(engine::Format("{0} : {1}", name, fl->Value), fl->Attrib.Min, fl->Attrib.Max, value,
+               "%.2f"))
       fl->SetValue(value);
   }
 }

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/ui_builder.h"
 #include "engine/text/date_time.h"
 #include "engine/ui/input.h"
 #include "framework/boot/nq_base_app_loader.h"
@@ -314,4 +318,36 @@ TEST_F(CommanderTest, MainSceneReloadEmptiesTheTree) {
       << "a destroyed commander reads as the null commander";
   world.DestroyImmediate(commander->Owner());
   EXPECT_FALSE(Provider()->IsActive());
+}
+
+TEST_F(CommanderTest, MenuScreenshot) {
+  auto canvas = engine::CreateCanvas(world, "Game");
+  engine::CreateImage(canvas.object, "Felt", engine::Color{0.06f, 0.32f, 0.2f, 1})
+      ->GetRectTransform()->Stretch();
+  for (const char* command : {"Vizo Revov/Skip to bonus round", "Vizo Revov/Shuffle board",
+                              "Vizo Revov/Show solver paths", "Progression/Add one level",
+                              "Progression/Complete challenges", "Restart"})
+    Provider()->AddCommand(command, [] {}, true, true);
+  Provider()->AddCommand("Clear saved data", [] {}, true, false);
+  Provider()->ToggleActive();
+  gui.Frames(3);
+  auto renderer = engine::Renderer::CreateOffscreen(engine::Screen::Width(), engine::Screen::Height());
+  ASSERT_NE(renderer, nullptr);
+  renderer->DrawWorld(world);
+  engine::Snapshot shot = renderer->Capture();
+  const std::filesystem::path folder = std::filesystem::current_path() / "screenshots";
+  std::filesystem::create_directories(folder);
+  const std::string file = (folder / "debug_commander.png").string();
+  EXPECT_TRUE(shot.SavePng(file)) << file;
+  std::cout << "screenshot: " << file << "\n";
+  const DebugGui::Control* page = gui.Find("Vizo Revov", "button");
+  ASSERT_NE(page, nullptr);
+  const engine::Vector2 inside = debug_test::GuiDriver::ToScreen(page->rect.x + 4, page->rect.y + 4);
+  const engine::Color32 cyan = shot.AtScreenPoint(inside.x, inside.y);
+  EXPECT_LT(cyan.r, 60) << "page buttons are cyan";
+  EXPECT_GT(cyan.g, 150);
+  EXPECT_GT(cyan.b, 150);
+  const DebugGui::Control* locked = gui.Find("Clear saved data", "button");
+  ASSERT_NE(locked, nullptr);
+  EXPECT_FALSE(locked->enabled);
 }
