@@ -13,10 +13,13 @@
 #include "engine/text/date_time.h"
 #include "engine/ui/input.h"
 #include "framework/boot/nq_base_app_loader.h"
+#include "framework/boot/nq_bootstrap_helper.h"
 #include "framework/debug/debug_commander_provider.h"
+#include "framework/debug/debug_tools.h"
 #include "framework/debug/nq_debug_commander.h"
 #include "framework/debug/nq_debug_key_invoker.h"
 #include "framework/notifications/nq_notification_center.h"
+#include "framework/tuner/nq_tuner.h"
 #include "framework/zj_debug.h"
 #include "gui_driver.h"
 
@@ -350,4 +353,47 @@ TEST_F(CommanderTest, MenuScreenshot) {
   const DebugGui::Control* locked = gui.Find("Clear saved data", "button");
   ASSERT_NE(locked, nullptr);
   EXPECT_FALSE(locked->enabled);
+}
+
+TEST(DebugToolsTree, BootsAndOpensByTheKeyChord) {
+  engine::World world;
+  debug_test::GuiDriver gui(world);
+  auto* center = world.CreateObject("Notifications")->AddComponent<NQSNotification::NQNotificationCenter>();
+  center->NQInitialize();
+  DebugToolsParts tools = BuildDebugTools(world);
+  struct Booter : engine::Component {
+    bool done = false;
+    engine::Routine Boot(engine::SceneObject* root) {
+      co_await NQBootstrapHelper::AutoBootstrapCR(this, root, false);
+      done = true;
+    }
+  };
+  auto* booter = world.CreateObject("Booter")->AddComponent<Booter>();
+  booter->StartRoutine(booter->Boot(tools.root));
+  for (int i = 0; i < 30 && !booter->done; ++i) gui.Frame();
+  ASSERT_TRUE(booter->done);
+  EXPECT_EQ(NQDebugCommanderProvider::Provider(), tools.commander);
+  EXPECT_EQ(DebugKeyInvokerProvider::Provider(), tools.invoker);
+  EXPECT_EQ(NQTunerProvider::provider(), tools.tuner);
+  ASSERT_EQ(tools.invoker->Callbacks().size(), 1u) << "the commander hung on the tap chain";
+
+  auto& input = engine::InputState::Of(world);
+  input.KeyDown(KeyCode::Q);
+  gui.Frame();
+  input.KeyDown(KeyCode::P);
+  gui.Frame();
+  input.KeyUp(KeyCode::P);
+  gui.Frames(2);
+  ASSERT_TRUE(tools.commander->IsActive()) << "Q held, P released";
+  input.KeyUp(KeyCode::Q);
+  gui.Wait(2);
+  gui.Frames(2);
+  ASSERT_TRUE(gui.Click("Debug"));
+  gui.Wait(2);
+  gui.Frames(2);
+  ZJDebug::Capture capture;
+  ASSERT_TRUE(gui.Click("CameraLayers"));
+  EXPECT_EQ(capture.CountExact("Cameras = \n"), 1) << "the camera report (no cameras here)";
+  EXPECT_FALSE(tools.commander->IsActive());
+  EXPECT_NE(gui.Find("TUNER", "button"), nullptr) << "the tuner's button is drawn";
 }
