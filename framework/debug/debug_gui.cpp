@@ -107,6 +107,21 @@ void DrawTree(engine::SceneObject* root) {
   for (engine::SceneObject* child : root->Children()) DrawTree(child);
 }
 
+Panel::Panel(const char* kind, const void* owner, int imguiWindowFlags) {
+  if (ImFont* font = PanelFont()) {
+    ImGui::PushFont(font);
+    font_ = true;
+  }
+  char id[64];
+  std::snprintf(id, sizeof id, "##%s%p", kind, owner);
+  ImGui::Begin(id, nullptr, imguiWindowFlags | ImGuiWindowFlags_NoSavedSettings);
+}
+
+Panel::~Panel() {
+  ImGui::End();
+  if (font_) ImGui::PopFont();
+}
+
 }  // namespace DebugGui
 
 void DebugGuiText::DrawGui() {

@@ -64,6 +64,19 @@ bool Toggle(std::string_view label, const void* id, bool* value);
 // Draws `root` and everything below it (see the header comment).
 void DrawTree(engine::SceneObject* root);
 
+// A tool's window for the scope: placed and flagged by the caller beforehand (ImGui's
+// SetNextWindow* calls), with an id unique to `owner` and the panels' font.
+class Panel {
+ public:
+  Panel(const char* kind, const void* owner, int imguiWindowFlags);
+  ~Panel();
+  Panel(const Panel&) = delete;
+  Panel& operator=(const Panel&) = delete;
+
+ private:
+  bool font_ = false;
+};
+
 }  // namespace DebugGui
 
 // Something a panel draws for its object.

@@ -59,17 +59,11 @@ void DebugScrollListCanvas::OnGui() {
     area->maxHeight = size.y - 6 * ImGui::GetFrameHeightWithSpacing();
   ImGui::SetNextWindowPos({display.x * 0.5f, display.y * 0.08f}, ImGuiCond_Always, {0.5f, 0});
   ImGui::SetNextWindowSizeConstraints({size.x, 0}, size);
-  char id[48];
-  std::snprintf(id, sizeof id, "##DebugScrollListCanvas%p", static_cast<const void*>(this));
-  ImFont* font = DebugGui::PanelFont();
-  if (font) ImGui::PushFont(font);
-  ImGui::Begin(id, nullptr,
-               ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
-                   ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
-                   ImGuiWindowFlags_AlwaysAutoResize);
+  DebugGui::Panel panel("DebugScrollListCanvas", this,
+                        ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
+                            ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
+                            ImGuiWindowFlags_AlwaysAutoResize);
   for (engine::SceneObject* child : Owner()->Children()) DebugGui::DrawTree(child);
-  ImGui::End();
-  if (font) ImGui::PopFont();
 }
 
 DebugScrollListCanvasTextItem* DebugScrollListCanvasTextItem::Create(engine::World& world,

@@ -108,18 +108,12 @@ void NQDebugLabelManager::OnGui() {
   engine::SceneObject* bg = _background.Get();
   const bool background = bg && bg->ActiveInHierarchy();
   ImGui::SetNextWindowBgAlpha(background ? 0.7f : 0.0f);
-  ImFont* font = DebugGui::PanelFont();
-  if (font) ImGui::PushFont(font);
-  char id[40];
-  std::snprintf(id, sizeof id, "##DebugLabels%p", static_cast<const void*>(this));
-  ImGui::Begin(id, nullptr,
-               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
-                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
-                   ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoInputs |
-                   (background ? 0 : ImGuiWindowFlags_NoBackground));
+  DebugGui::Panel window("DebugLabels", this,
+                         ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+                             ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav |
+                             ImGuiWindowFlags_NoInputs |
+                             (background ? 0 : ImGuiWindowFlags_NoBackground));
   for (engine::SceneObject* child : panel->Children()) DebugGui::DrawTree(child);
-  ImGui::End();
-  if (font) ImGui::PopFont();
 }
 
 // --- labels ------------------------------------------------------------------------------------
@@ -222,20 +216,14 @@ void NQDebugConsole::OnGui() {
   ImGui::SetNextWindowPos({margin, display.y - margin}, ImGuiCond_Always, {0, 1});
   ImGui::SetNextWindowSizeConstraints({display.x - 2 * margin, 0}, {display.x - 2 * margin, display.y * 0.5f});
   ImGui::SetNextWindowBgAlpha(0.6f);
-  ImFont* font = DebugGui::PanelFont();
-  if (font) ImGui::PushFont(font);
-  char id[40];
-  std::snprintf(id, sizeof id, "##DebugConsole%p", static_cast<const void*>(this));
-  ImGui::Begin(id, nullptr,
-               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
-                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
-                   ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoInputs);
+  DebugGui::Panel window("DebugConsole", this,
+                         ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+                             ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav |
+                             ImGuiWindowFlags_NoInputs);
   for (engine::SceneObject* child : Owner()->Children()) {
     auto* t = child->GetComponent<DebugGuiText>();
     if (t && !t->text.empty()) DebugGui::DrawTree(child);
   }
-  ImGui::End();
-  if (font) ImGui::PopFont();
 }
 
 // --- switch and meters -------------------------------------------------------------------------

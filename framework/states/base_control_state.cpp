@@ -71,23 +71,17 @@ void BaseControlState::StartTranstitionIn(TransitionComplete onTransitionComplet
 
 void BaseControlState::RunTransition(const engine::Handle<IStateTransition>& transition,
                                      bool incoming, TransitionComplete onTransitionComplete) {
-  auto finish = [incoming](BaseControlState* state, const TransitionComplete& done) {
-    if (!state) {
-      if (done) done(nullptr);  // the state is gone; the caller still hears of the end
-    } else if (incoming) {
-      state->FinishIncoming(done);
-    } else if (done) {
-      done(state);
-    }
-  };
-  IStateTransition* t = transition.Get();
-  if (!t) {
-    finish(this, onTransitionComplete);
-    return;
-  }
-  engine::Handle<BaseControlState> self(this);
-  TransitionDispatch::Provider()->RunTransition(
-      *t, [self, finish, done = std::move(onTransitionComplete)] { finish(self.Get(), done); });
+  RunStateTransition<BaseControlState>(
+      this, transition.Get(),
+      [incoming, done = std::move(onTransitionComplete)](BaseControlState* state) {
+        if (!state) {
+          if (done) done(nullptr);  // the state is gone; the caller still hears of the end
+        } else if (incoming) {
+          state->FinishIncoming(done);
+        } else if (done) {
+          done(state);
+        }
+      });
 }
 
 void BaseControlState::FinishIncoming(const TransitionComplete& onTransitionComplete) {

@@ -30,42 +30,6 @@ void* TunableField::Address() const {
   return c && Field ? Field(*c) : nullptr;
 }
 
-TunableInt::TunableInt(engine::SceneObject* go, engine::Component* mb, std::string name,
-                       std::function<void*(engine::Component&)> field, TunerIntAttrib attrib)
-    : TunableField(go, mb, std::move(name), std::move(field)), Attrib(attrib) {
-  if (auto* v = static_cast<int*>(Address())) Value = *v;
-}
-
-void TunableInt::SetValue(int value) {
-  if (value == Value) return;
-  if (auto* v = static_cast<int*>(Address())) *v = value;
-  Value = value;
-}
-
-TunableFloat::TunableFloat(engine::SceneObject* go, engine::Component* mb, std::string name,
-                           std::function<void*(engine::Component&)> field, TunerFloatAttrib attrib)
-    : TunableField(go, mb, std::move(name), std::move(field)), Attrib(attrib) {
-  if (auto* v = static_cast<float*>(Address())) Value = *v;
-}
-
-void TunableFloat::SetValue(float value) {
-  if (value == Value) return;
-  if (auto* v = static_cast<float*>(Address())) *v = value;
-  Value = value;
-}
-
-TunableBool::TunableBool(engine::SceneObject* go, engine::Component* mb, std::string name,
-                         std::function<void*(engine::Component&)> field)
-    : TunableField(go, mb, std::move(name), std::move(field)) {
-  if (auto* v = static_cast<bool*>(Address())) Value = *v;
-}
-
-void TunableBool::SetValue(bool value) {
-  if (value == Value) return;
-  if (auto* v = static_cast<bool*>(Address())) *v = value;
-  Value = value;
-}
-
 void TunableDict::AddTunable(std::unique_ptr<BaseTunable> tunable) {
   engine::SceneObject* go = tunable->Go.Get();
   engine::Component* mb = tunable->Mb.Get();

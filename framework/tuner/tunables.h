@@ -76,30 +76,46 @@ class TunableField : public BaseTunable {
   void* Address() const;
 };
 
-class TunableInt : public TunableField {
+// A field of type V: its value read when made, written by SetValue when it changes.
+template <class V>
+class TunableValue : public TunableField {
  public:
-  TunableInt(engine::SceneObject* go, engine::Component* mb, std::string name,
-             std::function<void*(engine::Component&)> field, TunerIntAttrib attrib);
-  int Value = 0;
-  TunerIntAttrib Attrib;
-  void SetValue(int value);
+  TunableValue(engine::SceneObject* go, engine::Component* mb, std::string name,
+               std::function<void*(engine::Component&)> field)
+      : TunableField(go, mb, std::move(name), std::move(field)) {
+    if (auto* v = static_cast<V*>(Address())) Value = *v;
+  }
+  V Value{};
+  void SetValue(V value) {
+    if (value == Value) return;
+    if (auto* v = static_cast<V*>(Address())) *v = value;
+    Value = value;
+  }
 };
 
-class TunableFloat : public TunableField {
+// A number with the bounds of its marker.
+template <class V, class A>
+class TunableRanged : public TunableValue<V> {
  public:
-  TunableFloat(engine::SceneObject* go, engine::Component* mb, std::string name,
-               std::function<void*(engine::Component&)> field, TunerFloatAttrib attrib);
-  float Value = 0;
-  TunerFloatAttrib Attrib;
-  void SetValue(float value);
+  TunableRanged(engine::SceneObject* go, engine::Component* mb, std::string name,
+                std::function<void*(engine::Component&)> field, A attrib)
+      : TunableValue<V>(go, mb, std::move(name), std::move(field)), Attrib(attrib) {}
+  A Attrib;
 };
 
-class TunableBool : public TunableField {
+class TunableInt : public TunableRanged<int, TunerIntAttrib> {
  public:
-  TunableBool(engine::SceneObject* go, engine::Component* mb, std::string name,
-              std::function<void*(engine::Component&)> field);
-  bool Value = false;
-  void SetValue(bool value);
+  using TunableRanged::TunableRanged;
+};
+
+class TunableFloat : public TunableRanged<float, TunerFloatAttrib> {
+ public:
+  using TunableRanged::TunableRanged;
+};
+
+class TunableBool : public TunableValue<bool> {
+ public:
+  using TunableValue::TunableValue;
 };
 
 class TunableDict {

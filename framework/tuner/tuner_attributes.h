@@ -42,6 +42,11 @@ class TunerBoolAttrib : public BaseTunerAttrib {};
 // The descriptor extension that holds a class's own marked members.
 struct TunerMembers {
   enum class Kind { Func, Int, Float, Bool, Unmarked };
+
+  template <class A>
+  struct Marked;
+  template <class A>
+  static constexpr bool Marker = requires { Marked<A>::kind; };
   struct Member {
     std::string name;
     Kind kind = Kind::Unmarked;
@@ -70,29 +75,16 @@ struct TunerMembers {
     m.invoke = [fn](engine::Component&) { fn(); };
     methods.push_back(std::move(m));
   }
-  template <class T, class C>
-  void Add(std::string name, TunerIntAttrib a, int C::*field) {
-    AddField<T>(std::move(name), Kind::Int, field).intAttrib = a;
+  // A field marker names the field's type (Marked<TunerIntAttrib> is int, ...).
+  template <class T, class A, class C>
+    requires Marker<A>
+  void Add(std::string name, A attrib, typename Marked<A>::Field C::*field) {
+    Keep(AddField<T>(std::move(name), Marked<A>::kind, field), attrib);
   }
-  template <class T>
-  void Add(std::string name, TunerIntAttrib a, int* field) {
-    AddStatic(std::move(name), Kind::Int, field).intAttrib = a;
-  }
-  template <class T, class C>
-  void Add(std::string name, TunerFloatAttrib a, float C::*field) {
-    AddField<T>(std::move(name), Kind::Float, field).floatAttrib = a;
-  }
-  template <class T>
-  void Add(std::string name, TunerFloatAttrib a, float* field) {
-    AddStatic(std::move(name), Kind::Float, field).floatAttrib = a;
-  }
-  template <class T, class C>
-  void Add(std::string name, TunerBoolAttrib, bool C::*field) {
-    AddField<T>(std::move(name), Kind::Bool, field);
-  }
-  template <class T>
-  void Add(std::string name, TunerBoolAttrib, bool* field) {
-    AddStatic(std::move(name), Kind::Bool, field);
+  template <class T, class A>
+    requires Marker<A>
+  void Add(std::string name, A attrib, typename Marked<A>::Field* field) {
+    Keep(AddStatic(std::move(name), Marked<A>::kind, field), attrib);
   }
   template <class T, class M, class C>
   void Add(std::string name, BaseTunerAttrib, M C::*field) {
@@ -100,6 +92,10 @@ struct TunerMembers {
   }
 
  private:
+  static void Keep(Member& m, TunerIntAttrib a) { m.intAttrib = a; }
+  static void Keep(Member& m, TunerFloatAttrib a) { m.floatAttrib = a; }
+  static void Keep(Member&, TunerBoolAttrib) {}
+
   template <class T, class M, class C>
   Member& AddField(std::string name, Kind kind, M C::*field) {
     static_assert(std::is_base_of_v<engine::Component, T> && std::is_base_of_v<C, T>);
@@ -118,4 +114,20 @@ struct TunerMembers {
     fields.push_back(std::move(m));
     return fields.back();
   }
+};
+
+template <>
+struct TunerMembers::Marked<TunerIntAttrib> {
+  using Field = int;
+  static constexpr Kind kind = Kind::Int;
+};
+template <>
+struct TunerMembers::Marked<TunerFloatAttrib> {
+  using Field = float;
+  static constexpr Kind kind = Kind::Float;
+};
+template <>
+struct TunerMembers::Marked<TunerBoolAttrib> {
+  using Field = bool;
+  static constexpr Kind kind = Kind::Bool;
 };

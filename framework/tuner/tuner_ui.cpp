@@ -23,21 +23,6 @@ std::string RowName(const BaseTunable& t) {
   return (go ? go->Name() : std::string()) + "." + t.Name;
 }
 
-void SetActive(const engine::Handle<DebugGuiButton>& b, bool on) {
-  if (DebugGuiButton* button = b.Get()) button->Owner()->SetActive(on);
-}
-
-template <class W>
-W* Instantiate(SceneObject* parent, const char* path) {
-  engine::World& world = parent->world();
-  DebugTemplates::Ensure(world);
-  SceneObject* go = NQCore::NQGoHelpers::InstantiateGo(world, path);
-  W* widget = go ? go->GetComponent<W>() : nullptr;
-  if (!widget) return nullptr;
-  go->SetParent(parent, false);
-  return widget;
-}
-
 // --- templates ---------------------------------------------------------------------------------
 
 DebugGuiText* AddText(SceneObject* parent, const char* name, const std::string& text = {}) {
@@ -178,30 +163,22 @@ void TunerUI_OnGUI::OnGui() {
   const float margin = 12 * DebugGui::ReferenceScale() + 4;
   ImGui::SetNextWindowPos({margin, margin}, ImGuiCond_Always);
   ImGui::SetNextWindowBgAlpha(_isActive ? 0.85f : 0.0f);
-  ImFont* font = DebugGui::PanelFont();
-  if (font) ImGui::PushFont(font);
-  char id[40];
-  std::snprintf(id, sizeof id, "##Tuner%p", static_cast<const void*>(this));
-  ImGui::Begin(id, nullptr,
-               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
-                   ImGuiWindowFlags_NoSavedSettings);
+  DebugGui::Panel window("Tuner", this,
+                         ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize);
   bool resetScroll = false;
   if (DebugGui::Button("TUNER", this)) {
     ToggleUI();
     _scrollPos = {};
     resetScroll = true;
   }
-  if (_isActive) {
-    const ImVec2 display = ImGui::GetIO().DisplaySize;
-    const float width = std::min(display.x - 4 * margin, 1000 * DebugGui::ReferenceScale());
-    ImGui::BeginChild("##TunerTree", {width, display.y * 0.6f}, true);
-    if (resetScroll) ImGui::SetScrollY(0);
-    DrawTree();
-    _scrollPos = {ImGui::GetScrollX(), ImGui::GetScrollY()};
-    ImGui::EndChild();
-  }
-  ImGui::End();
-  if (font) ImGui::PopFont();
+  if (!_isActive) return;
+  const ImVec2 display = ImGui::GetIO().DisplaySize;
+  const float width = std::min(display.x - 4 * margin, 1000 * DebugGui::ReferenceScale());
+  ImGui::BeginChild("##TunerTree", {width, display.y * 0.6f}, true);
+  if (resetScroll) ImGui::SetScrollY(0);
+  DrawTree();
+  _scrollPos = {ImGui::GetScrollX(), ImGui::GetScrollY()};
+  ImGui::EndChild();
 }
 
 void TunerUI_OnGUI::DrawTree() {
@@ -314,155 +291,95 @@ void TunerUI_Component::DrawGui() {
   if (indent > 0) ImGui::Unindent(step * indent);
 }
 
-TunerUI_GoButton* TunerUI_GoButton::Create(SceneObject* parent, std::shared_ptr<TunableDict> tree,
-                                           TunableGo& node) {
-  auto* w = Instantiate<TunerUI_GoButton>(parent, kTemplate);
+template <class W, class N, class P>
+W* TunerUI_Component::Make(SceneObject* parent, std::shared_ptr<TunableDict> tree, N& node,
+                           P parentButton, int indent) {
+  engine::World& world = parent->world();
+  DebugTemplates::Ensure(world);
+  SceneObject* go = NQCore::NQGoHelpers::InstantiateGo(world, W::kTemplate);
+  W* w = go ? go->GetComponent<W>() : nullptr;
   if (!w) return nullptr;
+  go->SetParent(parent, false);
   w->_tree = std::move(tree);
-  w->Tunable = &node;
-  if (DebugGuiText* n = w->Name.Get()) n->text = engine::Format("GO: {0}", node.Name);
-  w->IsOpen = false;
-  SetActive(w->OpenButton, true);
-  SetActive(w->CloseButton, false);
+  w->indent = indent;
+  w->Init(node);
+  if constexpr (!std::is_null_pointer_v<P>)
+    if (parentButton) parentButton->Children.emplace_back(w);
   return w;
 }
 
-void TunerUI_GoButton::OnOpenButton() {
-  IsOpen = true;
-  SetActive(CloseButton, true);
-  SetActive(OpenButton, false);
-  for (const auto& child : Children)
-    if (TunerUI_MBButton* mb = child.Get()) mb->Owner()->SetActive(true);
+TunerUI_GoButton* TunerUI_GoButton::Create(SceneObject* parent, std::shared_ptr<TunableDict> tree,
+                                           TunableGo& node) {
+  return Make<TunerUI_GoButton>(parent, std::move(tree), node, nullptr, 0);
+}
+
+void TunerUI_GoButton::Init(TunableGo& node) {
+  Tunable = &node;
+  if (DebugGuiText* n = Name.Get()) n->text = engine::Format("GO: {0}", node.Name);
+  ShowOpen(false);
 }
 
 void TunerUI_GoButton::OnCloseButton() {
-  IsOpen = false;
-  SetActive(OpenButton, true);
-  SetActive(CloseButton, false);
-  for (const auto& child : Children) {
-    if (TunerUI_MBButton* mb = child.Get()) {
-      mb->Owner()->SetActive(false);
-      mb->OnCloseButton();
-    }
-  }
-}
-
-void TunerUI_GoButton::UpdateJoy(const PadInfo& pad) {
-  if (!pad.IsJustPressed(PadInfo::Button::A)) return;
-  IsOpen ? OnCloseButton() : OnOpenButton();
+  ShowOpen(false);
+  for (const auto& child : Children)
+    if (TunerUI_MBButton* mb = child.Get()) mb->OnCloseButton();
 }
 
 TunerUI_MBButton* TunerUI_MBButton::Create(SceneObject* parent, std::shared_ptr<TunableDict> tree,
                                            TunableMB& node, TunerUI_GoButton* parentButton) {
-  auto* w = Instantiate<TunerUI_MBButton>(parent, kTemplate);
-  if (!w) return nullptr;
-  w->_tree = std::move(tree);
-  w->Tunable = &node;
-  w->indent = 1;
-  if (DebugGuiText* n = w->Name.Get()) n->text = engine::Format("MB: {0}", node.Name);
-  SetActive(w->OpenButton, true);
-  SetActive(w->CloseButton, false);
-  if (parentButton) parentButton->Children.emplace_back(w);
-  return w;
+  return Make<TunerUI_MBButton>(parent, std::move(tree), node, parentButton, 1);
 }
 
-void TunerUI_MBButton::OnOpenButton() {
-  IsOpen = true;
-  SetActive(OpenButton, false);
-  SetActive(CloseButton, true);
-  for (const auto& child : Children)
-    if (TunerUI_Component* c = child.Get()) c->Owner()->SetActive(true);
+void TunerUI_MBButton::Init(TunableMB& node) {
+  Tunable = &node;
+  if (DebugGuiText* n = Name.Get()) n->text = engine::Format("MB: {0}", node.Name);
+  ShowOpen(false);
 }
 
-void TunerUI_MBButton::OnCloseButton() {
-  IsOpen = false;
-  SetActive(OpenButton, true);
-  SetActive(CloseButton, false);
-  for (const auto& child : Children)
-    if (TunerUI_Component* c = child.Get()) c->Owner()->SetActive(false);
+template <class N, class V>
+void TunerUI_Number<N, V>::Init(N& node) {
+  Tunable = &node;
+  if (DebugGuiText* t = Name.Get()) t->text = node.Name;
+  if (DebugGuiText* t = ValueText.Get()) t->text = engine::Format("{0}", node.Value);
 }
 
-void TunerUI_MBButton::UpdateJoy(const PadInfo& pad) {
-  if (!pad.IsJustPressed(PadInfo::Button::A)) return;
-  IsOpen ? OnCloseButton() : OnOpenButton();
-}
-
-namespace {
-template <class W, class N>
-W* MakeTunableWidget(SceneObject* parent, std::shared_ptr<TunableDict> tree, N& node,
-                     TunerUI_MBButton* parentButton, W* (*init)(W*, N&)) {
-  auto* w = Instantiate<W>(parent, W::kTemplate);
-  if (!w) return nullptr;
-  w->indent = 2;
-  init(w, node);
-  if (parentButton) parentButton->Children.emplace_back(w);
-  return w;
-}
-}  // namespace
-
-TunerUI_Int* TunerUI_Int::Create(SceneObject* parent, std::shared_ptr<TunableDict> tree,
-                                 TunableInt& node, TunerUI_MBButton* parentButton) {
-  TunerUI_Int* w = MakeTunableWidget<TunerUI_Int, TunableInt>(
-      parent, tree, node, parentButton, [](TunerUI_Int* w, TunableInt& n) {
-        w->Tunable = &n;
-        if (DebugGuiText* t = w->Name.Get()) t->text = n.Name;
-        if (DebugGuiText* t = w->ValueText.Get()) t->text = engine::Format("{0}", n.Value);
-        return w;
-      });
-  if (w) w->_tree = std::move(tree);
-  return w;
-}
-
-void TunerUI_Int::Add(int delta) {
+template <class N, class V>
+void TunerUI_Number<N, V>::Add(V delta) {
   if (!Tunable) return;
   Tunable->SetValue(Tunable->Value + delta);
   if (DebugGuiText* t = ValueText.Get()) t->text = engine::Format("{0}", Tunable->Value);
 }
 
-void TunerUI_Int::UpdateJoy(const PadInfo& pad) {
+template <class N, class V>
+void TunerUI_Number<N, V>::UpdateJoy(const PadInfo& pad) {
   if (pad.IsJustPressed(PadInfo::Button::DPadRight)) Add(1);
   if (pad.IsJustPressed(PadInfo::Button::DPadLeft)) Add(-1);
   const float stick = pad.GetButtonValue(PadInfo::AnalogButton::RightStickX, 0.1f);
-  if (stick != 0) Add(static_cast<int>(stick * 100));
+  if (stick != 0) Add(static_cast<V>(stick * 100));
+}
+
+template class TunerUI_Number<TunableInt, int>;
+template class TunerUI_Number<TunableFloat, float>;
+
+TunerUI_Int* TunerUI_Int::Create(SceneObject* parent, std::shared_ptr<TunableDict> tree,
+                                 TunableInt& node, TunerUI_MBButton* parentButton) {
+  return Make<TunerUI_Int>(parent, std::move(tree), node, parentButton, 2);
 }
 
 TunerUI_Float* TunerUI_Float::Create(SceneObject* parent, std::shared_ptr<TunableDict> tree,
                                      TunableFloat& node, TunerUI_MBButton* parentButton) {
-  TunerUI_Float* w = MakeTunableWidget<TunerUI_Float, TunableFloat>(
-      parent, tree, node, parentButton, [](TunerUI_Float* w, TunableFloat& n) {
-        w->Tunable = &n;
-        if (DebugGuiText* t = w->Name.Get()) t->text = n.Name;
-        if (DebugGuiText* t = w->ValueText.Get()) t->text = engine::Format("{0}", n.Value);
-        return w;
-      });
-  if (w) w->_tree = std::move(tree);
-  return w;
-}
-
-void TunerUI_Float::Add(float delta) {
-  if (!Tunable) return;
-  Tunable->SetValue(Tunable->Value + delta);
-  if (DebugGuiText* t = ValueText.Get()) t->text = engine::Format("{0}", Tunable->Value);
-}
-
-void TunerUI_Float::UpdateJoy(const PadInfo& pad) {
-  if (pad.IsJustPressed(PadInfo::Button::DPadRight)) Add(1);
-  if (pad.IsJustPressed(PadInfo::Button::DPadLeft)) Add(-1);
-  const float stick = pad.GetButtonValue(PadInfo::AnalogButton::RightStickX, 0.1f);
-  if (stick != 0) Add(stick * 100);
+  return Make<TunerUI_Float>(parent, std::move(tree), node, parentButton, 2);
 }
 
 TunerUI_Bool* TunerUI_Bool::Create(SceneObject* parent, std::shared_ptr<TunableDict> tree,
                                    TunableBool& node, TunerUI_MBButton* parentButton) {
-  TunerUI_Bool* w = MakeTunableWidget<TunerUI_Bool, TunableBool>(
-      parent, tree, node, parentButton, [](TunerUI_Bool* w, TunableBool& n) {
-        w->Tunable = &n;
-        if (DebugGuiText* t = w->Name.Get()) t->text = engine::Format("Bool: {0}", n.Name);
-        if (DebugGuiText* t = w->ButtonText.Get()) t->text = n.Value ? "TRUE" : "FALSE";
-        return w;
-      });
-  if (w) w->_tree = std::move(tree);
-  return w;
+  return Make<TunerUI_Bool>(parent, std::move(tree), node, parentButton, 2);
+}
+
+void TunerUI_Bool::Init(TunableBool& node) {
+  Tunable = &node;
+  if (DebugGuiText* t = Name.Get()) t->text = engine::Format("Bool: {0}", node.Name);
+  if (DebugGuiText* t = ButtonText.Get()) t->text = node.Value ? "TRUE" : "FALSE";
 }
 
 void TunerUI_Bool::OnToggleButton() {
@@ -477,14 +394,12 @@ void TunerUI_Bool::UpdateJoy(const PadInfo& pad) {
 
 TunerUI_Func* TunerUI_Func::Create(SceneObject* parent, std::shared_ptr<TunableDict> tree,
                                    TunableFunc& node, TunerUI_MBButton* parentButton) {
-  TunerUI_Func* w = MakeTunableWidget<TunerUI_Func, TunableFunc>(
-      parent, tree, node, parentButton, [](TunerUI_Func* w, TunableFunc& n) {
-        w->Tunable = &n;
-        if (DebugGuiText* t = w->Name.Get()) t->text = n.Name;
-        return w;
-      });
-  if (w) w->_tree = std::move(tree);
-  return w;
+  return Make<TunerUI_Func>(parent, std::move(tree), node, parentButton, 2);
+}
+
+void TunerUI_Func::Init(TunableFunc& node) {
+  Tunable = &node;
+  if (DebugGuiText* t = Name.Get()) t->text = node.Name;
 }
 
 void TunerUI_Func::OnFuncButton() {

@@ -129,74 +129,103 @@ class TunerUI_Component : public DebugGuiElement {
   bool DrawsChildren() const override { return true; }
 
  protected:
+  // A widget of type W made from its template under `parent`, initialised with `node`
+  // (W::Init) at tree depth `indent` and added to the parent button's children.
+  template <class W, class N, class P>
+  static W* Make(engine::SceneObject* parent, std::shared_ptr<TunableDict> tree, N& node,
+                 P parentButton, int indent);
+
   bool _isSelected = false;
   std::shared_ptr<TunableDict> _tree;  // keeps its node alive
 };
 
-class TunerUI_MBButton;
-
-class TunerUI_GoButton : public TunerUI_Component {
+// The object and component buttons: open and close buttons, a name, and the widgets they
+// show while open. A on the pad toggles them.
+template <class Child>
+class TunerUI_Folder : public TunerUI_Component {
  public:
-  static constexpr const char* kTemplate = "Prefabs/pfTunerGoButton";
   engine::Handle<DebugGuiButton> OpenButton, CloseButton;
   engine::Handle<DebugGuiText> Name;
   bool IsOpen = false;
-  std::vector<engine::Handle<TunerUI_MBButton>> Children;
+  std::vector<engine::Handle<Child>> Children;
+
+  virtual void OnOpenButton() = 0;
+  virtual void OnCloseButton() = 0;
+  void UpdateJoy(const PadInfo& pad) override {
+    if (!pad.IsJustPressed(PadInfo::Button::A)) return;
+    IsOpen ? OnCloseButton() : OnOpenButton();
+  }
+
+ protected:
+  // Open: the close button shows; closed: the open button. The children show while open.
+  void ShowOpen(bool open) {
+    IsOpen = open;
+    if (DebugGuiButton* b = OpenButton.Get()) b->Owner()->SetActive(!open);
+    if (DebugGuiButton* b = CloseButton.Get()) b->Owner()->SetActive(open);
+    for (const auto& child : Children)
+      if (Child* c = child.Get()) c->Owner()->SetActive(open);
+  }
+};
+
+class TunerUI_MBButton;
+
+class TunerUI_GoButton : public TunerUI_Folder<TunerUI_MBButton> {
+ public:
+  static constexpr const char* kTemplate = "Prefabs/pfTunerGoButton";
   TunableGo* Tunable = nullptr;
 
   static TunerUI_GoButton* Create(engine::SceneObject* parent, std::shared_ptr<TunableDict> tree,
                                   TunableGo& node);
-  void OnOpenButton();
-  void OnCloseButton();
-  void UpdateJoy(const PadInfo& pad) override;
+  void Init(TunableGo& node);
+  // Closing also closes every component button.
+  void OnOpenButton() override { ShowOpen(true); }
+  void OnCloseButton() override;
 };
 
-class TunerUI_MBButton : public TunerUI_Component {
+class TunerUI_MBButton : public TunerUI_Folder<TunerUI_Component> {
  public:
   static constexpr const char* kTemplate = "Prefabs/pfTunerMbButton";
-  engine::Handle<DebugGuiButton> OpenButton, CloseButton;
-  engine::Handle<DebugGuiText> Name;
-  bool IsOpen = false;
-  std::vector<engine::Handle<TunerUI_Component>> Children;
   TunableMB* Tunable = nullptr;
 
   static TunerUI_MBButton* Create(engine::SceneObject* parent, std::shared_ptr<TunableDict> tree,
                                   TunableMB& node, TunerUI_GoButton* parentButton);
-  void OnOpenButton();
-  void OnCloseButton();
-  void UpdateJoy(const PadInfo& pad) override;
+  void Init(TunableMB& node);
+  void OnOpenButton() override { ShowOpen(true); }
+  void OnCloseButton() override { ShowOpen(false); }
 };
 
-class TunerUI_Int : public TunerUI_Component {
+// The int and float widgets: name, value, down and up buttons.
+template <class N, class V>
+class TunerUI_Number : public TunerUI_Component {
+ public:
+  engine::Handle<DebugGuiText> Name, ValueText;
+  N* Tunable = nullptr;
+
+  void Init(N& node);
+  // DPad right/left: +1/-1; the right stick outside the dead zone adds its value times 100 (an
+  // int truncated toward zero) on every call.
+  void UpdateJoy(const PadInfo& pad) override;
+
+ protected:
+  void Add(V delta);
+};
+
+class TunerUI_Int : public TunerUI_Number<TunableInt, int> {
  public:
   static constexpr const char* kTemplate = "Prefabs/pfTunerInt";
-  engine::Handle<DebugGuiText> Name, ValueText;
-  TunableInt* Tunable = nullptr;
-
   static TunerUI_Int* Create(engine::SceneObject* parent, std::shared_ptr<TunableDict> tree,
                              TunableInt& node, TunerUI_MBButton* parentButton);
   void OnUpButton() { Add(1); }
   void OnDownButton() { Add(-1); }
-  void UpdateJoy(const PadInfo& pad) override;
-
- private:
-  void Add(int delta);
 };
 
-class TunerUI_Float : public TunerUI_Component {
+class TunerUI_Float : public TunerUI_Number<TunableFloat, float> {
  public:
   static constexpr const char* kTemplate = "Prefabs/pfTunerFloat";
-  engine::Handle<DebugGuiText> Name, ValueText;
-  TunableFloat* Tunable = nullptr;
-
   static TunerUI_Float* Create(engine::SceneObject* parent, std::shared_ptr<TunableDict> tree,
                                TunableFloat& node, TunerUI_MBButton* parentButton);
   void OnUpButton() { Add(0.5f); }
   void OnDownButton() { Add(-0.5f); }
-  void UpdateJoy(const PadInfo& pad) override;
-
- private:
-  void Add(float delta);
 };
 
 class TunerUI_Bool : public TunerUI_Component {
@@ -207,6 +236,7 @@ class TunerUI_Bool : public TunerUI_Component {
 
   static TunerUI_Bool* Create(engine::SceneObject* parent, std::shared_ptr<TunableDict> tree,
                               TunableBool& node, TunerUI_MBButton* parentButton);
+  void Init(TunableBool& node);
   void OnToggleButton();
   void UpdateJoy(const PadInfo& pad) override;
 };
@@ -219,6 +249,7 @@ class TunerUI_Func : public TunerUI_Component {
 
   static TunerUI_Func* Create(engine::SceneObject* parent, std::shared_ptr<TunableDict> tree,
                               TunableFunc& node, TunerUI_MBButton* parentButton);
+  void Init(TunableFunc& node);
   void OnFuncButton();
   void UpdateJoy(const PadInfo& pad) override;
 };

@@ -1,14 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <iostream>
 #include <string>
 #include <vector>
 
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/render/renderer.h"
 #include "engine/ui/ui_builder.h"
 #include "engine/text/date_time.h"
 #include "engine/ui/input.h"
@@ -334,15 +331,7 @@ TEST_F(CommanderTest, MenuScreenshot) {
   Provider()->AddCommand("Clear saved data", [] {}, true, false);
   Provider()->ToggleActive();
   gui.Frames(3);
-  auto renderer = engine::Renderer::CreateOffscreen(engine::Screen::Width(), engine::Screen::Height());
-  ASSERT_NE(renderer, nullptr);
-  renderer->DrawWorld(world);
-  engine::Snapshot shot = renderer->Capture();
-  const std::filesystem::path folder = std::filesystem::current_path() / "screenshots";
-  std::filesystem::create_directories(folder);
-  const std::string file = (folder / "debug_commander.png").string();
-  EXPECT_TRUE(shot.SavePng(file)) << file;
-  std::cout << "screenshot: " << file << "\n";
+  engine::Snapshot shot = gui.Screenshot("debug_commander.png");
   const DebugGui::Control* page = gui.Find("Vizo Revov", "button");
   ASSERT_NE(page, nullptr);
   const engine::Vector2 inside = debug_test::GuiDriver::ToScreen(page->rect.x + 4, page->rect.y + 4);

@@ -1,13 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <iostream>
 #include <string>
 #include <vector>
 
 #include "engine/core/world.h"
 #include "engine/render/font_system.h"
-#include "engine/render/renderer.h"
 #include "engine/text/culture.h"
 #include "engine/ui/ui_builder.h"
 #include "framework/debug/nq_debug_labels.h"
@@ -187,15 +184,7 @@ TEST_F(LabelsTest, OverlayScreenshot) {
     NQDebugConsole::Log(line);
   gui.Frames(40);
 
-  auto renderer = engine::Renderer::CreateOffscreen(engine::Screen::Width(), engine::Screen::Height());
-  ASSERT_NE(renderer, nullptr);
-  renderer->DrawWorld(world);
-  engine::Snapshot shot = renderer->Capture();
-  const std::filesystem::path folder = std::filesystem::current_path() / "screenshots";
-  std::filesystem::create_directories(folder);
-  const std::string file = (folder / "debug_labels_console.png").string();
-  EXPECT_TRUE(shot.SavePng(file)) << file;
-  std::cout << "screenshot: " << file << "\n";
+  engine::Snapshot shot = gui.Screenshot("debug_labels_console.png");
 
   // The felt shows in the middle; the label panel (top right) and the console (bottom) are
   // drawn over it.

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iostream>
 #include <string>
 
 #include "engine/core/world.h"
 #include "engine/render/gui_pass.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/input.h"
 #include "engine/ui/screen.h"
 #include "framework/debug/debug_gui.h"
@@ -50,6 +53,22 @@ class GuiDriver {
     Frames(2);
     return true;
   }
+  // Draws the world offscreen at the screen's size and keeps the picture as
+  // screenshots/<name> in the test's working folder (the build folder).
+  engine::Snapshot Screenshot(const std::string& name) {
+    auto renderer = engine::Renderer::CreateOffscreen(engine::Screen::Width(), engine::Screen::Height());
+    EXPECT_NE(renderer, nullptr);
+    if (!renderer) return {};
+    renderer->DrawWorld(world_);
+    engine::Snapshot shot = renderer->Capture();
+    const std::filesystem::path folder = std::filesystem::current_path() / "screenshots";
+    std::filesystem::create_directories(folder);
+    const std::string file = (folder / name).string();
+    EXPECT_TRUE(shot.SavePng(file)) << file;
+    std::cout << "screenshot: " << file << "\n";
+    return shot;
+  }
+
   // GUI pixels (top-left origin) to the input's screen pixels (bottom-left origin).
   static engine::Vector2 ToScreen(float x, float y) {
     return {x, static_cast<float>(engine::Screen::Height()) - y};

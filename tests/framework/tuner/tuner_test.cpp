@@ -1,14 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <iostream>
 #include <string>
 #include <vector>
 
 #include "debug/gui_driver.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/render/renderer.h"
 #include "engine/text/culture.h"
 #include "engine/ui/ui_builder.h"
 #include "framework/tuner/nq_tuner.h"
@@ -167,15 +164,7 @@ TEST_F(TunerTest, ImmediateModeWindowOpensCollapsedAndChangesValues) {
   gui.Frame();
   EXPECT_NE(gui.Find("Sample.MyInt : 77", "text"), nullptr);
 
-  // The screenshot of the open window.
-  auto renderer = engine::Renderer::CreateOffscreen(engine::Screen::Width(), engine::Screen::Height());
-  ASSERT_NE(renderer, nullptr);
-  renderer->DrawWorld(world);
-  const std::filesystem::path folder = std::filesystem::current_path() / "screenshots";
-  std::filesystem::create_directories(folder);
-  const std::string file = (folder / "tuner_window.png").string();
-  EXPECT_TRUE(renderer->Capture().SavePng(file)) << file;
-  std::cout << "screenshot: " << file << "\n";
+  gui.Screenshot("tuner_window.png");
 
   world.DestroyImmediate(sample);
   gui.Frames(2);  // a destroyed object is passed over, not drawn
