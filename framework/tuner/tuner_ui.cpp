@@ -174,9 +174,14 @@ void TunerUI_OnGUI::OnGui() {
   if (!_isActive) return;
   const ImVec2 display = ImGui::GetIO().DisplaySize;
   const float width = std::min(display.x - 4 * margin, 1000 * DebugGui::ReferenceScale());
-  ImGui::BeginChild("##TunerTree", {width, display.y * 0.6f}, true);
+  // As tall as last frame's rows, up to 60 % of the screen; longer trees scroll.
+  const float padding = 2 * ImGui::GetStyle().WindowPadding.y;
+  const float height = std::clamp(_treeHeight + padding, ImGui::GetFrameHeight() + padding,
+                                  display.y * 0.6f);
+  ImGui::BeginChild("##TunerTree", {width, height}, true);
   if (resetScroll) ImGui::SetScrollY(0);
   DrawTree();
+  _treeHeight = ImGui::GetCursorPosY() - ImGui::GetStyle().WindowPadding.y;
   _scrollPos = {ImGui::GetScrollX(), ImGui::GetScrollY()};
   ImGui::EndChild();
 }

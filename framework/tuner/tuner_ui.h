@@ -70,6 +70,7 @@ class TunerUI_OnGUI : public BaseTunerUI, public IBootstrappable {
   void DrawTunable(BaseTunable& tunable);
 
   engine::Vector2 _scrollPos{};
+  float _treeHeight = 0;  // of the rows drawn last frame
   std::shared_ptr<TunableDict> _shown;  // the tree the states belong to
   std::map<const TunableGo*, bool> _goStates;
   std::map<const TunableMB*, bool> _mbStates;

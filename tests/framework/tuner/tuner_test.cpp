@@ -164,6 +164,9 @@ TEST_F(TunerTest, ImmediateModeWindowOpensCollapsedAndChangesValues) {
   gui.Frame();
   EXPECT_NE(gui.Find("Sample.MyInt : 77", "text"), nullptr);
 
+  auto game = engine::CreateCanvas(world, "Game");
+  engine::CreateImage(game.object, "Felt", engine::Color{0.06f, 0.32f, 0.2f, 1})->GetRectTransform()->Stretch();
+  gui.Frame();
   gui.Screenshot("tuner_window.png");
 
   world.DestroyImmediate(sample);
