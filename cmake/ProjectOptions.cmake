@@ -7,6 +7,16 @@ if(TRAINER_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The developer tools (debug commander, labels, console, meters, tuner, socket panel) exist only
+# in debug builds: on unless the build type is Release or MinSizeRel, and settable either way.
+# Code sees TRAINER_DEBUG_TOOLS as 1 or 0 (a public definition of the framework library).
+if(CMAKE_BUILD_TYPE MATCHES "^(Release|MinSizeRel)$")
+  set(_trainer_debug_tools_default OFF)
+else()
+  set(_trainer_debug_tools_default ON)
+endif()
+option(TRAINER_DEBUG_TOOLS "Build the developer tools" ${_trainer_debug_tools_default})
+
 # Where the shipped resources live; the binaries look here unless a setting says otherwise.
 set(TRAINER_RESOURCE_DIR "${PROJECT_SOURCE_DIR}/resources")
 

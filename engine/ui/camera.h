@@ -9,6 +9,8 @@
 // - Screen points are pixels with the origin at the bottom-left; viewport points run from 0 to 1
 //   over the camera's pixel rectangle; the z of a projected point is its depth along forward.
 
+#include <cstdint>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/ui/rect.h"
@@ -45,6 +47,10 @@ class Camera : public Component {
   Rect PixelRect() const;
   int Depth() const { return depth_; }
   void SetDepth(int depth) { depth_ = depth; }
+  // The layers the camera sees, one bit per layer (all by default). Reports read it; canvases
+  // draw whatever their layer.
+  uint32_t CullingMask() const { return cullingMask_; }
+  void SetCullingMask(uint32_t mask) { cullingMask_ = mask; }
   // The main camera of its world is the first enabled one marked main, else the first enabled.
   bool IsMain() const { return isMain_; }
   void SetMain(bool main) { isMain_ = main; }
@@ -69,6 +75,7 @@ class Camera : public Component {
   Rect viewport_{0, 0, 1, 1};
   int depth_ = 0;
   bool isMain_ = false;
+  uint32_t cullingMask_ = 0xFFFFFFFFu;
 };
 
 }  // namespace engine

@@ -60,19 +60,14 @@ void ControlState::StartTranstitionIn(TransitionComplete onTransitionComplete) {
 
 void ControlState::RunTransition(const engine::Handle<IStateTransition>& transition,
                                  TransitionComplete onTransitionComplete) {
-  IStateTransition* t = transition.Get();
-  if (!t) {
-    FinishTransition(onTransitionComplete);
-    return;
-  }
-  engine::Handle<ControlState> self(this);
-  TransitionDispatch::Provider()->RunTransition(*t, [self, done = std::move(onTransitionComplete)] {
-    if (ControlState* state = self.Get()) {
-      state->FinishTransition(done);
-    } else if (done) {
-      done(nullptr);  // the caller still hears of the end; the state is gone
-    }
-  });
+  RunStateTransition<ControlState>(
+      this, transition.Get(), [done = std::move(onTransitionComplete)](ControlState* state) {
+        if (state) {
+          state->FinishTransition(done);
+        } else if (done) {
+          done(nullptr);  // the caller still hears of the end; the state is gone
+        }
+      });
 }
 
 void ControlState::FinishTransition(const TransitionComplete& onTransitionComplete) {

@@ -63,6 +63,19 @@ class NullInputBlocking : public IInputBlocking {
 class TransitionDispatch
     : public NQStaticProvider<TransitionDispatch, ITransitionDispatcher, NullTransitionDispatcher> {
 };
+
+// Runs a state's transition through the dispatcher, or finishes at once when there is none;
+// `finish` then gets the state, or null when the state was destroyed meanwhile.
+template <class S>
+void RunStateTransition(S* state, IStateTransition* transition, std::function<void(S*)> finish) {
+  if (!transition) {
+    finish(state);
+    return;
+  }
+  engine::Handle<S> self(state);
+  TransitionDispatch::Provider()->RunTransition(
+      *transition, [self, finish = std::move(finish)] { finish(self.Get()); });
+}
 class InputBlocking : public NQStaticProvider<InputBlocking, IInputBlocking, NullInputBlocking> {};
 
 }  // namespace NQCore::StateManager
