@@ -24,6 +24,7 @@
 #include "engine/ui/material.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/screen.h"
+#include "engine/ui/shapes.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
@@ -264,6 +265,14 @@ struct Renderer::Impl {
   bool software = false;
   SpriteBitmap white = SolidBitmap(1, 1);
   std::map<uint64_t, FillTexture> fills;  // by image id
+  // A shape's picture over its pixel bounds, keyed by what it was drawn from.
+  struct ShapeTexture {
+    uint64_t key = 0;
+    SDL_Texture* texture = nullptr;
+    uint64_t lastFrame = 0;
+  };
+  std::map<uint64_t, ShapeTexture> shapes;  // by graphic id
+  std::vector<std::pair<float, float>> shapePixels;  // reused between draws
   std::set<std::string> warnedSprites;
   bool warnedFallbackText = false;
   uint64_t frame = 0;
@@ -281,9 +290,11 @@ struct Renderer::Impl {
     for (auto& [k, t] : sprites) SDL_DestroyTexture(t.texture);
     for (auto& [k, t] : glyphs) SDL_DestroyTexture(t.texture);
     for (auto& [k, t] : fills) SDL_DestroyTexture(t.texture);
+    for (auto& [k, t] : shapes) SDL_DestroyTexture(t.texture);
     sprites.clear();
     glyphs.clear();
     fills.clear();
+    shapes.clear();
   }
 
   template <class Map>
@@ -368,14 +379,97 @@ struct Renderer::Impl {
     return t;
   }
 
-  void DropUnusedFills() {
-    for (auto it = fills.begin(); it != fills.end();) {
+  // Pictures of one graphic that were not drawn this frame go.
+  template <class Map>
+  void DropUnused(Map& map) {
+    for (auto it = map.begin(); it != map.end();) {
       if (it->second.lastFrame != frame) {
         SDL_DestroyTexture(it->second.texture);
-        it = fills.erase(it);
+        it = map.erase(it);
       } else {
         ++it;
       }
+    }
+  }
+  void DropUnusedFills() {
+    DropUnused(fills);
+    DropUnused(shapes);
+  }
+
+  // A filled polygon or a thick poly-line, anti-aliased into a picture over its pixel bounds.
+  void DrawShape(UIShape& shape, const DrawItem& item, const Projection& proj) {
+    RectTransform* rt = shape.GetRectTransform();
+    if (!rt) return;
+    const MaterialParams& mp = shape.MaterialRef().Params();
+    Color color = Multiply(Multiply(shape.GetColor(), shape.TintColor()), mp.color);
+    color.a *= item.alpha;
+    if (color.a <= 0.5f / 255) return;
+    auto* line = dynamic_cast<UIPolyline*>(&shape);
+    std::vector<Vector2> local = shape.LocalPoints();
+    if (line) local = UIPolyline::CutAt(local, line->Closed(), mp.fillU);
+    if (local.size() < (line ? 1u : 3u)) return;
+    SDL_FPoint o, up;
+    if (!proj.Map(rt->LocalToWorld({0, 0, 0}), o) || !proj.Map(rt->LocalToWorld({0, 1, 0}), up))
+      return;
+    float ppu = Distance(o, up);
+    float half = line ? line->Thickness() * ppu * 0.5f : 0.0f;
+    if (line && half < 0.05f) return;
+    shapePixels.clear();
+    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+    for (Vector2 p : local) {
+      SDL_FPoint q;
+      if (!proj.Map(rt->LocalToWorld({p.x, p.y, 0}), q)) return;
+      shapePixels.emplace_back(q.x, q.y);
+      minX = std::min(minX, q.x), maxX = std::max(maxX, q.x);
+      minY = std::min(minY, q.y), maxY = std::max(maxY, q.y);
+    }
+    int x0 = static_cast<int>(std::floor(minX - half - 1));
+    int y0 = static_cast<int>(std::floor(minY - half - 1));
+    int w = std::clamp(static_cast<int>(std::ceil(maxX + half + 1)) - x0, 1, kMaxTextureSide);
+    int h = std::clamp(static_cast<int>(std::ceil(maxY + half + 1)) - y0, 1, kMaxTextureSide);
+    // The key: the points relative to the picture's corner, so a shape that only moves by whole
+    // pixels keeps its picture.
+    uint64_t key = 1469598103934665603ull;
+    auto mix = [&key](int64_t v) {
+      key ^= static_cast<uint64_t>(v);
+      key *= 1099511628211ull;
+    };
+    mix(line ? 1 : 2), mix(w), mix(h), mix(std::lround(half * 16));
+    for (auto& [x, y] : shapePixels) {
+      x -= x0, y -= y0;
+      mix(std::lround(x * 16)), mix(std::lround(y * 16));
+    }
+    uint64_t id = (static_cast<uint64_t>(shape.Id().index) << 32) | shape.Id().generation;
+    auto it = shapes.find(id);
+    SDL_Texture* texture = nullptr;
+    if (it != shapes.end() && it->second.key == key) {
+      it->second.lastFrame = frame;
+      texture = it->second.texture;
+    } else {
+      SpriteBitmap bmp = SolidBitmap(w, h);
+      if (line)
+        PaintStroke(bmp, shapePixels, half, false);
+      else
+        MaskWithPolygon(bmp, shapePixels);
+      texture = Upload(bmp);
+      if (!texture) return;
+      if (it != shapes.end()) SDL_DestroyTexture(it->second.texture);
+      shapes[id] = {key, texture, frame};
+    }
+    ++stats->items;
+    SDL_Rect dst{x0, y0, w, h};
+    SDL_Color c = ToSdl(color);
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    SDL_RenderCopy(renderer, texture, nullptr, &dst);
+    if (mp.HasAdd()) {
+      SDL_Color a = ToSdl(Color{mp.addColor.r, mp.addColor.g, mp.addColor.b,
+                                mp.addColor.a * color.a});
+      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_ADD);
+      SDL_SetTextureColorMod(texture, a.r, a.g, a.b);
+      SDL_SetTextureAlphaMod(texture, a.a);
+      SDL_RenderCopy(renderer, texture, nullptr, &dst);
+      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     }
   }
 
@@ -834,6 +928,8 @@ struct Renderer::Impl {
       DrawLabel(*label, item, proj);
     } else if (auto* image = dynamic_cast<Image*>(item.graphic)) {
       DrawImage(*image, item, proj);
+    } else if (auto* shape = dynamic_cast<UIShape*>(item.graphic)) {
+      DrawShape(*shape, item, proj);
     }
   }
 };
