@@ -22,6 +22,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/label.h"
 #include "engine/ui/material.h"
+#include "engine/ui/particles.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/screen.h"
 #include "engine/ui/shapes.h"
@@ -394,6 +395,65 @@ struct Renderer::Impl {
   void DropUnusedFills() {
     DropUnused(fills);
     DropUnused(shapes);
+  }
+
+  // Each live particle as its sprite, scaled from one picture at the largest particle size.
+  void DrawParticles(ParticleEmitter& emitter, const DrawItem& item, const Projection& proj) {
+    RectTransform* rt = emitter.GetRectTransform();
+    if (!rt || emitter.ParticleCount() == 0) return;
+    const MaterialParams& mp = emitter.MaterialRef().Params();
+    Color base = Multiply(Multiply(emitter.GetColor(), emitter.TintColor()), mp.color);
+    base.a *= item.alpha;
+    if (base.a <= 0.5f / 255) return;
+    SDL_FPoint o, up, right;
+    if (!proj.Map(rt->LocalToWorld({0, 0, 0}), o) || !proj.Map(rt->LocalToWorld({0, 1, 0}), up) ||
+        !proj.Map(rt->LocalToWorld({1, 0, 0}), right))
+      return;
+    float ppu = Distance(o, up);
+    if (ppu <= 0) return;
+    const ParticleEmitter::Settings& s = emitter.GetSettings();
+    int side = std::clamp(static_cast<int>(std::lround(std::max(s.startSize, s.endSize) * ppu)), 4,
+                          512);
+    Tex tex = Sprite(s.sprite, static_cast<float>(side), static_cast<float>(side), ppu);
+    SDL_BlendMode mode = s.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    if (tex.texture) SDL_SetTextureBlendMode(tex.texture, mode);
+    SDL_SetRenderDrawBlendMode(renderer, mode);
+    SDL_FPoint ax{right.x - o.x, right.y - o.y}, ay{up.x - o.x, up.y - o.y};
+    const Particle* particles = emitter.Particles();
+    auto one = [&](const Particle& p, Color c) {
+      SDL_FPoint at;
+      if (proj.camera) {
+        if (!proj.Map(rt->LocalToWorld({p.position.x, p.position.y, 0}), at)) return;
+      } else {
+        at = {o.x + ax.x * p.position.x + ay.x * p.position.y,
+              o.y + ax.y * p.position.x + ay.y * p.position.y};
+      }
+      float px = p.size * ppu;
+      if (px < 0.05f) return;
+      SDL_Color sc = ToSdl(c);
+      if (sc.a == 0) return;
+      SDL_FRect dst{at.x - px / 2, at.y - px / 2, px, px};
+      if (tex.texture) {
+        SDL_SetTextureColorMod(tex.texture, sc.r, sc.g, sc.b);
+        SDL_SetTextureAlphaMod(tex.texture, sc.a);
+        SDL_RenderCopyF(renderer, tex.texture, nullptr, &dst);
+      } else {
+        SDL_SetRenderDrawColor(renderer, sc.r, sc.g, sc.b, sc.a);
+        SDL_RenderFillRectF(renderer, &dst);
+      }
+    };
+    for (int i = 0; i < emitter.ParticleCount(); ++i) one(particles[i], Multiply(particles[i].color, base));
+    if (mp.HasAdd() && tex.texture) {
+      SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_ADD);
+      for (int i = 0; i < emitter.ParticleCount(); ++i) {
+        Color a = mp.addColor;
+        a.a *= particles[i].color.a * base.a;
+        one(particles[i], a);
+      }
+    }
+    if (tex.texture) SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    ++stats->items;
   }
 
   // A filled polygon or a thick poly-line, anti-aliased into a picture over its pixel bounds.
@@ -930,6 +990,8 @@ struct Renderer::Impl {
       DrawImage(*image, item, proj);
     } else if (auto* shape = dynamic_cast<UIShape*>(item.graphic)) {
       DrawShape(*shape, item, proj);
+    } else if (auto* emitter = dynamic_cast<ParticleEmitter*>(item.graphic)) {
+      DrawParticles(*emitter, item, proj);
     }
   }
 };
