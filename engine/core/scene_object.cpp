@@ -56,7 +56,7 @@ void SceneObject::SetSiblingIndex(int index) {
   auto self = std::move(list[cur]);
   list.erase(list.begin() + cur);
   list.insert(list.begin() + index, std::move(self));
-  world_->BumpStructure();
+  world_->BumpStructure(parent_);
 }
 
 bool SceneObject::IsDescendantOf(const SceneObject* ancestor) const {
@@ -82,7 +82,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPlacement) {
   if (parent) {
     parent_ = parent;
     parent->children_.push_back(std::move(self));
-    world_->BumpStructure();
+    world_->BumpStructure(parent);
   } else {
     world_->AdoptAsRoot(std::move(self), scene ? *scene : world_->ActiveScene());
   }
