@@ -322,10 +322,29 @@ void World::EndConstruction() {
   BumpStructure();
   auto built = std::move(constructed_);
   constructed_.clear();
+  // The tops of the built trees, in hierarchy order (scene, then sibling positions from the
+  // root), whatever order they were made or moved in.
+  std::vector<std::pair<std::vector<size_t>, Handle<SceneObject>>> tops;
   for (auto& h : built) {
+    SceneObject* top = h.Get();
+    if (!top || !top->constructing_) continue;
+    if (top->parent_ && top->parent_->constructing_) continue;  // reached from its parent
+    std::vector<size_t> path;
+    const SceneObject* o = top;
+    for (; o->parent_; o = o->parent_) path.push_back(static_cast<size_t>(o->SiblingIndex()));
+    path.push_back(static_cast<size_t>(o->SiblingIndex()));
+    size_t sceneIndex = 0;
+    for (size_t i = 0; i < scenes_.size(); ++i)
+      if (scenes_[i].get() == o->scene_) sceneIndex = i;
+    path.push_back(sceneIndex);
+    std::reverse(path.begin(), path.end());
+    tops.emplace_back(std::move(path), h);
+  }
+  std::stable_sort(tops.begin(), tops.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [path, h] : tops) {
     SceneObject* root = h.Get();
     if (!root || !root->constructing_) continue;
-    if (root->parent_ && root->parent_->constructing_) continue;  // reached from its parent
     std::vector<Handle<SceneObject>> order;
     root->Visit(true, [&](const SceneObject& x) {
       if (x.constructing_) order.emplace_back(const_cast<SceneObject*>(&x));
