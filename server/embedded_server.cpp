@@ -75,7 +75,7 @@ struct EmbeddedServer::Impl {
     while (!stopping) {
       lock.unlock();
       try {
-        store->PurgeExpired(SystemClockMs(), window);
+        store->PurgeExpired(service->Now(), window);
       } catch (const SqlError& e) {
         std::fprintf(stderr, "trainer-server: purge failed: %s\n", e.what());
       }

@@ -12,7 +12,7 @@ namespace server {
 namespace {
 
 // Any number serves; it only has to be the same in every process of the service.
-constexpr const char* kMigrationLockKey = "7461726d";
+constexpr int64_t kMigrationLockKey = 1952543341;
 
 SqlErrorKind KindOf(const PGresult* result, const PGconn* conn) {
   if (PQstatus(conn) == CONNECTION_BAD) return SqlErrorKind::ConnectionLost;
@@ -86,7 +86,7 @@ class PostgresConnection final : public SqlConnection {
   void Begin(TransactionKind kind) override {
     ExecuteScript("BEGIN");
     if (kind == TransactionKind::Migration)
-      Execute("SELECT pg_advisory_xact_lock($1::bigint)", {std::string(kMigrationLockKey)});
+      Execute("SELECT pg_advisory_xact_lock($1)", {kMigrationLockKey});
   }
   void Commit() override { ExecuteScript("COMMIT"); }
   void Rollback() override {
