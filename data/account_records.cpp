@@ -27,3 +27,12 @@ const engine::TypeInfo& LeaderboardResultData::StaticType() {
           .Done();
   return type;
 }
+
+const engine::TypeInfo& UserInfoResponse::StaticType() {
+  static const engine::TypeInfo type = engine::TypeInfo::Build<UserInfoResponse>("UserInfoResponse")
+                                           .Field("signedIn", &UserInfoResponse::signedIn)
+                                           .Field("rmOkay", &UserInfoResponse::rmOkay)
+                                           .Field("errorCode", &UserInfoResponse::errorCode)
+                                           .Done();
+  return type;
+}

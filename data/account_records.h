@@ -1,6 +1,6 @@
 #pragma once
-// Records that cross the back-end interface: the player's state read at login and the rows of
-// a leaderboard.
+// Records that cross the back-end interface: the player's state read at login, the rows of a
+// leaderboard and the operator account check.
 
 #include <cstdint>
 #include <optional>
@@ -32,5 +32,14 @@ struct PlayerLeaderboardEntry {
 
 struct LeaderboardResultData {
   std::vector<PlayerLeaderboardEntry> Leaderboard;  // in the back end's order
+  static const engine::TypeInfo& StaticType();
+};
+
+// The answer of the operator account check ("GetVardelUserInfo"), read by member name.
+struct UserInfoResponse {
+  bool signedIn = false;  // signed in to the operator's web account
+  bool rmOkay = false;    // the operator's real-money form is done
+  int32_t errorCode = 0;
+  bool operator==(const UserInfoResponse&) const = default;
   static const engine::TypeInfo& StaticType();
 };

@@ -1,9 +1,11 @@
 #pragma once
 // A game's statistics component: one per game in the app's scene, registered in the local
 // cache under its game. It holds the game's statistics record once the back end has sent it.
-// (Only what the local cache relies on is here so far: the game, the record and ClearStats.)
+// (Only what the local cache and the back-end connection rely on is here so far: the game, the
+// record, StatsFromServer and ClearStats. Each game's component overrides CreateStats.)
 
 #include <memory>
+#include <string>
 
 #include "data/stats_data_base.h"
 #include "engine/core/component.h"
@@ -15,5 +17,13 @@ class MinigameDataBase : public engine::Component {
   // Null until statistics have arrived, and again after sign-out.
   std::shared_ptr<StatsDataBase> Stats;
 
+  // The back end's statistics text for this game ("GetStats"): Stats becomes the record read
+  // from it, marked up to date. A text the record cannot read leaves Stats null.
+  void StatsFromServer(const std::string& json);
   void ClearStats() { Stats.reset(); }
+
+ protected:
+  // The game's record read from the text; null when it does not read. A component without a
+  // record of its own logs an error and gives null.
+  virtual std::shared_ptr<StatsDataBase> CreateStats(const std::string& json);
 };

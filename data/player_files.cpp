@@ -1,0 +1,63 @@
+#include "data/player_files.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "engine/core/log.h"
+#include "engine/scene/data_folder.h"
+#include "engine/scene/files.h"
+
+namespace PlayerFiles {
+
+namespace fs = std::filesystem;
+
+std::string PathOf(std::string_view fileName) {
+  return engine::PersistentDataPath() + "/" + std::string(fileName);
+}
+
+std::optional<std::string> KeepAside(std::string_view path, std::string_view reason) {
+  const std::string from(path);
+  for (int n = 1; n < 1000; ++n) {
+    std::string to = from + std::string(KeptAsideSuffix) + std::to_string(n);
+    std::error_code exists;
+    if (fs::exists(to, exists) || exists) continue;
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    if (ec) break;
+    engine::log::Error("Player file " + from + " " + std::string(reason) + "; kept aside as " + to);
+    return to;
+  }
+  engine::log::Error("Player file " + from + " " + std::string(reason) +
+                     "; it could not be kept aside and stays as it is");
+  return std::nullopt;
+}
+
+ReadResult Read(std::string_view path, const Acceptor& accept) {
+  ReadResult result;
+  if (!engine::files::FileExists(path)) return result;
+  std::optional<std::string> text = engine::files::ReadAllText(path);
+  if (!text) {
+    result.status = ReadStatus::KeptAside;
+    result.keptAsidePath = KeepAside(path, "could not be read").value_or("");
+    return result;
+  }
+  if (!accept(*text)) {
+    result.status = ReadStatus::KeptAside;
+    result.keptAsidePath =
+        KeepAside(path, text->empty() ? "is empty" : "does not read").value_or("");
+    return result;
+  }
+  result.status = ReadStatus::Read;
+  result.text = std::move(*text);
+  return result;
+}
+
+bool Write(std::string_view path, std::string_view text) {
+  return engine::files::WriteAllText(path, text);
+}
+
+void Delete(std::string_view path) {
+  engine::files::DeleteFile(path);
+}
+
+}  // namespace PlayerFiles

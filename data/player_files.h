@@ -1,0 +1,62 @@
+#pragma once
+// The player's local files in the persistent data folder, and the one way they are read and
+// written:
+//
+// - Writes replace the whole file atomically (engine::files::WriteAllText): a crash leaves the
+//   old text or the new one, never a mix.
+// - A read whose text the caller's parser refuses (not JSON, a member of the wrong kind, an
+//   empty or truncated file) is reported on the engine log and the file is kept aside: renamed
+//   to "<name>.corrupt-<n>" (the first free n from 1) beside it, so no later save overwrites it
+//   and it can be looked at. The caller then starts from its defaults.
+//
+//   auto read = PlayerFiles::Read(path, [](std::string_view text) {
+//     return ProgressionState::Deserialize(text).has_value(); });
+//   if (read.status == PlayerFiles::ReadStatus::Read) ... read.text ...
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace PlayerFiles {
+
+// File names under the persistent data folder.
+inline constexpr std::string_view ProgressionFile = "Progression.json";
+inline constexpr std::string_view TutorialProgressFile = "TutorialProgress.json";
+inline constexpr std::string_view ClaimedPrizesFile = "ClaimedPrizes.json";
+inline constexpr std::string_view OfflineGameLogsFile = "OfflineGameLogs.json";
+
+inline constexpr std::string_view KeptAsideSuffix = ".corrupt-";
+
+// "<persistent data folder>/<fileName>".
+std::string PathOf(std::string_view fileName);
+
+enum class ReadStatus {
+  Missing,    // no file: nothing stored yet
+  Read,       // `text` holds the accepted content
+  KeptAside,  // refused or unreadable; moved to `keptAsidePath` (empty when even that failed)
+};
+
+struct ReadResult {
+  ReadStatus status = ReadStatus::Missing;
+  std::string text;
+  std::string keptAsidePath;
+};
+
+// Judges a file's text: true to accept it.
+using Acceptor = std::function<bool(std::string_view text)>;
+
+// Reads `path` and lets `accept` judge the text (see above).
+ReadResult Read(std::string_view path, const Acceptor& accept);
+
+// Moves the file aside as "<path>.corrupt-<n>" and reports `reason`; the new path, or nothing
+// when the file could not be moved (reported too; the file then stays where it is).
+std::optional<std::string> KeepAside(std::string_view path, std::string_view reason);
+
+// Replaces the file's content atomically; false (engine error) on failure, the old file kept.
+bool Write(std::string_view path, std::string_view text);
+
+// Removes the file; a missing file is fine.
+void Delete(std::string_view path);
+
+}  // namespace PlayerFiles
