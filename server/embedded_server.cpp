@@ -1,6 +1,7 @@
 #include "server/embedded_server.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -33,6 +34,7 @@ std::string MessageForStatus(int status) {
 }
 
 constexpr int64_t kPurgeEveryMs = 10 * 60 * 1000;
+constexpr int kListenBacklog = 1024;
 
 }  // namespace
 
@@ -45,6 +47,7 @@ struct EmbeddedServer::Impl {
   std::thread listener;
   std::thread purger;
   int port = 0;
+  int listenSocket = -1;
   int schemaVersion = 0;
   bool tls = false;
 
@@ -161,6 +164,12 @@ std::unique_ptr<EmbeddedServer> EmbeddedServer::Start(const ServerSettings& sett
                     "application/json");
   });
 
+  // The library listens with a backlog of 5: a burst of clients connecting at once would
+  // overflow it, so the socket's backlog is raised once it listens.
+  http.set_socket_options([raw](socket_t sock) {
+    httplib::default_socket_options(sock);
+    raw->listenSocket = sock;
+  });
   if (settings.port == 0) {
     impl->port = http.bind_to_any_port(settings.host);
   } else {
@@ -170,6 +179,7 @@ std::unique_ptr<EmbeddedServer> EmbeddedServer::Start(const ServerSettings& sett
     message = "cannot listen on " + settings.host + ":" + std::to_string(settings.port);
     return nullptr;
   }
+  if (impl->listenSocket >= 0) ::listen(impl->listenSocket, kListenBacklog);
   impl->listener = std::thread([raw] { raw->http->listen_after_bind(); });
   // stop() before the loop runs would be lost: wait until it accepts.
   while (!http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));

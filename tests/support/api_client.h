@@ -15,7 +15,7 @@ using Json = nlohmann::ordered_json;
 struct ApiAnswer {
   int status = 0;  // 0: no answer (connection failed)
   Json body;       // discarded when the answer is not JSON
-  std::string raw;
+  std::string raw;  // the body, or why there is none
   int ErrorCode() const { return body.is_object() ? body.value("errorCode", 0) : 0; }
 };
 
@@ -50,7 +50,10 @@ class ApiClient {
  private:
   static ApiAnswer Read(const httplib::Result& result) {
     ApiAnswer answer;
-    if (!result) return answer;
+    if (!result) {
+      answer.raw = "no answer: " + httplib::to_string(result.error());
+      return answer;
+    }
     answer.status = result->status;
     answer.raw = result->body;
     answer.body = Json::parse(result->body, nullptr, false);
