@@ -142,6 +142,9 @@ std::unique_ptr<EmbeddedServer> EmbeddedServer::Start(const ServerSettings& sett
   http.set_read_timeout(10, 0);
   http.set_write_timeout(10, 0);
   http.set_keep_alive_timeout(5);
+  // Headers and body go out in separate writes: without this each answer waits for the
+  // client's delayed acknowledgement.
+  http.set_tcp_nodelay(true);
   Impl* raw = impl.get();
   auto serve = [raw](const httplib::Request& req, httplib::Response& res) { raw->Serve(req, res); };
   // Every method reaches the service, which answers unknown paths and methods itself.

@@ -25,6 +25,7 @@ class ApiClient {
     client_.set_connection_timeout(5, 0);
     client_.set_read_timeout(30, 0);
     client_.set_keep_alive(true);
+    client_.set_tcp_nodelay(true);
   }
 
   ApiAnswer Post(const std::string& path, const Json& body, const std::string& ticket = "") {
