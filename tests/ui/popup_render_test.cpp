@@ -5,8 +5,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <iostream>
 #include <string>
 
 #include "engine/core/world.h"
@@ -19,6 +17,7 @@
 #include "framework/links/nq_link_collection.h"
 #include "framework/links/nq_link_tag.h"
 #include "support/frame_pump.h"
+#include "support/screenshot.h"
 #include "ui/localization/localization_manager.h"
 #include "ui/palette/color_palette.h"
 #include "ui/popups/generic_popups.h"
@@ -65,18 +64,10 @@ TEST(PopupRendering, FrenchTwoButtonPopupScreenshot) {
   pump.Frames(15);  // past the show animation
   ASSERT_TRUE(popup->CanInteract());
 
-  auto renderer =
-      engine::Renderer::CreateOffscreen(engine::Screen::Width(), engine::Screen::Height());
-  ASSERT_NE(renderer, nullptr);
-  renderer->DrawWorld(world);
-  engine::Snapshot shot = renderer->Capture();
+  testing_support::Screenshot picture =
+      testing_support::TakeScreenshot(world, "generic_two_button_popup_fr.png");
+  const engine::Snapshot& shot = picture.shot;
   ASSERT_FALSE(shot.Empty());
-
-  const std::filesystem::path folder = std::filesystem::current_path() / "screenshots";
-  std::filesystem::create_directories(folder);
-  const std::string file = (folder / "generic_two_button_popup_fr.png").string();
-  EXPECT_TRUE(shot.SavePng(file)) << file;
-  std::cout << "screenshot: " << file << "\n";
 
   // Outside the box the table is dimmed; inside it the panel, the gold button on the right and
   // the secondary button on the left show in their palette colours.
@@ -92,6 +83,6 @@ TEST(PopupRendering, FrenchTwoButtonPopupScreenshot) {
   EXPECT_LT(Distance(shot.AtScreenPoint(185, 768),
                      palette->GetColor(ColorPaletteLookups::BannerColorDefault)),
             12);
-  EXPECT_GT(renderer->LastStats().glyphs, 60) << "the French texts are drawn as glyphs";
+  EXPECT_GT(picture.stats.glyphs, 60) << "the French texts are drawn as glyphs";
   NQLinkCollection::DropInstance();
 }

@@ -58,6 +58,9 @@ engine::ButtonParts AddButton(engine::SceneObject* row, const char* name, bool p
     rim->GetRectTransform()->Stretch();
     rim->Owner()->SetAsFirstSibling();
   }
+  // Inset, so a long label shrinks to keep clear of the button's edges and rim.
+  engine::PlaceRect(b.label->GetRectTransform(), {0, 0}, {1, 1}, {0, 0}, {-48, -16});
+  b.label->SetWordWrapping(false);
   b.label->SetAutoSizing(true);
   b.label->SetFontSizeRange(24, 40);
   return b;

@@ -1,0 +1,232 @@
+#pragma once
+// The app-wide data hub: one scene object for the whole run, registered as a singleton when it
+// is created. It owns the local cache, holds the back end, keeps the device's settings and
+// first-run flags in the preferences, sets the player's data up after login, signs the player
+// out, and is the only caller of the back end: every request of the app goes through one of its
+// guarded operations.
+//
+// Creation (before any NQInitialize of its scene): register; a new local cache with the build's
+// fixed choices (Debug off); the pending game logs read from "OfflineGameLogs.json"; the
+// language: the stored one when the app has started before, else the device's (not stored, so
+// later starts use English until the player chooses).
+//
+// Preferences (integers; booleans as 1 and 0; defaults when absent): "hasPlayed" 0, "language"
+// 0 (English), "AccountActivated" 0, "backendLanguageSet" 0, "tutorialsActive" 1, "musicOn" 1,
+// "sfxOn" 1, "seen_title_screen" 0, "opened_prize" 0. A stored value other than 0 reads as
+// true, except "AccountActivated" and the two first-time flags, true only when 1. Every write is
+// saved at once, so nothing is lost when the process ends. Sign-out deletes
+// "backendLanguageSet", "language" and "opened_prize".
+//
+// Login and sign-out:
+// - `LoginOrCreateAccount`: the device login; on failure the two-button popup
+//   "play_offline_message" ("offline_retry" tries again, "offline_play_offline" goes on offline
+//   as if it had succeeded).
+// - `Init`: the data set-up after a login, or offline when the device login failed. When the
+//   back end's initial state cannot be read, the two-button popup
+//   "generic_server_failure_message": "offline_retry" runs Init again, "offline_play_offline"
+//   drops the connection and sets up from the local data, so the player is never stuck there.
+// - Data set-up, in order: tutorial progress, progression (both from the back end's copy, or
+//   none), the held game logs of this account rejoin the pending ones, the pending data is
+//   submitted, cached analytics are sent, the profile language is pushed when not yet accepted,
+//   `OnAccountLogin`, then the caller's onSuccess.
+// - `Logout`, in order: this account's pending game logs are held for it (they go out only
+//   when it signs in again, never under another account; logs of no account go with the next
+//   one); the offline log file is emptied; the back end forgets the account; the
+//   three preferences above and the local progression, tutorial-progress and claimed-prize
+//   files are deleted; the web view's cookies are cleared; the local cache is cleared;
+//   "AccountActivated" 0; `OnAccountLogout`.
+//
+// Guarded operations (the rest of the app's requests): each checks "reachable" (the internet
+// is reachable) or "logged in" (`IsLoggedIn`) first and answers at once when that fails, with
+// the fixed texts "No Internet Detected", "No network detected", "Network Not Reachable", "Not
+// Online", "Not Logged In" or a PrizingErrorCodes value; otherwise it forwards to the back end,
+// whose answer reaches the caller's callbacks. The prize claim and the operator account check
+// then need, in this order, the public IP address (FailedToResolveClientIp) and the operator
+// cookies "KQTK", "KQSG", "WBID" (NotLoggedInToVardel; a present empty cookie counts).
+//
+// Everything runs on the main thread; the hub's own handlers of late answers are bound to it
+// and do nothing once it is destroyed.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "data/data_backend.h"
+#include "data/local_cache.h"
+#include "engine/core/event.h"
+#include "framework/core/nq_provider.h"
+#include "framework/core/nq_singleton.h"
+#include "ui/localization/supported_locales.h"
+
+class MinigameDataBase;
+
+// What the hub calls in parts of the player data that live elsewhere. Their owners set them
+// when they start; one that is not set is skipped with a logged warning.
+struct PlayerDataServices {
+  using TutorialCounts = IDataBackend::TutorialCounts;
+  // The tutorial director: tutorial progress from the back end's copy (absent: none).
+  std::function<void(const std::optional<TutorialCounts>&)> InitializeTutorialProgress;
+  // The progression manager: progression from the back end's text (absent: none), merged with
+  // the local file.
+  std::function<void(const std::optional<std::string>&)> InitializeProgression;
+  // The offline game-log queue: saves progression and sends the pending logs, no callbacks.
+  std::function<void()> SubmitPendingData;
+  // The analytics events: sends those cached while signed out.
+  std::function<void()> SendCachedEvents;
+  // The embedded web view: clears its cookie store.
+  std::function<void()> ClearWebCookies;
+};
+
+class PersistentDataStorage : public NQSingleton<PersistentDataStorage> {
+ public:
+  using GameType = MiniGames::GameType;
+  using Callback = std::function<void()>;
+  using TextCallback = std::function<void(const std::string&)>;
+  using TutorialCounts = IDataBackend::TutorialCounts;
+
+  enum class RecordGrouping : int32_t { Top = 0, Proximal = 1 };
+
+  static constexpr std::string_view GenericServerFailureKey = "generic_server_failure_message";
+  static constexpr std::string_view PlayOfflineMessageKey = "play_offline_message";
+  static constexpr std::string_view OfflineRetryKey = "offline_retry";
+  static constexpr std::string_view OfflinePlayOfflineKey = "offline_play_offline";
+  static constexpr std::string_view AccountGuestKey = "account_guest";
+
+  static constexpr std::string_view HasPlayedKey = "hasPlayed";
+  static constexpr std::string_view CurrentLanguageKey = "language";
+  static constexpr std::string_view AccountActivatedKey = "AccountActivated";
+  static constexpr std::string_view BackendLanguageSetKey = "backendLanguageSet";
+  static constexpr std::string_view TutorialsActiveKey = "tutorialsActive";
+  static constexpr std::string_view MusicOnKey = "musicOn";
+  static constexpr std::string_view SfxOnKey = "sfxOn";
+  static constexpr std::string_view SeenTitleScreenKey = "seen_title_screen";
+  static constexpr std::string_view HasOpenedPrizeKey = "opened_prize";
+
+  static constexpr float MusicOnVolume = 0.8f;
+
+  // Guard failure texts.
+  static constexpr std::string_view NoInternetDetected = "No Internet Detected";
+  static constexpr std::string_view NoNetworkDetected = "No network detected";
+  static constexpr std::string_view NetworkNotReachable = "Network Not Reachable";
+  static constexpr std::string_view NotOnline = "Not Online";
+  static constexpr std::string_view NotLoggedIn = "Not Logged In";
+
+  // The one local cache: made when the hub is created (a default one before that, so readers
+  // never find none); sign-out clears it but keeps the same object.
+  static ::LocalCache& LocalCache();
+  // "<persistent data folder>/OfflineGameLogs.json".
+  static std::string OfflineGameLogsPath();
+
+  engine::Event<> OnAccountLogin;
+  engine::Event<> OnAccountLogout;
+  PlayerDataServices Services;
+
+  // --- identity and state (read from the back end at the moment of the call)
+  std::optional<std::string> AccountId();
+  // The back end's user name, or the guest name of the account id when that is empty.
+  std::string UserName();
+  // The localized "account_guest" followed by the first 8 characters of the id (all of a
+  // shorter one); the text alone for an empty or absent id.
+  static std::string GuestUserName(const std::optional<std::string>& id);
+  std::string UserEmailAddress();
+  bool PersonalizedAccount();
+  bool AccountActivated() const;
+  // An account id, the back end Connected, and the internet reachable.
+  bool IsLoggedIn();
+
+  // --- language and switches
+  // The device's language when it is one of the app's, else English.
+  SupportedLocales GetDefaultLanguage() const;
+  SupportedLocales GetSelectedLanguage() const;
+  bool HasSelectedLanguage() const;
+  // Stores the choice; the caller switches the displayed language.
+  void SelectLanguage(SupportedLocales locale);
+  bool TutorialsActive() const;
+  void ToggleTutorialsActive();
+  bool IsMusicOn() const;
+  void ToggleMusicOn();
+  bool IsSfxOn() const;
+  void ToggleSfxOn();
+  // Music category volume 0.8 or 0; the effects mute on only when "sfxOn" is stored as off.
+  void InitializeAudioPreferences();
+  // True once per install.
+  bool IsFirstTimeTitleScreen();
+  // True once per install and again after each sign-out.
+  bool IsFirstTimeOpeningChest();
+
+  // --- login and sign-out
+  // The back-end connection hands itself over during boot. A component is held weakly; until
+  // one is set (or after it is destroyed) a null back end answers: not connected, no account,
+  // every request failing.
+  void SetBackEnd(IDataBackend* backendProvider);
+  IDataBackend& BackEnd() const;
+  void LoginOrCreateAccount(Callback onSuccess);
+  void Init(Callback onSuccess);
+  void Logout();
+
+  // --- guarded back-end operations
+  void LoginOrCreateAccountSilent(Callback onSuccess, TextCallback onFailure = {});
+  void LoginWithEmail(std::string email, std::string password,
+                      IDataBackend::AccountIdCallback onSuccess,
+                      IDataBackend::EmailLoginFailureCallback onFailure = {});
+  void AddAccountDetails(std::string userName, std::string email, std::string password,
+                         Callback onSuccess, TextCallback onFailure);
+  void SetEmailPreferences(bool shareInfoWithQuellmark);
+  void SendPasswordResetEmail(std::string email, Callback onSuccess,
+                              IDataBackend::CodeFailureCallback onFailure);
+  void SetBackendLanguage(std::string localeCode, Callback onSuccess = {},
+                          TextCallback onFailure = {});
+  void RetrieveRecords(std::string statisticName, RecordGrouping grouping,
+                       IDataBackend::LeaderboardCallback onSuccess, TextCallback onFailure,
+                       int32_t maxRecords);
+  void GetStatsData(engine::Handle<MinigameDataBase> minigameData, Callback onSuccess,
+                    TextCallback onFailure);
+  void GetPrizingData(IDataBackend::PrizingDataCallback onSuccess, TextCallback onFailure);
+  void SetTutorialProgress(TutorialCounts progress, Callback onSuccess, TextCallback onFailure);
+  void SaveProgression(std::string progressJson, Callback onSuccess, TextCallback onFailure);
+  void SaveClaimedPrizes(std::string prizeJson, Callback onSuccess, TextCallback onFailure);
+  void GetVardelUserInfo(IDataBackend::UserInfoCallback onSuccess,
+                         IDataBackend::PrizingFailureCallback onFailure = {});
+  void ClaimPrizeRequest(int32_t prizeIndex, std::string prizeId, TextCallback onSuccess,
+                         IDataBackend::PrizingFailureCallback onFailure = {});
+  void SkipDays(int32_t days, Callback onSuccess, TextCallback onFailure);
+  void SetBackendEnvironment(DatabackendEnvironment environment);
+  DatabackendEnvironment GetBackendEnvironment();
+  std::string GetTitleDataByKey(TitleDataKeys key);
+  std::string GetWebURL();
+
+ protected:
+  void OnCreated() override;
+  void OnStart() override;
+
+ private:
+  using Key = std::string_view;
+  // The text of `key` in the current locale (the key itself without a localization manager).
+  static std::string Localized(std::string_view key);
+  bool ReadFlag(Key key, int defaultValue) const;
+  void Write(Key key, int value);
+  void Toggle(Key key, int defaultValue);
+  bool FirstTime(Key key);
+
+  void LoadPendingGameLogs();
+  void InitializeLanguage();
+  void ShowLanguage(SupportedLocales locale);
+  void InitRequest(Callback onSuccess);
+  void SetUpData(const std::optional<InitialAccountState>& state, const Callback& onSuccess);
+  void RestoreHeldGameLogs();
+  void HoldPendingGameLogs();
+  void ShowLoginFailurePopup(Callback onSuccess);
+  void ShowInitFailurePopup(Callback onSuccess);
+  // The IP lookup and cookie steps of the two operator-account requests; `send` gets the
+  // address and the three cookies.
+  void WithOperatorSession(
+      IDataBackend::PrizingFailureCallback onFailure,
+      std::function<void(const std::string& ip, const std::string& token,
+                         const std::string& signature, const std::string& webId)>
+          send);
+
+  NQCore::detail::ProviderSlot<IDataBackend> backend_;
+  std::optional<SupportedLocales> pendingLanguage_;  // until a localization manager exists
+};
