@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "data/local_cache.h"
+#include "data/persistent_data_storage.h"
 #include "engine/core/bind.h"
 #include "engine/core/main_thread_queue.h"
 #include "engine/core/world.h"
@@ -105,6 +106,7 @@ void BackendConnection::Send(BackendCall call, std::function<void(const BackendA
 }
 
 void BackendConnection::NQInitialize() {
+  if (PersistentDataStorage* hub = PersistentDataStorage::Instance()) hub->SetBackEnd(this);
   engine::Preferences& prefs = Prefs();
   if (prefs.HasKey(BackendEnvironmentKey))
     SetTitleId(prefs.GetString(BackendEnvironmentKey));
@@ -146,7 +148,7 @@ std::string BackendConnection::GetTitleDataByKey(TitleDataKeys key) {
 }
 
 std::string BackendConnection::GetWebURL() {
-  std::optional<std::string> code = localCache_ ? localCache_->InstallationAttributionCode : std::nullopt;
+  std::optional<std::string> code = PersistentDataStorage::LocalCache().InstallationAttributionCode;
   if (!code || IsBlank(*code)) {
     code = _defaultAffiliateCode;
     ZJDebug::LogWarning("Affiliate code could not be retrieved from the service. Falling back to default code: " +

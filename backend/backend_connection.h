@@ -3,7 +3,7 @@
 // HTTP (BackendTransport; endpoints in docs/server.md). A component of the boot scene that lives
 // for the app's run.
 //
-// - Boot (`NQInitialize`): hands itself to the data hub, restores the title from "backendEnv"
+// - Boot (`NQInitialize`): hands itself to the data hub (PersistentDataStorage), restores the title from "backendEnv"
 //   (or selects the production title of the build) and the identity from "backendid",
 //   "username" and "useremailaddress". The connection state starts NotConnected in every run.
 // - The title of each environment, the service's address, the recovery templates and the
@@ -29,8 +29,6 @@
 #include "engine/core/component.h"
 #include "engine/data/ordered_map.h"
 #include "framework/boot/bootstrappable.h"
-
-class LocalCache;
 
 class BackendConnection : public engine::Component, public IBootstrappable, public IDataBackend {
  public:
@@ -62,8 +60,6 @@ class BackendConnection : public engine::Component, public IBootstrappable, publ
   // The service's address: the embedded service's or a remote one.
   void SetServiceUrl(std::string url);
   const std::string& ServiceUrl() const { return Transport().ServiceUrl(); }
-  // The cache whose install attribution code GetWebURL uses; none: the default code.
-  void UseLocalCache(const LocalCache* cache) { localCache_ = cache; }
   const std::string& TitleId() const { return titleId_; }
 
   void NQInitialize() override;
@@ -144,6 +140,5 @@ class BackendConnection : public engine::Component, public IBootstrappable, publ
 
   BackendSettings settings_;
   std::string titleId_;
-  const LocalCache* localCache_ = nullptr;
   mutable std::unique_ptr<BackendTransport> transport_;
 };

@@ -11,7 +11,9 @@
 
 #include "backend/wait_for.h"
 #include "data/local_cache.h"
+#include "data/persistent_data_storage.h"
 #include "engine/core/world.h"
+#include "engine/net/reachability.h"
 #include "engine/scene/data_folder.h"
 #include "engine/scene/preferences.h"
 #include "engine/scene/resources.h"
@@ -446,6 +448,26 @@ TEST_P(ConnectionTest, OperationsTheServiceDoesNotOfferYetFailInALaterFrame) {
   EXPECT_EQ(connection_->GetConnectionState(), DataBackendConnectionState::Connected);
 }
 
+TEST_P(ConnectionTest, TheDataHubReachesTheServiceThroughTheConnection) {
+  engine::net::SetReachabilitySource([] { return true; });
+  auto* hub = world_.CreateObject("PersistentDataStorage")->AddComponent<PersistentDataStorage>();
+  Reconnect();  // boots after the hub, as in the boot scene
+  EXPECT_EQ(&hub->BackEnd(), static_cast<IDataBackend*>(connection_));
+  Outcome login;
+  hub->LoginOrCreateAccountSilent([&] { ++login.callbacks, login.ok = true; },
+                                  [&](const std::string& t) { ++login.callbacks, login.text = t; });
+  Wait(login);
+  ASSERT_TRUE(login.ok) << login.text;
+  EXPECT_TRUE(hub->IsLoggedIn());
+  std::string id = *hub->AccountId();
+  EXPECT_TRUE(Call([&](auto ok, auto fail) { hub->SaveProgression(R"({"TotalGamesCompleted":1})", ok, fail); }).ok);
+  EXPECT_EQ(server_->Data().GetPlayerData(id, {"LevelProgress"}).at(0).value, R"({"TotalGamesCompleted":1})");
+  hub->Logout();
+  EXPECT_FALSE(hub->IsLoggedIn());
+  EXPECT_FALSE(connection_->GetAccountId());
+  engine::net::SetReachabilitySource(nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ConnectionTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
                          testing_support::EngineParamName());
 
@@ -456,8 +478,7 @@ TEST(ConnectionWebUrl, TheOperatorPageCarriesTheLocaleSegmentAndTheSourceCode) {
   auto* localization = world.CreateObject("Localization")->AddComponent<LocalizationManager>();
   auto* connection = world.CreateObject("Backend")->AddComponent<BackendConnection>();
   connection->UseSettings(TestSettings(""));
-  LocalCache cache;
-  connection->UseLocalCache(&cache);
+  LocalCache& cache = PersistentDataStorage::LocalCache();
   PrizingType savedMarket = LocalCache::PrizingType;
   struct Case {
     PrizingType market;
@@ -482,6 +503,7 @@ TEST(ConnectionWebUrl, TheOperatorPageCarriesTheLocaleSegmentAndTheSourceCode) {
     EXPECT_EQ(capture.Contains(engine::LogLevel::Warning, "Falling back to default code: 12345678."), fallback) << c.url;
   }
   LocalCache::PrizingType = savedMarket;
+  cache.InstallationAttributionCode.reset();
   engine::SetResourceRoot("");
 }
 
