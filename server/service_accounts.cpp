@@ -75,6 +75,15 @@ Json LoginAnswer(Service& service, const AccountRecord& account, const std::stri
 
 ApiError TitleNotFound() { return {ApiErrorCode::TitleNotFound, "This title does not exist.", {}}; }
 
+// The session names an account that has been removed since it began.
+ApiError AccountGone() {
+  return {ApiErrorCode::AccountNotFound, "The session's account no longer exists.", {}};
+}
+
+ApiError PasswordNotStored() {
+  return {ApiErrorCode::InternalError, "The password could not be stored.", {}};
+}
+
 ApiError TooManyFailures() {
   return {ApiErrorCode::TooManyRequests,
           "Too many failed logins: wait a few minutes and try again.", {}};
@@ -167,7 +176,7 @@ Result AddCredentials(Service& service, Call& call) {
   auto password = reader.Text("Password", rules::NewPassword());
   if (!reader.Ok()) return reader.Error();
   std::string hash = HashPassword(*password, service.Settings().passwordCost);
-  if (hash.empty()) return ApiError{ApiErrorCode::InternalError, "The password could not be stored.", {}};
+  if (hash.empty()) return PasswordNotStored();
   using Outcome = Store::CredentialsResult;
   switch (service.Data().AddCredentials(call.session->accountId, *username, *email,
                                         rules::EmailKey(*email), hash)) {
@@ -184,7 +193,7 @@ Result AddCredentials(Service& service, Call& call) {
                       {{"Email", {"This e-mail address is already in use."}}}};
     case Outcome::NoAccount: break;
   }
-  return ApiError{ApiErrorCode::AccountNotFound, "The session's account no longer exists.", {}};
+  return AccountGone();
 }
 
 Result SetDisplayName(Service& service, Call& call) {
@@ -194,7 +203,7 @@ Result SetDisplayName(Service& service, Call& call) {
   if (raw) name = reader.CheckText("DisplayName", Json(rules::Trim(*raw)), rules::DisplayName());
   if (!reader.Ok()) return reader.Error();
   if (!service.Data().SetDisplayName(call.session->accountId, *name))
-    return ApiError{ApiErrorCode::AccountNotFound, "The session's account no longer exists.", {}};
+    return AccountGone();
   return Json{{"DisplayName", *name}};
 }
 
@@ -202,7 +211,7 @@ Result SetLanguage(Service& service, Call& call) {
   auto language = call.reader.Text("Language", rules::Language());
   if (!call.reader.Ok()) return call.reader.Error();
   if (!service.Data().SetLanguage(call.session->accountId, *language))
-    return ApiError{ApiErrorCode::AccountNotFound, "The session's account no longer exists.", {}};
+    return AccountGone();
   return Json::object();
 }
 
@@ -246,7 +255,7 @@ Result CompleteRecovery(Service& service, Call& call) {
   auto password = reader.Text("Password", rules::NewPassword());
   if (!reader.Ok()) return reader.Error();
   std::string hash = HashPassword(*password, service.Settings().passwordCost);
-  if (hash.empty()) return ApiError{ApiErrorCode::InternalError, "The password could not be stored.", {}};
+  if (hash.empty()) return PasswordNotStored();
   Store& store = service.Data();
   auto accountId = store.ConsumeRecoveryToken(Sha256Hex(*token), call.now);
   if (!accountId)

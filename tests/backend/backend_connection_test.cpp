@@ -5,10 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
-
 #include "backend/wait_for.h"
 #include "data/local_cache.h"
 #include "data/persistent_data_storage.h"
@@ -17,6 +13,7 @@
 #include "engine/scene/data_folder.h"
 #include "engine/scene/preferences.h"
 #include "engine/scene/resources.h"
+#include "engine/scene/temp_folder.h"
 #include "engine/text/guid.h"
 #include "framework/zj_debug.h"
 #include "server/embedded_server.h"
@@ -71,20 +68,16 @@ struct Outcome {
 class DataFolder {
  public:
   DataFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "trainer-prefs.XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-    engine::SetPersistentDataPath(path_);
+    engine::SetPersistentDataPath(folder_.path());
     engine::Preferences::ResetDefault();
   }
   ~DataFolder() {
     engine::Preferences::ResetDefault();
     engine::SetPersistentDataPath("");
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
   }
 
  private:
-  std::string path_;
+  TempFolder folder_;
 };
 
 // Restores the build type a test changes.

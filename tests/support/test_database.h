@@ -6,14 +6,14 @@
 // Both are removed when the object goes. A PostgreSQL database that cannot be made leaves `Url()`
 // empty and `Error()` saying why: tests assert on it, so a missing cluster fails them.
 
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 
+#include "engine/scene/temp_folder.h"
 #include "server/storage/database.h"
 
 namespace testing_support {
@@ -44,13 +44,11 @@ class TestDatabase {
  public:
   explicit TestDatabase(Engine engine) : engine_(engine) {
     if (engine == Engine::Sqlite) {
-      std::string pattern = (std::filesystem::temp_directory_path() / "trainer-db.XXXXXX").string();
-      if (mkdtemp(pattern.data())) {
-        folder_ = pattern;
-        url_ = "sqlite:" + folder_ + "/service.sqlite3";
-      } else {
+      folder_ = std::make_unique<TempFolder>();
+      if (folder_->path().empty())
         error_ = "cannot make a temporary folder";
-      }
+      else
+        url_ = "sqlite:" + *folder_ / "service.sqlite3";
       return;
     }
     const char* base = std::getenv("TRAINER_TEST_POSTGRES");
@@ -73,10 +71,6 @@ class TestDatabase {
   }
 
   ~TestDatabase() {
-    if (!folder_.empty()) {
-      std::error_code ignored;
-      std::filesystem::remove_all(folder_, ignored);
-    }
     if (!schema_.empty() && !url_.empty()) {
       std::string error;
       if (auto admin = server::Database::Open(base_, {}, &error)) {
@@ -97,13 +91,16 @@ class TestDatabase {
   const std::string& Url() const { return url_; }
   const std::string& Error() const { return error_; }
   // A folder for other files of the test (SQLite only; empty otherwise).
-  const std::string& Folder() const { return folder_; }
+  const std::string& Folder() const {
+    static const std::string none;
+    return folder_ ? folder_->path() : none;
+  }
 
  private:
   Engine engine_;
   std::string url_;
   std::string error_;
-  std::string folder_;
+  std::unique_ptr<TempFolder> folder_;
   std::string base_;
   std::string schema_;
 };

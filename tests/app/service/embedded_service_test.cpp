@@ -1,26 +1,20 @@
 #include "app/service/embedded_service.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 
 #include "engine/scene/resources.h"
+#include "engine/scene/temp_folder.h"
 #include "support/api_client.h"
 
 namespace {
 
 struct ServiceFixture : ::testing::Test {
-  std::string folder;
-  ServiceFixture() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "trainer-app.XXXXXX").string();
-    folder = mkdtemp(pattern.data());
-    engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
-  }
-  ~ServiceFixture() override {
-    engine::SetResourceRoot("");
-    std::filesystem::remove_all(folder);
-  }
+  TempFolder temp;
+  std::string folder = temp.path();
+  ServiceFixture() { engine::SetResourceRoot(TRAINER_RESOURCE_DIR); }
+  ~ServiceFixture() override { engine::SetResourceRoot(""); }
 };
 
 TEST_F(ServiceFixture, ServesEveryTitleOfTheShippedSettingsOnLoopbackAndKeepsItsData) {
