@@ -44,6 +44,32 @@ bool IsJsonContentType(std::string_view type) {
   return media == "application/json";
 }
 
+// Requests nest a few levels; a body nested deeper is refused before it is parsed, since
+// writing a parsed value out again recurses once per level (a crafted body of brackets would
+// exhaust a handler thread's stack).
+constexpr int kMaxJsonDepth = 32;
+
+bool NestsWithin(std::string_view text, int limit) {
+  int depth = 0;
+  bool quoted = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (quoted) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        quoted = false;
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return false;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return true;
+}
+
 std::string TrimmedLastEntry(const std::string& list) {
   size_t comma = list.rfind(',');
   std::string entry = comma == std::string::npos ? list : list.substr(comma + 1);
@@ -150,6 +176,9 @@ ApiResponse Service::Handle(const ApiRequest& request) {
         return Fail(ApiErrorCode::BodyTooLarge,
                     "The request body is larger than this endpoint's limit of " +
                         std::to_string(route->info.maxBodyBytes) + " bytes.");
+      if (!NestsWithin(request.body, kMaxJsonDepth))
+        return Fail(ApiErrorCode::InvalidJson,
+                    "The request body nests deeper than " + std::to_string(kMaxJsonDepth) + " levels.");
       body = Json::parse(request.body, nullptr, false);
       if (body.is_discarded() || !body.is_object())
         return Fail(ApiErrorCode::InvalidJson, "The request body must be a JSON object.");

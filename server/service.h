@@ -8,7 +8,7 @@
 //   2. a session route needs "Authorization: Bearer <ticket>" naming an unexpired session
 //      (NotAuthenticated otherwise); the handler sees that session's account and title only;
 //   3. a POST needs a JSON content type, a body within the route's size limit and a body that is
-//      a JSON object (UnsupportedMediaType, BodyTooLarge, InvalidJson);
+//      a JSON object nested at most 32 levels (UnsupportedMediaType, BodyTooLarge, InvalidJson);
 //   4. the handler validates every member before it writes anything;
 //   5. a storage failure answers ServiceUnavailable, any other failure InternalError; neither
 //      shows internal text to the client.

@@ -205,6 +205,8 @@ TEST_P(ApiTest, MalformedRequestsGetAClearErrorAndChangeNothing) {
       {"number for a display name", "/v1/account/display-name", R"({"DisplayName":12})", json, 400, 1000, "DisplayName"},
       {"text for a flag", Title("/login/android-device"), R"({"DeviceId":"d2","CreateAccount":"yes"})", json, 400, 1000, "CreateAccount"},
       {"nested wrong kind", Title("/login/android-device"), R"({"DeviceId":"d2","InfoRequest":{"TitleData":1}})", json, 400, 1000, "InfoRequest.TitleData"},
+      {"nested too deep", "/v1/events",
+       R"({"EventName":"x","Body":{"a":)" + std::string(10000, '[') + std::string(10000, ']') + "}}", json, 400, 1102, ""},
       {"unknown endpoint", "/v1/nothing-here", "{}", json, 404, 1105, ""},
       {"unknown title", "/v1/titles/FFFFF/login/android-device", R"({"DeviceId":"d2","CreateAccount":true})", json, 404, 1002, ""},
   };
@@ -422,6 +424,7 @@ TEST_P(ApiTest, RecoveryMailsGoToTheOutboxAndTheirTokenSetsANewPassword) {
 TEST_P(ApiTest, DataSurvivesARestartOfTheServer) {
   auto [ticket, id] = NewPlayer("device-1");
   ASSERT_EQ(client_->Post("/v1/player-data/set", {{"Data", {{"LevelProgress", "kept"}}}}, ticket).status, 200);
+  client_.reset();  // an idle kept-alive connection would hold the stop for its time-out
   server_->Stop();
   server_.reset();
   Start();
