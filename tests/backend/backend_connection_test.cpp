@@ -405,6 +405,16 @@ TEST_P(ConnectionTest, AStoredDeviceTheServiceNoLongerKnowsLogsInAsAFirstUse) {
   server_.reset();  // before `empty` goes
 }
 
+TEST_P(ConnectionTest, AStoredPairThatNamesNoDeviceStillLogsIn) {
+  // What an e-mail login to an account without a device leaves behind.
+  Prefs().SetString(BackendConnection::DeviceTypeKey, "");
+  Prefs().SetString(BackendConnection::DeviceIdKey, "");
+  Outcome o = Login();
+  ASSERT_TRUE(o.ok) << o.text;
+  EXPECT_EQ(Prefs().GetString(BackendConnection::DeviceTypeKey), "Android");
+  EXPECT_TRUE(engine::IsGuidText(Prefs().GetString(BackendConnection::DeviceIdKey)));
+}
+
 TEST_P(ConnectionTest, AFailedDeviceLoginReportsNameAndMessage) {
   connection_->SetServiceUrl(testing_support::LoopbackHttpServer::RefusedUrl(""));
   Outcome o = Login();
