@@ -1,11 +1,13 @@
 // SQLite engine: one database file shared by a pool of connections. WAL journal (readers do not
 // wait for the writer), synchronous FULL (a commit that returned survives a crash of the process
-// or the machine), a busy time-out for writers waiting on each other, and write transactions
-// that take the write lock at BEGIN so that two writers never deadlock upgrading a read lock.
+// or the machine), write transactions that take the write lock at BEGIN so that two writers
+// never deadlock upgrading a read lock, taken in turn within the process and with a busy
+// time-out against other processes.
 
 #include <sqlite3.h>
 
 #include <cctype>
+#include <mutex>
 #include <unordered_map>
 
 #include "server/storage/engines.h"
@@ -46,7 +48,8 @@ class SqliteConnection final : public SqlConnection {
  public:
   using SqlConnection::Execute;
 
-  SqliteConnection(const std::string& path, const DatabaseOptions& options) {
+  SqliteConnection(const std::string& path, const DatabaseOptions& options, std::mutex& writers)
+      : writers_(writers) {
     int rc = sqlite3_open_v2(path.c_str(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
@@ -69,7 +72,10 @@ class SqliteConnection final : public SqlConnection {
     }
   }
 
-  ~SqliteConnection() override { Close(); }
+  ~SqliteConnection() override {
+    Close();
+    EndTurn();
+  }
 
   SqlResult Execute(std::string_view sql, std::span<const SqlParam> params) override {
     sqlite3_stmt* stmt = Prepare(sql);
@@ -130,10 +136,20 @@ class SqliteConnection final : public SqlConnection {
   }
 
   void Begin(TransactionKind kind) override {
-    Execute(kind == TransactionKind::Read ? "BEGIN" : "BEGIN IMMEDIATE", {});
+    if (kind != TransactionKind::Read) writeTurn_ = std::unique_lock(writers_);
+    try {
+      Execute(kind == TransactionKind::Read ? "BEGIN" : "BEGIN IMMEDIATE", {});
+    } catch (...) {
+      EndTurn();
+      throw;
+    }
   }
-  void Commit() override { Execute("COMMIT", {}); }
+  void Commit() override {
+    Execute("COMMIT", {});
+    EndTurn();
+  }
   void Rollback() override {
+    EndTurn();
     if (!sqlite3_get_autocommit(db_)) Execute("ROLLBACK", {});
   }
   bool Usable() const override { return usable_ && db_ != nullptr; }
@@ -164,9 +180,15 @@ class SqliteConnection final : public SqlConnection {
     db_ = nullptr;
   }
 
+  void EndTurn() {
+    if (writeTurn_.owns_lock()) writeTurn_.unlock();
+  }
+
   sqlite3* db_ = nullptr;
   std::unordered_map<std::string, sqlite3_stmt*> statements_;
   bool usable_ = true;
+  std::mutex& writers_;
+  std::unique_lock<std::mutex> writeTurn_;  // held from BEGIN IMMEDIATE to its end
 };
 
 class SqliteDatabase final : public Database {
@@ -177,11 +199,15 @@ class SqliteDatabase final : public Database {
 
  protected:
   std::unique_ptr<SqlConnection> Connect() override {
-    return std::make_unique<SqliteConnection>(path_, Options());
+    return std::make_unique<SqliteConnection>(path_, Options(), writers_);
   }
 
  private:
   std::string path_;
+  // The file takes one writer at a time. Writers of this process wait their turn here rather
+  // than in SQLite's busy handler, which polls with growing sleeps; the busy time-out still
+  // covers writers of other processes.
+  std::mutex writers_;
 };
 
 }  // namespace
