@@ -184,43 +184,42 @@ void BackendConnection::CreateAccountOrLogin(SuccessCallback onSuccess, FailureC
   }
   _connectionState = DataBackendConnectionState::AttemptingToConnect;
 
-  auto attempt = std::make_shared<std::function<void(bool)>>();
-  *attempt = [this, id, deviceType, onSuccess, onFailure, attempt](bool createAccount) {
-    BackendCall call;
-    call.withSession = false;
-    call.idempotent = true;  // the same device id finds the same account
-    const Json info = {{"TitleData", true}, {"AccountInfo", true}};
-    if (deviceType == DeviceTypePC) {
-      call.path = TitlePath(titleId_, "/login/custom-id");
-      call.body = {{"CustomId", id}, {"CreateAccount", createAccount}, {"InfoRequest", info}};
-    } else {
-      call.path = TitlePath(titleId_, deviceType == DeviceTypeIOS ? "/login/ios-device" : "/login/android-device");
-      call.body = {{"DeviceId", id}, {"DeviceModel", DeviceModel()}, {"CreateAccount", createAccount},
-                   {"InfoRequest", info}};
-    }
-    Send(std::move(call), [this, id, deviceType, createAccount, onSuccess, onFailure, attempt](const BackendAnswer& answer) {
-      if (!answer.ok) {
-        // The stored device is unknown to the service (its data was reset): this is a first
-        // use again, not a reason to stay offline for good.
-        if (!createAccount && answer.error.code == kAccountNotFound) {
-          (*attempt)(true);
-          return;
-        }
-        *attempt = nullptr;  // ends the self-reference
+  DeviceLogin(deviceType, id, create, std::move(onSuccess), std::move(onFailure));
+}
+
+void BackendConnection::DeviceLogin(const std::string& deviceType, const std::string& id,
+                                    bool createAccount, SuccessCallback onSuccess,
+                                    FailureCallback onFailure) {
+  BackendCall call;
+  call.withSession = false;
+  call.idempotent = true;  // the same device id finds the same account
+  const Json info = {{"TitleData", true}, {"AccountInfo", true}};
+  if (deviceType == DeviceTypePC) {
+    call.path = TitlePath(titleId_, "/login/custom-id");
+    call.body = {{"CustomId", id}, {"CreateAccount", createAccount}, {"InfoRequest", info}};
+  } else {
+    call.path = TitlePath(titleId_, deviceType == DeviceTypeIOS ? "/login/ios-device" : "/login/android-device");
+    call.body = {{"DeviceId", id}, {"DeviceModel", DeviceModel()}, {"CreateAccount", createAccount},
+                 {"InfoRequest", info}};
+  }
+  Send(std::move(call), [this, deviceType, id, createAccount, onSuccess, onFailure](const BackendAnswer& answer) {
+    if (!answer.ok) {
+      // The stored device is unknown to the service (its data was reset): this is a first use
+      // again, not a reason to stay offline for good.
+      if (!createAccount && answer.error.code == kAccountNotFound)
+        DeviceLogin(deviceType, id, true, onSuccess, onFailure);
+      else
         OnLoginFailed(answer.error, onFailure);
-        return;
-      }
-      *attempt = nullptr;
-      if (TextOf(answer.data, "AccountId").empty() || TextOf(answer.data, "SessionTicket").empty()) {
-        OnLoginFailed(InvalidAnswer(), onFailure);
-        return;
-      }
-      StoreDeviceIdentity(deviceType, id);
-      OnLoginSuccess(answer.data);
-      if (onSuccess) onSuccess();
-    });
-  };
-  (*attempt)(create);
+      return;
+    }
+    if (TextOf(answer.data, "AccountId").empty() || TextOf(answer.data, "SessionTicket").empty()) {
+      OnLoginFailed(InvalidAnswer(), onFailure);
+      return;
+    }
+    StoreDeviceIdentity(deviceType, id);
+    OnLoginSuccess(answer.data);
+    if (onSuccess) onSuccess();
+  });
 }
 
 void BackendConnection::StoreDeviceIdentity(const std::string& deviceType, const std::string& id) {

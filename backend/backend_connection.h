@@ -121,6 +121,8 @@ class BackendConnection : public engine::Component, public IBootstrappable, publ
   // A login answer: title data, identity and Connected.
   void OnLoginSuccess(const engine::Json& answer);
   void OnLoginFailed(const BackendError& error, const FailureCallback& onFailure);
+  void DeviceLogin(const std::string& deviceType, const std::string& id, bool createAccount,
+                   SuccessCallback onSuccess, FailureCallback onFailure);
   void UpdateDisplayName(const std::string& userName, SuccessCallback onSuccess,
                          FailureCallback onFailure);
   void StoreDeviceIdentity(const std::string& deviceType, const std::string& id);

@@ -415,6 +415,16 @@ TEST_P(ConnectionTest, AStoredPairThatNamesNoDeviceStillLogsIn) {
   EXPECT_TRUE(engine::IsGuidText(Prefs().GetString(BackendConnection::DeviceIdKey)));
 }
 
+TEST_P(ConnectionTest, AnswersToADestroyedConnectionAreDropped) {
+  Outcome o;
+  connection_->CreateAccountOrLogin([&] { ++o.callbacks; }, [&](const std::string&) { ++o.callbacks; });
+  connection_->SaveProgression("{}", [&] { ++o.callbacks; }, [&](const std::string&) { ++o.callbacks; });
+  world_.DestroyImmediate(object_);
+  object_ = nullptr;
+  StepFor(world_, 0.5);
+  EXPECT_EQ(o.callbacks, 0);
+}
+
 TEST_P(ConnectionTest, AFailedDeviceLoginReportsNameAndMessage) {
   connection_->SetServiceUrl(testing_support::LoopbackHttpServer::RefusedUrl(""));
   Outcome o = Login();
