@@ -1,7 +1,7 @@
 #pragma once
 // A running service: database opened and migrated, titles registered, HTTP(S) served on its own
 // threads until `Stop`. `trainer-server` runs one; the app starts one in-process on a SQLite
-// file in its data folder and a loopback port (see StartEmbeddedForApp in app/).
+// file in its data folder and a loopback port (app/service/embedded_service.h).
 //
 // - `Start` binds before it returns, so the port is known and accepting at once; port 0 takes
 //   any free port.
