@@ -1,15 +1,20 @@
 // The game's executable. Until the app's screens exist it shows the engine's demo screen, in a
 // window or headless (see engine/platform/app_runner.h for the flags). The build variant is
-// fixed here, before anything starts: --build f2p|rm, --market de|es|fr|generic.
+// fixed here, before anything starts: --build f2p|rm, --market de|es|fr|generic. The back-end
+// service starts in-process (app/service).
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/service/embedded_service.h"
+#include "backend/backend_settings.h"
 #include "data/build_variant.h"
 #include "data/local_cache.h"
 #include "engine/platform/app_runner.h"
 #include "engine/platform/demo_screen.h"
+#include "engine/scene/data_folder.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -22,11 +27,20 @@ int main(int argc, char** argv) {
   for (std::string& a : variant.rest) rest.push_back(a.data());
   rest.push_back(nullptr);
 
+  // The back-end service runs in this process on a file in the data folder, which the engine
+  // flags (--data-dir) have chosen by the time the first screen is built. Without it the game
+  // plays offline.
+  std::unique_ptr<EmbeddedService> service;
   engine::AppDefinition app;
   app.title = "Poker Skills Trainer";
-  app.build = [](engine::World& world) { engine::BuildDemoScreen(world); };
+  app.build = [&service](engine::World& world) {
+    service = EmbeddedService::Start(BackendSettings::Load(), engine::PersistentDataPath());
+    engine::BuildDemoScreen(world);
+  };
   app.extraUsage =
       "  --build f2p|rm     free-to-play or real-prize build (default rm)\n"
       "  --market de|es|fr|generic  prize market (default fr)\n";
-  return engine::RunApp(static_cast<int>(rest.size()) - 1, rest.data(), app);
+  int status = engine::RunApp(static_cast<int>(rest.size()) - 1, rest.data(), app);
+  if (service) service->Stop();
+  return status;
 }

@@ -1,0 +1,43 @@
+#include "app/service/embedded_service.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "framework/zj_debug.h"
+#include "server/embedded_server.h"
+
+std::unique_ptr<EmbeddedService> EmbeddedService::Start(const BackendSettings& settings,
+                                                        const std::string& dataFolder,
+                                                        std::string* error) {
+  server::ServerSettings service;
+  service.host = "127.0.0.1";
+  service.port = 0;
+  service.database = "sqlite:" + dataFolder + "/" + kDatabaseFileName;
+  // One app, one player: a few threads and connections are plenty.
+  service.threads = 8;
+  service.databasePool = 4;
+  std::vector<std::string> titles;
+  for (const std::string* id : {&settings.DevTitleId, &settings.QATitleId, &settings.ProductionTitleId,
+                                &settings.ProductionTitleIdF2P, &settings.EmailTemplateLocIdDev,
+                                &settings.EmailTemplateLocIdQA, &settings.EmailTemplateLocIdProd})
+    if (!id->empty() && std::find(titles.begin(), titles.end(), *id) == titles.end()) titles.push_back(*id);
+  for (const std::string& id : titles) service.titles.push_back({id, {}});
+
+  std::string message;
+  auto running = server::EmbeddedServer::Start(service, &message);
+  if (!running) {
+    ZJDebug::LogError("The embedded back-end service did not start: " + message);
+    if (error) *error = message;
+    return nullptr;
+  }
+  std::unique_ptr<EmbeddedService> out(new EmbeddedService());
+  out->url_ = running->BaseUrl();
+  out->server_ = std::move(running);
+  return out;
+}
+
+EmbeddedService::~EmbeddedService() { Stop(); }
+
+void EmbeddedService::Stop() {
+  if (server_) server_->Stop();
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The back-end service the app runs in its own process by default: the service on the SQLite
+// file "backend.sqlite3" in the persistent data folder, on a free loopback port, serving the
+// titles named by the back-end settings. The back-end connection is pointed at `Url()`.
+//
+//   auto service = EmbeddedService::Start(BackendSettings::Load(), engine::PersistentDataPath());
+//   if (service) connection->SetServiceUrl(service->Url());
+//
+// Only the app starts it (the client library reaches any service over HTTP alone). A service
+// that cannot start (the file cannot be opened, no port) is logged and the app plays offline.
+
+#include <memory>
+#include <string>
+
+#include "backend/backend_settings.h"
+
+namespace server {
+class EmbeddedServer;
+}
+
+class EmbeddedService {
+ public:
+  static constexpr const char* kDatabaseFileName = "backend.sqlite3";
+
+  // Null (with the reason logged and in `error`) when it cannot start.
+  static std::unique_ptr<EmbeddedService> Start(const BackendSettings& settings,
+                                                const std::string& dataFolder,
+                                                std::string* error = nullptr);
+  ~EmbeddedService();
+  EmbeddedService(const EmbeddedService&) = delete;
+  EmbeddedService& operator=(const EmbeddedService&) = delete;
+
+  // "http://127.0.0.1:PORT".
+  const std::string& Url() const { return url_; }
+  // Stops serving; running requests end first. Also done by the destructor.
+  void Stop();
+
+ private:
+  EmbeddedService() = default;
+  std::unique_ptr<server::EmbeddedServer> server_;
+  std::string url_;
+};

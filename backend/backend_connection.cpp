@@ -1,0 +1,553 @@
+#include "backend/backend_connection.h"
+
+#include <sys/utsname.h>
+
+#include <cctype>
+
+#include "data/local_cache.h"
+#include "data/persistent_data_storage.h"
+#include "engine/core/bind.h"
+#include "engine/core/main_thread_queue.h"
+#include "engine/core/world.h"
+#include "engine/scene/preferences.h"
+#include "engine/text/format.h"
+#include "engine/text/guid.h"
+#include "framework/zj_debug.h"
+#include "ui/localization/localization_manager.h"
+
+namespace {
+
+using engine::Json;
+
+engine::Preferences& Prefs() { return engine::Preferences::Default(); }
+
+// Service error codes the connection reads.
+constexpr int kInvalidParams = 1000;
+constexpr int kAccountNotFound = 1001;
+constexpr int kInvalidAccount = 1078;
+constexpr int kInvalidEmailOrPassword = 1142;
+constexpr int kNotAuthenticated = 1100;
+
+std::string TitlePath(const std::string& titleId, std::string_view rest) {
+  return "/v1/titles/" + titleId + std::string(rest);
+}
+
+std::string TextOf(const Json& object, const char* member) {
+  auto it = object.find(member);
+  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+bool IsBlank(const std::string& text) {
+  for (char c : text)
+    if (!std::isspace(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+// Percent-encodes everything but the unreserved characters.
+std::string UrlEncode(std::string_view text) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+BackendError InvalidAnswer() {
+  return {-1, "InvalidAnswer", "The back end's login answer lacks the account or the ticket.", {}};
+}
+
+}  // namespace
+
+BackendConnection::BackendConnection() { UseSettings(BackendSettings::Load()); }
+
+BackendConnection::~BackendConnection() = default;
+
+void BackendConnection::OnDestroyed() { transport_.reset(); }
+
+void BackendConnection::UseSettings(BackendSettings settings) {
+  settings_ = std::move(settings);
+  for (size_t i = 0; i < _webURLs.size(); ++i)
+    _webURLs[i] = i < settings_.WebUrls.size() ? settings_.WebUrls[i] : std::string();
+  _defaultAffiliateCode = settings_.DefaultAffiliateCode;
+  if (transport_) {
+    transport_->SetTimeoutSeconds(settings_.RequestTimeoutSeconds);
+    if (!settings_.ServiceUrl.empty()) transport_->SetServiceUrl(settings_.ServiceUrl);
+  }
+}
+
+void BackendConnection::SetServiceUrl(std::string url) { Transport().SetServiceUrl(std::move(url)); }
+
+BackendTransport& BackendConnection::Transport() const {
+  if (!transport_) {
+    transport_ = std::make_unique<BackendTransport>(world());
+    transport_->SetTimeoutSeconds(settings_.RequestTimeoutSeconds);
+    transport_->SetServiceUrl(settings_.ServiceUrl);
+  }
+  return *transport_;
+}
+
+void BackendConnection::Send(BackendCall call, std::function<void(const BackendAnswer&)> done) {
+  const bool withSession = call.withSession;
+  Transport().Send(std::move(call), [this, withSession, done = std::move(done)](const BackendAnswer& answer) {
+    if (withSession && !answer.ok && answer.error.code == kNotAuthenticated) {
+      // The ticket expired or was revoked: not connected until the hub logs in again.
+      Transport().ClearSessionTicket();
+      ResetConnectionState();
+    }
+    done(answer);
+  });
+}
+
+void BackendConnection::NQInitialize() {
+  if (PersistentDataStorage* hub = PersistentDataStorage::Instance()) hub->SetBackEnd(this);
+  engine::Preferences& prefs = Prefs();
+  if (prefs.HasKey(BackendEnvironmentKey))
+    SetTitleId(prefs.GetString(BackendEnvironmentKey));
+  else
+    SetBackendEnvironment(DatabackendEnvironment::Production);
+  if (prefs.HasKey(BackendIdKey)) _backendId = prefs.GetString(BackendIdKey);
+  if (prefs.HasKey(UserNameKey)) _userName = prefs.GetString(UserNameKey);
+  if (prefs.HasKey(UserEmailAddressKey)) _userEmailAddress = prefs.GetString(UserEmailAddressKey);
+}
+
+void BackendConnection::SetTitleId(const std::string& titleId) { titleId_ = titleId; }
+
+void BackendConnection::SetBackendEnvironment(DatabackendEnvironment environment) {
+  engine::Preferences& prefs = Prefs();
+  prefs.DeleteKey(DeviceTypeKey);
+  prefs.DeleteKey(DeviceIdKey);
+  std::string title;
+  switch (environment) {
+    case DatabackendEnvironment::QA: title = settings_.QATitleId; break;
+    case DatabackendEnvironment::Development: title = settings_.DevTitleId; break;
+    default:
+      title = LocalCache::BuildType == BuildType::RealPrizing ? settings_.ProductionTitleId
+                                                               : settings_.ProductionTitleIdF2P;
+  }
+  SetTitleId(title);
+  prefs.SetString(BackendEnvironmentKey, title);
+  prefs.Save();
+}
+
+DatabackendEnvironment BackendConnection::GetBackendEnvironment() {
+  if (titleId_ == settings_.DevTitleId) return DatabackendEnvironment::Development;
+  if (titleId_ == settings_.QATitleId) return DatabackendEnvironment::QA;
+  return DatabackendEnvironment::Production;
+}
+
+std::string BackendConnection::GetTitleDataByKey(TitleDataKeys key) {
+  const std::string* value = _titleData.Find(engine::NameOf(key));
+  return value ? *value : std::string();
+}
+
+std::string BackendConnection::GetWebURL() {
+  std::optional<std::string> code = PersistentDataStorage::LocalCache().InstallationAttributionCode;
+  if (!code || IsBlank(*code)) {
+    code = _defaultAffiliateCode;
+    ZJDebug::LogWarning("Affiliate code could not be retrieved from the service. Falling back to default code: " +
+                        *code + ".");
+  }
+  std::string locale;
+  if (LocalizationManager::Exists()) locale = LocalizationManager::Instance()->GetCurrentLocaleString();
+  std::string upper = locale;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::string segment = upper == engine::DescriptionOf(LocalCache::PrizingType) ? "" : locale;
+  const std::string& pattern = _webURLs[static_cast<size_t>(LocalCache::PrizingType)];
+  return engine::Format(pattern, UrlEncode(segment), UrlEncode(*code));
+}
+
+// --- logins
+
+void BackendConnection::CreateAccountOrLogin(SuccessCallback onSuccess, FailureCallback onFailure) {
+  engine::Preferences& prefs = Prefs();
+  std::string id;
+  std::string deviceType;
+  bool create = false;
+  if (prefs.HasKey(DeviceIdKey) && prefs.HasKey(DeviceTypeKey)) {
+    id = prefs.GetString(DeviceIdKey);
+    deviceType = prefs.GetString(DeviceTypeKey);
+  }
+  // No stored pair, or one that names no device (an e-mail login to an account without one):
+  // a new device id, so that the login still happens and answers.
+  if (id.empty() || (deviceType != DeviceTypePC && deviceType != DeviceTypeAndroid &&
+                     deviceType != DeviceTypeIOS)) {
+    id = engine::NewGuid();
+    deviceType = DeviceTypeAndroid;
+    create = true;
+  }
+  _connectionState = DataBackendConnectionState::AttemptingToConnect;
+
+  DeviceLogin(deviceType, id, create, std::move(onSuccess), std::move(onFailure));
+}
+
+void BackendConnection::DeviceLogin(const std::string& deviceType, const std::string& id,
+                                    bool createAccount, SuccessCallback onSuccess,
+                                    FailureCallback onFailure) {
+  BackendCall call;
+  call.withSession = false;
+  call.idempotent = true;  // the same device id finds the same account
+  const Json info = {{"TitleData", true}, {"AccountInfo", true}};
+  if (deviceType == DeviceTypePC) {
+    call.path = TitlePath(titleId_, "/login/custom-id");
+    call.body = {{"CustomId", id}, {"CreateAccount", createAccount}, {"InfoRequest", info}};
+  } else {
+    call.path = TitlePath(titleId_, deviceType == DeviceTypeIOS ? "/login/ios-device" : "/login/android-device");
+    call.body = {{"DeviceId", id}, {"DeviceModel", DeviceModel()}, {"CreateAccount", createAccount},
+                 {"InfoRequest", info}};
+  }
+  Send(std::move(call), [this, deviceType, id, createAccount, onSuccess, onFailure](const BackendAnswer& answer) {
+    if (!answer.ok) {
+      // The stored device is unknown to the service (its data was reset): this is a first use
+      // again, not a reason to stay offline for good.
+      if (!createAccount && answer.error.code == kAccountNotFound)
+        DeviceLogin(deviceType, id, true, onSuccess, onFailure);
+      else
+        OnLoginFailed(answer.error, onFailure);
+      return;
+    }
+    if (TextOf(answer.data, "AccountId").empty() || TextOf(answer.data, "SessionTicket").empty()) {
+      OnLoginFailed(InvalidAnswer(), onFailure);
+      return;
+    }
+    StoreDeviceIdentity(deviceType, id);
+    OnLoginSuccess(answer.data);
+    if (onSuccess) onSuccess();
+  });
+}
+
+void BackendConnection::StoreDeviceIdentity(const std::string& deviceType, const std::string& id) {
+  engine::Preferences& prefs = Prefs();
+  prefs.DeleteKey(DeviceTypeKey);
+  prefs.DeleteKey(DeviceIdKey);
+  prefs.SetString(DeviceTypeKey, deviceType);
+  prefs.SetString(DeviceIdKey, id);
+  prefs.Save();
+}
+
+void BackendConnection::OnLoginSuccess(const Json& answer) {
+  engine::Preferences& prefs = Prefs();
+  const Json empty = Json::object();
+  auto infoIt = answer.find("PlayerInfo");
+  const Json& info = infoIt != answer.end() && infoIt->is_object() ? *infoIt : empty;
+  _titleData.clear();
+  if (auto data = info.find("TitleData"); data != info.end() && data->is_object())
+    for (const auto& [key, value] : data->items())
+      if (value.is_string()) _titleData[key] = value.get<std::string>();
+  _backendId = TextOf(answer, "AccountId");
+  prefs.SetString(BackendIdKey, *_backendId);
+  Transport().SetSessionTicket(TextOf(answer, "SessionTicket"));
+  if (auto account = info.find("AccountInfo"); account != info.end() && account->is_object()) {
+    _userName = TextOf(*account, "TitleDisplayName");
+    prefs.SetString(UserNameKey, _userName);
+    _userEmailAddress = TextOf(*account, "PrivateEmail");
+    if (!_userEmailAddress.empty()) prefs.SetString(UserEmailAddressKey, _userEmailAddress);
+  }
+  prefs.Save();
+  _connectionState = DataBackendConnectionState::Connected;
+}
+
+void BackendConnection::OnLoginFailed(const BackendError& error, const FailureCallback& onFailure) {
+  _connectionState = DataBackendConnectionState::ConnectionFailed;
+  if (onFailure) onFailure(error.Spaced());
+}
+
+void BackendConnection::LoginWithEmail(std::string email, std::string password,
+                                       AccountIdCallback onSuccess,
+                                       EmailLoginFailureCallback onFailure) {
+  BackendCall call;
+  call.path = TitlePath(titleId_, "/login/email");
+  call.withSession = false;
+  call.idempotent = true;
+  call.body = {{"Email", email},
+               {"Password", password},
+               {"InfoRequest", {{"TitleData", false}, {"AccountInfo", true}}}};
+  Send(std::move(call), [this, email, onSuccess, onFailure](const BackendAnswer& answer) {
+    if (!answer.ok || TextOf(answer.data, "AccountId").empty() ||
+        TextOf(answer.data, "SessionTicket").empty()) {
+      const BackendError error = answer.ok ? InvalidAnswer() : answer.error;
+      bool missingAccount = error.code == kAccountNotFound || error.code == kInvalidAccount ||
+                            error.code == kInvalidEmailOrPassword;
+      if (onFailure) onFailure(error.FirstDetailOrMessage(), missingAccount);
+      return;
+    }
+    // Later silent logins use a device of the signed-in account.
+    std::string deviceType, deviceId;
+    auto info = answer.data.find("PlayerInfo");
+    if (info != answer.data.end() && info->is_object()) {
+      auto account = info->find("AccountInfo");
+      if (account != info->end() && account->is_object()) {
+        if (std::string id = TextOf(*account, "CustomId"); !id.empty()) {
+          deviceType = DeviceTypePC;
+          deviceId = id;
+        } else if (std::string id = TextOf(*account, "AndroidDeviceId"); !id.empty()) {
+          deviceType = DeviceTypeAndroid;
+          deviceId = id;
+        } else if (std::string id = TextOf(*account, "IosDeviceId"); !id.empty()) {
+          deviceType = DeviceTypeIOS;
+          deviceId = id;
+        }
+      }
+    }
+    StoreDeviceIdentity(deviceType, deviceId);
+    OnLoginSuccess(answer.data);
+    if (onSuccess) onSuccess(*_backendId);
+    _userEmailAddress = email;
+    Prefs().SetString(UserEmailAddressKey, email);
+    Prefs().Save();
+  });
+}
+
+void BackendConnection::LogoutAccount() {
+  engine::Preferences& prefs = Prefs();
+  for (std::string_view key : {BackendIdKey, UserNameKey, UserEmailAddressKey, DeviceIdKey, DeviceTypeKey})
+    prefs.DeleteKey(key);
+  prefs.Save();
+  _connectionState = DataBackendConnectionState::NotConnected;
+  _userName.clear();
+  _userEmailAddress.clear();
+  _backendId.reset();
+  if (Transport().HasSessionTicket()) {
+    // The service forgets the session too; nothing waits for its answer.
+    Transport().Send({"/v1/session/logout", Json::object(), true, true}, {});
+    Transport().ClearSessionTicket();
+  }
+}
+
+// --- account details
+
+void BackendConnection::AddAccountDetails(std::string userName, std::string email,
+                                          std::string password, SuccessCallback onSuccess,
+                                          FailureCallback errorCallBack) {
+  if (!_userEmailAddress.empty()) {
+    UpdateDisplayName(userName, std::move(onSuccess), std::move(errorCallBack));
+    return;
+  }
+  BackendCall call;
+  call.path = "/v1/account/credentials";
+  // The account id is the login name; the player's chosen name becomes the display name.
+  call.body = {{"Username", _backendId.value_or("")}, {"Email", email}, {"Password", password}};
+  Send(std::move(call), [this, userName, email, onSuccess, errorCallBack](const BackendAnswer& answer) {
+    if (!answer.ok) {
+      if (errorCallBack) errorCallBack(answer.error.FirstDetailOrMessage());
+      return;
+    }
+    _userEmailAddress = email;
+    Prefs().SetString(UserEmailAddressKey, email);
+    Prefs().Save();
+    UpdateDisplayName(userName, onSuccess, errorCallBack);
+  });
+}
+
+void BackendConnection::UpdateDisplayName(const std::string& userName, SuccessCallback onSuccess,
+                                          FailureCallback onFailure) {
+  BackendCall call;
+  call.path = "/v1/account/display-name";
+  call.idempotent = true;
+  call.body = {{"DisplayName", userName}};
+  Send(std::move(call), [this, onSuccess, onFailure](const BackendAnswer& answer) {
+    if (!answer.ok) {
+      std::string text;
+      if (answer.error.code == kInvalidParams)
+        text = LocalizationManager::Exists()
+                   ? LocalizationManager::Instance()->GetString("valid_length_username")
+                   : std::string("valid_length_username");
+      else
+        text = answer.error.FirstDetailOrMessage();
+      if (onFailure) onFailure(text);
+      return;
+    }
+    _userName = TextOf(answer.data, "DisplayName");
+    Prefs().SetString(UserNameKey, _userName);
+    Prefs().Save();
+    if (onSuccess) onSuccess();
+  });
+}
+
+void BackendConnection::SetBackendLanguage(std::string localeCode, SuccessCallback onSuccess,
+                                           FailureCallback onFailure) {
+  BackendCall call;
+  call.path = "/v1/account/language";
+  call.idempotent = true;
+  call.body = {{"Language", localeCode}};
+  Send(std::move(call), [localeCode, onSuccess, onFailure](const BackendAnswer& answer) {
+    if (!answer.ok) {
+      ZJDebug::LogError(answer.error.message);
+      if (onFailure) onFailure(answer.error.message);
+      return;
+    }
+    ZJDebug::Log("Backend Language Set To " + localeCode);
+    if (onSuccess) onSuccess();
+  });
+}
+
+// --- account recovery
+
+void BackendConnection::SendAccountRecoveryEmail(std::string emailAddress, SuccessCallback onSuccess,
+                                                 CodeFailureCallback onFailure) {
+  std::string title, templateId;
+  switch (GetBackendEnvironment()) {
+    case DatabackendEnvironment::Development:
+      title = settings_.EmailTemplateLocIdDev;
+      templateId = settings_.RecoveryEmailTemplateIdDev;
+      break;
+    case DatabackendEnvironment::QA:
+      title = settings_.EmailTemplateLocIdQA;
+      templateId = settings_.RecoveryEmailTemplateIdQA;
+      break;
+    default:
+      title = settings_.EmailTemplateLocIdProd;
+      templateId = settings_.RecoveryEmailTemplateIdProd;
+  }
+  BackendCall call;
+  call.path = TitlePath(title, "/account-recovery");
+  call.withSession = false;
+  call.idempotent = false;  // a second request sends a second mail
+  call.body = {{"Email", emailAddress}, {"EmailTemplateId", templateId}};
+  ZJDebug::Log("Sending account recovery request with body " + call.body.dump());
+  Send(std::move(call), [onSuccess, onFailure](const BackendAnswer& answer) {
+    if (answer.ok) {
+      if (onSuccess) onSuccess();
+    } else if (onFailure) {
+      onFailure(answer.error.code);
+    }
+  });
+}
+
+// --- player data
+
+void BackendConnection::SetPlayerData(std::string_view key, std::string value,
+                                      SuccessCallback onSuccess, FailureCallback onFailure) {
+  BackendCall call;
+  call.path = "/v1/player-data/set";
+  call.idempotent = true;  // the same value written twice is written once
+  call.body = {{"Data", {{std::string(key), std::move(value)}}}};
+  Send(std::move(call), [onSuccess, onFailure](const BackendAnswer& answer) {
+    if (answer.ok) {
+      if (onSuccess) onSuccess();
+    } else if (onFailure) {
+      onFailure(answer.error.Joined());
+    }
+  });
+}
+
+void BackendConnection::SetEmailPreferences(bool shareInfoWithQuellmark) {
+  SetPlayerData(ShareInfoWithQuellmarkKey, shareInfoWithQuellmark ? "True" : "False", {}, {});
+}
+
+void BackendConnection::SetClaimedPrizes(std::string prizeJson, SuccessCallback onSuccess,
+                                         FailureCallback onFailure) {
+  SetPlayerData(ClaimedPrizesKey, std::move(prizeJson), std::move(onSuccess), std::move(onFailure));
+}
+
+void BackendConnection::SetTutorialProgress(TutorialCounts progress, SuccessCallback onSuccess,
+                                            FailureCallback onFailure) {
+  Json map = Json::object();
+  for (const auto& [game, count] : progress) map[engine::NameOf(game)] = count;
+  SetPlayerData(TutorialProgressKey, map.dump(), std::move(onSuccess), std::move(onFailure));
+}
+
+void BackendConnection::SaveProgression(std::string progressionJson, SuccessCallback onSuccess,
+                                        FailureCallback onFailure) {
+  SetPlayerData(LevelProgressKey, std::move(progressionJson), std::move(onSuccess), std::move(onFailure));
+}
+
+void BackendConnection::GetInitialAccountState(InitialStateCallback onSuccess, FailureCallback onFailure) {
+  BackendCall call;
+  call.path = "/v1/player-data/get";
+  call.idempotent = true;
+  call.body = {{"Keys", {std::string(LevelProgressKey), std::string(TutorialProgressKey)}}};
+  Send(std::move(call), [onSuccess, onFailure](const BackendAnswer& answer) {
+    if (!answer.ok) {
+      if (onFailure) onFailure(answer.error.Joined());
+      return;
+    }
+    InitialAccountState state;
+    auto data = answer.data.find("Data");
+    if (data != answer.data.end() && data->is_object()) {
+      if (std::string progress = TextOf(*data, "LevelProgress"); data->contains("LevelProgress"))
+        state.ProgressJson = progress;
+      if (data->contains("TutorialProgress")) {
+        Json parsed = Json::parse(TextOf(*data, "TutorialProgress"), nullptr, false);
+        TutorialCounts counts;
+        bool valid = parsed.is_object();
+        if (valid) {
+          for (const auto& [name, count] : parsed.items()) {
+            auto game = engine::TryParse<MiniGames::GameType>(name);
+            if (!game || !count.is_number_integer()) {
+              valid = false;
+              break;
+            }
+            counts[*game] = count.get<int32_t>();
+          }
+        }
+        if (valid)
+          state.tutorialCount = std::move(counts);
+        else
+          ZJDebug::LogWarning(BackendNames::InvalidTutorialDataWarning);
+      }
+    }
+    if (onSuccess) onSuccess(state);
+  });
+}
+
+// --- operations the service does not offer yet
+
+void BackendConnection::NotAvailable(std::string_view operation,
+                                     std::function<void(const std::string&)> fail) {
+  std::string text = "NotAvailable The back end does not offer " + std::string(operation) + " yet.";
+  engine::MainThreadQueue::Of(world()).Post(engine::BindTo(this, [fail, text] {
+    if (fail) fail(text);
+  }));
+}
+
+void BackendConnection::SubmitGameResult(std::vector<std::string>, SuccessCallback, FailureCallback onFailure) {
+  NotAvailable("game results", onFailure);
+}
+
+void BackendConnection::RetrieveTopRecords(std::string, int32_t, LeaderboardCallback, FailureCallback onFailure) {
+  NotAvailable("leaderboards", onFailure);
+}
+
+void BackendConnection::RetrieveProximalRecords(std::string, LeaderboardCallback, FailureCallback onFailure,
+                                                int32_t) {
+  NotAvailable("leaderboards", onFailure);
+}
+
+void BackendConnection::GetStatsData(engine::Handle<MinigameDataBase>, SuccessCallback, FailureCallback onFailure) {
+  NotAvailable("statistics", onFailure);
+}
+
+void BackendConnection::GetPrizingData(PrizingDataCallback, FailureCallback onFailure) {
+  NotAvailable("prize data", onFailure);
+}
+
+void BackendConnection::GetVardelUserInfo(std::string, std::string, std::string, std::string,
+                                          UserInfoCallback, PrizingFailureCallback onFailure) {
+  NotAvailable("the operator account check", [onFailure](const std::string&) {
+    if (onFailure) onFailure(PrizingErrorCodes::BackendGetUserInfoError);
+  });
+}
+
+void BackendConnection::ClaimPrizeRequest(int32_t, std::string, std::string, std::string, std::string,
+                                          std::string, TextCallback, PrizingFailureCallback onFailure) {
+  NotAvailable("prize claims", [onFailure](const std::string&) {
+    if (onFailure) onFailure(PrizingErrorCodes::BackendClaimPrizeError);
+  });
+}
+
+void BackendConnection::SkipDays(int32_t, SuccessCallback, FailureCallback onFailure) {
+  NotAvailable("skipping days", onFailure);
+}
+
+std::string BackendConnection::DeviceModel() {
+  utsname name{};
+  if (uname(&name) != 0) return "PC";
+  return std::string(name.sysname) + " " + name.machine;
+}

@@ -1,0 +1,173 @@
+#include "server/rules.h"
+
+#include <cctype>
+
+#include "server/security.h"
+
+namespace server::rules {
+namespace {
+
+bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+// C0 and C1 control characters and DEL, in UTF-8 text.
+bool HasControl(std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (IsControl(c)) return true;
+    if (c == 0xC2 && i + 1 < text.size()) {
+      auto next = static_cast<unsigned char>(text[i + 1]);
+      if (next >= 0x80 && next <= 0x9F) return true;
+    }
+  }
+  return false;
+}
+
+bool AllOf(std::string_view text, std::string_view extra) {
+  for (char c : text)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && extra.find(c) == std::string_view::npos)
+      return false;
+  return true;
+}
+
+std::string CheckEmail(std::string_view email) {
+  const std::string fault = "Email must be an e-mail address such as name@example.com.";
+  size_t at = email.find('@');
+  if (at == std::string_view::npos || at == 0 || email.find('@', at + 1) != std::string_view::npos)
+    return fault;
+  std::string_view local = email.substr(0, at);
+  std::string_view domain = email.substr(at + 1);
+  if (local.size() > 64) return fault;
+  for (char c : local)
+    if (std::isspace(static_cast<unsigned char>(c)) || IsControl(static_cast<unsigned char>(c)))
+      return fault;
+  int labels = 0;
+  size_t start = 0;
+  while (start <= domain.size()) {
+    size_t dot = domain.find('.', start);
+    if (dot == std::string_view::npos) dot = domain.size();
+    std::string_view label = domain.substr(start, dot - start);
+    if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-' ||
+        !AllOf(label, "-"))
+      return fault;
+    ++labels;
+    start = dot + 1;
+  }
+  return labels >= 2 ? "" : fault;
+}
+
+}  // namespace
+
+const RequestReader::TextRule& Email() {
+  static const RequestReader::TextRule rule{3, 254, CheckEmail};
+  return rule;
+}
+
+std::string EmailKey(std::string_view email) {
+  std::string key(email);
+  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return key;
+}
+
+const RequestReader::TextRule& NewPassword() {
+  static const RequestReader::TextRule rule{8, 128, nullptr};
+  return rule;
+}
+
+const RequestReader::TextRule& LoginPassword() {
+  static const RequestReader::TextRule rule{1, 128, nullptr};
+  return rule;
+}
+
+const RequestReader::TextRule& Username() {
+  static const RequestReader::TextRule rule{3, 40, [](std::string_view text) {
+    return AllOf(text, "_.-") ? "" : "Username may hold only letters, digits and _ . -";
+  }};
+  return rule;
+}
+
+const RequestReader::TextRule& DisplayName() {
+  static const RequestReader::TextRule rule{3, 25, [](std::string_view text) {
+    return HasControl(text) ? "DisplayName must not hold control characters." : "";
+  }};
+  return rule;
+}
+
+const RequestReader::TextRule& LinkId() {
+  static const RequestReader::TextRule rule{1, 100, [](std::string_view text) {
+    return AllOf(text, "_.:-") ? "" : "The id may hold only letters, digits and _ . : -";
+  }};
+  return rule;
+}
+
+const RequestReader::TextRule& DeviceModel() {
+  static const RequestReader::TextRule rule{0, 100, [](std::string_view text) {
+    return HasControl(text) ? "DeviceModel must not hold control characters." : "";
+  }};
+  return rule;
+}
+
+const RequestReader::TextRule& Language() {
+  // A locale code: "fr", "pt-BR", "zh-Hant-TW".
+  static const RequestReader::TextRule rule{2, 35, [](std::string_view text) {
+    const std::string fault = "Language must be a locale code such as fr or pt-BR.";
+    size_t dash = text.find('-');
+    std::string_view primary = text.substr(0, dash);
+    if (primary.size() < 2 || primary.size() > 3) return fault;
+    for (char c : primary)
+      if (c < 'a' || c > 'z') return fault;
+    while (dash != std::string_view::npos) {
+      size_t next = text.find('-', dash + 1);
+      std::string_view part = text.substr(dash + 1, next == std::string_view::npos ? next : next - dash - 1);
+      if (part.size() < 2 || part.size() > 8 || !AllOf(part, "")) return fault;
+      dash = next;
+    }
+    return std::string();
+  }};
+  return rule;
+}
+
+const RequestReader::TextRule& DataKey() {
+  static const RequestReader::TextRule rule{1, 64, [](std::string_view text) {
+    return AllOf(text, "_.-") ? "" : "A data key may hold only letters, digits and _ . -";
+  }};
+  return rule;
+}
+
+const RequestReader::TextRule& DataValue() {
+  static const RequestReader::TextRule rule{0, 100000, nullptr};
+  return rule;
+}
+
+const RequestReader::TextRule& EventName() {
+  static const RequestReader::TextRule rule{1, 64, [](std::string_view text) {
+    return AllOf(text, "_") ? "" : "EventName may hold only letters, digits and _";
+  }};
+  return rule;
+}
+
+const RequestReader::TextRule& EmailTemplateId() {
+  static const RequestReader::TextRule rule{16, 16, [](std::string_view text) {
+    for (char c : text)
+      if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')))
+        return "EmailTemplateId must be 16 upper-case hexadecimal characters.";
+    return "";
+  }};
+  return rule;
+}
+
+const RequestReader::TextRule& Token() {
+  static const RequestReader::TextRule rule{64, 64, [](std::string_view text) {
+    return IsTokenText(text) ? "" : "Token must be 64 lower-case hexadecimal characters.";
+  }};
+  return rule;
+}
+
+std::string Trim(std::string_view text) {
+  size_t start = 0;
+  size_t end = text.size();
+  while (start < end && std::isspace(static_cast<unsigned char>(text[start]))) ++start;
+  while (end > start && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+  return std::string(text.substr(start, end - start));
+}
+
+}  // namespace server::rules

@@ -1,0 +1,61 @@
+#pragma once
+// What a server process is told at start: where to listen, which database, which titles, and
+// the limits it applies. `trainer-server` fills it from its flags and an optional settings file;
+// the app fills it for the embedded server.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "server/security.h"
+
+namespace server {
+
+struct TitleSettings {
+  std::string id;
+  // Title data written at start (key, text); existing keys are overwritten.
+  std::vector<std::pair<std::string, std::string>> titleData;
+};
+
+struct LimitSettings {
+  // Failed logins per account and per address within the window before logins are refused.
+  int64_t failuresPerAccount = 10;
+  int64_t failuresPerAddress = 100;
+  int64_t failureWindowMs = 15 * 60 * 1000;
+  // Recovery requests per e-mail address and per client address within the window.
+  int64_t recoveriesPerEmail = 3;
+  int64_t recoveriesPerAddress = 20;
+  int64_t recoveryWindowMs = 60 * 60 * 1000;
+  // Request bodies: the largest any request may send, and the default for an endpoint.
+  size_t maxBodyBytes = 1024 * 1024;
+  size_t defaultBodyBytes = 16 * 1024;
+};
+
+struct ServerSettings {
+  std::string host = "127.0.0.1";
+  int port = 0;  // 0: any free port
+  std::string database;  // "sqlite:FILE" or "postgresql://..."
+  int databasePool = 8;
+  int threads = 64;  // connections served at once
+  std::vector<TitleSettings> titles;
+  // HTTPS when both are set (PEM files).
+  std::string tlsCertificate;
+  std::string tlsPrivateKey;
+  // Addresses of load balancers whose X-Forwarded-For names the client.
+  std::vector<std::string> trustedProxies;
+  int64_t ticketLifetimeMs = 24LL * 60 * 60 * 1000;
+  int64_t recoveryTokenLifetimeMs = 60LL * 60 * 1000;
+  PasswordCost passwordCost = PasswordCost::Interactive();
+  LimitSettings limits;
+};
+
+// Reads a settings file (JSON, see docs/server.md) over `settings`; false with `error` set when
+// the file cannot be read or a member has the wrong kind.
+bool LoadSettingsFile(const std::string& path, ServerSettings& settings, std::string* error);
+
+// Parses "HOST:PORT"; false when malformed.
+bool ParseListenAddress(const std::string& text, std::string& host, int& port);
+
+}  // namespace server

@@ -1,0 +1,200 @@
+#include "server/service.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+
+#include "server/security.h"
+
+namespace server {
+namespace {
+
+std::vector<std::string> Split(const std::string& path) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (at < path.size()) {
+    if (path[at] == '/') {
+      ++at;
+      continue;
+    }
+    size_t end = path.find('/', at);
+    if (end == std::string::npos) end = path.size();
+    out.push_back(path.substr(at, end - at));
+    at = end;
+  }
+  return out;
+}
+
+ApiResponse Answer(const ApiError& error) {
+  return {HttpStatusOf(error.code), ErrorBody(error)};
+}
+
+ApiResponse Fail(ApiErrorCode code, std::string message) {
+  return Answer(ApiError{code, std::move(message), {}});
+}
+
+bool IsJsonContentType(std::string_view type) {
+  std::string lower;
+  for (char c : type) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  size_t end = lower.find(';');
+  std::string_view media = std::string_view(lower).substr(0, end);
+  while (!media.empty() && media.back() == ' ') media.remove_suffix(1);
+  return media == "application/json";
+}
+
+// Requests nest a few levels; a body nested deeper is refused before it is parsed, since
+// writing a parsed value out again recurses once per level (a crafted body of brackets would
+// exhaust a handler thread's stack).
+constexpr int kMaxJsonDepth = 32;
+
+bool NestsWithin(std::string_view text, int limit) {
+  int depth = 0;
+  bool quoted = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (quoted) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        quoted = false;
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return false;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return true;
+}
+
+std::string TrimmedLastEntry(const std::string& list) {
+  size_t comma = list.rfind(',');
+  std::string entry = comma == std::string::npos ? list : list.substr(comma + 1);
+  auto notSpace = [](unsigned char c) { return !std::isspace(c); };
+  entry.erase(entry.begin(), std::find_if(entry.begin(), entry.end(), notSpace));
+  entry.erase(std::find_if(entry.rbegin(), entry.rend(), notSpace).base(), entry.end());
+  return entry;
+}
+
+}  // namespace
+
+int64_t SystemClockMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+Service::Service(Store& store, const ServerSettings& settings, Clock clock)
+    : store_(store), settings_(settings), clock_(std::move(clock)) {
+  AddRoute("GET", "/v1/health", Access::Public, 0,
+           [](Call&) -> Result { return Json{{"Status", "ok"}}; });
+  AddAccountRoutes(*this);
+  AddDataRoutes(*this);
+}
+
+void Service::AddRoute(std::string method, std::string pattern, Access access,
+                       size_t maxBodyBytes, Handler handler) {
+  Route route;
+  route.info = {std::move(method), std::move(pattern), access,
+                maxBodyBytes ? maxBodyBytes : settings_.limits.defaultBodyBytes};
+  route.segments = Split(route.info.pattern);
+  route.handler = std::move(handler);
+  routes_.push_back(std::move(route));
+}
+
+std::vector<Service::RouteInfo> Service::Routes() const {
+  std::vector<RouteInfo> out;
+  for (const Route& r : routes_) out.push_back(r.info);
+  return out;
+}
+
+bool Service::KnowsTitle(const std::string& titleId) const {
+  return std::any_of(settings_.titles.begin(), settings_.titles.end(),
+                     [&](const TitleSettings& t) { return t.id == titleId; });
+}
+
+const Service::Route* Service::Match(const std::vector<std::string>& segments,
+                                     std::string& titleId, bool& pathKnown,
+                                     const std::string& method) const {
+  for (const Route& route : routes_) {
+    if (route.segments.size() != segments.size()) continue;
+    std::string captured;
+    bool same = true;
+    for (size_t i = 0; i < segments.size() && same; ++i) {
+      if (route.segments[i] == "{titleId}")
+        captured = segments[i];
+      else
+        same = route.segments[i] == segments[i];
+    }
+    if (!same) continue;
+    pathKnown = true;
+    if (route.info.method != method) continue;
+    titleId = captured;
+    return &route;
+  }
+  return nullptr;
+}
+
+std::string Service::ClientAddress(const ApiRequest& request) const {
+  const auto& proxies = settings_.trustedProxies;
+  if (!request.forwardedFor.empty() &&
+      std::find(proxies.begin(), proxies.end(), request.remoteAddress) != proxies.end()) {
+    std::string forwarded = TrimmedLastEntry(request.forwardedFor);
+    if (!forwarded.empty()) return forwarded;
+  }
+  return request.remoteAddress;
+}
+
+ApiResponse Service::Handle(const ApiRequest& request) {
+  std::string titleId;
+  bool pathKnown = false;
+  const Route* route = Match(Split(request.path), titleId, pathKnown, request.method);
+  if (!route) {
+    if (pathKnown) return Fail(ApiErrorCode::MethodNotAllowed, "This endpoint does not take " + request.method + ".");
+    return Fail(ApiErrorCode::EndpointNotFound, "There is no such endpoint.");
+  }
+  try {
+    int64_t now = clock_();
+    std::optional<SessionRecord> session;
+    if (route->info.access == Access::Session) {
+      const std::string prefix = "Bearer ";
+      if (!request.authorization.starts_with(prefix))
+        return Fail(ApiErrorCode::NotAuthenticated, "A session ticket is required: log in first.");
+      std::string ticket = request.authorization.substr(prefix.size());
+      if (IsTokenText(ticket)) session = store_.FindSession(Sha256Hex(ticket), now);
+      if (!session)
+        return Fail(ApiErrorCode::NotAuthenticated,
+                    "The session ticket is not valid or has expired: log in again.");
+    }
+    Json body = Json::object();
+    if (request.method == "POST") {
+      if (!IsJsonContentType(request.contentType))
+        return Fail(ApiErrorCode::UnsupportedMediaType, "The request body must be application/json.");
+      if (request.body.size() > route->info.maxBodyBytes)
+        return Fail(ApiErrorCode::BodyTooLarge,
+                    "The request body is larger than this endpoint's limit of " +
+                        std::to_string(route->info.maxBodyBytes) + " bytes.");
+      if (!NestsWithin(request.body, kMaxJsonDepth))
+        return Fail(ApiErrorCode::InvalidJson,
+                    "The request body nests deeper than " + std::to_string(kMaxJsonDepth) + " levels.");
+      body = Json::parse(request.body, nullptr, false);
+      if (body.is_discarded() || !body.is_object())
+        return Fail(ApiErrorCode::InvalidJson, "The request body must be a JSON object.");
+    }
+    RequestReader reader(body);
+    Call call{body, reader, session ? &*session : nullptr, titleId, ClientAddress(request), now};
+    Result result = route->handler(call);
+    if (auto* error = std::get_if<ApiError>(&result)) return Answer(*error);
+    return {200, DumpJson(std::get<Json>(result))};
+  } catch (const SqlError& e) {
+    std::fprintf(stderr, "trainer-server: storage failure on %s: %s\n", route->info.pattern.c_str(), e.what());
+    return Fail(ApiErrorCode::ServiceUnavailable, "The service cannot reach its storage; try again shortly.");
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "trainer-server: failure on %s: %s\n", route->info.pattern.c_str(), e.what());
+    return Fail(ApiErrorCode::InternalError, "The service failed to answer this request.");
+  }
+}
+
+}  // namespace server

@@ -1,0 +1,107 @@
+#pragma once
+// The HTTP JSON API without the sockets: routes a request to its handler and turns the result
+// into an answer. docs/server.md documents every endpoint.
+//
+// For each request, in this order:
+//   1. the route: an unknown path is EndpointNotFound, a known path with another method
+//      MethodNotAllowed;
+//   2. a session route needs "Authorization: Bearer <ticket>" naming an unexpired session
+//      (NotAuthenticated otherwise); the handler sees that session's account and title only;
+//   3. a POST needs a JSON content type, a body within the route's size limit and a body that is
+//      a JSON object nested at most 32 levels (UnsupportedMediaType, BodyTooLarge, InvalidJson);
+//   4. the handler validates every member before it writes anything;
+//   5. a storage failure answers ServiceUnavailable, any other failure InternalError; neither
+//      shows internal text to the client.
+// Handlers run on many threads at once; the service keeps no state between requests.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "server/api_error.h"
+#include "server/request_reader.h"
+#include "server/server_settings.h"
+#include "server/storage/store.h"
+
+namespace server {
+
+struct ApiRequest {
+  std::string method;  // "GET", "POST", ...
+  std::string path;    // without the query
+  std::string contentType;
+  std::string authorization;
+  std::string forwardedFor;  // X-Forwarded-For, read only from trusted proxies
+  std::string remoteAddress;
+  std::string body;
+};
+
+struct ApiResponse {
+  int status = 200;
+  std::string body;
+};
+
+// Milliseconds since 1970 (UTC).
+using Clock = std::function<int64_t()>;
+int64_t SystemClockMs();
+
+class Service {
+ public:
+  enum class Access { Public, Session };
+
+  struct Call {
+    const Json& body;
+    RequestReader& reader;
+    const SessionRecord* session;  // set for session routes
+    std::string pathTitleId;       // the {titleId} segment, when the route has one
+    std::string clientAddress;
+    int64_t now;
+  };
+  using Result = std::variant<Json, ApiError>;
+  using Handler = std::function<Result(Call&)>;
+
+  struct RouteInfo {
+    std::string method;
+    std::string pattern;  // "/v1/titles/{titleId}/login/email"
+    Access access;
+    size_t maxBodyBytes;
+  };
+
+  Service(Store& store, const ServerSettings& settings, Clock clock = SystemClockMs);
+
+  ApiResponse Handle(const ApiRequest& request);
+
+  // `maxBodyBytes` 0 takes the settings' default for an endpoint.
+  void AddRoute(std::string method, std::string pattern, Access access, size_t maxBodyBytes,
+                Handler handler);
+  std::vector<RouteInfo> Routes() const;
+
+  Store& Data() { return store_; }
+  const ServerSettings& Settings() const { return settings_; }
+  int64_t Now() const { return clock_(); }
+  bool KnowsTitle(const std::string& titleId) const;
+
+ private:
+  struct Route {
+    RouteInfo info;
+    std::vector<std::string> segments;
+    Handler handler;
+  };
+  const Route* Match(const std::vector<std::string>& segments, std::string& titleId,
+                     bool& pathKnown, const std::string& method) const;
+  std::string ClientAddress(const ApiRequest& request) const;
+
+  Store& store_;
+  ServerSettings settings_;
+  Clock clock_;
+  std::vector<Route> routes_;
+};
+
+// The endpoints of accounts and logins (service_accounts.cpp) and of player data, title data
+// and events (service_data.cpp).
+void AddAccountRoutes(Service& service);
+void AddDataRoutes(Service& service);
+
+}  // namespace server

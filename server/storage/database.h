@@ -1,0 +1,192 @@
+#pragma once
+// The server's storage engines behind one interface: SQLite (one file, WAL, busy time-out) and
+// PostgreSQL (libpq). Both run the same SQL text and the same schema.
+//
+// - SQL is written with numbered placeholders `$1`, `$2`, ... and every value is bound, never
+//   spliced into the text. Both engines accept `INSERT ... ON CONFLICT ... DO UPDATE/NOTHING`
+//   and `RETURNING`, so statements need no per-engine variant.
+// - Cells come back as text (or null); `SqlRow::Int` parses a number column.
+// - A `Database` keeps a pool of connections; `Acquire` lends one to the calling thread and
+//   waits while all are lent. A connection that failed (lost link) is dropped, not returned.
+// - `Transact` runs a function inside a transaction and retries it when the engine reports a
+//   conflict between concurrent writers (SQLite busy after its time-out, PostgreSQL
+//   serialization failure or deadlock); any other error rolls back and propagates.
+// - Errors are thrown as `SqlError`; the service turns them into an error answer.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace server {
+
+using SqlParam = std::variant<std::nullptr_t, int64_t, std::string>;
+
+class SqlRow {
+ public:
+  explicit SqlRow(std::vector<std::optional<std::string>> cells) : cells_(std::move(cells)) {}
+  size_t Size() const { return cells_.size(); }
+  bool IsNull(size_t i) const { return !cells_.at(i).has_value(); }
+  // The empty text for a null cell.
+  const std::string& Text(size_t i) const;
+  std::optional<std::string> OptionalText(size_t i) const { return cells_.at(i); }
+  // 0 for a null cell; throws SqlError when the cell is not a whole number.
+  int64_t Int(size_t i) const;
+
+ private:
+  std::vector<std::optional<std::string>> cells_;
+};
+
+struct SqlResult {
+  std::vector<SqlRow> rows;
+  int64_t affected = 0;  // rows changed by an INSERT, UPDATE or DELETE
+};
+
+enum class SqlErrorKind {
+  UniqueViolation,  // a unique or primary-key constraint refused the row
+  Conflict,         // concurrent writers: retry the transaction
+  ConnectionLost,
+  Other,
+};
+
+class SqlError : public std::runtime_error {
+ public:
+  SqlError(SqlErrorKind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+  SqlErrorKind Kind() const { return kind_; }
+
+ private:
+  SqlErrorKind kind_;
+};
+
+enum class StorageEngine { Sqlite, Postgres };
+
+enum class TransactionKind {
+  Read,
+  Write,
+  // Serialises schema changes between processes that start at the same time.
+  Migration,
+};
+
+class SqlConnection {
+ public:
+  virtual ~SqlConnection() = default;
+  virtual SqlResult Execute(std::string_view sql, std::span<const SqlParam> params) = 0;
+  SqlResult Execute(std::string_view sql, std::initializer_list<SqlParam> params = {}) {
+    return Execute(sql, std::span<const SqlParam>(params.begin(), params.size()));
+  }
+  // Several statements without parameters (schema changes).
+  virtual void ExecuteScript(std::string_view sql) = 0;
+  virtual void Begin(TransactionKind kind) = 0;
+  virtual void Commit() = 0;
+  virtual void Rollback() = 0;
+  // False once the link to the engine is lost; the pool then drops the connection.
+  virtual bool Usable() const = 0;
+};
+
+struct DatabaseOptions {
+  int poolSize = 8;
+  // SQLite: how long a writer waits for the lock before the engine reports busy.
+  std::chrono::milliseconds busyTimeout{5000};
+  // How often `Transact` runs a function that keeps meeting concurrent writers.
+  int maxAttempts = 8;
+};
+
+class Database {
+ public:
+  // "sqlite:FILE" (a path; "sqlite::memory:" is refused: the pool needs one shared file) or a
+  // PostgreSQL URI ("postgresql://..." or "postgres://..."). Null with `error` set when the
+  // address is malformed or the first connection fails.
+  static std::unique_ptr<Database> Open(const std::string& url, const DatabaseOptions& options,
+                                        std::string* error);
+
+  virtual ~Database();
+  virtual StorageEngine Engine() const = 0;
+
+  class Lease {
+   public:
+    Lease(Database* owner, std::unique_ptr<SqlConnection> connection)
+        : owner_(owner), connection_(std::move(connection)) {}
+    Lease(Lease&& other) noexcept = default;
+    Lease& operator=(Lease&&) = delete;
+    ~Lease();
+    SqlConnection* operator->() const { return connection_.get(); }
+    SqlConnection& operator*() const { return *connection_; }
+
+   private:
+    Database* owner_;
+    std::unique_ptr<SqlConnection> connection_;
+  };
+
+  // Lends a connection; opens a new one when the pool has room; throws SqlError when the engine
+  // cannot be reached.
+  Lease Acquire();
+
+  // Runs `fn(SqlConnection&)` in a transaction of the given kind and commits; see the header
+  // comment for retries. Returns what `fn` returns.
+  template <class F>
+  auto Transact(TransactionKind kind, F&& fn) -> decltype(fn(std::declval<SqlConnection&>()));
+
+ protected:
+  explicit Database(const DatabaseOptions& options) : options_(options) {}
+  virtual std::unique_ptr<SqlConnection> Connect() = 0;
+  const DatabaseOptions& Options() const { return options_; }
+
+ private:
+  void Return(std::unique_ptr<SqlConnection> connection);
+  void BackOff(int attempt);
+
+  DatabaseOptions options_;
+  std::mutex mutex_;
+  std::condition_variable available_;
+  std::vector<std::unique_ptr<SqlConnection>> idle_;
+  int open_ = 0;  // connections lent or idle
+};
+
+template <class F>
+auto Database::Transact(TransactionKind kind, F&& fn)
+    -> decltype(fn(std::declval<SqlConnection&>())) {
+  for (int attempt = 1;; ++attempt) {
+    Lease lease = Acquire();
+    try {
+      lease->Begin(kind);
+      if constexpr (std::is_void_v<decltype(fn(*lease))>) {
+        fn(*lease);
+        lease->Commit();
+        return;
+      } else {
+        auto result = fn(*lease);
+        lease->Commit();
+        return result;
+      }
+    } catch (const SqlError& e) {
+      if (lease->Usable()) {
+        try {
+          lease->Rollback();
+        } catch (const SqlError&) {
+        }
+      }
+      if (e.Kind() != SqlErrorKind::Conflict || attempt >= options_.maxAttempts) throw;
+    } catch (...) {
+      if (lease->Usable()) {
+        try {
+          lease->Rollback();
+        } catch (const SqlError&) {
+        }
+      }
+      throw;
+    }
+    BackOff(attempt);
+  }
+}
+
+}  // namespace server

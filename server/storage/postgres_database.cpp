@@ -1,0 +1,162 @@
+// PostgreSQL engine through libpq: a pool of connections to one database, each statement
+// prepared once per connection and run with text parameters. Several server processes may
+// share the database; schema changes take an advisory lock so that only one applies them.
+
+#include <libpq-fe.h>
+
+#include <unordered_map>
+
+#include "server/storage/engines.h"
+
+namespace server {
+namespace {
+
+// Any number serves; it only has to be the same in every process of the service.
+constexpr int64_t kMigrationLockKey = 1952543341;
+
+SqlErrorKind KindOf(const PGresult* result, const PGconn* conn) {
+  if (PQstatus(conn) == CONNECTION_BAD) return SqlErrorKind::ConnectionLost;
+  const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+  std::string_view code = state ? state : "";
+  if (code == "23505") return SqlErrorKind::UniqueViolation;
+  if (code == "40001" || code == "40P01") return SqlErrorKind::Conflict;
+  if (code.starts_with("08")) return SqlErrorKind::ConnectionLost;
+  return SqlErrorKind::Other;
+}
+
+void IgnoreNotice(void*, const char*) {}
+
+class PgResult {
+ public:
+  explicit PgResult(PGresult* result) : result_(result) {}
+  ~PgResult() { PQclear(result_); }
+  PgResult(const PgResult&) = delete;
+  PgResult& operator=(const PgResult&) = delete;
+  PGresult* get() const { return result_; }
+
+ private:
+  PGresult* result_;
+};
+
+class PostgresConnection final : public SqlConnection {
+ public:
+  using SqlConnection::Execute;
+
+  explicit PostgresConnection(const std::string& uri) {
+    conn_ = PQconnectdb(uri.c_str());
+    if (PQstatus(conn_) != CONNECTION_OK) {
+      std::string message = PQerrorMessage(conn_);
+      PQfinish(conn_);
+      conn_ = nullptr;
+      while (!message.empty() && message.back() == '\n') message.pop_back();
+      throw SqlError(SqlErrorKind::ConnectionLost, "postgresql: " + message);
+    }
+    PQsetNoticeProcessor(conn_, IgnoreNotice, nullptr);
+  }
+
+  ~PostgresConnection() override {
+    if (conn_) PQfinish(conn_);
+  }
+
+  SqlResult Execute(std::string_view sql, std::span<const SqlParam> params) override {
+    const std::string& name = Prepare(sql, static_cast<int>(params.size()));
+    std::vector<std::string> texts(params.size());
+    std::vector<const char*> values(params.size());
+    for (size_t i = 0; i < params.size(); ++i) {
+      if (const auto* text = std::get_if<std::string>(&params[i])) {
+        values[i] = text->c_str();
+      } else if (const auto* number = std::get_if<int64_t>(&params[i])) {
+        texts[i] = std::to_string(*number);
+        values[i] = texts[i].c_str();
+      } else {
+        values[i] = nullptr;
+      }
+    }
+    PgResult result(PQexecPrepared(conn_, name.c_str(), static_cast<int>(params.size()),
+                                   values.data(), nullptr, nullptr, 0));
+    Check(result.get(), sql);
+    return Read(result.get());
+  }
+
+  void ExecuteScript(std::string_view sql) override {
+    PgResult result(PQexec(conn_, std::string(sql).c_str()));
+    Check(result.get(), "script");
+  }
+
+  void Begin(TransactionKind kind) override {
+    ExecuteScript("BEGIN");
+    if (kind == TransactionKind::Migration)
+      Execute("SELECT pg_advisory_xact_lock($1)", {kMigrationLockKey});
+  }
+  void Commit() override { ExecuteScript("COMMIT"); }
+  void Rollback() override {
+    if (PQtransactionStatus(conn_) != PQTRANS_IDLE) ExecuteScript("ROLLBACK");
+  }
+  bool Usable() const override { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
+
+ private:
+  const std::string& Prepare(std::string_view sql, int paramCount) {
+    auto key = std::string(sql);
+    auto it = statements_.find(key);
+    if (it != statements_.end()) return it->second;
+    std::string name = "s" + std::to_string(statements_.size());
+    PgResult result(PQprepare(conn_, name.c_str(), key.c_str(), paramCount, nullptr));
+    Check(result.get(), sql);
+    return statements_.emplace(std::move(key), std::move(name)).first->second;
+  }
+
+  void Check(const PGresult* result, std::string_view what) {
+    ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return;
+    std::string message = result ? PQresultErrorMessage(result) : PQerrorMessage(conn_);
+    while (!message.empty() && message.back() == '\n') message.pop_back();
+    throw SqlError(KindOf(result, conn_), "postgresql: " + message + " (" + std::string(what) + ")");
+  }
+
+  static SqlResult Read(const PGresult* result) {
+    SqlResult out;
+    int rows = PQntuples(result);
+    int columns = PQnfields(result);
+    out.rows.reserve(rows);
+    for (int r = 0; r < rows; ++r) {
+      std::vector<std::optional<std::string>> cells;
+      cells.reserve(columns);
+      for (int c = 0; c < columns; ++c) {
+        if (PQgetisnull(result, r, c))
+          cells.emplace_back();
+        else
+          cells.emplace_back(std::string(PQgetvalue(result, r, c), PQgetlength(result, r, c)));
+      }
+      out.rows.emplace_back(std::move(cells));
+    }
+    const char* tuples = PQcmdTuples(const_cast<PGresult*>(result));
+    out.affected = tuples && *tuples ? std::stoll(tuples) : 0;
+    return out;
+  }
+
+  PGconn* conn_ = nullptr;
+  std::unordered_map<std::string, std::string> statements_;
+};
+
+class PostgresDatabase final : public Database {
+ public:
+  PostgresDatabase(std::string uri, const DatabaseOptions& options)
+      : Database(options), uri_(std::move(uri)) {}
+  StorageEngine Engine() const override { return StorageEngine::Postgres; }
+
+ protected:
+  std::unique_ptr<SqlConnection> Connect() override {
+    return std::make_unique<PostgresConnection>(uri_);
+  }
+
+ private:
+  std::string uri_;
+};
+
+}  // namespace
+
+std::unique_ptr<Database> MakePostgresDatabase(const std::string& uri, const DatabaseOptions& options) {
+  return std::make_unique<PostgresDatabase>(uri, options);
+}
+
+}  // namespace server

@@ -1,0 +1,159 @@
+#pragma once
+// The service's data, written once on top of `Database` for both engines: titles, accounts and
+// their login links, sessions, player and title data, player events, rate-limit counters and the
+// account-recovery outbox.
+//
+// - Every method is one statement or one transaction; the store keeps no state of its own, so
+//   any number of server processes can share one database.
+// - Times are milliseconds since 1970 (UTC), passed in by the caller (the service's clock).
+// - Ids, ticket hashes and password hashes are made by the caller; the store only keeps them.
+// - Failures of the engine propagate as SqlError.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "server/storage/database.h"
+
+namespace server {
+
+// How a login finds its account: by a custom id, or by an Android or iOS device id.
+enum class LinkKind { CustomId, AndroidDevice, IosDevice };
+std::string_view LinkKindName(LinkKind kind);  // "custom", "android", "ios"
+
+struct AccountRecord {
+  std::string id;
+  std::string titleId;
+  int64_t createdAt = 0;
+  int64_t lastLoginAt = 0;
+  std::optional<std::string> displayName;
+  std::optional<std::string> username;
+  std::optional<std::string> email;
+  std::optional<std::string> passwordHash;
+  std::optional<std::string> language;
+};
+
+struct LinkRecord {
+  LinkKind kind;
+  std::string linkId;
+};
+
+struct SessionRecord {
+  std::string ticketHash;
+  std::string accountId;
+  std::string titleId;
+  int64_t expiresAt = 0;
+};
+
+struct DataRecord {
+  std::string key;
+  std::string value;
+  int64_t updatedAt = 0;
+};
+
+struct OutboxRecord {
+  int64_t id = 0;
+  std::string titleId;
+  std::string accountId;
+  std::string recipient;
+  std::string templateId;
+  std::string payload;
+  int64_t createdAt = 0;
+};
+
+class Store {
+ public:
+  explicit Store(Database& db) : db_(db) {}
+  Database& Db() { return db_; }
+
+  // --- titles and title data
+  // Records the title when it is new.
+  void EnsureTitle(const std::string& titleId, int64_t now);
+  bool TitleExists(const std::string& titleId);
+  void SetTitleData(const std::string& titleId, const std::string& key, const std::string& value,
+                    int64_t now);
+  // The entries among `keys` that exist, in the order of `keys`.
+  std::vector<DataRecord> GetTitleData(const std::string& titleId,
+                                       const std::vector<std::string>& keys);
+  // Every entry of the title, by key.
+  std::vector<DataRecord> AllTitleData(const std::string& titleId);
+
+  // --- accounts
+  std::optional<AccountRecord> FindAccount(const std::string& accountId);
+  std::optional<AccountRecord> FindAccountByEmail(const std::string& titleId,
+                                                  const std::string& emailKey);
+
+  struct LinkLogin {
+    AccountRecord account;
+    bool created = false;
+  };
+  struct NewSession {
+    std::string ticketHash;
+    int64_t expiresAt = 0;
+  };
+  // The account linked to (kind, linkId) in the title, with a new session and its last login
+  // set to `now`, in one transaction. When none is linked and `create` is set, a new account
+  // `newAccountId` is made with that link; two logins racing to create the same link end with
+  // one account. Absent (and no session) when none is linked and `create` is not set.
+  std::optional<LinkLogin> LoginWithLink(const std::string& titleId, LinkKind kind,
+                                         const std::string& linkId,
+                                         const std::string& deviceModel, bool create,
+                                         const std::string& newAccountId,
+                                         const NewSession& session, int64_t now);
+  // The oldest link of each kind, in the order CustomId, AndroidDevice, IosDevice.
+  std::vector<LinkRecord> FirstLinks(const std::string& accountId);
+
+  enum class CredentialsResult { Added, AlreadySet, UsernameTaken, EmailTaken, NoAccount };
+  // Sets user name, e-mail and password hash on an account that has none of them yet.
+  CredentialsResult AddCredentials(const std::string& accountId, const std::string& username,
+                                   const std::string& email, const std::string& emailKey,
+                                   const std::string& passwordHash);
+  bool SetDisplayName(const std::string& accountId, const std::string& displayName);
+  bool SetLanguage(const std::string& accountId, const std::string& language);
+  bool SetPasswordHash(const std::string& accountId, const std::string& passwordHash);
+
+  // --- sessions
+  // A new session for the account, whose last login becomes `now`.
+  void AddSession(const std::string& accountId, const std::string& titleId,
+                  const NewSession& session, int64_t now);
+  // The session when it exists and has not expired at `now`.
+  std::optional<SessionRecord> FindSession(const std::string& ticketHash, int64_t now);
+  void DeleteSession(const std::string& ticketHash);
+  void DeleteSessionsOf(const std::string& accountId);
+
+  // --- player data and events
+  // Writes every pair in one transaction (all or none).
+  void SetPlayerData(const std::string& accountId,
+                     const std::vector<std::pair<std::string, std::string>>& entries, int64_t now);
+  // The entries among `keys` that exist, in the order of `keys`.
+  std::vector<DataRecord> GetPlayerData(const std::string& accountId,
+                                        const std::vector<std::string>& keys);
+  int64_t AddPlayerEvent(const std::string& accountId, const std::string& name,
+                         const std::string& body, int64_t now);
+  int64_t CountPlayerEvents(const std::string& accountId);
+
+  // --- rate limits: counters in fixed windows that start with their first hit
+  // Counts one hit on `scope` and returns the hits in its current window.
+  int64_t Hit(const std::string& scope, int64_t now, int64_t windowMs);
+  // The hits in the current window (0 when it has ended).
+  int64_t Hits(const std::string& scope, int64_t now, int64_t windowMs);
+  void ClearHits(const std::string& scope);
+
+  // --- account recovery
+  // Stores the token and the mail that carries it in one transaction.
+  void AddRecovery(const std::string& tokenHash, const OutboxRecord& mail, int64_t expiresAt);
+  // The account of an unused, unexpired token, which is marked used; absent otherwise.
+  std::optional<std::string> ConsumeRecoveryToken(const std::string& tokenHash, int64_t now);
+  // The newest mails of the title first.
+  std::vector<OutboxRecord> Outbox(const std::string& titleId, int limit);
+
+  // Deletes expired sessions and recovery tokens and ended rate-limit windows.
+  void PurgeExpired(int64_t now, int64_t rateWindowMs);
+
+ private:
+  Database& db_;
+};
+
+}  // namespace server

@@ -1,0 +1,523 @@
+// The back-end connection against the real service on a loopback port, on SQLite and on
+// PostgreSQL.
+
+#include "backend/backend_connection.h"
+
+#include <gtest/gtest.h>
+
+#include "backend/wait_for.h"
+#include "data/local_cache.h"
+#include "data/persistent_data_storage.h"
+#include "engine/core/world.h"
+#include "engine/net/reachability.h"
+#include "engine/scene/data_folder.h"
+#include "engine/scene/preferences.h"
+#include "engine/scene/resources.h"
+#include "engine/scene/temp_folder.h"
+#include "engine/text/guid.h"
+#include "framework/zj_debug.h"
+#include "server/embedded_server.h"
+#include "support/loopback_http_server.h"
+#include "support/test_database.h"
+#include "ui/localization/localization_manager.h"
+
+using testing_support::Engine;
+using testing_support::StepFor;
+using testing_support::StepUntil;
+using testing_support::TestDatabase;
+
+namespace {
+
+constexpr const char* kDev = "DE7A1";
+constexpr const char* kQA = "0A7E5";
+constexpr const char* kProd = "9F2C4";
+constexpr const char* kProdF2P = "5A2B9";
+constexpr const char* kPrizes = R"({"Definitions":[],"PrizeAssignments":[]})";
+
+BackendSettings TestSettings(const std::string& url) {
+  BackendSettings s;
+  s.ServiceUrl = url;
+  s.DevTitleId = kDev;
+  s.QATitleId = kQA;
+  s.ProductionTitleId = kProd;
+  s.ProductionTitleIdF2P = kProdF2P;
+  s.EmailTemplateLocIdDev = kDev;
+  s.EmailTemplateLocIdQA = kQA;
+  s.EmailTemplateLocIdProd = kProdF2P;
+  s.RecoveryEmailTemplateIdDev = "DDDDDDDDDDDDDDDD";
+  s.RecoveryEmailTemplateIdQA = "AAAAAAAAAAAAAAAA";
+  s.RecoveryEmailTemplateIdProd = "0123456789ABCDEF";
+  s.WebUrls = {"https://de.example/{0}/?source={1}", "https://es.example/{0}/?source={1}",
+               "https://fr.example/{0}/?source={1}", "https://www.example/{0}/?source={1}"};
+  s.DefaultAffiliateCode = "12345678";
+  s.RequestTimeoutSeconds = 10.0f;
+  return s;
+}
+
+// The outcome of one asynchronous call, and how many callbacks it made.
+struct Outcome {
+  int callbacks = 0;
+  bool ok = false;
+  std::string text;
+  bool missingAccount = false;
+  int code = 0;
+  std::string accountId;
+};
+
+// A temporary persistent data folder: the preferences live there.
+class DataFolder {
+ public:
+  DataFolder() {
+    engine::SetPersistentDataPath(folder_.path());
+    engine::Preferences::ResetDefault();
+  }
+  ~DataFolder() {
+    engine::Preferences::ResetDefault();
+    engine::SetPersistentDataPath("");
+  }
+
+ private:
+  TempFolder folder_;
+};
+
+// Restores the build type a test changes.
+struct BuildTypeScope {
+  BuildType saved = LocalCache::BuildType;
+  explicit BuildTypeScope(BuildType type) { LocalCache::BuildType = type; }
+  ~BuildTypeScope() { LocalCache::BuildType = saved; }
+};
+
+class ConnectionTest : public ::testing::TestWithParam<Engine> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(db_.Ok()) << db_.Error();
+    StartServer(db_.Url());
+    Reconnect();
+  }
+
+  void StartServer(const std::string& url) {
+    server::ServerSettings settings;
+    settings.database = url;
+    settings.titles = {{kDev, {}}, {kQA, {}}, {kProd, {{"PrizeDefinitions", kPrizes}}}, {kProdF2P, {}}};
+    settings.passwordCost = server::PasswordCost::Minimal();
+    std::string error;
+    server_ = server::EmbeddedServer::Start(settings, &error, [this] { return now_.load(); });
+    ASSERT_TRUE(server_) << error;
+  }
+
+  // A new connection component on the stored preferences, as at the next start of the app.
+  void Reconnect() {
+    if (object_) world_.DestroyImmediate(object_);
+    object_ = world_.CreateObject("Backend");
+    connection_ = object_->AddComponent<BackendConnection>();
+    connection_->UseSettings(TestSettings(server_->BaseUrl()));
+    connection_->NQInitialize();
+  }
+
+  // Steps until the call has answered, then a little longer to see that it answers once.
+  void Wait(Outcome& o) {
+    ASSERT_TRUE(StepUntil(world_, [&] { return o.callbacks > 0; }, 20.0)) << "no answer";
+    StepFor(world_, 0.05);
+    EXPECT_EQ(o.callbacks, 1);
+  }
+
+  Outcome Login() {
+    Outcome o;
+    connection_->CreateAccountOrLogin([&] { ++o.callbacks, o.ok = true; },
+                                      [&](const std::string& text) { ++o.callbacks, o.text = text; });
+    EXPECT_EQ(connection_->GetConnectionState(), DataBackendConnectionState::AttemptingToConnect);
+    Wait(o);
+    return o;
+  }
+
+  Outcome EmailLogin(const std::string& email, const std::string& password) {
+    Outcome o;
+    connection_->LoginWithEmail(
+        email, password, [&](const std::string& id) { ++o.callbacks, o.ok = true, o.accountId = id; },
+        [&](const std::string& text, bool missing) { ++o.callbacks, o.text = text, o.missingAccount = missing; });
+    Wait(o);
+    return o;
+  }
+
+  Outcome AddDetails(const std::string& name, const std::string& email, const std::string& password) {
+    Outcome o;
+    connection_->AddAccountDetails(name, email, password, [&] { ++o.callbacks, o.ok = true; },
+                                   [&](const std::string& text) { ++o.callbacks, o.text = text; });
+    Wait(o);
+    return o;
+  }
+
+  Outcome Recover(const std::string& email) {
+    Outcome o;
+    connection_->SendAccountRecoveryEmail(email, [&] { ++o.callbacks, o.ok = true; },
+                                          [&](int code) { ++o.callbacks, o.code = code; });
+    Wait(o);
+    return o;
+  }
+
+  // Runs a call with (onSuccess, onFailure(text)).
+  template <class F>
+  Outcome Call(F&& start) {
+    Outcome o;
+    start([&] { ++o.callbacks, o.ok = true; }, [&](const std::string& text) { ++o.callbacks, o.text = text; });
+    Wait(o);
+    return o;
+  }
+
+  int64_t Count(const std::string& sql, std::vector<server::SqlParam> params = {}) {
+    return server_->Data().Db().Acquire()->Execute(sql, params).rows.at(0).Int(0);
+  }
+
+  engine::Preferences& Prefs() { return engine::Preferences::Default(); }
+
+  TestDatabase db_{GetParam()};
+  std::atomic<int64_t> now_{server::SystemClockMs()};
+  std::unique_ptr<server::EmbeddedServer> server_;
+  DataFolder folder_;
+  engine::World world_;  // after the server: its requests end before the server stops
+  engine::SceneObject* object_ = nullptr;
+  BackendConnection* connection_ = nullptr;
+};
+
+TEST_P(ConnectionTest, DeviceLoginEmailLoginDetailsAndLogoutEndToEnd) {
+  // First start: the production title of the build, a new device account.
+  EXPECT_EQ(Prefs().GetString(BackendConnection::BackendEnvironmentKey), kProd);
+  EXPECT_EQ(connection_->GetBackendEnvironment(), DatabackendEnvironment::Production);
+  Outcome first = Login();
+  ASSERT_TRUE(first.ok) << first.text;
+  EXPECT_EQ(connection_->GetConnectionState(), DataBackendConnectionState::Connected);
+  std::string deviceId = Prefs().GetString(BackendConnection::DeviceIdKey);
+  EXPECT_TRUE(engine::IsGuidText(deviceId));
+  EXPECT_EQ(Prefs().GetString(BackendConnection::DeviceTypeKey), "Android");
+  std::optional<std::string> accountId = connection_->GetAccountId();
+  ASSERT_TRUE(accountId);
+  EXPECT_EQ(Prefs().GetString(BackendConnection::BackendIdKey), *accountId);
+  EXPECT_EQ(connection_->GetUserName(), "");
+  EXPECT_EQ(connection_->GetTitleDataByKey(TitleDataKeys::PrizeDefinitions), kPrizes);
+
+  // Second start: the identity is restored, the state is not; the login finds the account.
+  Reconnect();
+  EXPECT_EQ(connection_->GetConnectionState(), DataBackendConnectionState::NotConnected);
+  EXPECT_EQ(connection_->GetAccountId(), accountId);
+  ASSERT_TRUE(Login().ok);
+  EXPECT_EQ(connection_->GetAccountId(), accountId);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM accounts"), 1);
+
+  // Adding details names the account; with an e-mail known, only the name changes.
+  Outcome added = AddDetails("Ann Player", "Ann@Example.com", "long enough");
+  ASSERT_TRUE(added.ok) << added.text;
+  EXPECT_EQ(connection_->GetUserName(), "Ann Player");
+  EXPECT_EQ(connection_->GetUserEmailAddress(), "Ann@Example.com");
+  EXPECT_EQ(Prefs().GetString(BackendConnection::UserNameKey), "Ann Player");
+  EXPECT_EQ(server_->Data().FindAccount(*accountId)->username, *accountId);  // the login name
+  ASSERT_TRUE(AddDetails("Annie", "other@example.com", "ignored").ok);
+  EXPECT_EQ(server_->Data().FindAccount(*accountId)->displayName, "Annie");
+  EXPECT_EQ(server_->Data().FindAccount(*accountId)->email, "Ann@Example.com");
+
+  // Another phone: e-mail login errors, then the account itself.
+  world_.DestroyImmediate(object_);
+  object_ = nullptr;
+  Prefs().DeleteAll();
+  Reconnect();
+  Outcome wrong = EmailLogin("ann@example.com", "not it");
+  Outcome unknown = EmailLogin("nobody@example.com", "long enough");
+  Outcome malformed = EmailLogin("not an address", "long enough");
+  for (const Outcome* o : {&wrong, &unknown}) {
+    EXPECT_FALSE(o->ok);
+    EXPECT_TRUE(o->missingAccount);
+    EXPECT_EQ(o->text, "The e-mail address or the password is not correct.");
+  }
+  EXPECT_FALSE(malformed.missingAccount);
+  EXPECT_EQ(malformed.text, "Email must be an e-mail address such as name@example.com.");
+  EXPECT_EQ(connection_->GetConnectionState(), DataBackendConnectionState::NotConnected);
+
+  Outcome signedIn = EmailLogin("ann@EXAMPLE.com", "long enough");
+  ASSERT_TRUE(signedIn.ok) << signedIn.text;
+  EXPECT_EQ(signedIn.accountId, *accountId);
+  EXPECT_EQ(connection_->GetConnectionState(), DataBackendConnectionState::Connected);
+  EXPECT_EQ(connection_->GetUserName(), "Annie");
+  EXPECT_EQ(connection_->GetUserEmailAddress(), "ann@EXAMPLE.com");  // as typed
+  // Silent logins on this phone now use the account's device.
+  EXPECT_EQ(Prefs().GetString(BackendConnection::DeviceTypeKey), "Android");
+  EXPECT_EQ(Prefs().GetString(BackendConnection::DeviceIdKey), deviceId);
+  Reconnect();
+  ASSERT_TRUE(Login().ok);
+  EXPECT_EQ(connection_->GetAccountId(), accountId);
+
+  // Logout forgets the identity at once and ends the session on the service.
+  const std::string sessions = "SELECT COUNT(*) FROM sessions WHERE account_id = $1";
+  int64_t open = Count(sessions, {*accountId});
+  connection_->LogoutAccount();
+  EXPECT_FALSE(connection_->GetAccountId());
+  EXPECT_EQ(connection_->GetUserName(), "");
+  EXPECT_EQ(connection_->GetConnectionState(), DataBackendConnectionState::NotConnected);
+  for (auto key : {BackendConnection::BackendIdKey, BackendConnection::UserNameKey,
+                   BackendConnection::UserEmailAddressKey, BackendConnection::DeviceIdKey,
+                   BackendConnection::DeviceTypeKey})
+    EXPECT_FALSE(Prefs().HasKey(key)) << key;
+  EXPECT_EQ(Prefs().GetString(BackendConnection::BackendEnvironmentKey), kProd);
+  EXPECT_TRUE(StepUntil(world_, [&] { return Count(sessions, {*accountId}) == open - 1; }, 5.0));
+  // The next silent login is a new device account.
+  ASSERT_TRUE(Login().ok);
+  EXPECT_NE(connection_->GetAccountId(), accountId);
+}
+
+TEST_P(ConnectionTest, AddingDetailsReportsTheServicesReasons) {
+  engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
+  auto* localization = world_.CreateObject("Localization")->AddComponent<LocalizationManager>();
+  ASSERT_TRUE(localization->SetLanguage(SupportedLocales::English));
+  ASSERT_TRUE(Login().ok);
+  Outcome weak = AddDetails("Ann", "ann@example.com", "short");
+  EXPECT_EQ(weak.text, "Password must be 8 to 128 characters long.");
+  EXPECT_EQ(connection_->GetUserEmailAddress(), "");
+  Outcome badName = AddDetails("A", "ann@example.com", "long enough");  // credentials added, name refused
+  EXPECT_FALSE(badName.ok);
+  EXPECT_EQ(badName.text, localization->GetString("valid_length_username"));
+  EXPECT_NE(badName.text, "valid_length_username");
+  EXPECT_EQ(connection_->GetUserEmailAddress(), "ann@example.com");
+
+  Reconnect();
+  Prefs().DeleteKey(BackendConnection::DeviceIdKey);  // a second device account
+  ASSERT_TRUE(Login().ok);
+  Outcome taken = AddDetails("Bob", "ANN@example.com", "long enough");
+  EXPECT_EQ(taken.text, "This e-mail address is already in use.");
+  engine::SetResourceRoot("");
+}
+
+TEST_P(ConnectionTest, RecoveryRequestsReachTheOutboxOfTheEnvironmentsTitle) {
+  BuildTypeScope f2p(BuildType::F2P);
+  connection_->SetBackendEnvironment(DatabackendEnvironment::Production);
+  ASSERT_TRUE(Login().ok);
+  ASSERT_TRUE(AddDetails("Ann", "ann@example.com", "long enough").ok);
+
+  Outcome sent = Recover("ann@example.com");
+  EXPECT_TRUE(sent.ok);
+  auto outbox = server_->Data().Outbox(kProdF2P, 10);
+  ASSERT_EQ(outbox.size(), 1u);
+  EXPECT_EQ(outbox[0].recipient, "ann@example.com");
+  EXPECT_EQ(outbox[0].templateId, "0123456789ABCDEF");
+  EXPECT_EQ(Recover("nobody@example.com").code, 1001);
+  EXPECT_EQ(Recover("nope").code, 1000);
+
+  // QA: the QA title and template; the account lives in the production title.
+  connection_->SetBackendEnvironment(DatabackendEnvironment::QA);
+  EXPECT_EQ(Recover("ann@example.com").code, 1001);
+  connection_->SetServiceUrl(testing_support::LoopbackHttpServer::RefusedUrl(""));
+  EXPECT_EQ(Recover("ann@example.com").code, -1);
+}
+
+TEST_P(ConnectionTest, EnvironmentsSelectTheirTitleAndForgetTheStoredDevice) {
+  ASSERT_TRUE(Login().ok);
+  std::string prodAccount = *connection_->GetAccountId();
+  connection_->SetBackendEnvironment(DatabackendEnvironment::QA);
+  EXPECT_FALSE(Prefs().HasKey(BackendConnection::DeviceIdKey));
+  EXPECT_FALSE(Prefs().HasKey(BackendConnection::DeviceTypeKey));
+  EXPECT_EQ(Prefs().GetString(BackendConnection::BackendEnvironmentKey), kQA);
+  EXPECT_EQ(connection_->GetBackendEnvironment(), DatabackendEnvironment::QA);
+  ASSERT_TRUE(Login().ok);
+  std::string qaAccount = *connection_->GetAccountId();
+  EXPECT_NE(qaAccount, prodAccount);
+  EXPECT_EQ(server_->Data().FindAccount(qaAccount)->titleId, kQA);
+  EXPECT_EQ(connection_->GetTitleDataByKey(TitleDataKeys::PrizeDefinitions), "");
+
+  Reconnect();  // the choice survives a restart
+  EXPECT_EQ(connection_->GetBackendEnvironment(), DatabackendEnvironment::QA);
+  connection_->SetBackendEnvironment(DatabackendEnvironment::Development);
+  EXPECT_EQ(connection_->TitleId(), kDev);
+  BuildTypeScope f2p(BuildType::F2P);
+  connection_->SetBackendEnvironment(DatabackendEnvironment::Production);
+  EXPECT_EQ(connection_->TitleId(), kProdF2P);
+}
+
+TEST_P(ConnectionTest, PlayerDataRoundTripsThroughTheService) {
+  ASSERT_TRUE(Login().ok);
+  std::string id = *connection_->GetAccountId();
+  Outcome fresh;
+  connection_->GetInitialAccountState(
+      [&](const InitialAccountState& s) {
+        ++fresh.callbacks, fresh.ok = !s.ProgressJson && !s.tutorialCount;
+      },
+      [&](const std::string& text) { ++fresh.callbacks, fresh.text = text; });
+  Wait(fresh);
+  EXPECT_TRUE(fresh.ok) << fresh.text;
+
+  ASSERT_TRUE(Call([&](auto ok, auto fail) { connection_->SaveProgression(R"({"TotalGamesCompleted":3})", ok, fail); }).ok);
+  IDataBackend::TutorialCounts counts;
+  counts[MiniGames::GameType::VizoRevov] = 3;
+  ASSERT_TRUE(Call([&](auto ok, auto fail) { connection_->SetTutorialProgress(counts, ok, fail); }).ok);
+  ASSERT_TRUE(Call([&](auto ok, auto fail) { connection_->SetClaimedPrizes(R"(["","p1"])", ok, fail); }).ok);
+  ASSERT_TRUE(Call([&](auto ok, auto fail) { connection_->SetBackendLanguage("fr", ok, fail); }).ok);
+  connection_->SetEmailPreferences(true);
+  ASSERT_TRUE(StepUntil(world_, [&] { return !server_->Data().GetPlayerData(id, {"ShareInfoWithQuellmark"}).empty(); }));
+  EXPECT_EQ(server_->Data().GetPlayerData(id, {"ShareInfoWithQuellmark"})[0].value, "True");
+  EXPECT_EQ(server_->Data().GetPlayerData(id, {"TutorialProgress"})[0].value, R"({"VizoRevov":3})");
+  EXPECT_EQ(server_->Data().GetPlayerData(id, {"ClaimedPrizes"})[0].value, R"(["","p1"])");
+  EXPECT_EQ(server_->Data().FindAccount(id)->language, "fr");
+
+  InitialAccountState state;
+  Outcome read;
+  connection_->GetInitialAccountState([&](const InitialAccountState& s) { ++read.callbacks, read.ok = true, state = s; },
+                                      [&](const std::string& text) { ++read.callbacks, read.text = text; });
+  Wait(read);
+  ASSERT_TRUE(read.ok);
+  EXPECT_EQ(state.ProgressJson, R"({"TotalGamesCompleted":3})");
+  ASSERT_TRUE(state.tutorialCount);
+  EXPECT_EQ(*state.tutorialCount->Find(MiniGames::GameType::VizoRevov), 3);
+
+  // Stored tutorial progress that does not read: no counts, a warning, still a success.
+  for (const char* bad : {"not json", R"({"NoSuchGame":1})", R"({"VizoRevov":"3"})"}) {
+    server_->Data().SetPlayerData(id, {{"TutorialProgress", bad}}, now_);
+    ZJDebug::Capture capture;
+    Outcome o;
+    connection_->GetInitialAccountState([&](const InitialAccountState& s) { ++o.callbacks, o.ok = !s.tutorialCount; },
+                                        [&](const std::string&) { ++o.callbacks; });
+    Wait(o);
+    EXPECT_TRUE(o.ok) << bad;
+    EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "Invalid tutorial data saved on cloud. Resetting.")) << bad;
+  }
+}
+
+TEST_P(ConnectionTest, AnExpiredSessionLeavesTheConnectionNotConnectedUntilTheNextLogin) {
+  ASSERT_TRUE(Login().ok);
+  now_ += 25LL * 3600 * 1000;
+  Outcome o = Call([&](auto ok, auto fail) { connection_->SaveProgression("{}", ok, fail); });
+  EXPECT_FALSE(o.ok);
+  EXPECT_EQ(o.text.rfind("NotAuthenticated", 0), 0u) << o.text;
+  EXPECT_EQ(connection_->GetConnectionState(), DataBackendConnectionState::NotConnected);
+  ASSERT_TRUE(Login().ok);
+  EXPECT_TRUE(Call([&](auto ok, auto fail) { connection_->SaveProgression("{}", ok, fail); }).ok);
+}
+
+TEST_P(ConnectionTest, AStoredDeviceTheServiceNoLongerKnowsLogsInAsAFirstUse) {
+  ASSERT_TRUE(Login().ok);
+  std::string deviceId = Prefs().GetString(BackendConnection::DeviceIdKey);
+  std::string oldAccount = *connection_->GetAccountId();
+  // The service's data is gone (a new database).
+  TestDatabase empty(GetParam());
+  ASSERT_TRUE(empty.Ok()) << empty.Error();
+  server_.reset();
+  StartServer(empty.Url());
+  Reconnect();
+  Outcome again = Login();
+  ASSERT_TRUE(again.ok) << again.text;
+  EXPECT_NE(connection_->GetAccountId(), oldAccount);
+  EXPECT_EQ(Prefs().GetString(BackendConnection::DeviceIdKey), deviceId);
+  server_.reset();  // before `empty` goes
+}
+
+TEST_P(ConnectionTest, AStoredPairThatNamesNoDeviceStillLogsIn) {
+  // What an e-mail login to an account without a device leaves behind.
+  Prefs().SetString(BackendConnection::DeviceTypeKey, "");
+  Prefs().SetString(BackendConnection::DeviceIdKey, "");
+  Outcome o = Login();
+  ASSERT_TRUE(o.ok) << o.text;
+  EXPECT_EQ(Prefs().GetString(BackendConnection::DeviceTypeKey), "Android");
+  EXPECT_TRUE(engine::IsGuidText(Prefs().GetString(BackendConnection::DeviceIdKey)));
+}
+
+TEST_P(ConnectionTest, AnswersToADestroyedConnectionAreDropped) {
+  Outcome o;
+  connection_->CreateAccountOrLogin([&] { ++o.callbacks; }, [&](const std::string&) { ++o.callbacks; });
+  connection_->SaveProgression("{}", [&] { ++o.callbacks; }, [&](const std::string&) { ++o.callbacks; });
+  world_.DestroyImmediate(object_);
+  object_ = nullptr;
+  StepFor(world_, 0.5);
+  EXPECT_EQ(o.callbacks, 0);
+}
+
+TEST_P(ConnectionTest, AFailedDeviceLoginReportsNameAndMessage) {
+  connection_->SetServiceUrl(testing_support::LoopbackHttpServer::RefusedUrl(""));
+  Outcome o = Login();
+  EXPECT_FALSE(o.ok);
+  EXPECT_EQ(o.text.rfind("ConnectionFailed The back end cannot be reached", 0), 0u) << o.text;
+  EXPECT_EQ(connection_->GetConnectionState(), DataBackendConnectionState::ConnectionFailed);
+  EXPECT_FALSE(Prefs().HasKey(BackendConnection::DeviceIdKey));  // nothing stored for a failed login
+}
+
+TEST_P(ConnectionTest, OperationsTheServiceDoesNotOfferYetFailInALaterFrame) {
+  ASSERT_TRUE(Login().ok);
+  std::vector<Outcome> outcomes(6);
+  auto ok = [](Outcome& o) { return [&o](auto&&...) { ++o.callbacks, o.ok = true; }; };
+  auto fail = [](Outcome& o) { return [&o](const std::string& t) { ++o.callbacks, o.text = t; }; };
+  connection_->SubmitGameResult({"{}"}, ok(outcomes[0]), fail(outcomes[0]));
+  connection_->RetrieveTopRecords("board", 3, ok(outcomes[1]), fail(outcomes[1]));
+  connection_->RetrieveProximalRecords("board", ok(outcomes[2]), fail(outcomes[2]), 5);
+  connection_->GetStatsData({}, ok(outcomes[3]), fail(outcomes[3]));
+  connection_->GetPrizingData(ok(outcomes[4]), fail(outcomes[4]));
+  connection_->SkipDays(1, ok(outcomes[5]), fail(outcomes[5]));
+  Outcome info, claim;
+  connection_->GetVardelUserInfo("ip", "t", "s", "w", ok(info), [&](PrizingErrorCodes c) { ++info.callbacks, info.code = static_cast<int>(c); });
+  connection_->ClaimPrizeRequest(0, "p", "ip", "t", "s", "w", ok(claim), [&](PrizingErrorCodes c) { ++claim.callbacks, claim.code = static_cast<int>(c); });
+  for (Outcome& o : outcomes) EXPECT_EQ(o.callbacks, 0);
+  for (Outcome& o : outcomes) Wait(o);
+  for (Outcome& o : outcomes) {
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.text.rfind("NotAvailable ", 0), 0u) << o.text;
+  }
+  Wait(info);
+  Wait(claim);
+  EXPECT_EQ(info.code, static_cast<int>(PrizingErrorCodes::BackendGetUserInfoError));
+  EXPECT_EQ(claim.code, static_cast<int>(PrizingErrorCodes::BackendClaimPrizeError));
+  EXPECT_EQ(connection_->GetConnectionState(), DataBackendConnectionState::Connected);
+}
+
+TEST_P(ConnectionTest, TheDataHubReachesTheServiceThroughTheConnection) {
+  engine::net::SetReachabilitySource([] { return true; });
+  auto* hub = world_.CreateObject("PersistentDataStorage")->AddComponent<PersistentDataStorage>();
+  Reconnect();  // boots after the hub, as in the boot scene
+  EXPECT_EQ(&hub->BackEnd(), static_cast<IDataBackend*>(connection_));
+  Outcome login;
+  hub->LoginOrCreateAccountSilent([&] { ++login.callbacks, login.ok = true; },
+                                  [&](const std::string& t) { ++login.callbacks, login.text = t; });
+  Wait(login);
+  ASSERT_TRUE(login.ok) << login.text;
+  EXPECT_TRUE(hub->IsLoggedIn());
+  std::string id = *hub->AccountId();
+  EXPECT_TRUE(Call([&](auto ok, auto fail) { hub->SaveProgression(R"({"TotalGamesCompleted":1})", ok, fail); }).ok);
+  EXPECT_EQ(server_->Data().GetPlayerData(id, {"LevelProgress"}).at(0).value, R"({"TotalGamesCompleted":1})");
+  hub->Logout();
+  EXPECT_FALSE(hub->IsLoggedIn());
+  EXPECT_FALSE(connection_->GetAccountId());
+  engine::net::SetReachabilitySource(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ConnectionTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         testing_support::EngineParamName());
+
+TEST(ConnectionWebUrl, TheOperatorPageCarriesTheLocaleSegmentAndTheSourceCode) {
+  DataFolder folder;
+  engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
+  engine::World world;
+  auto* localization = world.CreateObject("Localization")->AddComponent<LocalizationManager>();
+  auto* connection = world.CreateObject("Backend")->AddComponent<BackendConnection>();
+  connection->UseSettings(TestSettings(""));
+  LocalCache& cache = PersistentDataStorage::LocalCache();
+  PrizingType savedMarket = LocalCache::PrizingType;
+  struct Case {
+    PrizingType market;
+    SupportedLocales locale;
+    std::optional<std::string> code;
+    std::string url;
+  };
+  const std::vector<Case> cases = {
+      {PrizingType::France, SupportedLocales::French, "87654321", "https://fr.example//?source=87654321"},
+      {PrizingType::France, SupportedLocales::English, "87654321", "https://fr.example/en/?source=87654321"},
+      {PrizingType::Germany, SupportedLocales::German, std::nullopt, "https://de.example//?source=12345678"},
+      {PrizingType::Spain, SupportedLocales::English, "  ", "https://es.example/en/?source=12345678"},
+      {PrizingType::Generic, SupportedLocales::English, "a b&c=d", "https://www.example/en/?source=a%20b%26c%3Dd"},
+  };
+  for (const Case& c : cases) {
+    LocalCache::PrizingType = c.market;
+    ASSERT_TRUE(localization->SetLanguage(c.locale));
+    cache.InstallationAttributionCode = c.code;
+    ZJDebug::Capture capture;
+    EXPECT_EQ(connection->GetWebURL(), c.url);
+    bool fallback = !c.code || c.code->find_first_not_of(' ') == std::string::npos;
+    EXPECT_EQ(capture.Contains(engine::LogLevel::Warning, "Falling back to default code: 12345678."), fallback) << c.url;
+  }
+  LocalCache::PrizingType = savedMarket;
+  cache.InstallationAttributionCode.reset();
+  engine::SetResourceRoot("");
+}
+
+}  // namespace

@@ -1,0 +1,280 @@
+// The storage suite: every case runs on SQLite and on PostgreSQL.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <set>
+#include <thread>
+
+#include "server/storage/database.h"
+#include "server/storage/migrations.h"
+#include "server/storage/store.h"
+#include "support/test_database.h"
+
+using server::Database;
+using server::LinkKind;
+using server::SqlConnection;
+using server::SqlError;
+using server::SqlErrorKind;
+using server::Store;
+using server::TransactionKind;
+using testing_support::Engine;
+using testing_support::TestDatabase;
+
+namespace {
+
+constexpr const char* kTitle = "AAAAA";
+
+class StorageTest : public ::testing::TestWithParam<Engine> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(test_.Ok()) << test_.Error();
+    std::string error;
+    db_ = Database::Open(test_.Url(), {}, &error);
+    ASSERT_TRUE(db_) << error;
+    ASSERT_EQ(server::ApplyMigrations(*db_), server::Migrations().back().version);
+    store_ = std::make_unique<Store>(*db_);
+    store_->EnsureTitle(kTitle, 1);
+  }
+
+  Store::NewSession Session(const std::string& hash, int64_t expiresAt = 1'000'000) {
+    return {hash, expiresAt};
+  }
+
+  std::string NewAccount(const std::string& device) {
+    auto login = store_->LoginWithLink(kTitle, LinkKind::AndroidDevice, device, "", true,
+                                       "ACC-" + device, Session("h-" + device), 10);
+    return login ? login->account.id : "";
+  }
+
+  int64_t Count(const std::string& table) {
+    return db_->Acquire()->Execute("SELECT COUNT(*) FROM " + table).rows.at(0).Int(0);
+  }
+
+  TestDatabase test_{GetParam()};  // first: dropped after the connections below close
+  std::unique_ptr<Database> db_;
+  std::unique_ptr<Store> store_;
+};
+
+TEST_P(StorageTest, BoundValuesAreStoredVerbatimAndNeverRunAsSql) {
+  std::string account = NewAccount("dev-1");
+  const std::vector<std::string> values = {
+      "",
+      "plain",
+      "it's",
+      "'); DROP TABLE accounts; --",
+      "$1 $2 ?1 ?",
+      "\"quoted\" \\ backslash",
+      "ünïcødé ✓ 🂡",
+      std::string(70000, 'x'),
+  };
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (size_t i = 0; i < values.size(); ++i) entries.emplace_back("k" + std::to_string(i), values[i]);
+  store_->SetPlayerData(account, entries, 20);
+  std::vector<std::string> keys;
+  for (auto& [k, v] : entries) keys.push_back(k);
+  auto read = store_->GetPlayerData(account, keys);
+  ASSERT_EQ(read.size(), values.size());
+  for (size_t i = 0; i < values.size(); ++i) EXPECT_EQ(read[i].value, values[i]) << i;
+  EXPECT_EQ(Count("accounts"), 1);
+
+  auto nullRow = db_->Acquire()->Execute("SELECT CAST($1 AS TEXT)", {nullptr});
+  EXPECT_TRUE(nullRow.rows.at(0).IsNull(0));
+}
+
+TEST_P(StorageTest, MigrationsApplyOnceAndRecordEveryStep) {
+  int latest = server::Migrations().back().version;
+  EXPECT_EQ(server::ApplyMigrations(*db_), latest);  // second run: nothing left to do
+  EXPECT_EQ(Count("schema_migrations"), static_cast<int64_t>(server::Migrations().size()));
+
+  db_->Acquire()->Execute("INSERT INTO schema_migrations (version, name, applied_at) VALUES ($1, 'later', 0)",
+                          {int64_t{latest + 1}});
+  EXPECT_THROW(server::ApplyMigrations(*db_), SqlError);
+}
+
+TEST_P(StorageTest, ServersStartingTogetherApplyTheSchemaOnce) {
+  // Each "process" has its own pool on a fresh database.
+  TestDatabase fresh(GetParam());
+  ASSERT_TRUE(fresh.Ok()) << fresh.Error();
+  std::atomic<int> failures = 0;
+  std::vector<std::thread> starters;
+  std::vector<int> versions(4);
+  for (int i = 0; i < 4; ++i)
+    starters.emplace_back([&, i] {
+      std::string error;
+      auto db = Database::Open(fresh.Url(), {}, &error);
+      try {
+        if (db) versions[i] = server::ApplyMigrations(*db);
+      } catch (const SqlError&) {
+        ++failures;
+      }
+    });
+  for (auto& t : starters) t.join();
+  EXPECT_EQ(failures, 0);
+  for (int v : versions) EXPECT_EQ(v, server::Migrations().back().version);
+  std::string error;
+  auto db = Database::Open(fresh.Url(), {}, &error);
+  EXPECT_EQ(db->Acquire()->Execute("SELECT COUNT(*) FROM schema_migrations").rows.at(0).Int(0),
+            static_cast<int64_t>(server::Migrations().size()));
+}
+
+TEST_P(StorageTest, AFailedTransactionLeavesNothingBehind) {
+  EXPECT_THROW(db_->Transact(TransactionKind::Write,
+                             [](SqlConnection& sql) {
+                               sql.Execute("INSERT INTO titles (id, created_at) VALUES ('BBBBB', 1)");
+                               sql.Execute("INSERT INTO titles (id, created_at) VALUES ('AAAAA', 1)");
+                             }),
+               SqlError);
+  EXPECT_FALSE(store_->TitleExists("BBBBB"));
+  try {
+    db_->Acquire()->Execute("INSERT INTO titles (id, created_at) VALUES ($1, 1)", {std::string(kTitle)});
+    ADD_FAILURE() << "a second row with the same key was accepted";
+  } catch (const SqlError& e) {
+    EXPECT_EQ(e.Kind(), SqlErrorKind::UniqueViolation);
+  }
+}
+
+TEST_P(StorageTest, LinkLoginsCreateOnFirstUseAndFindTheAccountAgain) {
+  auto first = store_->LoginWithLink(kTitle, LinkKind::CustomId, "pc-1", "", true, "A1", Session("s1"), 10);
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(first->created);
+  auto again = store_->LoginWithLink(kTitle, LinkKind::CustomId, "pc-1", "", true, "A2", Session("s2"), 20);
+  ASSERT_TRUE(again);
+  EXPECT_FALSE(again->created);
+  EXPECT_EQ(again->account.id, "A1");
+  EXPECT_EQ(again->account.lastLoginAt, 20);
+
+  // The same id under another kind, or in another title, is another device.
+  store_->EnsureTitle("CCCCC", 1);
+  auto android = store_->LoginWithLink(kTitle, LinkKind::AndroidDevice, "pc-1", "Pixel", true, "A3", Session("s3"), 30);
+  auto other = store_->LoginWithLink("CCCCC", LinkKind::CustomId, "pc-1", "", true, "A4", Session("s4"), 30);
+  EXPECT_EQ(android->account.id, "A3");
+  EXPECT_EQ(other->account.id, "A4");
+
+  auto missing = store_->LoginWithLink(kTitle, LinkKind::IosDevice, "unknown", "", false, "A5", Session("s5"), 40);
+  EXPECT_FALSE(missing);
+  EXPECT_FALSE(store_->FindSession("s5", 40));  // no session for a failed login
+  EXPECT_EQ(Count("accounts"), 3);
+  EXPECT_EQ(store_->FindSession("s2", 21)->accountId, "A1");
+
+  auto links = store_->FirstLinks("A1");
+  ASSERT_EQ(links.size(), 1u);
+  EXPECT_EQ(links[0].kind, LinkKind::CustomId);
+  EXPECT_EQ(links[0].linkId, "pc-1");
+}
+
+TEST_P(StorageTest, RacingFirstLoginsOfOneDeviceMakeOneAccount) {
+  constexpr int kRacers = 8;
+  std::vector<std::string> ids(kRacers);
+  std::vector<std::thread> racers;
+  std::atomic<int> failures = 0;
+  for (int i = 0; i < kRacers; ++i)
+    racers.emplace_back([&, i] {
+      try {
+        auto login = store_->LoginWithLink(kTitle, LinkKind::AndroidDevice, "shared-device", "",
+                                           true, "R" + std::to_string(i),
+                                           Session("race-" + std::to_string(i)), 10);
+        if (login) ids[i] = login->account.id;
+      } catch (const SqlError& e) {
+        ++failures;
+        ADD_FAILURE() << e.what();
+      }
+    });
+  for (auto& t : racers) t.join();
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), 1u);
+  EXPECT_EQ(Count("accounts"), 1);
+  EXPECT_EQ(Count("sessions"), kRacers);
+}
+
+TEST_P(StorageTest, CredentialsAreSetOnceAndNamesAndAddressesStayUnique) {
+  std::string a = NewAccount("a");
+  std::string b = NewAccount("b");
+  using R = Store::CredentialsResult;
+  EXPECT_EQ(store_->AddCredentials(a, "alice", "Alice@Example.com", "alice@example.com", "hash-a"), R::Added);
+  EXPECT_EQ(store_->AddCredentials(a, "alice2", "other@example.com", "other@example.com", "h"), R::AlreadySet);
+  EXPECT_EQ(store_->AddCredentials(b, "alice", "b@example.com", "b@example.com", "h"), R::UsernameTaken);
+  EXPECT_EQ(store_->AddCredentials(b, "bob", "ALICE@example.com", "alice@example.com", "h"), R::EmailTaken);
+  EXPECT_EQ(store_->AddCredentials("nobody", "carl", "c@example.com", "c@example.com", "h"), R::NoAccount);
+  EXPECT_EQ(store_->AddCredentials(b, "bob", "b@example.com", "b@example.com", "hash-b"), R::Added);
+
+  auto found = store_->FindAccountByEmail(kTitle, "alice@example.com");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->id, a);
+  EXPECT_EQ(found->email, "Alice@Example.com");
+  EXPECT_EQ(found->passwordHash, "hash-a");
+  EXPECT_FALSE(store_->FindAccountByEmail("CCCCC", "alice@example.com"));
+}
+
+TEST_P(StorageTest, SessionsEndAtTheirExpiryOrWhenDeleted) {
+  std::string a = NewAccount("a");
+  store_->AddSession(a, kTitle, Session("t1", 100), 50);
+  store_->AddSession(a, kTitle, Session("t2", 100), 50);
+  EXPECT_TRUE(store_->FindSession("t1", 99));
+  EXPECT_FALSE(store_->FindSession("t1", 100));
+  EXPECT_EQ(store_->FindAccount(a)->lastLoginAt, 50);
+  store_->DeleteSession("t1");
+  EXPECT_FALSE(store_->FindSession("t1", 60));
+  EXPECT_TRUE(store_->FindSession("t2", 60));
+  store_->DeleteSessionsOf(a);
+  EXPECT_FALSE(store_->FindSession("t2", 60));
+}
+
+TEST_P(StorageTest, PlayerDataBelongsToOneAccountAndOverwrites) {
+  std::string a = NewAccount("a");
+  std::string b = NewAccount("b");
+  store_->SetPlayerData(a, {{"LevelProgress", "v1"}, {"TutorialProgress", "{}"}}, 10);
+  store_->SetPlayerData(a, {{"LevelProgress", "v2"}}, 20);
+  store_->SetPlayerData(b, {{"LevelProgress", "other"}}, 20);
+  auto read = store_->GetPlayerData(a, {"TutorialProgress", "Missing", "LevelProgress"});
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[0].key, "TutorialProgress");
+  EXPECT_EQ(read[1].value, "v2");
+  EXPECT_EQ(read[1].updatedAt, 20);
+  EXPECT_EQ(store_->GetPlayerData(b, {"LevelProgress"}).at(0).value, "other");
+}
+
+TEST_P(StorageTest, TitleDataIsPerTitle) {
+  store_->EnsureTitle("CCCCC", 1);
+  store_->SetTitleData(kTitle, "PrizeDefinitions", "{\"a\":1}", 5);
+  store_->SetTitleData(kTitle, "Another", "x", 5);
+  store_->SetTitleData("CCCCC", "PrizeDefinitions", "{}", 5);
+  auto all = store_->AllTitleData(kTitle);
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0].key, "Another");
+  EXPECT_EQ(store_->GetTitleData("CCCCC", {"PrizeDefinitions"}).at(0).value, "{}");
+}
+
+TEST_P(StorageTest, RateLimitCountersRunInWindowsThatStartAgain) {
+  const int64_t window = 1000;
+  EXPECT_EQ(store_->Hit("scope", 100, window), 1);
+  EXPECT_EQ(store_->Hit("scope", 200, window), 2);
+  EXPECT_EQ(store_->Hit("scope", 1099, window), 3);
+  EXPECT_EQ(store_->Hits("scope", 1099, window), 3);
+  EXPECT_EQ(store_->Hits("scope", 1100, window), 0);  // the window that began at 100 has ended
+  EXPECT_EQ(store_->Hit("scope", 1100, window), 1);
+  EXPECT_EQ(store_->Hit("other", 1100, window), 1);
+  store_->ClearHits("scope");
+  EXPECT_EQ(store_->Hits("scope", 1100, window), 0);
+  store_->PurgeExpired(5000, window);
+  EXPECT_EQ(Count("rate_limits"), 0);
+}
+
+TEST_P(StorageTest, RecoveryTokensWorkOnceBeforeTheyExpire) {
+  std::string a = NewAccount("a");
+  server::OutboxRecord mail{0, kTitle, a, "a@example.com", "0123456789ABCDEF", "{\"Token\":\"t\"}", 10};
+  store_->AddRecovery("token-1", mail, 100);
+  store_->AddRecovery("token-2", mail, 100);
+  EXPECT_FALSE(store_->ConsumeRecoveryToken("token-1", 100));  // expired
+  EXPECT_EQ(store_->ConsumeRecoveryToken("token-2", 99), a);
+  EXPECT_FALSE(store_->ConsumeRecoveryToken("token-2", 99));  // used
+  auto outbox = store_->Outbox(kTitle, 10);
+  ASSERT_EQ(outbox.size(), 2u);
+  EXPECT_EQ(outbox[0].recipient, "a@example.com");
+  EXPECT_EQ(outbox[0].templateId, "0123456789ABCDEF");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, StorageTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         testing_support::EngineParamName());
+
+}  // namespace
