@@ -43,7 +43,8 @@ struct Stage {
     engine::SceneObject* root = world.CreateObject("Container");
     container = root->AddComponent<SequencedContainer>();
     for (int i = 0; i < count; ++i) {
-      auto* child = world.CreateObject("Child" + std::to_string(i), root)->AddComponent<ProbeChild>();
+      auto* child =
+          world.CreateObject("Child" + std::to_string(i), root)->AddComponent<ProbeChild>();
       child->SetDuration(childDuration);
       container->_elements.emplace_back(child);
       children.push_back(child);
@@ -60,9 +61,9 @@ struct Stage {
 enum class Drive { Direct, Handler };
 
 struct StaggerCase {
-  const char* name;
-  int children;
-  std::vector<bool> inactive;  // per child; missing entries are active
+  const char* name = "";
+  int children = 0;
+  std::vector<bool> inactive = {};  // per child; missing entries are active
   bool disregardDisabled = true;
   bool reverse = false;
   float durationScale = 1;
@@ -73,7 +74,7 @@ struct StaggerCase {
   bool easedCurve = false;    // polyline (0, 0), (0.5, 0.75), (1, 1) instead of linear
   // Frames after the call's frame in which each child starts (-1: never). The container lasts
   // 1 s × scale × multiplier at 0.125 s per frame; its first update is in the call's frame.
-  std::vector<int> starts;
+  std::vector<int> starts = {};
 };
 
 }  // namespace
@@ -81,35 +82,66 @@ struct StaggerCase {
 TEST(SequencedContainer, StaggeringTable) {
   const StaggerCase cases[] = {
       // ratio per frame: .125 .25 .375 .5 .625 .75 → starts at .125, .25, .5, .75
-      {"forwards, four children", 4, {}, true, false, 1, 1, Drive::Direct, 0, 1, false, {0, 1, 3, 5}},
+      {.name = "forwards, four children", .children = 4, .starts = {0, 1, 3, 5}},
       // reversed ratio .875 .75 … 0: the fourth at .75, the third at .5, the second at .25, the
       // first at 0 (the last in-loop update)
-      {"backwards, four children", 4, {}, true, true, 1, 1, Drive::Direct, 0, 1, false, {7, 5, 3, 1}},
-      // 2 s: ratios advance by 1/16 per frame
-      {"multiplier 2 stretches the stagger", 4, {}, true, false, 1, 2, Drive::Direct, 0, 1, false,
-       {0, 3, 7, 11}},
+      {.name = "backwards, four children", .children = 4, .reverse = true, .starts = {7, 5, 3, 1}},
+      // 2 s: the ratio advances by 1/16 per frame
+      {.name = "multiplier 2 stretches the stagger",
+       .children = 4,
+       .multiplier = 2,
+       .starts = {0, 3, 7, 11}},
       // 0.5 s: ratio .25 in the first update starts two children at once
-      {"duration scale 0.5 starts two in one update", 4, {}, true, false, 0.5f, 1, Drive::Direct, 0, 1,
-       false, {0, 0, 1, 2}},
-      {"backwards with scale 0.5", 4, {}, true, true, 0.5f, 1, Drive::Direct, 0, 1, false, {3, 2, 1, 0}},
+      {.name = "duration scale 0.5 starts two in one update",
+       .children = 4,
+       .durationScale = 0.5f,
+       .starts = {0, 0, 1, 2}},
+      {.name = "backwards with scale 0.5",
+       .children = 4,
+       .reverse = true,
+       .durationScale = 0.5f,
+       .starts = {3, 2, 1, 0}},
       // the handler initialises at once, waits a frame, then 0.5 × 2 = 1 s of frames
-      {"handler delay 0.5 × delay multiplier 2", 4, {}, true, false, 1, 1, Drive::Handler, 0.5f, 2,
-       false, {9, 10, 12, 14}},
-      {"handler delay 0.25, duration multiplier 2", 4, {}, true, false, 1, 2, Drive::Handler, 0.25f, 1,
-       false, {3, 6, 10, 14}},
-      {"handler, reversed step", 4, {}, true, true, 1, 1, Drive::Handler, 0, 1, false, {8, 6, 4, 2}},
-      {"disabled child skipped: A and C over n = 2", 3, {false, true, false}, true, false, 1, 1,
-       Drive::Direct, 0, 1, false, {0, -1, 3}},
-      {"disabled child counted: n = 3, its turn passes", 3, {false, true, false}, false, false, 1, 1,
-       Drive::Direct, 0, 1, false, {0, -1, 5}},
-      {"all disabled: nothing starts", 3, {true, true, true}, true, false, 1, 1, Drive::Direct, 0, 1,
-       false, {-1, -1, -1}},
-      // c(r) = 1.5 r up to r = .5: thresholds .25, .5, .75 reached at r = 1/6, 1/3, 1/2
-      {"eased curve front-loads the starts", 4, {}, true, false, 1, 1, Drive::Direct, 0, 1, true,
-       {0, 1, 2, 3}},
-      {"one child", 1, {}, true, false, 1, 1, Drive::Direct, 0, 1, false, {0}},
-      {"one child backwards: starts at the end", 1, {}, true, true, 1, 1, Drive::Direct, 0, 1, false,
-       {7}},
+      {.name = "handler delay 0.5 × delay multiplier 2",
+       .children = 4,
+       .drive = Drive::Handler,
+       .delay = 0.5f,
+       .delayMultiplier = 2,
+       .starts = {9, 10, 12, 14}},
+      {.name = "handler delay 0.25, duration multiplier 2",
+       .children = 4,
+       .multiplier = 2,
+       .drive = Drive::Handler,
+       .delay = 0.25f,
+       .starts = {3, 6, 10, 14}},
+      {.name = "handler, reversed step",
+       .children = 4,
+       .reverse = true,
+       .drive = Drive::Handler,
+       .starts = {8, 6, 4, 2}},
+      {.name = "disabled child skipped: A and C over n = 2",
+       .children = 3,
+       .inactive = {false, true, false},
+       .starts = {0, -1, 3}},
+      {.name = "disabled child counted: n = 3, its turn passes",
+       .children = 3,
+       .inactive = {false, true, false},
+       .disregardDisabled = false,
+       .starts = {0, -1, 5}},
+      {.name = "all disabled: nothing starts",
+       .children = 3,
+       .inactive = {true, true, true},
+       .starts = {-1, -1, -1}},
+      // c(r) = 1.5 r up to r = .5: the thresholds .25, .5, .75 are reached at r = 1/6, 1/3, 1/2
+      {.name = "eased curve front-loads the starts",
+       .children = 4,
+       .easedCurve = true,
+       .starts = {0, 1, 2, 3}},
+      {.name = "one child", .children = 1, .starts = {0}},
+      {.name = "one child backwards: starts at the end",
+       .children = 1,
+       .reverse = true,
+       .starts = {7}},
   };
   for (const StaggerCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -118,7 +150,8 @@ TEST(SequencedContainer, StaggeringTable) {
       if (c.inactive[i]) s.children[i]->Owner()->SetActive(false);
     s.container->_disregardDisabledElements = c.disregardDisabled;
     if (c.easedCurve)
-      s.container->_elementTimeCurve = engine::AnimationCurve::Polyline({{0, 0}, {0.5f, 0.75f}, {1, 1}});
+      s.container->_elementTimeCurve =
+          engine::AnimationCurve::Polyline({{0, 0}, {0.5f, 0.75f}, {1, 1}});
     SequenceInfo info(s.container, c.delay, c.reverse, c.durationScale);
     int call = 0;
     if (c.drive == Drive::Direct) {
@@ -156,7 +189,12 @@ TEST(SequencedContainer, IgnoreDurationAndActiveIndexTable) {
       {"ignore duration, 0.25 s apart", true, 0.25f, false, 0, false, {0, 2, 4, 6, 8}},
       {"ignore duration, reversed", true, 0.25f, false, 0, true, {8, 6, 4, 2, 0}},
       {"ignore duration, spacing 0: all in the call", true, 0, false, 0, false, {0, 0, 0, 0, 0}},
-      {"ignore duration, 0.1 s rounds up to whole frames", true, 0.1f, false, 0, false,
+      {"ignore duration, 0.1 s rounds up to whole frames",
+       true,
+       0.1f,
+       false,
+       0,
+       false,
        {0, 1, 2, 3, 4}},
       {"active index 2", false, 0.1f, true, 2, false, {-1, -1, 0, -1, -1}},
       {"active index outside the list", false, 0.1f, true, 7, false, {-1, -1, -1, -1, -1}},
@@ -175,7 +213,8 @@ TEST(SequencedContainer, IgnoreDurationAndActiveIndexTable) {
     EXPECT_EQ(s.Starts(call), c.starts);
     if (c.activeIndexOnly) {
       for (int i = 0; i < 5; ++i) {
-        if (i != c.activeIndex) EXPECT_GE(s.children[i]->initializations, 1) << "child " << i;
+        if (i == c.activeIndex) continue;
+        EXPECT_GE(s.children[i]->initializations, 1) << "child " << i;
       }
     }
   }

@@ -35,7 +35,8 @@ std::string Text(engine::Vector3 v) {
 }
 std::string Text(engine::Vector2 v) {
   char b[64];
-  std::snprintf(b, sizeof b, "(%g, %g)", std::round(v.x * 1000) / 1000, std::round(v.y * 1000) / 1000);
+  std::snprintf(b, sizeof b, "(%g, %g)", std::round(v.x * 1000) / 1000,
+                std::round(v.y * 1000) / 1000);
   return b;
 }
 std::string Text(float f) {
@@ -99,8 +100,8 @@ TEST(SequencedElements, EachKindAtStartMiddleAndEnd) {
          e->_positionOffset = {0, -200, 0};
          return e;
        },
-       [](Stage& s, SequencedElement*) { return Text(s.rect->AnchoredPosition3D()); },
-       "(0, 0, 0)", "(0, -100, 0)", "(0, -200, 0)", true},
+       [](Stage& s, SequencedElement*) { return Text(s.rect->AnchoredPosition3D()); }, "(0, 0, 0)",
+       "(0, -100, 0)", "(0, -200, 0)", true},
       {"rect position, y absolute from -200 whatever the layout",
        [](Stage& s) {
          auto* e = RectElement(s);
@@ -129,8 +130,8 @@ TEST(SequencedElements, EachKindAtStartMiddleAndEnd) {
          e->_sizeOffset = {-200, 0};
          return e;
        },
-       [](Stage& s, SequencedElement*) { return Text(s.rect->SizeDelta()); },
-       "(0, 100)", "(100, 100)", "(200, 100)"},
+       [](Stage& s, SequencedElement*) { return Text(s.rect->SizeDelta()); }, "(0, 100)",
+       "(100, 100)", "(200, 100)"},
       {"rect size, offset is the target",
        [](Stage& s) {
          auto* e = RectElement(s);
@@ -141,8 +142,8 @@ TEST(SequencedElements, EachKindAtStartMiddleAndEnd) {
          e->_sizeOffsetYIsRelative = false;
          return e;
        },
-       [](Stage& s, SequencedElement*) { return Text(s.rect->SizeDelta()); },
-       "(200, 100)", "(100, 200)", "(0, 300)"},
+       [](Stage& s, SequencedElement*) { return Text(s.rect->SizeDelta()); }, "(200, 100)",
+       "(100, 200)", "(0, 300)"},
       {"rect rotation, 90° about z relative",
        [](Stage& s) {
          auto* e = RectElement(s);
@@ -150,8 +151,8 @@ TEST(SequencedElements, EachKindAtStartMiddleAndEnd) {
          e->_rotationOffset = {0, 0, 90};
          return e;
        },
-       [](Stage& s, SequencedElement*) { return Text(s.object->LocalEulerAngles().z); },
-       "90", "45", "0"},
+       [](Stage& s, SequencedElement*) { return Text(s.object->LocalEulerAngles().z); }, "90", "45",
+       "0"},
       {"rect scale from zero, offset (-1, -1, -1)",
        [](Stage& s) {
          auto* e = RectElement(s);
@@ -159,8 +160,8 @@ TEST(SequencedElements, EachKindAtStartMiddleAndEnd) {
          e->_scaleOffset = {-1, -1, -1};
          return e;
        },
-       [](Stage& s, SequencedElement*) { return Text(s.object->LocalScale()); },
-       "(0, 0, 0)", "(0.5, 0.5, 0.5)", "(1, 1, 1)"},
+       [](Stage& s, SequencedElement*) { return Text(s.object->LocalScale()); }, "(0, 0, 0)",
+       "(0.5, 0.5, 0.5)", "(1, 1, 1)"},
       {"object position, world, offset (100, 0, 0) absolute x",
        [](Stage& s) {
          engine::SceneObject* o = s.world.CreateObject("Plain");
@@ -172,8 +173,8 @@ TEST(SequencedElements, EachKindAtStartMiddleAndEnd) {
          e->_positionOffsetXIsRelative = false;
          return e;
        },
-       [](Stage&, SequencedElement* e) { return Text(e->Owner()->Position()); },
-       "(100, 20, 30)", "(55, 20, 30)", "(10, 20, 30)"},
+       [](Stage&, SequencedElement* e) { return Text(e->Owner()->Position()); }, "(100, 20, 30)",
+       "(55, 20, 30)", "(10, 20, 30)"},
       {"object scale, overshooting curve",
        [](Stage& s) {
          auto* e = s.world.CreateObject("Plain")->AddComponent<SequencedTransform>();
@@ -182,8 +183,8 @@ TEST(SequencedElements, EachKindAtStartMiddleAndEnd) {
          e->_scaleCurveX = Overshoot();
          return e;
        },
-       [](Stage&, SequencedElement* e) { return Text(e->Owner()->LocalScale().x); },
-       "0", "1.2", "1.2"},
+       [](Stage&, SequencedElement* e) { return Text(e->Owner()->LocalScale().x); }, "0", "1.2",
+       "1.2"},
       {"image colour black to white",
        [](Stage& s) {
          auto* image = s.object->AddComponent<engine::Image>();
@@ -237,7 +238,8 @@ TEST(SequencedElements, EachKindAtStartMiddleAndEnd) {
          return e;
        },
        [](Stage& s, SequencedElement*) {
-         return Text(s.object->GetComponent<engine::Image>()->MaterialRef().GetFloat("_FillAmount"));
+         return Text(
+             s.object->GetComponent<engine::Image>()->MaterialRef().GetFloat("_FillAmount"));
        },
        "0", "0.5", "1"},
       {"material float, overshooting curve clamps",
@@ -264,7 +266,8 @@ TEST(SequencedElements, EachKindAtStartMiddleAndEnd) {
          return e;
        },
        [](Stage& s, SequencedElement*) {
-         return std::to_string(s.object->GetComponent<engine::Image>()->MaterialRef().GetInt("_Steps"));
+         return std::to_string(
+             s.object->GetComponent<engine::Image>()->MaterialRef().GetInt("_Steps"));
        },
        "-3", "0", "4"},
       {"material fixed values: out to in",
@@ -333,7 +336,8 @@ TEST(SequencedElements, MaterialTargetsTheRightMaterial) {
   sharedElement->_useSharedMaterial = true;
   sharedElement->_property = "_Glow";
   sharedElement->SetValueInstant(0.5f);
-  EXPECT_FLOAT_EQ(b->MaterialRef().GetFloat("_Glow"), 0.5f) << "the shared material changes for all";
+  EXPECT_FLOAT_EQ(b->MaterialRef().GetFloat("_Glow"), 0.5f)
+      << "the shared material changes for all";
 
   auto* own = s.object->AddComponent<SequencedMaterialProperty>();
   own->_useGraphicInsteadOfRenderer = true;
@@ -344,7 +348,8 @@ TEST(SequencedElements, MaterialTargetsTheRightMaterial) {
   EXPECT_NE(copy, shared.get());
   EXPECT_EQ(&a->MaterialRef(), copy) << "the copy is assigned to the graphic";
   EXPECT_EQ(own->TargetMaterial(), copy) << "and reused";
-  EXPECT_FLOAT_EQ(b->MaterialRef().GetFloat("_Glow"), 0.5f) << "the other graphic keeps the shared one";
+  EXPECT_FLOAT_EQ(b->MaterialRef().GetFloat("_Glow"), 0.5f)
+      << "the other graphic keeps the shared one";
 
   auto* plain = engine::CreateImage(s.canvas.object, "Plain");
   auto* onDefault = plain->Owner()->AddComponent<SequencedMaterialProperty>();

@@ -12,8 +12,8 @@ bool IsGroupedWholeNumberFormat(std::string_view format) {
 
 void AppendGroupedInteger(std::string& out, int64_t value, const engine::Culture& culture) {
   // Magnitude as unsigned so that the lowest value has one too.
-  uint64_t magnitude = value < 0 ? uint64_t{0} - static_cast<uint64_t>(value)
-                                 : static_cast<uint64_t>(value);
+  uint64_t magnitude =
+      value < 0 ? uint64_t{0} - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
   char digits[20];
   int count = 0;
   do {

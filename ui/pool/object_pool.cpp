@@ -6,7 +6,10 @@
 
 ObjectPool::ObjectPool(engine::World& world, std::string objectPrefab, int32_t initialSize,
                        engine::SceneObject* parent)
-    : world_(world), objectPrefab(std::move(objectPrefab)), parent(parent), hasParent(parent != nullptr) {
+    : world_(world),
+      objectPrefab(std::move(objectPrefab)),
+      parent(parent),
+      hasParent(parent != nullptr) {
   if (initialSize > 0) instantiatedObjects.reserve(static_cast<size_t>(initialSize));
   for (int32_t i = 0; i < initialSize; ++i)
     if (engine::SceneObject* o = CreateObject()) o->SetActive(false);

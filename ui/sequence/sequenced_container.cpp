@@ -20,10 +20,11 @@ void SequencedContainer::EnsureList() {
   }
 }
 
-engine::SceneObject* SequencedContainer::InstantiateElement(std::string_view templatePath,
-                                                            engine::SceneObject* transformOverride) {
+engine::SceneObject* SequencedContainer::InstantiateElement(
+    std::string_view templatePath, engine::SceneObject* transformOverride) {
   engine::SceneObject* parent = transformOverride ? transformOverride : Owner();
-  engine::SceneObject* root = engine::TemplateRegistry::Of(world()).Instantiate(templatePath, parent);
+  engine::SceneObject* root =
+      engine::TemplateRegistry::Of(world()).Instantiate(templatePath, parent);
   if (root) RegisterElement(root);
   return root;
 }

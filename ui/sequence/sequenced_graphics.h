@@ -79,7 +79,8 @@ class SequencedMaterialProperty : public SequencedElement {
   bool _useSharedMaterial = false;
   // "Fixed Values"
   bool _useFixedValues = false;
-  TargetTypes _fixedTargetType = TargetTypes::Float;  // kept for the editor; writes use the current type
+  TargetTypes _fixedTargetType =
+      TargetTypes::Float;  // kept for the editor; writes use the current type
   float _fixedTargetValueIn = 0;
   float _fixedTargetValueOut = 0;
   // "Renderer"

@@ -83,8 +83,8 @@ void SequencedTransformBase::OnPlayRoutineUpdate(const SequenceInfo*, float r) {
       WritePosition(p);
   }
   if (_animateRotation) {
-    const engine::Quaternion q =
-        engine::Quaternion::LerpUnclamped(_offRotation, _targetRotation, _rotationCurve.Evaluate(r));
+    const engine::Quaternion q = engine::Quaternion::LerpUnclamped(_offRotation, _targetRotation,
+                                                                   _rotationCurve.Evaluate(r));
     if (_useWorldRotation)
       o->SetRotation(q);
     else
@@ -143,8 +143,8 @@ void SequencedRectTransform::ApplySize(float r) {
   if (!rect) return;
   const engine::Vector2 from = _sizeOffsetIsTarget ? _targetSize : _offSize;
   const engine::Vector2 to = _sizeOffsetIsTarget ? _offSize : _targetSize;
-  rect->SetSizeDelta({Mix(from.x, to.x, _sizeCurveX.Evaluate(r)),
-                      Mix(from.y, to.y, _sizeCurveY.Evaluate(r))});
+  rect->SetSizeDelta(
+      {Mix(from.x, to.x, _sizeCurveX.Evaluate(r)), Mix(from.y, to.y, _sizeCurveY.Evaluate(r))});
 }
 
 // --- object --------------------------------------------------------------------------------------
