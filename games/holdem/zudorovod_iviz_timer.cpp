@@ -15,19 +15,6 @@
 using engine::NextFrame;
 using engine::Routine;
 
-engine::Color ColorGradient::Evaluate(float t) const {
-  if (keys.empty()) return engine::Color::White();
-  if (t <= keys.front().first) return keys.front().second;
-  for (size_t i = 1; i < keys.size(); ++i) {
-    if (t <= keys[i].first) {
-      const auto& [p0, c0] = keys[i - 1];
-      const auto& [p1, c1] = keys[i];
-      return engine::Color::Lerp(c0, c1, p1 > p0 ? (t - p0) / (p1 - p0) : 1.0f);
-    }
-  }
-  return keys.back().second;
-}
-
 void ZudorovodIvizTimer::SetTime(float seconds) {
   _maxTime = seconds;
   _perFrameTimeRemaining = seconds;

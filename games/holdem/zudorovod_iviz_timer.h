@@ -6,9 +6,9 @@
 // Two countdowns run per timing: the smooth time (reduced by each frame's delta; it drives the
 // fill and decides the expiry, in the first frame in which it is below 0) and the stepped time
 // (reduced by 1 each second; it drives the number, which shows it rounded up). A pause freezes
-// both, the second under way included. Only a running
-// (shown) clock calls its expiry action; `StopTiming` hides it and the countdowns go on without
-// effect until the next `StartTiming` replaces them.
+// both, the second under way included. Only a running (shown) clock calls its expiry action;
+// `StopTiming` hides it and the countdowns go on without effect until the next `StartTiming`
+// replaces them.
 //
 // Focus: when the window loses focus during a timing the clock pauses and remembers the moment;
 // when it regains focus it charges the whole seconds spent away (days and hours included, never
@@ -19,13 +19,12 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/ui/particles.h"
 
 namespace engine {
 class Animator;
@@ -33,17 +32,11 @@ class Image;
 class Label;
 }  // namespace engine
 
-// Colour keys along 0..1, blended linearly between neighbours; the end keys hold beyond them.
-struct ColorGradient {
-  std::vector<std::pair<float, engine::Color>> keys;  // sorted by position
-  engine::Color Evaluate(float t) const;
-};
-
 class ZudorovodIvizTimer : public engine::Component {
  public:
   // Presentation: the fill colour along the elapsed fraction (0 a full clock, 1 an empty one),
   // the fill image, the seconds text and the animator with the triggers "Enter" and "Exit".
-  ColorGradient _gradient;
+  engine::ColorGradient _gradient;
   engine::Handle<engine::Image> _fillImage;
   engine::Handle<engine::Label> _timeText;
   engine::Handle<engine::Animator> _animator;

@@ -49,7 +49,7 @@ struct TimerRig {
     timer->_fillImage = fill;
     timer->_timeText = text;
     timer->_animator = animator;
-    timer->_gradient.keys = {{0, engine::Color(0, 1, 0)}, {1, engine::Color(1, 0, 0)}};
+    timer->_gradient = engine::ColorGradient::Fade(engine::Color(0, 1, 0), engine::Color(1, 0, 0));
     TablePoker::PokerServices::SetSoundPlayer([this](const std::string& s) { sounds.push_back(s); });
     pump.Frames(1);
   }
