@@ -1,0 +1,88 @@
+// Renders the community cards at four moments of a deal, one row each: the flop coming in, the
+// flop, the turn and the river (screenshots/holdem-dealer-streets.png in the test's build folder).
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/render/font_system.h"
+#include "engine/render/renderer.h"
+#include "engine/render/ui_animation.h"
+#include "engine/scene/resources.h"
+#include "engine/ui/screen.h"
+#include "engine/ui/ui_builder.h"
+#include "games/holdem/community_cards_view.h"
+#include "games/holdem/community_hand_dealer.h"
+#include "poker/widgets/card_sprites.h"
+#include "poker/widgets/hand_controller.h"
+#include "support/frame_pump.h"
+#include "ui/palette/color_palette.h"
+
+namespace {
+
+TEST(DealerRendering, StreetByStreetScreenshot) {
+  engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
+  engine::Screen::ResetToDefaults();
+  engine::Screen::SetSize(540, 600);
+  ASSERT_TRUE(engine::InstallDefaultFonts()) << "the DejaVu fonts are needed for the picture";
+  engine::RegisterUIAnimatedProperties();
+
+  engine::World world;
+  testing_support::FramePump pump(world, 1.0f / 30);
+  world.CreateObject("Palette")->AddComponent<ColorPaletteManager>()->NQInitialize();
+  world.CreateObject("CardSprites")->AddComponent<CardSprites>()->NQInitialize();
+  engine::CanvasParts canvas = engine::CreateCanvas(world, "GameCanvas");
+  engine::CreateImage(canvas.object, "Table",
+                      ColorPaletteManager::ThemeColor(ColorPaletteLookups::Background))
+      ->GetRectTransform()
+      ->Stretch();
+
+  std::vector<TablePoker::Card> board;
+  for (const char* t : {"Kc", "8c", "3h", "Td", "Ah"}) board.push_back(*TablePoker::Card::FromText(t));
+  std::vector<CommunityCardsView> rows;
+  for (int i = 0; i < 4; ++i) {
+    rows.push_back(BuildCommunityCardsView(world, canvas.object));
+    rows.back().root->GetComponent<engine::RectTransform>()->SetAnchoredPosition(
+        {0, 420 - 280.0f * static_cast<float>(i)});
+  }
+  pump.Frames(1);
+  pump.InFrame([&] {
+    for (auto& row : rows) row.hand->PlaceCards(board, false);
+  });
+  int flops = 0, rivers = 0;
+  // Rows 2 to 4 deal first: the flop, then on to the turn or the river.
+  pump.InFrame([&] {
+    rows[1].dealer->DealCards(false, false, [&] { ++flops; });
+    rows[2].dealer->DealCards(true, false, [] {});
+    rows[3].dealer->DealCards(true, true, [&] { ++rivers; });
+  });
+  pump.Frames(40);
+  EXPECT_EQ(flops, 1);
+  EXPECT_EQ(rivers, 1);
+  // Row 1 is caught with its flop under way.
+  pump.InFrame([&] { rows[0].dealer->DealCards(false, false, [] {}); });
+  pump.Frames(6);
+  EXPECT_TRUE(rows[0].dealer->Dealing());
+  EXPECT_TRUE(rows[2].dealer->TurnDealt());
+  EXPECT_FALSE(rows[2].dealer->RiverDealt());
+
+  auto renderer =
+      engine::Renderer::CreateOffscreen(engine::Screen::Width(), engine::Screen::Height());
+  ASSERT_NE(renderer, nullptr);
+  renderer->DrawWorld(world);
+  engine::Snapshot shot = renderer->Capture();
+  ASSERT_FALSE(shot.Empty());
+  const std::filesystem::path folder = std::filesystem::current_path() / "screenshots";
+  std::filesystem::create_directories(folder);
+  const std::string file = (folder / "holdem-dealer-streets.png").string();
+  EXPECT_TRUE(shot.SavePng(file)) << file;
+  std::cout << "screenshot: " << file << "\n";
+  engine::Screen::ResetToDefaults();
+}
+
+}  // namespace
