@@ -1,5 +1,6 @@
 // Renders the community cards at four moments of a deal, one row each: the flop coming in, the
-// flop, the turn and the river (screenshots/holdem-dealer-streets.png in the test's build folder).
+// flop, the turn and the river (screenshots/holdem-dealer-streets.png in the test's build
+// folder), and the round clock at three moments (screenshots/holdem-round-timer.png).
 
 #include <gtest/gtest.h>
 
@@ -18,12 +19,23 @@
 #include "engine/ui/ui_builder.h"
 #include "games/holdem/community_cards_view.h"
 #include "games/holdem/community_hand_dealer.h"
+#include "games/holdem/round_timer_view.h"
+#include "games/holdem/zudorovod_iviz_timer.h"
 #include "poker/widgets/card_sprites.h"
 #include "poker/widgets/hand_controller.h"
 #include "support/frame_pump.h"
 #include "ui/palette/color_palette.h"
 
 namespace {
+
+std::string Keep(const engine::Snapshot& shot, const std::string& name) {
+  const std::filesystem::path folder = std::filesystem::current_path() / "screenshots";
+  std::filesystem::create_directories(folder);
+  const std::string file = (folder / name).string();
+  EXPECT_TRUE(shot.SavePng(file)) << file;
+  std::cout << "screenshot: " << file << "\n";
+  return file;
+}
 
 TEST(DealerRendering, StreetByStreetScreenshot) {
   engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
@@ -77,11 +89,50 @@ TEST(DealerRendering, StreetByStreetScreenshot) {
   renderer->DrawWorld(world);
   engine::Snapshot shot = renderer->Capture();
   ASSERT_FALSE(shot.Empty());
-  const std::filesystem::path folder = std::filesystem::current_path() / "screenshots";
-  std::filesystem::create_directories(folder);
-  const std::string file = (folder / "holdem-dealer-streets.png").string();
-  EXPECT_TRUE(shot.SavePng(file)) << file;
-  std::cout << "screenshot: " << file << "\n";
+  Keep(shot, "holdem-dealer-streets.png");
+  engine::Screen::ResetToDefaults();
+}
+
+// Three clocks of 12 s: just started, 5.5 s in, 10.5 s in.
+TEST(RoundTimerRendering, DrainingClockScreenshot) {
+  engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
+  engine::Screen::ResetToDefaults();
+  engine::Screen::SetSize(540, 200);
+  ASSERT_TRUE(engine::InstallDefaultFonts()) << "the DejaVu fonts are needed for the picture";
+  engine::RegisterUIAnimatedProperties();
+
+  engine::World world;
+  testing_support::FramePump pump(world, 0.25f);
+  world.CreateObject("Palette")->AddComponent<ColorPaletteManager>()->NQInitialize();
+  engine::CanvasParts canvas = engine::CreateCanvas(world, "GameCanvas");
+  engine::CreateImage(canvas.object, "Table",
+                      ColorPaletteManager::ThemeColor(ColorPaletteLookups::Background))
+      ->GetRectTransform()
+      ->Stretch();
+  std::vector<ZudorovodIvizTimer*> clocks;
+  for (int i = 0; i < 3; ++i) {
+    clocks.push_back(BuildRoundTimerView(world, canvas.object, 260));
+    clocks.back()->Owner()->GetComponent<engine::RectTransform>()->SetAnchoredPosition(
+        {-340 + 340.0f * static_cast<float>(i), 0});
+    clocks.back()->SetTime(12);
+  }
+  pump.Frames(1);
+  pump.InFrame([&] { clocks[2]->StartTiming(true, [] {}); });
+  pump.Frames(19);
+  pump.InFrame([&] { clocks[1]->StartTiming(true, [] {}); });
+  pump.Frames(19);
+  pump.InFrame([&] { clocks[0]->StartTiming(true, [] {}); });
+  pump.Frames(2);  // past its pop-in
+  EXPECT_EQ(clocks[1]->TimeRemaining(), 7);
+  EXPECT_EQ(clocks[2]->TimeRemaining(), 2);
+
+  auto renderer =
+      engine::Renderer::CreateOffscreen(engine::Screen::Width(), engine::Screen::Height());
+  ASSERT_NE(renderer, nullptr);
+  renderer->DrawWorld(world);
+  engine::Snapshot shot = renderer->Capture();
+  ASSERT_FALSE(shot.Empty());
+  Keep(shot, "holdem-round-timer.png");
   engine::Screen::ResetToDefaults();
 }
 
