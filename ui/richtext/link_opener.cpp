@@ -59,8 +59,12 @@ bool LinkOpener::IsWebAddress(std::string_view link) {
     host = authority.substr(0, colon);
     const std::string_view port = authority.substr(colon + 1);
     if (port.empty() || port.size() > 5) return false;
-    for (char c : port)
+    int value = 0;
+    for (char c : port) {
       if (c < '0' || c > '9') return false;
+      value = value * 10 + (c - '0');
+    }
+    if (value < 1 || value > 65535) return false;
   }
   if (host.empty() || host.front() == '.' || host.front() == '-' || host.back() == '.' ||
       host.find("..") != std::string_view::npos)
