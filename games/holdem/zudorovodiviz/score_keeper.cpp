@@ -1,10 +1,13 @@
 #include "games/holdem/zudorovodiviz/score_keeper.h"
 
+#include "engine/core/scene_object.h"
+
 void ZudorovodIvizScoreKeeper::Initialize() {
   Initialize(SHTunables::Data());
 }
 
 void ZudorovodIvizScoreKeeper::Initialize(const SHTunables::SHData& tuning) {
+  _totalPointsUpdater = Owner()->GetComponent<TotalPointsUpdater>();
   _startingScore = tuning.StartingScore;
   ResetScore();
   _gameLog = std::make_shared<ZudorovodIviz::GameLog>(tuning);
@@ -12,10 +15,12 @@ void ZudorovodIvizScoreKeeper::Initialize(const SHTunables::SHData& tuning) {
 
 void ZudorovodIvizScoreKeeper::ResetScore() {
   _currentScore = _startingScore;
+  if (TotalPointsUpdater* label = _totalPointsUpdater.Get()) label->Initialize(_currentScore);
 }
 
 void ZudorovodIvizScoreKeeper::AddPointsToScore(int points) {
   _currentScore += points;
+  if (TotalPointsUpdater* label = _totalPointsUpdater.Get()) label->AddPoints(points);
 }
 
 void ZudorovodIvizScoreKeeper::TriggerScore() {

@@ -7,7 +7,9 @@
 // its value until it is set again, so a record takes the fields as they stand (a rate answer
 // carries the equities of the last choose answer, a lightning answer the winning-hand rank of
 // the last showdown). `RoundEnd` writes a finished round's record, `FoldRound` a timed-out one.
-// The score card moves a finished round's points into the running score (`TriggerScore`).
+// The score card moves a finished round's points into the running score (`TriggerScore`), which
+// the counting score label on the keeper's object (TotalPointsUpdater, when there is one) counts
+// up to.
 //
 // A record's fold flag marks a time-out or a rate round's Weak rating; picking the first seat in
 // a choose round is a choice like any other.
@@ -21,18 +23,20 @@
 #include "games/holdem/zudorovodiviz/game_log.h"
 #include "games/holdem/zudorovodiviz/round_type.h"
 #include "games/holdem/zudorovodiviz/sh_tunables.h"
+#include "ui/widgets/total_points_updater.h"
 
 class ZudorovodIvizScoreKeeper : public engine::Component {
  public:
   using ScoringLog = ZudorovodIviz::GameLog::ScoringLog;
 
-  // A new empty log and the running score back at the starting score, with the tuning in force
-  // (SHTunables::Data()) or the given record.
+  // Finds the score label on the keeper's object; a new empty log and the running score back at
+  // the starting score, with the tuning in force (SHTunables::Data()) or the given record.
   void Initialize();
   void Initialize(const SHTunables::SHData& tuning);
 
-  // Running score = the starting score.
+  // Running score = the starting score; the label shows it at once.
   void ResetScore();
+  // Adds to the running score and to what the label still counts.
   void AddPointsToScore(int points);
   // Adds part 1 + part 2 to the running score, then sets both to 0.
   void TriggerScore();
@@ -80,6 +84,7 @@ class ZudorovodIvizScoreKeeper : public engine::Component {
   int _currentScore = 0;
   int _startingScore = 0;
   std::shared_ptr<ZudorovodIviz::GameLog> _gameLog;
+  engine::Handle<TotalPointsUpdater> _totalPointsUpdater;
   int _part1Score = 0;
   int _part2Score = 0;
   int _choice = 0;

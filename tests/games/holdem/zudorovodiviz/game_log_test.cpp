@@ -12,6 +12,7 @@
 #include "games/holdem/zudorovodiviz/score_keeper.h"
 #include "games/holdem/zudorovodiviz/scoring.h"
 #include "games/holdem/zudorovodiviz/zudorovod_iviz_game.h"
+#include "support/frame_pump.h"
 #include "ui/minigames/mini_game_catalogue.h"
 #include "ui/minigames/mini_games.h"
 
@@ -77,6 +78,24 @@ TEST_F(SessionFixture, TheStartingScoreStartsTheRunningScoreAndTheTotal) {
   EXPECT_EQ(keeper->Part1Score(), 0);
   EXPECT_EQ(keeper->Part2Score(), 0);
   EXPECT_EQ(Log().TotalScore(), 725);
+}
+
+TEST_F(SessionFixture, TheScoreLabelCountsTheBankedPoints) {
+  testing_support::FramePump pump(world, 1.0f / 60);
+  auto* label = keeper->Owner()->AddComponent<TotalPointsUpdater>();
+  label->_countSpeed = 10;
+  tuning.StartingScore = 40;
+  keeper->Initialize(tuning);
+  EXPECT_EQ(label->CurrentScore(), 40);
+  keeper->AddPart1Points(200);
+  keeper->AddPart2Points(50);
+  keeper->TriggerScore();
+  EXPECT_EQ(label->PotentialScore(), 250);
+  pump.Frames(25);
+  EXPECT_EQ(label->CurrentScore(), 290);
+  EXPECT_FALSE(label->InProgress());
+  keeper->ResetScore();
+  EXPECT_EQ(label->CurrentScore(), 40);
 }
 
 TEST_F(SessionFixture, TheLogAnswersTheSameOnceTheTuningIsGone) {
