@@ -4,61 +4,31 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <iostream>
 #include <string>
 #include <vector>
 
 #include "engine/core/scene_object.h"
-#include "engine/core/world.h"
-#include "engine/render/font_system.h"
-#include "engine/render/renderer.h"
-#include "engine/render/ui_animation.h"
-#include "engine/scene/resources.h"
-#include "engine/ui/screen.h"
-#include "engine/ui/ui_builder.h"
 #include "games/holdem/community_cards_view.h"
 #include "games/holdem/community_hand_dealer.h"
 #include "games/holdem/round_timer_view.h"
 #include "games/holdem/zudorovod_iviz_timer.h"
 #include "poker/widgets/card_sprites.h"
 #include "poker/widgets/hand_controller.h"
-#include "support/frame_pump.h"
-#include "ui/palette/color_palette.h"
+#include "support/table_stage.h"
 
 namespace {
 
-std::string Keep(const engine::Snapshot& shot, const std::string& name) {
-  const std::filesystem::path folder = std::filesystem::current_path() / "screenshots";
-  std::filesystem::create_directories(folder);
-  const std::string file = (folder / name).string();
-  EXPECT_TRUE(shot.SavePng(file)) << file;
-  std::cout << "screenshot: " << file << "\n";
-  return file;
-}
-
 TEST(DealerRendering, StreetByStreetScreenshot) {
-  engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
-  engine::Screen::ResetToDefaults();
-  engine::Screen::SetSize(540, 600);
-  ASSERT_TRUE(engine::InstallDefaultFonts()) << "the DejaVu fonts are needed for the picture";
-  engine::RegisterUIAnimatedProperties();
-
-  engine::World world;
-  testing_support::FramePump pump(world, 1.0f / 30);
-  world.CreateObject("Palette")->AddComponent<ColorPaletteManager>()->NQInitialize();
+  testing_support::TableStage stage(540, 600, 1.0f / 30);
+  engine::World& world = stage.world;
+  testing_support::FramePump& pump = stage.pump;
   world.CreateObject("CardSprites")->AddComponent<CardSprites>()->NQInitialize();
-  engine::CanvasParts canvas = engine::CreateCanvas(world, "GameCanvas");
-  engine::CreateImage(canvas.object, "Table",
-                      ColorPaletteManager::ThemeColor(ColorPaletteLookups::Background))
-      ->GetRectTransform()
-      ->Stretch();
 
   std::vector<TablePoker::Card> board;
   for (const char* t : {"Kc", "8c", "3h", "Td", "Ah"}) board.push_back(*TablePoker::Card::FromText(t));
   std::vector<CommunityCardsView> rows;
   for (int i = 0; i < 4; ++i) {
-    rows.push_back(BuildCommunityCardsView(world, canvas.object));
+    rows.push_back(BuildCommunityCardsView(world, stage.canvas));
     rows.back().root->GetComponent<engine::RectTransform>()->SetAnchoredPosition(
         {0, 420 - 280.0f * static_cast<float>(i)});
   }
@@ -83,35 +53,16 @@ TEST(DealerRendering, StreetByStreetScreenshot) {
   EXPECT_TRUE(rows[2].dealer->TurnDealt());
   EXPECT_FALSE(rows[2].dealer->RiverDealt());
 
-  auto renderer =
-      engine::Renderer::CreateOffscreen(engine::Screen::Width(), engine::Screen::Height());
-  ASSERT_NE(renderer, nullptr);
-  renderer->DrawWorld(world);
-  engine::Snapshot shot = renderer->Capture();
-  ASSERT_FALSE(shot.Empty());
-  Keep(shot, "holdem-dealer-streets.png");
-  engine::Screen::ResetToDefaults();
+  stage.Keep("holdem-dealer-streets.png");
 }
 
 // Three clocks of 12 s: just started, 5.5 s in, 10.5 s in.
 TEST(RoundTimerRendering, DrainingClockScreenshot) {
-  engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
-  engine::Screen::ResetToDefaults();
-  engine::Screen::SetSize(540, 200);
-  ASSERT_TRUE(engine::InstallDefaultFonts()) << "the DejaVu fonts are needed for the picture";
-  engine::RegisterUIAnimatedProperties();
-
-  engine::World world;
-  testing_support::FramePump pump(world, 0.25f);
-  world.CreateObject("Palette")->AddComponent<ColorPaletteManager>()->NQInitialize();
-  engine::CanvasParts canvas = engine::CreateCanvas(world, "GameCanvas");
-  engine::CreateImage(canvas.object, "Table",
-                      ColorPaletteManager::ThemeColor(ColorPaletteLookups::Background))
-      ->GetRectTransform()
-      ->Stretch();
+  testing_support::TableStage stage(540, 200, 0.25f);
+  testing_support::FramePump& pump = stage.pump;
   std::vector<ZudorovodIvizTimer*> clocks;
   for (int i = 0; i < 3; ++i) {
-    clocks.push_back(BuildRoundTimerView(world, canvas.object, 260));
+    clocks.push_back(BuildRoundTimerView(stage.world, stage.canvas, 260));
     clocks.back()->Owner()->GetComponent<engine::RectTransform>()->SetAnchoredPosition(
         {-340 + 340.0f * static_cast<float>(i), 0});
     clocks.back()->SetTime(12);
@@ -126,14 +77,7 @@ TEST(RoundTimerRendering, DrainingClockScreenshot) {
   EXPECT_EQ(clocks[1]->TimeRemaining(), 7);
   EXPECT_EQ(clocks[2]->TimeRemaining(), 2);
 
-  auto renderer =
-      engine::Renderer::CreateOffscreen(engine::Screen::Width(), engine::Screen::Height());
-  ASSERT_NE(renderer, nullptr);
-  renderer->DrawWorld(world);
-  engine::Snapshot shot = renderer->Capture();
-  ASSERT_FALSE(shot.Empty());
-  Keep(shot, "holdem-round-timer.png");
-  engine::Screen::ResetToDefaults();
+  stage.Keep("holdem-round-timer.png");
 }
 
 }  // namespace

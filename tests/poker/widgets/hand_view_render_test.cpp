@@ -3,26 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <iostream>
 #include <string>
 #include <vector>
 
 #include "engine/core/scene_object.h"
-#include "engine/core/world.h"
-#include "engine/render/font_system.h"
-#include "engine/render/renderer.h"
-#include "engine/render/ui_animation.h"
-#include "engine/scene/resources.h"
-#include "engine/ui/screen.h"
-#include "engine/ui/ui_builder.h"
 #include "poker/widgets/card_controller.h"
 #include "poker/widgets/card_sprites.h"
 #include "poker/widgets/hand_controller.h"
 #include "poker/widgets/hand_view_templates.h"
-#include "support/frame_pump.h"
+#include "support/table_stage.h"
 #include "ui/localization/localization_manager.h"
-#include "ui/palette/color_palette.h"
 
 namespace {
 
@@ -38,24 +28,12 @@ std::vector<Card> Cards(std::initializer_list<const char*> texts) {
 }
 
 TEST(HandViewRendering, ShowdownScreenshot) {
-  engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
-  engine::Screen::ResetToDefaults();
-  engine::Screen::SetSize(540, 760);
-  ASSERT_TRUE(engine::InstallDefaultFonts()) << "the DejaVu fonts are needed for the picture";
-  engine::RegisterUIAnimatedProperties();
-
-  engine::World world;
-  testing_support::FramePump pump(world, 1.0f / 30);
+  testing_support::TableStage stage(540, 760, 1.0f / 30);
+  engine::World& world = stage.world;
+  testing_support::FramePump& pump = stage.pump;
   auto* localization = world.CreateObject("Localization")->AddComponent<LocalizationManager>();
   ASSERT_TRUE(localization->SetLanguage(SupportedLocales::English));
-  world.CreateObject("Palette")->AddComponent<ColorPaletteManager>()->NQInitialize();
   world.CreateObject("CardSprites")->AddComponent<CardSprites>()->NQInitialize();
-
-  engine::CanvasParts canvas = engine::CreateCanvas(world, "GameCanvas");
-  engine::CreateImage(canvas.object, "Table",
-                      ColorPaletteManager::ThemeColor(ColorPaletteLookups::Background))
-      ->GetRectTransform()
-      ->Stretch();
 
   // Seat 1 picked and won with a flush; seat 2 lost with a pair; seat 3 still face down.
   const std::vector<Card> board = Cards({"Qh", "Jh", "2s", "4h", "5c"});
@@ -69,7 +47,7 @@ TEST(HandViewRendering, ShowdownScreenshot) {
   std::vector<HandController*> hands;
   for (int i = 0; i < 3; ++i) {
     HandController* hand =
-        TablePoker::BuildHandView(world, canvas.object, "Hand" + std::to_string(i + 1));
+        TablePoker::BuildHandView(world, stage.canvas, "Hand" + std::to_string(i + 1));
     hand->Owner()->GetComponent<engine::RectTransform>()->SetAnchoredPosition({0, seats[i].y});
     hands.push_back(hand);
   }
@@ -79,7 +57,7 @@ TEST(HandViewRendering, ShowdownScreenshot) {
     layout.cardWidth = 130;
     layout.cardHeight = 182;
     layout.labels = layout.outlines = layout.foldChip = layout.winParticles = false;
-    HandController* view = TablePoker::BuildHandView(world, canvas.object, "Board", layout);
+    HandController* view = TablePoker::BuildHandView(world, stage.canvas, "Board", layout);
     view->Owner()->GetComponent<engine::RectTransform>()->SetAnchoredPosition({0, -600});
     return view;
   }();
@@ -111,18 +89,7 @@ TEST(HandViewRendering, ShowdownScreenshot) {
   EXPECT_TRUE(hands[1]->_cardControllers[0].Get()->Faded());
   EXPECT_TRUE(boardView->_cardControllers[2].Get()->Faded());
 
-  auto renderer =
-      engine::Renderer::CreateOffscreen(engine::Screen::Width(), engine::Screen::Height());
-  ASSERT_NE(renderer, nullptr);
-  renderer->DrawWorld(world);
-  engine::Snapshot shot = renderer->Capture();
-  ASSERT_FALSE(shot.Empty());
-  const std::filesystem::path folder = std::filesystem::current_path() / "screenshots";
-  std::filesystem::create_directories(folder);
-  const std::string file = (folder / "holdem-hand-views.png").string();
-  EXPECT_TRUE(shot.SavePng(file)) << file;
-  std::cout << "screenshot: " << file << "\n";
-  engine::Screen::ResetToDefaults();
+  stage.Keep("holdem-hand-views.png");
 }
 
 }  // namespace
