@@ -1,22 +1,10 @@
 #include "games/holdem/zudorovodiviz/rounds.h"
 
 #include "engine/text/parse.h"
+#include "engine/text/split.h"
 #include "framework/zj_debug.h"
 
 namespace {
-
-std::vector<std::string> Split(std::string_view line) {
-  std::vector<std::string> fields;
-  size_t start = 0;
-  for (;;) {
-    size_t comma = line.find(',', start);
-    fields.emplace_back(line.substr(start, comma == std::string_view::npos ? line.npos
-                                                                           : comma - start));
-    if (comma == std::string_view::npos) break;
-    start = comma + 1;
-  }
-  return fields;
-}
 
 bool Fail(std::string* error, std::string message) {
   if (error) *error = std::move(message);
@@ -28,7 +16,7 @@ bool Fail(std::string* error, std::string message) {
 std::optional<ScenarioLine> ScenarioLine::Parse(std::string_view line, std::string* error) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   ScenarioLine parsed;
-  parsed.fields = Split(line);
+  for (std::string_view field : engine::Split(line, ',')) parsed.fields.emplace_back(field);
   parsed.roundType = parsed.fields[0] == "1" ? RoundType::RateSingleHand
                                              : RoundType::ChooseZudorovodIviz;
   const bool rate = parsed.roundType == RoundType::RateSingleHand;

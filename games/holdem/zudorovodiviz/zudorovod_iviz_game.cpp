@@ -2,6 +2,7 @@
 
 #include "engine/core/random.h"
 #include "engine/scene/resources.h"
+#include "engine/text/split.h"
 #include "framework/zj_debug.h"
 
 namespace {
@@ -39,12 +40,7 @@ void ZudorovodIvizGame::LoadScenarios(std::string_view text) {
   _rateSingleHandScenarios.clear();
   _chooseZudorovodIvizScenarios.clear();
   int lineNumber = 0;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    start = end + 1;
+  for (std::string_view line : engine::Split(text, '\n')) {
     ++lineNumber;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) continue;
