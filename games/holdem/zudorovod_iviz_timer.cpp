@@ -37,8 +37,8 @@ void ZudorovodIvizTimer::StartTiming(bool resetTimer, std::function<void()> onEx
   _onExpired = std::move(onExpired);
   UpdateVisuals();
   StopAllRoutines();
-  _perFrame = StartRoutine(PerFrameRoutine());
-  _perSecond = StartRoutine(PerSecondRoutine());
+  StartRoutine(PerFrameRoutine());
+  StartRoutine(PerSecondRoutine());
 }
 
 void ZudorovodIvizTimer::StopTiming() {

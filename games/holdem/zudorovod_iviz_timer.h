@@ -88,6 +88,4 @@ class ZudorovodIvizTimer : public engine::Component {
   std::function<void()> _onExpired;
   int _timing = 0;  // counts StartTiming calls
   std::optional<double> _awaySince;  // wall-clock seconds when the window lost focus
-  engine::RoutineHandle _perFrame;
-  engine::RoutineHandle _perSecond;
 };
