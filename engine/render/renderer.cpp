@@ -16,13 +16,16 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/render/font_system.h"
+#include "engine/render/gui_pass.h"
 #include "engine/render/sprite_painter.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/label.h"
 #include "engine/ui/material.h"
+#include "engine/ui/particles.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/screen.h"
+#include "engine/ui/shapes.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
@@ -263,6 +266,14 @@ struct Renderer::Impl {
   bool software = false;
   SpriteBitmap white = SolidBitmap(1, 1);
   std::map<uint64_t, FillTexture> fills;  // by image id
+  // A shape's picture over its pixel bounds, keyed by what it was drawn from.
+  struct ShapeTexture {
+    uint64_t key = 0;
+    SDL_Texture* texture = nullptr;
+    uint64_t lastFrame = 0;
+  };
+  std::map<uint64_t, ShapeTexture> shapes;  // by graphic id
+  std::vector<std::pair<float, float>> shapePixels;  // reused between draws
   std::set<std::string> warnedSprites;
   bool warnedFallbackText = false;
   uint64_t frame = 0;
@@ -280,9 +291,11 @@ struct Renderer::Impl {
     for (auto& [k, t] : sprites) SDL_DestroyTexture(t.texture);
     for (auto& [k, t] : glyphs) SDL_DestroyTexture(t.texture);
     for (auto& [k, t] : fills) SDL_DestroyTexture(t.texture);
+    for (auto& [k, t] : shapes) SDL_DestroyTexture(t.texture);
     sprites.clear();
     glyphs.clear();
     fills.clear();
+    shapes.clear();
   }
 
   template <class Map>
@@ -367,14 +380,156 @@ struct Renderer::Impl {
     return t;
   }
 
-  void DropUnusedFills() {
-    for (auto it = fills.begin(); it != fills.end();) {
+  // Pictures of one graphic that were not drawn this frame go.
+  template <class Map>
+  void DropUnused(Map& map) {
+    for (auto it = map.begin(); it != map.end();) {
       if (it->second.lastFrame != frame) {
         SDL_DestroyTexture(it->second.texture);
-        it = fills.erase(it);
+        it = map.erase(it);
       } else {
         ++it;
       }
+    }
+  }
+  void DropUnusedFills() {
+    DropUnused(fills);
+    DropUnused(shapes);
+  }
+
+  // Each live particle as its sprite, scaled from one picture at the largest particle size.
+  void DrawParticles(ParticleEmitter& emitter, const DrawItem& item, const Projection& proj) {
+    RectTransform* rt = emitter.GetRectTransform();
+    if (!rt || emitter.ParticleCount() == 0) return;
+    const MaterialParams& mp = emitter.MaterialRef().Params();
+    Color base = Multiply(Multiply(emitter.GetColor(), emitter.TintColor()), mp.color);
+    base.a *= item.alpha;
+    if (base.a <= 0.5f / 255) return;
+    SDL_FPoint o, up, right;
+    if (!proj.Map(rt->LocalToWorld({0, 0, 0}), o) || !proj.Map(rt->LocalToWorld({0, 1, 0}), up) ||
+        !proj.Map(rt->LocalToWorld({1, 0, 0}), right))
+      return;
+    float ppu = Distance(o, up);
+    if (ppu <= 0) return;
+    const ParticleEmitter::Settings& s = emitter.GetSettings();
+    int side = std::clamp(static_cast<int>(std::lround(std::max(s.startSize, s.endSize) * ppu)), 4,
+                          512);
+    Tex tex = Sprite(s.sprite, static_cast<float>(side), static_cast<float>(side), ppu);
+    SDL_BlendMode mode = s.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    if (tex.texture) SDL_SetTextureBlendMode(tex.texture, mode);
+    SDL_SetRenderDrawBlendMode(renderer, mode);
+    SDL_FPoint ax{right.x - o.x, right.y - o.y}, ay{up.x - o.x, up.y - o.y};
+    const Particle* particles = emitter.Particles();
+    auto one = [&](const Particle& p, Color c) {
+      SDL_FPoint at;
+      if (proj.camera) {
+        if (!proj.Map(rt->LocalToWorld({p.position.x, p.position.y, 0}), at)) return;
+      } else {
+        at = {o.x + ax.x * p.position.x + ay.x * p.position.y,
+              o.y + ax.y * p.position.x + ay.y * p.position.y};
+      }
+      float px = p.size * ppu;
+      if (px < 0.05f) return;
+      SDL_Color sc = ToSdl(c);
+      if (sc.a == 0) return;
+      SDL_FRect dst{at.x - px / 2, at.y - px / 2, px, px};
+      if (tex.texture) {
+        SDL_SetTextureColorMod(tex.texture, sc.r, sc.g, sc.b);
+        SDL_SetTextureAlphaMod(tex.texture, sc.a);
+        SDL_RenderCopyF(renderer, tex.texture, nullptr, &dst);
+      } else {
+        SDL_SetRenderDrawColor(renderer, sc.r, sc.g, sc.b, sc.a);
+        SDL_RenderFillRectF(renderer, &dst);
+      }
+    };
+    for (int i = 0; i < emitter.ParticleCount(); ++i) one(particles[i], Multiply(particles[i].color, base));
+    if (mp.HasAdd() && tex.texture) {
+      SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_ADD);
+      for (int i = 0; i < emitter.ParticleCount(); ++i) {
+        Color a = mp.addColor;
+        a.a *= particles[i].color.a * base.a;
+        one(particles[i], a);
+      }
+    }
+    if (tex.texture) SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    ++stats->items;
+  }
+
+  // A filled polygon or a thick poly-line, anti-aliased into a picture over its pixel bounds.
+  void DrawShape(UIShape& shape, const DrawItem& item, const Projection& proj) {
+    RectTransform* rt = shape.GetRectTransform();
+    if (!rt) return;
+    const MaterialParams& mp = shape.MaterialRef().Params();
+    Color color = Multiply(Multiply(shape.GetColor(), shape.TintColor()), mp.color);
+    color.a *= item.alpha;
+    if (color.a <= 0.5f / 255) return;
+    auto* line = dynamic_cast<UIPolyline*>(&shape);
+    std::vector<Vector2> local = shape.LocalPoints();
+    if (line) local = UIPolyline::CutAt(local, line->Closed(), mp.fillU);
+    if (local.size() < (line ? 1u : 3u)) return;
+    SDL_FPoint o, up;
+    if (!proj.Map(rt->LocalToWorld({0, 0, 0}), o) || !proj.Map(rt->LocalToWorld({0, 1, 0}), up))
+      return;
+    float ppu = Distance(o, up);
+    float half = line ? line->Thickness() * ppu * 0.5f : 0.0f;
+    if (line && half < 0.05f) return;
+    shapePixels.clear();
+    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+    for (Vector2 p : local) {
+      SDL_FPoint q;
+      if (!proj.Map(rt->LocalToWorld({p.x, p.y, 0}), q)) return;
+      shapePixels.emplace_back(q.x, q.y);
+      minX = std::min(minX, q.x), maxX = std::max(maxX, q.x);
+      minY = std::min(minY, q.y), maxY = std::max(maxY, q.y);
+    }
+    int x0 = static_cast<int>(std::floor(minX - half - 1));
+    int y0 = static_cast<int>(std::floor(minY - half - 1));
+    int w = std::clamp(static_cast<int>(std::ceil(maxX + half + 1)) - x0, 1, kMaxTextureSide);
+    int h = std::clamp(static_cast<int>(std::ceil(maxY + half + 1)) - y0, 1, kMaxTextureSide);
+    // The key: the points relative to the picture's corner, so a shape that only moves by whole
+    // pixels keeps its picture.
+    uint64_t key = 1469598103934665603ull;
+    auto mix = [&key](int64_t v) {
+      key ^= static_cast<uint64_t>(v);
+      key *= 1099511628211ull;
+    };
+    mix(line ? 1 : 2), mix(w), mix(h), mix(std::lround(half * 16));
+    for (auto& [x, y] : shapePixels) {
+      x -= x0, y -= y0;
+      mix(std::lround(x * 16)), mix(std::lround(y * 16));
+    }
+    uint64_t id = (static_cast<uint64_t>(shape.Id().index) << 32) | shape.Id().generation;
+    auto it = shapes.find(id);
+    SDL_Texture* texture = nullptr;
+    if (it != shapes.end() && it->second.key == key) {
+      it->second.lastFrame = frame;
+      texture = it->second.texture;
+    } else {
+      SpriteBitmap bmp = SolidBitmap(w, h);
+      if (line)
+        PaintStroke(bmp, shapePixels, half, false);
+      else
+        MaskWithPolygon(bmp, shapePixels);
+      texture = Upload(bmp);
+      if (!texture) return;
+      if (it != shapes.end()) SDL_DestroyTexture(it->second.texture);
+      shapes[id] = {key, texture, frame};
+    }
+    ++stats->items;
+    SDL_Rect dst{x0, y0, w, h};
+    SDL_Color c = ToSdl(color);
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    SDL_RenderCopy(renderer, texture, nullptr, &dst);
+    if (mp.HasAdd()) {
+      SDL_Color a = ToSdl(Color{mp.addColor.r, mp.addColor.g, mp.addColor.b,
+                                mp.addColor.a * color.a});
+      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_ADD);
+      SDL_SetTextureColorMod(texture, a.r, a.g, a.b);
+      SDL_SetTextureAlphaMod(texture, a.a);
+      SDL_RenderCopy(renderer, texture, nullptr, &dst);
+      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     }
   }
 
@@ -833,6 +988,10 @@ struct Renderer::Impl {
       DrawLabel(*label, item, proj);
     } else if (auto* image = dynamic_cast<Image*>(item.graphic)) {
       DrawImage(*image, item, proj);
+    } else if (auto* shape = dynamic_cast<UIShape*>(item.graphic)) {
+      DrawShape(*shape, item, proj);
+    } else if (auto* emitter = dynamic_cast<ParticleEmitter*>(item.graphic)) {
+      DrawParticles(*emitter, item, proj);
     }
   }
 };
@@ -887,6 +1046,7 @@ std::unique_ptr<Renderer> Renderer::CreateForWindow(SDL_Window* window, bool vsy
 
 Renderer::~Renderer() {
   Detach();
+  if (renderer_) GuiPass::ForgetRenderer(renderer_);
   impl_.reset();  // textures go before their renderer
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
@@ -919,6 +1079,7 @@ void Renderer::Resize(int width, int height) {
   }
   impl_->Clear();
   impl_->clipOn = false;
+  GuiPass::ForgetRenderer(renderer_);
   SDL_DestroyRenderer(renderer_);
   SDL_FreeSurface(surface_);
   renderer_ = r;
@@ -946,6 +1107,8 @@ void Renderer::DrawWorld(World& world) {
   for (const DrawItem& item : items) impl_->Draw(item, overlay, sx, sy, h);
   impl_->SetClip(nullptr);
   impl_->DropUnusedFills();
+  // The immediate-mode GUI goes over the game.
+  if (GuiPass* gui = world.FindService<GuiPass>()) gui->Draw(*this);
   SDL_RenderFlush(renderer_);
 }
 
