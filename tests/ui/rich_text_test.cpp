@@ -301,12 +301,12 @@ TEST(RichTextInlinePositioner, FollowsTheEndOfTheText) {
   positioner->_target = label;
   positioner->_offset = {10, 0};
   s.pump.Frames(1);
-  const engine::CharacterInfo& last = label->GetTextInfo().characterInfo[8];
-  EXPECT_FLOAT_EQ(engine::UiRect(icon)->AnchoredPosition().x, last.topRight.x + 10);
-  EXPECT_FLOAT_EQ(engine::UiRect(icon)->AnchoredPosition().y, last.topRight.y - 20);
+  const engine::Vector3 lastTopRight = label->GetTextInfo().characterInfo[8].topRight;
+  EXPECT_FLOAT_EQ(engine::UiRect(icon)->AnchoredPosition().x, lastTopRight.x + 10);
+  EXPECT_FLOAT_EQ(engine::UiRect(icon)->AnchoredPosition().y, lastTopRight.y - 20);
   label->SetText("Score 120 ");  // a trailing space: still after the last glyph
   s.pump.Frames(1);
-  EXPECT_FLOAT_EQ(engine::UiRect(icon)->AnchoredPosition().x, last.topRight.x + 10);
+  EXPECT_FLOAT_EQ(engine::UiRect(icon)->AnchoredPosition().x, lastTopRight.x + 10);
 }
 
 TEST(RichTextSkewText, ShearsAboutTheBaseline) {

@@ -76,21 +76,9 @@ void CameraAndCanvasValues::NQInitialize() {
 
 void CameraAndCanvasValues::CalculateUISize() {
   const Settings settings{_desiredUIWidth, _desiredUIHeight, _minAspectRatio, _maxAspectRatio};
-  const Metrics m = Calculate(static_cast<float>(engine::Screen::Width()),
-                              static_cast<float>(engine::Screen::Height()),
-                              engine::Screen::SafeArea(), settings, _screenScale);
-  _screenWidth = m.screenWidth;
-  _screenHeight = m.screenHeight;
-  _aspectRatio = m.aspectRatio;
-  _matchWidth = m.matchWidth;
-  _uiScreenWidth = m.uiScreenWidth;
-  _uiScreenHeight = m.uiScreenHeight;
-  _uiScreenScale = m.uiScreenScale;
-  _unclampedScreenWidth = m.unclampedScreenWidth;
-  _unclampedScreenHeight = m.unclampedScreenHeight;
-  _unclampedScreenScale = m.unclampedScreenScale;
-  _notchYOffset = m.notchYOffset;
-  _homeYOffset = m.homeYOffset;
+  _metrics = Calculate(static_cast<float>(engine::Screen::Width()),
+                       static_cast<float>(engine::Screen::Height()), engine::Screen::SafeArea(),
+                       settings, _screenScale);
   CalculateCameraOffset(_desiredUIHeight);
 }
 
@@ -98,8 +86,9 @@ void CameraAndCanvasValues::CalculateCameraOffset(float desiredUIHeight) {
   engine::Camera* camera = _camera.Get();
   engine::RectTransform* canvasRect = _canvasRectTransform.Get();
   if (!camera || !canvasRect) return;
-  if (_aspectRatio > 0) camera->SetAspect(_aspectRatio);
-  canvasRect->Owner()->SetLocalScale({_uiScreenScale, _uiScreenScale, _uiScreenScale});
+  if (_metrics.aspectRatio > 0) camera->SetAspect(_metrics.aspectRatio);
+  const float scale = _metrics.uiScreenScale;
+  canvasRect->Owner()->SetLocalScale({scale, scale, scale});
   _distanceFromScreen = DistanceFor(desiredUIHeight, _screenScale, camera->FieldOfView());
 }
 
@@ -107,6 +96,6 @@ engine::Vector2 CameraAndCanvasValues::WorldPointToScreenPoint(engine::Vector3 w
   engine::Camera* camera = _camera.Get();
   if (!camera) return {};
   const engine::Vector3 v = camera->WorldToViewportPoint(worldPoint);
-  return {v.x * _uiScreenWidth - _uiScreenWidth * 0.5f,
-          v.y * _uiScreenHeight - _uiScreenHeight * 0.5f};
+  const float w = _metrics.uiScreenWidth, h = _metrics.uiScreenHeight;
+  return {v.x * w - w * 0.5f, v.y * h - h * 0.5f};
 }

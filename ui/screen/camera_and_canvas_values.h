@@ -73,15 +73,17 @@ class CameraAndCanvasValues : public NQSingleton<CameraAndCanvasValues>, public 
   // the size calculation and the camera placement.
   void NQInitialize() override;
 
-  float UIScreenWidth() const { return _uiScreenWidth; }
-  float UIScreenHeight() const { return _uiScreenHeight; }
-  float UIScreenScale() const { return _uiScreenScale; }
-  float UnclampedScreenWidth() const { return _unclampedScreenWidth; }
-  float UnclampedScreenHeight() const { return _unclampedScreenHeight; }
-  float UnclampedScreenScale() const { return _unclampedScreenScale; }
-  float NotchYOffset() const { return _notchYOffset; }
-  float HomeYOffset() const { return _homeYOffset; }
-  bool MatchWidth() const { return _matchWidth; }
+  float UIScreenWidth() const { return _metrics.uiScreenWidth; }
+  float UIScreenHeight() const { return _metrics.uiScreenHeight; }
+  float UIScreenScale() const { return _metrics.uiScreenScale; }
+  float UnclampedScreenWidth() const { return _metrics.unclampedScreenWidth; }
+  float UnclampedScreenHeight() const { return _metrics.unclampedScreenHeight; }
+  float UnclampedScreenScale() const { return _metrics.unclampedScreenScale; }
+  float NotchYOffset() const { return _metrics.notchYOffset; }
+  float HomeYOffset() const { return _metrics.homeYOffset; }
+  bool MatchWidth() const { return _metrics.matchWidth; }
+  // Everything the size calculation found.
+  const Metrics& Values() const { return _metrics; }
   float DistanceFromScreen() const { return _distanceFromScreen; }
   engine::Camera* Camera() const { return _camera.Get(); }
   // Whether the last initialisation found both links and computed the values.
@@ -96,11 +98,8 @@ class CameraAndCanvasValues : public NQSingleton<CameraAndCanvasValues>, public 
   void CalculateUISize();
   void CalculateCameraOffset(float desiredUIHeight);
 
-  float _screenWidth = 0, _screenHeight = 0, _aspectRatio = 0, _screenScale = 1;
-  float _uiScreenWidth = 0, _uiScreenHeight = 0, _uiScreenScale = 1;
-  float _unclampedScreenWidth = 0, _unclampedScreenHeight = 0, _unclampedScreenScale = 1;
-  float _notchYOffset = 0, _homeYOffset = 0;
-  bool _matchWidth = true;
+  float _screenScale = 1;  // the canvas's scale as found at initialisation
+  Metrics _metrics;
   float _distanceFromScreen = 0;
   bool _computed = false;
 };
