@@ -1,24 +1,11 @@
 #include "framework/util/nq_go_helpers.h"
 
 #include "engine/scene/templates.h"
+#include "engine/text/split.h"
 #include "framework/links/nq_link_collection.h"
 #include "framework/zj_debug.h"
 
 namespace NQCore {
-namespace {
-std::vector<std::string_view> SplitPath(std::string_view path) {
-  std::vector<std::string_view> parts;
-  size_t start = 0;
-  for (;;) {
-    size_t at = path.find('/', start);
-    parts.push_back(
-        path.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
-    if (at == std::string_view::npos) break;
-    start = at + 1;
-  }
-  return parts;
-}
-}  // namespace
 
 void NQGoHelpers::SetActive(engine::SceneObject* go, bool isActive) {
   if (go) go->SetActive(isActive);
@@ -63,8 +50,8 @@ std::string NQGoHelpers::GetFullGoName(const engine::SceneObject* go) {
 bool NQGoHelpers::IsHierarchyUnderGameObject(std::string_view path, const engine::SceneObject* go) {
   if (!go) return false;
   const std::string full = GetFullGoName(go);
-  const auto pathParts = SplitPath(path);
-  const auto goParts = SplitPath(full);
+  const auto pathParts = engine::Split(path, '/');
+  const auto goParts = engine::Split(full, '/');
   if (pathParts.size() < goParts.size()) return false;
   for (size_t i = 0; i < goParts.size(); ++i)
     if (goParts[i] != pathParts[i]) return false;

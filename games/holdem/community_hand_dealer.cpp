@@ -1,0 +1,111 @@
+#include "games/holdem/community_hand_dealer.h"
+
+#include "engine/anim/animator.h"
+#include "engine/core/scene_object.h"
+#include "engine/data/enum_table.h"
+#include "poker/poker_services.h"
+#include "ui/audio/audio_names.h"
+
+namespace {
+void PlaySound(AudioSFXNames sound) {
+  TablePoker::PokerServices::PlaySound(engine::NameOf(sound));
+}
+}  // namespace
+
+void CommunityHandDealer::OnStart() {
+  if (engine::Animator* animator = _animator.Get()) {
+    ExitAnimationLength = animator->GetClipLength(kExitClipName);
+    animator->SetBool("FastMode", _fastAnimationMode);
+    animator->AddEventReceiver("OnDealFlopComplete", this, &CommunityHandDealer::OnDealFlopComplete);
+    animator->AddEventReceiver("OnDealTurnComplete", this, &CommunityHandDealer::OnDealTurnComplete);
+    animator->AddEventReceiver("OnDealRiverComplete", this,
+                               &CommunityHandDealer::OnDealRiverComplete);
+  }
+  Reset();
+}
+
+void CommunityHandDealer::Trigger(const char* name) {
+  if (engine::Animator* animator = _animator.Get()) animator->SetTrigger(name);
+}
+
+void CommunityHandDealer::ShowCard(int index, bool show) {
+  if (engine::SceneObject* card = _cards[static_cast<size_t>(index)].Get()) card->SetActive(show);
+}
+
+void CommunityHandDealer::DealCards(bool dealTurn, bool dealRiver,
+                                    std::function<void()> onDealComplete) {
+  _dealTurn = dealTurn;
+  _dealRiver = dealRiver;
+  _onDealComplete = std::move(onDealComplete);
+  if (_flopDealt) {
+    ContinueAfterFlop();
+    return;
+  }
+  _awaiting = Street::Flop;
+  Trigger("Flop");
+  for (int i = 0; i < 5; ++i) ShowCard(i, i < 3);
+  _flopDealt = true;
+  PlaySound(AudioSFXNames::NQ_Larkmoor_SH_Flop);
+}
+
+void CommunityHandDealer::OnDealFlopComplete() {
+  if (_awaiting == Street::Flop) ContinueAfterFlop();
+}
+
+void CommunityHandDealer::OnDealTurnComplete() {
+  if (_awaiting == Street::Turn) ContinueAfterTurn();
+}
+
+void CommunityHandDealer::OnDealRiverComplete() {
+  if (_awaiting == Street::River) Finish();
+}
+
+void CommunityHandDealer::ContinueAfterFlop() {
+  if (!_dealTurn) {
+    Finish();
+    return;
+  }
+  if (_turnDealt) {
+    ContinueAfterTurn();
+    return;
+  }
+  _awaiting = Street::Turn;
+  Trigger("Turn");
+  ShowCard(3, true);
+  ShowCard(4, false);
+  _turnDealt = true;
+  PlaySound(AudioSFXNames::NQ_Larkmoor_SH_Turn);
+}
+
+void CommunityHandDealer::ContinueAfterTurn() {
+  if (!_dealRiver || _riverDealt) {
+    Finish();
+    return;
+  }
+  _awaiting = Street::River;
+  Trigger("River");
+  ShowCard(4, true);
+  _riverDealt = true;
+  PlaySound(AudioSFXNames::NQ_Larkmoor_SH_River);
+}
+
+void CommunityHandDealer::Finish() {
+  _awaiting = Street::None;
+  // The callback stays stored until the next deal, reset or exit; a copy runs, so a callback
+  // that starts the next deal replaces it safely.
+  if (std::function<void()> done = _onDealComplete) done();
+}
+
+void CommunityHandDealer::Reset() {
+  for (int i = 0; i < 5; ++i) ShowCard(i, false);
+  _onDealComplete = nullptr;
+  _awaiting = Street::None;
+  _flopDealt = _turnDealt = _riverDealt = false;
+}
+
+void CommunityHandDealer::PlayExitAnim() {
+  _onDealComplete = nullptr;
+  _awaiting = Street::None;
+  Trigger("Exit");
+  _flopDealt = _turnDealt = _riverDealt = false;
+}
