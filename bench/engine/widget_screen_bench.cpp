@@ -6,6 +6,9 @@
 // Each benchmark iteration is one frame; the counters give the frame's median and 99th
 // percentile in microseconds and the heap allocations per frame (counted by a replaced
 // operator new). Build without sanitizers (a sanitizer replaces operator new itself).
+// The argument is how many score labels take points each frame (10: a tenth of them count at
+// any time, so their texts are laid out again every frame; 0: the scores stand and everything
+// else still moves).
 
 #include <benchmark/benchmark.h>
 
@@ -41,6 +44,7 @@ constexpr float kFrame = 1.0f / 60;
 class ScreenDriver : public engine::Component {
  public:
   SequencedContainer* chips = nullptr;
+  int countingPerFrame = 10;
   std::vector<TotalPointsUpdater*> scores;
   std::vector<TimeBarVisualHandler*> bars;
   float elapsed = 0;
@@ -53,10 +57,10 @@ class ScreenDriver : public engine::Component {
       chips->Initialize(nullptr);
       chips->PlayAnimation(nullptr, 1);
     }
-    // A tenth of the scores receive points each frame; they count 3 points per frame.
-    const int first = (frame % 10) * (kRows / 10);
-    for (int i = first; i < first + kRows / 10; ++i)
-      if (!scores[i]->InProgress()) scores[i]->AddPoints(90);
+    // Some scores receive points each frame; they count 3 points per frame.
+    const int first = (frame * countingPerFrame) % kRows;
+    for (int i = 0; i < countingPerFrame; ++i)
+      if (TotalPointsUpdater* s = scores[(first + i) % kRows]; !s->InProgress()) s->AddPoints(90);
     const float left = 1 - std::fmod(elapsed, 30.0f) / 30;
     for (TimeBarVisualHandler* bar : bars) bar->SetFillRatio(left);
     ++frame;
@@ -180,6 +184,7 @@ double Percentile(std::vector<double> v, double p) {
 
 void BM_WidgetScreenFrame(benchmark::State& state) {
   WidgetScreen s;
+  s.driver->countingPerFrame = static_cast<int>(state.range(0));
   s.Start();
   std::vector<double> micros;
   micros.reserve(1 << 16);
@@ -200,7 +205,7 @@ void BM_WidgetScreenFrame(benchmark::State& state) {
   state.counters["allocs_per_frame"] =
       static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_WidgetScreenFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_WidgetScreenFrame)->Arg(10)->Arg(0)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace
 
