@@ -24,7 +24,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/screen.h"
 #include "engine/ui/ui_builder.h"
-#include "tests/support/allocation_counter.h"
+#include "tests/support/count_allocations.h"
 #include "ui/sequence/sequenced_container.h"
 #include "ui/sequence/sequenced_graphics.h"
 #include "ui/sequence/sequenced_transforms.h"
@@ -188,13 +188,13 @@ void BM_WidgetScreenFrame(benchmark::State& state) {
   s.Start();
   std::vector<double> micros;
   micros.reserve(1 << 16);
-  long long allocations = 0;
+  uint64_t allocations = 0;
   for (auto _ : state) {
-    const long long before = AllocationCounter::Count();
+    const uint64_t before = AllocationCount();
     const auto t0 = std::chrono::steady_clock::now();
     s.world.Step(kFrame);
     const auto t1 = std::chrono::steady_clock::now();
-    allocations += AllocationCounter::Count() - before;
+    allocations += AllocationCount() - before;
     if (micros.size() < micros.capacity())
       micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
   }

@@ -8,7 +8,7 @@
 #include "engine/ui/input.h"
 #include "engine/ui/screen.h"
 #include "engine/ui/ui_builder.h"
-#include "support/allocation_counter.h"
+#include "tests/support/count_allocations.h"
 #include "support/frame_pump.h"
 #include "ui/sequence/sequenced_graphics.h"
 #include "ui/sequence/sequenced_number_label.h"
@@ -84,10 +84,10 @@ struct WidgetScreen {
     hold->_buttonAnimator = holdAnimator;
   }
 
-  long long AllocationsOver(int frames) {
-    AllocationCounter::Scope scope;
+  uint64_t AllocationsOver(int frames) {
+    const uint64_t before = AllocationCount();
     pump.Frames(frames);
-    return scope.Allocations();
+    return AllocationCount() - before;
   }
 };
 
@@ -102,13 +102,13 @@ TEST(WidgetAllocations, PerFrameWorkAllocatesNothing) {
   s.counter->SetStartAndTargetValue(0, 9876543, false);
   s.counter->SetManualAnimationUpdate(1, nullptr);
   {
-    AllocationCounter::Scope scope;
+    const uint64_t before = AllocationCount();
     for (int i = 0; i < 2000; ++i) {
       s.score->Step();  // counts 7 points a frame: a new text every step
       s.counter->SetManualAnimationUpdate(i / 2000.0f, nullptr);
       s.bar->SetFillRatio(1 - i / 2000.0f);
     }
-    EXPECT_EQ(scope.Allocations(), 0);
+    EXPECT_EQ(AllocationCount() - before, 0u);
   }
   EXPECT_EQ(s.score->CurrentScore(), 1000 - 2001 * 7);
 }
@@ -121,13 +121,13 @@ TEST(WidgetAllocations, SteadyFramesCostNoMoreThanWithoutTheWidgets) {
   s.pump.Frames(30);
   ASSERT_TRUE(s.holdAnimator->GetBool("Hold"));
   ASSERT_EQ(s.holdAnimator->GetCurrentStateInfo().name, "Holding");
-  const long long withWidgets = s.AllocationsOver(120);
+  const uint64_t withWidgets = s.AllocationsOver(120);
 
   for (engine::Component* c :
        std::initializer_list<engine::Component*>{s.score, s.timer, s.hold, s.holdAnimator})
     c->SetEnabled(false);
   s.pump.Frames(5);
-  const long long without = s.AllocationsOver(120);
+  const uint64_t without = s.AllocationsOver(120);
   EXPECT_LE(withWidgets, without) << "the widgets add no allocation to a frame";
   RecordProperty("frame_allocations_with_widgets", std::to_string(withWidgets / 120));
   RecordProperty("frame_allocations_without", std::to_string(without / 120));
