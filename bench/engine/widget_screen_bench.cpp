@@ -151,6 +151,9 @@ struct WidgetScreen {
     engine::ButtonParts toggleButton = engine::CreateButton(row, "Toggle", "On", 12);
     engine::PlaceRect(toggleButton.object->GetComponent<engine::RectTransform>(), {0.87f, 0},
                       {1, 1}, {0, 0}, {0, 0});
+    engine::Image* check = engine::CreateImage(toggleButton.object, "Check");
+    check->SetSprite("check");
+    check->SetRaycastTarget(false);
     auto* toggle = toggleButton.object->AddComponent<ToggleButton>();
     toggle->_button = toggleButton.button;
     toggle->_buttonAnimator =
