@@ -6,9 +6,10 @@
 // Each benchmark iteration is one frame; the counters give the frame's median and 99th
 // percentile in microseconds and the heap allocations per frame (counted by a replaced
 // operator new). Build without sanitizers (a sanitizer replaces operator new itself).
-// The argument is how many score labels take points each frame (10: a tenth of them count at
-// any time, so their texts are laid out again every frame; 0: the scores stand and everything
-// else still moves).
+// The argument is how many score labels are offered points each frame (10: each one every tenth
+// frame, and as it counts 30 frames most scores are counting at any time, their texts laid out
+// again every frame; "counting_scores" gives how many per frame; 0: the scores stand and
+// everything else still moves).
 
 #include <benchmark/benchmark.h>
 
@@ -49,6 +50,7 @@ class ScreenDriver : public engine::Component {
   std::vector<TimeBarVisualHandler*> bars;
   float elapsed = 0;
   int frame = 0;
+  long long counting = 0;  // scores counting, summed over frames
 
  protected:
   void OnFrame() override {
@@ -63,6 +65,7 @@ class ScreenDriver : public engine::Component {
       if (TotalPointsUpdater* s = scores[(first + i) % kRows]; !s->InProgress()) s->AddPoints(90);
     const float left = 1 - std::fmod(elapsed, 30.0f) / 30;
     for (TimeBarVisualHandler* bar : bars) bar->SetFillRatio(left);
+    for (TotalPointsUpdater* s : scores) counting += s->InProgress();
     ++frame;
   }
 };
@@ -156,8 +159,8 @@ struct WidgetScreen {
     check->SetRaycastTarget(false);
     auto* toggle = toggleButton.object->AddComponent<ToggleButton>();
     toggle->_button = toggleButton.button;
-    toggle->_buttonAnimator =
-        toggleButton.object->AddComponent<engine::Animator>(WidgetAnimations::ToggleAnimatorController());
+    toggle->_buttonAnimator = toggleButton.object->AddComponent<engine::Animator>(
+        WidgetAnimations::ToggleAnimatorController());
     widgets += 5;
     (void)i;
   }
@@ -191,6 +194,8 @@ void BM_WidgetScreenFrame(benchmark::State& state) {
   s.Start();
   std::vector<double> micros;
   micros.reserve(1 << 16);
+  const long long countingBefore = s.driver->counting;
+  const int framesBefore = s.driver->frame;
   uint64_t allocations = 0;
   for (auto _ : state) {
     const uint64_t before = AllocationCount();
@@ -205,6 +210,8 @@ void BM_WidgetScreenFrame(benchmark::State& state) {
   state.counters["ui_objects"] = s.uiObjects;
   state.counters["median_us"] = Percentile(micros, 0.5);
   state.counters["p99_us"] = Percentile(micros, 0.99);
+  state.counters["counting_scores"] = static_cast<double>(s.driver->counting - countingBefore) /
+                                      std::max(1, s.driver->frame - framesBefore);
   state.counters["allocs_per_frame"] =
       static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }

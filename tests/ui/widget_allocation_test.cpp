@@ -8,12 +8,13 @@
 #include "engine/ui/input.h"
 #include "engine/ui/screen.h"
 #include "engine/ui/ui_builder.h"
-#include "tests/support/count_allocations.h"
 #include "support/frame_pump.h"
+#include "tests/support/count_allocations.h"
 #include "ui/sequence/sequenced_graphics.h"
 #include "ui/sequence/sequenced_number_label.h"
 #include "ui/widgets/hold_to_invoke_button.h"
 #include "ui/widgets/time_bar_visual_handler.h"
+#include "ui/widgets/toggle_button.h"
 #include "ui/widgets/total_points_updater.h"
 #include "ui/widgets/widget_animations.h"
 
@@ -48,6 +49,8 @@ struct WidgetScreen {
   TimerDriver* timer = nullptr;
   HoldToInvokeButton* hold = nullptr;
   engine::Animator* holdAnimator = nullptr;
+  ToggleButton* toggle = nullptr;
+  engine::Animator* toggleAnimator = nullptr;
 
   WidgetScreen() {
     engine::Screen::ResetToDefaults();
@@ -82,6 +85,14 @@ struct WidgetScreen {
         WidgetAnimations::HoldButtonAnimatorController(100.0f));
     hold = b.object->AddComponent<HoldToInvokeButton>();
     hold->_buttonAnimator = holdAnimator;
+
+    // A toggle, on: its animator writes the check mark's alpha every frame.
+    engine::ButtonParts t = engine::CreateButton(canvas.object, "Toggle", "Sound");
+    engine::CreateImage(t.object, "Check")->SetSprite("check");
+    toggleAnimator =
+        t.object->AddComponent<engine::Animator>(WidgetAnimations::ToggleAnimatorController());
+    toggle = t.object->AddComponent<ToggleButton>();
+    toggle->_buttonAnimator = toggleAnimator;
   }
 
   uint64_t AllocationsOver(int frames) {
@@ -113,22 +124,17 @@ TEST(WidgetAllocations, PerFrameWorkAllocatesNothing) {
   EXPECT_EQ(s.score->CurrentScore(), 1000 - 2001 * 7);
 }
 
-TEST(WidgetAllocations, SteadyFramesCostNoMoreThanWithoutTheWidgets) {
+TEST(WidgetAllocations, SteadyFramesAllocateNothing) {
   WidgetScreen s;
-  // Steady state: the score stands, the time bar runs down, the hold button is held (its hold
-  // animation plays; 100 s long, so it never completes here).
-  engine::InputState::Of(s.world).PointerDown(0, {540, 400});
+  // Steady state: the score stands, the time bar runs down every frame, the hold button is held
+  // (its hold animation plays; 100 s long, so it never completes here), the toggle shows its
+  // check mark (its animator writes the mark's alpha every frame).
+  s.pump.Frames(1);
+  engine::PointerEventData press;
+  s.hold->OnPointerDown(press);
+  s.toggle->Press();
   s.pump.Frames(30);
-  ASSERT_TRUE(s.holdAnimator->GetBool("Hold"));
   ASSERT_EQ(s.holdAnimator->GetCurrentStateInfo().name, "Holding");
-  const uint64_t withWidgets = s.AllocationsOver(120);
-
-  for (engine::Component* c :
-       std::initializer_list<engine::Component*>{s.score, s.timer, s.hold, s.holdAnimator})
-    c->SetEnabled(false);
-  s.pump.Frames(5);
-  const uint64_t without = s.AllocationsOver(120);
-  EXPECT_LE(withWidgets, without) << "the widgets add no allocation to a frame";
-  RecordProperty("frame_allocations_with_widgets", std::to_string(withWidgets / 120));
-  RecordProperty("frame_allocations_without", std::to_string(without / 120));
+  ASSERT_EQ(s.toggleAnimator->GetCurrentStateInfo().name, "On");
+  EXPECT_EQ(s.AllocationsOver(120), 0u);
 }
