@@ -141,6 +141,21 @@ TEST(WidgetAllocations, SteadyFramesAllocateNothing) {
   EXPECT_EQ(s.AllocationsOver(120), 0u);
 }
 
+TEST(WidgetAllocations, CountingFramesAllocateNothing) {
+  engine::ScopedCulture culture("ru");
+  WidgetScreen s;
+  s.pump.Frames(1);
+  // Both count through numbers of the same length (a longer one needs room for one more glyph
+  // once): a new text, laid out again, every frame.
+  s.score->AddPoints(5000000);  // from 1000, 7 a frame
+  s.counter->SetStartAndTargetValue(1000000, 9000000, false);
+  s.counter->SetDuration(100);
+  s.counter->PlayAnimation(nullptr, 1);
+  s.pump.Frames(30);  // warm: the text buffers reach their size
+  EXPECT_EQ(s.AllocationsOver(120), 0u);
+  EXPECT_TRUE(s.score->InProgress());
+}
+
 TEST(WidgetAllocations, ReplayingASequenceAllocatesNothing) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "sanitizer builds take routine memory from the heap";
