@@ -53,9 +53,10 @@
 // - a call during a run only replaces the callbacks; one that comes while the run is ending
 //   after a refused batch keeps that run going (it resends), so two runs never overlap;
 // - not online or not connected: onFail at once; nothing pending: onSuccess(0) at once;
-// - when the back end refuses a batch (it answered, unlike a failed request), the next batches
-//   are halved, down to one log; a log refused twice on its own is set aside in
-//   "RejectedGameLogs.json" so that it cannot hold up the logs behind it.
+// - when the back end refuses a batch (it answered, unlike a failed request), the next batch is
+//   half as large, down to one log (an accepted batch doubles it again, up to 40); a log
+//   refused twice on its own is set aside in "RejectedGameLogs.json" so that it cannot hold up
+//   the logs behind it.
 //
 // Guarded operations (the rest of the app's requests): each checks "reachable" (the internet
 // is reachable) or "logged in" (`IsLoggedIn`) first and answers at once when that fails, with

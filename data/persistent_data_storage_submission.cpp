@@ -127,7 +127,7 @@ void PersistentDataStorage::OnBatchAccepted(uint64_t batchId) {
   WritePending();
   submission_.accepted += static_cast<int>(submission_.keys.size());
   submission_.state = BatchState::Accepted;
-  batchLimit_ = GameLogBatchAmount;
+  batchLimit_ = std::min(GameLogBatchAmount, batchLimit_ * 2);
   refusedKey_.clear();
 }
 

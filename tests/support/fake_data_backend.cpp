@@ -206,7 +206,9 @@ void FakeDataBackend::SendAccountRecoveryEmail(std::string emailAddress, Success
 void FakeDataBackend::SubmitGameResult(std::vector<std::string> submissions,
                                        SuccessCallback onSuccess, FailureCallback onFailure) {
   Record(BackendOp::SubmitGameResult, submissions);
-  FakeAnswer a = Take(BackendOp::SubmitGameResult);
+  std::optional<FakeAnswer> judged;
+  if (judgeGameResults) judged = judgeGameResults(submissions);
+  FakeAnswer a = judged ? *judged : Take(BackendOp::SubmitGameResult);
   Answer(
       a,
       [this, onSuccess, submissions] {
