@@ -28,7 +28,7 @@ using engine::SceneObject;
 using engine::Vector2;
 
 SceneObject* BuildTooltip(engine::World& world, SceneObject* parent) {
-  engine::Image* card = AppLook::Panel(parent, "ChallengeTooltip", Theme(Role::Border), "panel_20");
+  engine::Image* card = AppLook::Panel(world, parent, "ChallengeTooltip", Theme(Role::Border), "panel_20");
   SceneObject* root = card->Owner();
   engine::PlaceRect(card->GetRectTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {440, 160},
                     {0.5f, 0});

@@ -101,6 +101,16 @@ engine::Image* Panel(engine::SceneObject* parent, const std::string& name, engin
   return image;
 }
 
+engine::Image* Panel(engine::World& world, engine::SceneObject* parent, const std::string& name,
+                     engine::Color color, const std::string& sprite) {
+  engine::SceneObject* object = engine::CreateUIObject(world, name, parent);
+  engine::Image* image = object->AddComponent<engine::Image>();
+  image->SetColor(color);
+  image->SetSprite(sprite);
+  image->SetRaycastTarget(false);
+  return image;
+}
+
 engine::Image* Card(engine::SceneObject* parent, const std::string& name) {
   engine::Image* rim = Panel(parent, name, Theme(Role::Border), "panel_36");
   engine::Image* fill = Panel(rim->Owner(), "Fill", Theme(Role::PanelFill), "panel_32");
@@ -137,6 +147,51 @@ engine::ButtonParts Button(engine::SceneObject* parent, const std::string& name,
   b.label->SetFontSizeRange(std::min(26.0f, fontSize), fontSize);
   if (!key.empty()) b.label->Owner()->AddComponent<Localizer>()->key = std::string(key);
   return b;
+}
+
+engine::Dropdown* Dropdown(engine::SceneObject* parent, const std::string& name, float fontSize) {
+  engine::Image* face = engine::CreateImage(parent, name, Theme(Role::BannerColorDefault));
+  face->SetSprite("panel_28");
+  engine::SceneObject* object = face->Owner();
+  engine::Image* rim = Panel(object, "Rim", Theme(Role::Border), "outline_28");
+  rim->GetRectTransform()->Stretch();
+  engine::Label* caption = Text(object, "Caption", "", fontSize, Theme(Role::BodyPrimary), true);
+  engine::PlaceRect(caption->GetRectTransform(), {0, 0}, {1, 1}, {-30, 0}, {-140, -16});
+  caption->SetAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
+  caption->SetAutoSizing(true);
+  caption->SetFontSizeRange(std::min(26.0f, fontSize), fontSize);
+  engine::Image* arrow = Panel(object, "Arrow", Theme(Role::BodyHighlight), "triangle_down");
+  engine::PlaceRect(arrow->GetRectTransform(), {1, 0.5f}, {1, 0.5f}, {-60, 0}, {40, 28});
+  auto* dropdown = object->AddComponent<engine::Dropdown>();
+  dropdown->SetTargetGraphic(face);
+  dropdown->SetCaptionText(caption);
+  dropdown->SetItemHeight(110);
+  engine::Handle<engine::Dropdown> self(dropdown);
+  dropdown->shown.AddBound(dropdown, [self] {
+    engine::Dropdown* d = self.Get();
+    engine::SceneObject* list = d ? d->ListObject() : nullptr;
+    if (!list) return;
+    if (auto* back = list->GetComponent<engine::Image>()) {
+      back->SetColor(Theme(Role::Border));
+      back->SetSprite("panel_20");
+    }
+    for (int i = 0; i < static_cast<int>(d->Options().size()); ++i) {
+      engine::Toggle* item = d->ItemToggle(i);
+      if (!item) continue;
+      auto* rect = item->Owner()->GetComponent<engine::RectTransform>();
+      rect->SetSizeDelta({-8, rect->SizeDelta().y - 6});
+      rect->SetAnchoredPosition({0, rect->AnchoredPosition().y - 4});
+      if (auto* bg = item->Owner()->GetComponent<engine::Image>()) {
+        bg->SetSprite("panel_16");
+        bg->SetColor(i == d->Value() ? Theme(Role::BannerColorPositive) : Theme(Role::PanelFill));
+      }
+      if (auto* label = item->Owner()->GetComponentInChildren<engine::Label>()) {
+        label->SetColor(Theme(Role::BodyPrimary));
+        label->SetAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
+      }
+    }
+  });
+  return dropdown;
 }
 
 engine::Graphic* Icon(engine::SceneObject* parent, const std::string& name, IconKind kind,

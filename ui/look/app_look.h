@@ -15,6 +15,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/scene_object.h"
+#include "engine/ui/dropdown.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/label.h"
 #include "engine/ui/shapes.h"
@@ -43,6 +44,9 @@ void FitText(engine::Label* label, float minSize);
 // A rounded image that takes no raycasts.
 engine::Image* Panel(engine::SceneObject* parent, const std::string& name, engine::Color color,
                      const std::string& sprite = "panel_28");
+// The same as the root of a template (`parent` may be null).
+engine::Image* Panel(engine::World& world, engine::SceneObject* parent, const std::string& name,
+                     engine::Color color, const std::string& sprite);
 // A framed card: a gold rim under a felt panel (the popups' look).
 engine::Image* Card(engine::SceneObject* parent, const std::string& name);
 
@@ -50,6 +54,10 @@ enum class ButtonStyle { Primary, Secondary, Quiet };
 // A button whose label shows `key`'s text (no text for an empty key).
 engine::ButtonParts Button(engine::SceneObject* parent, const std::string& name,
                            std::string_view key, ButtonStyle style, float fontSize = 48);
+
+// A drop-down in the look of the secondary buttons (a caption and a down arrow); its list
+// opens in the app's colours.
+engine::Dropdown* Dropdown(engine::SceneObject* parent, const std::string& name, float fontSize = 48);
 
 enum class IconKind {
   Back,      // an arrow to the left
