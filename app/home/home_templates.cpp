@@ -34,6 +34,7 @@ using GameType = MiniGames::GameType;
 
 constexpr Vector2 kCentre{0.5f, 0.5f};
 constexpr float kPi = 3.14159265f;
+constexpr float kPipAlpha = 0.45f;  // the border ornaments stay in the background
 
 void At(engine::RectTransform* rect, Vector2 anchor, Vector2 position, Vector2 size) {
   engine::PlaceRect(rect, anchor, anchor, position, size);
@@ -132,28 +133,34 @@ SceneObject* BuildPage(engine::World& world, SceneObject* parent) {
   highCount->_textLabel = high;
   page->_highscoreTextLabel = highCount;
 
+  // The challenge button, the play area and the statistics button in a centred row (without a
+  // statistics screen the other two stay centred).
   SceneObject* buttons = engine::CreateUIObject(world, "Buttons", safe);
   At(engine::UiRect(buttons), kCentre, {0, -610}, {1000, 200});
-  engine::ButtonParts challenges = RoundButton(buttons, "ChallengesButton", AppLook::IconKind::Star, {-370, 0});
+  auto* row = buttons->AddComponent<engine::HorizontalLayoutGroup>();
+  row->SetChildAlignment(engine::TextAnchor::MiddleCenter);
+  row->SetSpacing(64);
+  row->SetChildControlSize(false, false);
+  row->SetChildForceExpand(false, false);
+  engine::ButtonParts challenges = RoundButton(buttons, "ChallengesButton", AppLook::IconKind::Star, {0, 0});
   OnClick(challenges.button, page, &MiniGameHomeSubController::OnAchievementsButton);
   page->_achievementNotification = AppLook::NotificationDot(challenges.object, "Notification", {0.86f, 0.86f}, 46);
   SceneObject* target = engine::CreateUIObject(world, "PopupTarget", challenges.object);
   At(engine::UiRect(target), {0.5f, 1}, {0, 18}, {10, 10});
   page->_targetAchievementPopupPos = engine::UiRect(target);
-  engine::ButtonParts stats = RoundButton(buttons, "StatsButton", AppLook::IconKind::Stats, {370, 0});
-  OnClick(stats.button, page, &MiniGameHomeSubController::OnStatsButton, 0);
-  page->_statsButtons.emplace_back(stats.object);
 
-  engine::ButtonParts play = AppLook::Button(buttons, "PlayButton", "home_play", ButtonStyle::Primary, 64);
-  At(engine::UiRect(play.object), kCentre, {0, 0}, {460, 176});
+  SceneObject* playArea = engine::CreateUIObject(world, "PlayArea", buttons);
+  At(engine::UiRect(playArea), kCentre, {0, 0}, {460, 176});
+  engine::ButtonParts play = AppLook::Button(playArea, "PlayButton", "home_play", ButtonStyle::Primary, 64);
+  engine::UiRect(play.object)->Stretch();
   OnClick(play.button, page, &PlayGameOrTutorialButtonController::OnPlayButton);
   page->_playButton = play.button;
   auto* playColor = play.object->AddComponent<MiniGameSpecificImageHandler>();
   playColor->_activateOnAwake = false;
   page->_playButtonImageHandler = playColor;
 
-  engine::ButtonParts tutorial = AppLook::Button(buttons, "TutorialButton", "", ButtonStyle::Primary, 50);
-  At(engine::UiRect(tutorial.object), kCentre, {0, 0}, {460, 176});
+  engine::ButtonParts tutorial = AppLook::Button(playArea, "TutorialButton", "", ButtonStyle::Primary, 50);
+  engine::UiRect(tutorial.object)->Stretch();
   OnClick(tutorial.button, page, &PlayGameOrTutorialButtonController::OnPlayTutorialButton);
   page->_tutorialButton = tutorial.button;
   page->_tutorialButtonText = tutorial.label;
@@ -162,13 +169,17 @@ SceneObject* BuildPage(engine::World& world, SceneObject* parent) {
   page->_tutorialPlayButtonImageHandler = tutorialColor;
   tutorial.object->SetActive(false);
 
-  engine::Image* coming = AppLook::Panel(buttons, "ComingSoon", Theme(Role::InactiveSupport), "panel_40");
-  At(coming->GetRectTransform(), kCentre, {0, 0}, {460, 150});
+  engine::Image* coming = AppLook::Panel(playArea, "ComingSoon", Theme(Role::InactiveSupport), "panel_40");
+  engine::PlaceRect(coming->GetRectTransform(), {0, 0}, {1, 1}, {0, 0}, {0, -26});
   engine::Label* comingText = AppLook::KeyText(coming->Owner(), "Text", "home_coming_soon", 52, Theme(Role::BodyPrimary), true);
   engine::PlaceRect(comingText->GetRectTransform(), {0, 0}, {1, 1}, {0, 0}, {-48, -20});
   AppLook::FitText(comingText, 28);
   coming->Owner()->SetActive(false);
   page->_comingSoonContent = coming->Owner();
+
+  engine::ButtonParts stats = RoundButton(buttons, "StatsButton", AppLook::IconKind::Stats, {0, 0});
+  OnClick(stats.button, page, &MiniGameHomeSubController::OnStatsButton, 0);
+  page->_statsButtons.emplace_back(stats.object);
 
   // In: the title drops in, the level bar fills, the buttons pop; out: the title lifts away.
   auto* titleSlide = Slide(title->Owner(), {0, 160, 0}, 0.35f);
@@ -333,9 +344,9 @@ std::shared_ptr<const engine::AnimatorController> OrnamentController() {
       return clip;
     };
     c->AddState("Hidden", fade("Hidden", 0, 0, 0.1f));
-    c->AddState("Show", fade("Show", 0, 1, 0.4f));
-    c->AddState("Idle", fade("Idle", 1, 1, 0.1f));
-    c->AddState("Hide", fade("Hide", 1, 0, 0.4f));
+    c->AddState("Show", fade("Show", 0, kPipAlpha, 0.4f));
+    c->AddState("Idle", fade("Idle", kPipAlpha, kPipAlpha, 0.1f));
+    c->AddState("Hide", fade("Hide", kPipAlpha, 0, 0.4f));
     c->SetDefaultState("Hidden");
     c->AddAnyStateTransition("Show", {engine::AnimatorCondition::Trigger("Show")});
     c->AddAnyStateTransition("Idle", {engine::AnimatorCondition::Trigger("ShowInstant")});
@@ -358,8 +369,8 @@ SceneObject* BuildBorderDecorations(engine::World& world, SceneObject* parent, e
     float placed;  // where along the track it starts, 0..1
   };
   const Track tracks[] = {{{-470, 505}, {470, 505}, "suit_s", 0.2f},
-                          {{470, -250}, {-470, -250}, "suit_h", 0.6f},
-                          {{-470, -250}, {470, -250}, "suit_d", 0.05f},
+                          {{470, -490}, {-470, -490}, "suit_h", 0.6f},
+                          {{-470, -490}, {470, -490}, "suit_d", 0.05f},
                           {{470, 505}, {-470, 505}, "suit_c", 0.75f}};
   for (const Track& track : tracks) {
     SceneObject* ornament = engine::CreateUIObject(world, "Ornament", root);

@@ -243,6 +243,7 @@ void BuildPlayScreen(engine::World& world, SceneObject* root, EntryScreenControl
   AppLook::FitText(eula, 26);
   eula->SetRaycastTarget(true);  // the links take taps
   eula->Owner()->AddComponent<RichTextHyperlinks>();
+  eula->Owner()->AddComponent<AppLook::StyledLinks>();
   play->_confirmAgeAndEulaMessage = eula;
   OnClick(age.yes.button, play, &PlayScreenController::OnUserConfirmedAge);
   OnClick(age.no.button, play, &PlayScreenController::OnConfirmAgeCancel);

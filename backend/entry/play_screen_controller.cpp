@@ -7,6 +7,7 @@
 #include "data/local_cache.h"
 #include "data/persistent_data_storage.h"
 #include "engine/audio/audio_toolkit.h"
+#include "engine/ui/canvas.h"
 #include "ui/audio/audio_names.h"
 #include "ui/localization/localization_manager.h"
 #include "ui/richtext/rich_text_hyperlinks.h"
@@ -59,6 +60,8 @@ void PlayScreenController::ShowPlayContent() {
 void PlayScreenController::OnLinkClicked(const std::string& linkId) {
   if (linkId == "ToS") SetShown(_termsOfServicePopup, true);
   if (linkId == "PP") SetShown(_privacyPolicyPopup, true);
+  // The document is split into pieces on its first frame; the layout must be known by then.
+  engine::Canvas::ForceUpdateCanvases();
 }
 
 void PlayScreenController::Initialize() {

@@ -26,6 +26,12 @@ void PrizingScreenController::Initialize(const std::shared_ptr<PrizingData>& pri
     if (engine::ScrollRect* scroll = _scrollView.Get()) scroll->SetEnabled(false);
     if (engine::SceneObject* prizes = _prizingGrid.Get()) prizes->SetActive(false);
   }
+  // A game without challenges yet (its challenge kinds are not built) shows no empty card.
+  if (ChallengeGridView* grid = _challengeGrid.Get())
+    for (const auto& handle : grid->_gridContainers)
+      if (SequencedContainer* container = handle.Get())
+        if (engine::SceneObject* card = container->Owner()->Parent(); card && container->ElementCount() == 0)
+          card->SetActive(false);
   if (engine::RectTransform* content = _screenContent.Get())
     for (int i = 0; i < 3; ++i) engine::LayoutRebuilder::ForceRebuildLayoutImmediate(content);
 }
@@ -70,8 +76,10 @@ void BuildPrizingScreen(engine::World& world, engine::SceneObject* root) {
   const size_t count = LocalCache::BuildType == BuildType::F2P ? perGame : 1;
   for (size_t i = 0; i < count; ++i) {
     const std::string key = i < games.size() ? games[i].DisplayNameKey : std::string();
-    engine::Image* card = AppLook::Card(content, "GameCard");
-    engine::SceneObject* cardObject = card->Owner();
+    engine::SceneObject* cardObject = engine::CreateUIObject(world, "GameCard", content);
+    engine::Image* frame = AppLook::Card(cardObject, "Frame");
+    frame->GetRectTransform()->Stretch();
+    frame->Owner()->AddComponent<engine::LayoutElement>()->SetIgnoreLayout(true);
     auto* cardLayout = cardObject->AddComponent<engine::VerticalLayoutGroup>();
     cardLayout->SetPadding({40, 40, 28, 36});
     cardLayout->SetSpacing(18);
@@ -86,8 +94,8 @@ void BuildPrizingScreen(engine::World& world, engine::SceneObject* root) {
     grid->_gridTitles.emplace_back(heading->Owner());
     engine::SceneObject* cells = engine::CreateUIObject(world, "Grid", cardObject);
     auto* layout = cells->AddComponent<engine::GridLayoutGroup>();
-    layout->SetCellSize({200, 200});
-    layout->SetSpacing({24, 24});
+    layout->SetCellSize({220, 220});
+    layout->SetSpacing({12, 24});
     layout->SetConstraint(engine::GridLayoutGroup::Constraint::FixedColumnCount, 4);
     layout->SetChildAlignment(engine::TextAnchor::UpperCenter);
     cells->AddComponent<engine::ContentSizeFitter>()->SetVerticalFit(

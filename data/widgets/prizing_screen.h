@@ -3,7 +3,7 @@
 // game's challenges (the progression manager's `GetAllChallenges`) and then rebuilds the
 // screen's layout at once. In the free build the scroll bar and the prize grid are hidden; the
 // real-prize build's prize grid, when the screen has one, is initialised by it with the prize
-// data (`IPrizeGrid`).
+// data (`IPrizeGrid`). A game whose challenges are not part of the build yet gets no card.
 //
 // Template "Prefabs/PrizingScreen" (`BuildPrizingScreen` fills a state's root): the title and a
 // scrolling column with one challenge grid per game (titled by the game's name) in the free

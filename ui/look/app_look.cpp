@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/ui/canvas.h"
 #include "engine/ui/font_metrics.h"
 
 namespace AppLook {
@@ -91,6 +92,61 @@ void FitText(engine::Label* label, float minSize) {
   label->SetWordWrapping(true);
   label->SetAutoSizing(true);
   label->SetFontSizeRange(std::min(minSize, label->FontSize()), label->FontSize());
+}
+
+std::string StyleLinks(const std::string& text, engine::Color color) {
+  const std::string open = "<color=" + ColorPaletteManager::Hexify(color) + "><u>";
+  std::string out;
+  size_t at = 0;
+  while (true) {
+    const size_t start = text.find("<link=", at);
+    const size_t tagEnd = start == std::string::npos ? start : text.find('>', start);
+    const size_t close = tagEnd == std::string::npos ? tagEnd : text.find("</link>", tagEnd);
+    if (close == std::string::npos) break;
+    out.append(text, at, tagEnd + 1 - at);
+    const std::string words = text.substr(tagEnd + 1, close - tagEnd - 1);
+    if (words.rfind(open, 0) == 0) {
+      out += words;  // styled already
+    } else {
+      out += open + words + "</u></color>";
+    }
+    out += "</link>";
+    at = close + 7;
+  }
+  out.append(text, at, std::string::npos);
+  return out;
+}
+
+void StyledLinks::OnLateFrame() {
+  engine::Label* label = Owner()->GetComponent<engine::Label>();
+  if (!label || label->Text() == _styled) return;
+  _styled = StyleLinks(label->Text(), Theme(Role::Links));
+  if (_styled != label->Text()) label->SetText(_styled);
+}
+
+void StayOnScreen::OnLateFrame() {
+  engine::RectTransform* rect = Owner()->GetComponent<engine::RectTransform>();
+  engine::SceneObject* root = Owner()->Parent();
+  while (root) {
+    const engine::Canvas* c = root->GetComponent<engine::Canvas>();
+    if (c && c->IsRootCanvas()) break;
+    root = root->Parent();
+  }
+  engine::RectTransform* canvas = root ? root->GetComponent<engine::RectTransform>() : nullptr;
+  if (!rect || !canvas) return;
+  float minX = 1e9f, maxX = -1e9f;
+  for (const engine::Vector3& corner : rect->WorldCorners()) {
+    const float x = root->InverseTransformPoint(corner).x;
+    minX = std::min(minX, x);
+    maxX = std::max(maxX, x);
+  }
+  const engine::Rect area = canvas->GetRect();
+  float shift = 0;
+  if (minX < area.xMin() + _margin) shift = area.xMin() + _margin - minX;
+  if (maxX > area.xMax() - _margin) shift = area.xMax() - _margin - maxX;
+  if (std::abs(shift) < 0.5f) return;
+  const engine::Vector2 at = rect->AnchoredPosition();
+  rect->SetAnchoredPosition({at.x + shift, at.y});
 }
 
 engine::Image* Panel(engine::SceneObject* parent, const std::string& name, engine::Color color,

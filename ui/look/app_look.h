@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/dropdown.h"
@@ -40,6 +41,29 @@ engine::Label* KeyText(engine::SceneObject* parent, const std::string& name, std
 Localizer* LocalizerOf(engine::Label* label);
 // Centred, wrapping, shrinking between `minSize` and the label's size.
 void FitText(engine::Label* label, float minSize);
+
+// Every link of a rich text ("<link=...>words</link>") drawn as a link: coloured and underlined.
+std::string StyleLinks(const std::string& text, engine::Color color);
+
+// Keeps the links of its label's text styled (`StyleLinks` with the palette's link colour)
+// whenever the text changes, so localized texts with links read as links.
+class StyledLinks : public engine::Component {
+ protected:
+  void OnLateFrame() override;
+
+ private:
+  std::string _styled;
+};
+
+// Keeps its rectangle inside the root canvas (a `margin` of UI units from the edges) by moving
+// it sideways after each frame's animation: tooltips near the screen's edges.
+class StayOnScreen : public engine::Component {
+ public:
+  float _margin = 16;
+
+ protected:
+  void OnLateFrame() override;
+};
 
 // A rounded image that takes no raycasts.
 engine::Image* Panel(engine::SceneObject* parent, const std::string& name, engine::Color color,
