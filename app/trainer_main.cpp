@@ -10,6 +10,9 @@
 #include "data/local_cache.h"
 #include "engine/platform/app_runner.h"
 #include "engine/platform/demo_screen.h"
+#include "engine/platform/open_url.h"
+#include "ui/richtext/link_opener.h"
+#include "ui/richtext/text_splitter.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -17,6 +20,13 @@ int main(int argc, char** argv) {
   for (const std::string& error : variant.errors) std::fprintf(stderr, "trainer: %s\n", error.c_str());
   if (!variant.errors.empty()) return 2;
   LocalCache::ApplyBuildVariant(variant.variant);
+  ToSTextSetter::SetVariantSource([] {
+    return ToSTextSetter::BuildVariant{
+        LocalCache::BuildType == BuildType::RealPrizing,
+        static_cast<ToSTextSetter::Market>(static_cast<int32_t>(LocalCache::PrizingType))};
+  });
+  // Text links reach the browser only through the link opener's checks.
+  LinkOpener::SetUrlLauncher([](const std::string& url) { engine::OpenUrl(url); });
 
   std::vector<char*> rest{argv[0]};
   for (std::string& a : variant.rest) rest.push_back(a.data());

@@ -44,10 +44,36 @@ bool ParseSize(const std::string& text, int& w, int& h) {
          h <= 8192;
 }
 
+// "T,B,L,R": four whole numbers of pixels, each 0 or more.
+bool ParseInsets(const std::string& text, SafeAreaInsets& out) {
+  int v[4];
+  size_t start = 0;
+  for (int i = 0; i < 4; ++i) {
+    size_t end = i < 3 ? text.find(',', start) : text.size();
+    if (end == std::string::npos) return false;
+    std::string part = text.substr(start, end - start);
+    if (part == "0") {
+      v[i] = 0;
+    } else if (!ParsePositive(part, v[i]) || v[i] > 8192) {
+      return false;
+    }
+    start = end + 1;
+  }
+  out = {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]),
+         static_cast<float>(v[3])};
+  return true;
+}
+
 std::string ProgramName(int argc, const char* const* argv) {
   std::string name = argc > 0 && argv[0] ? argv[0] : "trainer";
   size_t slash = name.find_last_of('/');
   return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+// The simulated phone: insets and density, before the screen gets its size.
+void ApplyScreenOptions(const AppOptions& options) {
+  Screen::SetSafeAreaInsets(options.safeArea);
+  if (options.dpi > 0) Screen::SetDpi(options.dpi);
 }
 
 void Prepare(World& world, int width, int height, const AppDefinition& app) {
@@ -65,6 +91,7 @@ bool WriteScreenshot(const Snapshot& shot, const std::string& path, const std::s
 
 int RunHeadless(const AppOptions& options, const AppDefinition& app, const std::string& program) {
   World world;
+  ApplyScreenOptions(options);
   Prepare(world, options.width, options.height, app);
   std::unique_ptr<Renderer> renderer;
   if (!options.screenshot.empty()) {
@@ -116,6 +143,7 @@ int RunWindow(const AppOptions& options, const AppDefinition& app, const std::st
     status = kExitFailure;
   } else {
     World world;
+    ApplyScreenOptions(options);
     SdlInputBridge bridge(world);
     int winW = 0, winH = 0, pixW = 0, pixH = 0;
     auto syncSize = [&] {
@@ -235,21 +263,44 @@ ParsedAppArguments ParseAppArguments(const std::vector<std::string>& args) {
         out.error = "--size needs WIDTHxHEIGHT in pixels (up to 8192), not \"" + value + "\"";
         return out;
       }
+    } else if (name == "--safe-area") {
+      if (!takeValue()) return out;
+      if (!ParseInsets(value, o.safeArea)) {
+        out.error = "--safe-area needs TOP,BOTTOM,LEFT,RIGHT in whole pixels, not \"" + value + "\"";
+        return out;
+      }
+    } else if (name == "--dpi") {
+      if (!takeValue()) return out;
+      int dpi = 0;
+      if (!ParsePositive(value, dpi) || dpi > 2000) {
+        out.error = "--dpi needs a whole number from 1 to 2000, not \"" + value + "\"";
+        return out;
+      }
+      o.dpi = static_cast<float>(dpi);
     } else {
       out.error = "unknown argument \"" + a + "\"";
       return out;
     }
+  }
+  const SafeAreaInsets& in = o.safeArea;
+  if (in.top + in.bottom >= o.height || in.left + in.right >= o.width) {
+    out.error = "--safe-area leaves nothing of the " + std::to_string(o.width) + "x" +
+                std::to_string(o.height) + " screen";
+    return out;
   }
   return out;
 }
 
 std::string AppUsage(const std::string& program) {
   return "usage: " + program +
-         " [--headless] [--frames N] [--screenshot FILE] [--size WxH] [--data-dir DIR]\n"
+         " [--headless] [--frames N] [--screenshot FILE] [--size WxH] [--safe-area T,B,L,R]\n"
+         "  [--dpi N] [--data-dir DIR]\n"
          "  --headless         run without a window (frames step at 1/60 s)\n"
          "  --frames N         stop after N frames (headless default 60)\n"
          "  --screenshot FILE  write the last frame as a PNG picture\n"
          "  --size WxH         window or picture size in pixels (default 540x960)\n"
+         "  --safe-area T,B,L,R  safe-area insets in pixels: top, bottom, left, right\n"
+         "  --dpi N            screen density in dots per inch (default 160)\n"
          "  --data-dir DIR     folder for the saved data\n"
          "  --resource-dir DIR folder of the shipped resources\n"
          "  --help             this text\n";

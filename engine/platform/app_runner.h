@@ -9,12 +9,15 @@
 //                      the window closes)
 //   --screenshot FILE  write the last frame as PNG
 //   --size WxH         window or offscreen size in pixels (default 540x960, portrait)
+//   --safe-area T,B,L,R  simulated safe-area insets in pixels (top, bottom, left, right; a
+//                      notch and a home bar), kept across window resizes (`Screen::Insets`)
+//   --dpi N            simulated screen density in dots per inch (default 160)
 //   --help             the flags, exit status 0
 // Unknown flags and bad values: a message and the usage on stderr, exit status 2.
 //
 // Start-up, both ways: the engine flags, the fonts (`InstallDefaultFonts`), the UI clip
-// properties (`RegisterUIAnimatedProperties`), `Screen` set to the pixel size, then the app's
-// builder makes the first screen.
+// properties (`RegisterUIAnimatedProperties`), `Screen` set to the pixel size, insets and
+// density, then the app's builder makes the first screen.
 //
 // Window: resizable, high-density aware; `Screen` follows the drawable size, and canvases scale
 // from their reference resolution. Each loop pass handles the SDL events (sdl_input.h), runs
@@ -30,6 +33,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/screen.h"
+
 namespace engine {
 
 class World;
@@ -39,6 +44,8 @@ struct AppOptions {
   int frames = 0;  // 0: the default for the mode
   std::string screenshot;
   int width = 540, height = 960;
+  SafeAreaInsets safeArea;  // pixels
+  float dpi = 0;            // 0: the screen's default
   bool help = false;
 };
 

@@ -16,12 +16,16 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/render/font_system.h"
+#include "engine/render/gui_pass.h"
 #include "engine/render/sprite_painter.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/label.h"
+#include "engine/ui/material.h"
+#include "engine/ui/particles.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/screen.h"
+#include "engine/ui/shapes.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
@@ -177,6 +181,74 @@ bool AxisAligned(const SDL_FPoint q[4]) {
          q[1].y < q[0].y;
 }
 
+constexpr int kGraySteps = 16;
+
+float Luma(float r, float g, float b) {
+  return 0.299f * r + 0.587f * g + 0.114f * b;
+}
+
+Color DesaturateColor(Color c, float amount) {
+  float y = Luma(c.r, c.g, c.b);
+  return {c.r + (y - c.r) * amount, c.g + (y - c.g) * amount, c.b + (y - c.b) * amount, c.a};
+}
+
+void Desaturate(SpriteBitmap& b, float amount) {
+  for (uint32_t& p : b.pixels) {
+    float r = (p >> 16) & 255, g = (p >> 8) & 255, bl = p & 255;
+    float y = Luma(r, g, bl);
+    auto mix = [&](float v) {
+      return static_cast<uint32_t>(std::clamp(std::lround(v + (y - v) * amount), 0L, 255L));
+    };
+    p = (p & 0xFF000000u) | (mix(r) << 16) | (mix(g) << 8) | mix(bl);
+  }
+}
+
+// A piece of one axis of a rectangle: fractions a0..a1 of the rectangle show texture
+// coordinates t0..t1 (in [0, 1], of one repeat of the texture).
+struct TexSegment {
+  float a0, a1, t0, t1;
+};
+constexpr int kMaxSegments = 40;
+
+// Splits a0..a1 where the texture coordinate a × scale + offset crosses a whole number.
+int Segments(float a0, float a1, float scale, float offset, TexSegment* out) {
+  if (!(a1 > a0)) return 0;
+  if (!std::isfinite(scale) || !std::isfinite(offset)) scale = 1, offset = 0;
+  scale = std::clamp(scale, -32.0f, 32.0f);
+  if (std::fabs(scale) < 1e-6f) {
+    float t = a0 * scale + offset;
+    t -= std::floor(t);
+    out[0] = {a0, a1, t, t};
+    return 1;
+  }
+  int n = 0;
+  float a = a0, t = a0 * scale + offset, tEnd = a1 * scale + offset;
+  while (n < kMaxSegments) {
+    if (scale > 0) {
+      float base = std::floor(t);
+      float next = base + 1;
+      if (tEnd <= next || n == kMaxSegments - 1) {
+        out[n++] = {a, a1, t - base, std::min(1.0f, tEnd - base)};
+        break;
+      }
+      float an = (next - offset) / scale;
+      out[n++] = {a, an, t - base, 1};
+      a = an, t = next;
+    } else {
+      float base = std::ceil(t) - 1;
+      float next = base;
+      if (tEnd >= next || n == kMaxSegments - 1) {
+        out[n++] = {a, a1, t - base, std::max(0.0f, tEnd - base)};
+        break;
+      }
+      float an = (next - offset) / scale;
+      out[n++] = {a, an, t - base, 0};
+      a = an, t = next;
+    }
+  }
+  return n;
+}
+
 }  // namespace
 
 struct Renderer::Impl {
@@ -194,11 +266,21 @@ struct Renderer::Impl {
   bool software = false;
   SpriteBitmap white = SolidBitmap(1, 1);
   std::map<uint64_t, FillTexture> fills;  // by image id
+  // A shape's picture over its pixel bounds, keyed by what it was drawn from.
+  struct ShapeTexture {
+    uint64_t key = 0;
+    SDL_Texture* texture = nullptr;
+    uint64_t lastFrame = 0;
+  };
+  std::map<uint64_t, ShapeTexture> shapes;  // by graphic id
+  std::vector<std::pair<float, float>> shapePixels;  // reused between draws
   std::set<std::string> warnedSprites;
   bool warnedFallbackText = false;
   uint64_t frame = 0;
   RenderStats* stats = nullptr;
 
+  // Blend mode of the quads being drawn: blended, or added for a material's `_AddColor`.
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
   // Current clip, to skip redundant state changes.
   bool clipOn = false;
   SDL_Rect clip{};
@@ -209,9 +291,11 @@ struct Renderer::Impl {
     for (auto& [k, t] : sprites) SDL_DestroyTexture(t.texture);
     for (auto& [k, t] : glyphs) SDL_DestroyTexture(t.texture);
     for (auto& [k, t] : fills) SDL_DestroyTexture(t.texture);
+    for (auto& [k, t] : shapes) SDL_DestroyTexture(t.texture);
     sprites.clear();
     glyphs.clear();
     fills.clear();
+    shapes.clear();
   }
 
   template <class Map>
@@ -240,7 +324,7 @@ struct Renderer::Impl {
   }
 
   // Nothing for no sprite or an unknown one (which is reported once).
-  Tex Sprite(const std::string& name, float widthPx, float heightPx, float ppu) {
+  Tex Sprite(const std::string& name, float widthPx, float heightPx, float ppu, int gray = 0) {
     if (name.empty()) return {};
     if (!IsProceduralSprite(name)) {
       if (warnedSprites.insert(name).second)
@@ -253,6 +337,7 @@ struct Renderer::Impl {
     // Radii and strokes of these are in UI units, so they depend on the scale too.
     if (name.starts_with("panel") || name.starts_with("outline"))
       key += '|' + std::to_string(std::lround(ppu * 64));
+    if (gray > 0) key += "|g" + std::to_string(gray);
     auto it = sprites.find(key);
     if (it != sprites.end()) {
       it->second.lastFrame = frame;
@@ -261,6 +346,7 @@ struct Renderer::Impl {
     Trim(sprites, kMaxSpriteTextures);
     std::shared_ptr<const TtfFontMetrics> fonts = InstalledFontMetrics();
     std::optional<SpriteBitmap> bmp = PaintSprite(name, w, h, ppu, fonts.get());
+    if (bmp && gray > 0) Desaturate(*bmp, gray / static_cast<float>(kGraySteps));
     SDL_Texture* t = bmp ? Upload(*bmp) : nullptr;
     if (!t) return {};
     auto pixels = software ? std::make_shared<const SpriteBitmap>(std::move(*bmp)) : nullptr;
@@ -294,14 +380,156 @@ struct Renderer::Impl {
     return t;
   }
 
-  void DropUnusedFills() {
-    for (auto it = fills.begin(); it != fills.end();) {
+  // Pictures of one graphic that were not drawn this frame go.
+  template <class Map>
+  void DropUnused(Map& map) {
+    for (auto it = map.begin(); it != map.end();) {
       if (it->second.lastFrame != frame) {
         SDL_DestroyTexture(it->second.texture);
-        it = fills.erase(it);
+        it = map.erase(it);
       } else {
         ++it;
       }
+    }
+  }
+  void DropUnusedFills() {
+    DropUnused(fills);
+    DropUnused(shapes);
+  }
+
+  // Each live particle as its sprite, scaled from one picture at the largest particle size.
+  void DrawParticles(ParticleEmitter& emitter, const DrawItem& item, const Projection& proj) {
+    RectTransform* rt = emitter.GetRectTransform();
+    if (!rt || emitter.ParticleCount() == 0) return;
+    const MaterialParams& mp = emitter.MaterialRef().Params();
+    Color base = Multiply(Multiply(emitter.GetColor(), emitter.TintColor()), mp.color);
+    base.a *= item.alpha;
+    if (base.a <= 0.5f / 255) return;
+    SDL_FPoint o, up, right;
+    if (!proj.Map(rt->LocalToWorld({0, 0, 0}), o) || !proj.Map(rt->LocalToWorld({0, 1, 0}), up) ||
+        !proj.Map(rt->LocalToWorld({1, 0, 0}), right))
+      return;
+    float ppu = Distance(o, up);
+    if (ppu <= 0) return;
+    const ParticleEmitter::Settings& s = emitter.GetSettings();
+    int side = std::clamp(static_cast<int>(std::lround(std::max(s.startSize, s.endSize) * ppu)), 4,
+                          512);
+    Tex tex = Sprite(s.sprite, static_cast<float>(side), static_cast<float>(side), ppu);
+    SDL_BlendMode mode = s.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    if (tex.texture) SDL_SetTextureBlendMode(tex.texture, mode);
+    SDL_SetRenderDrawBlendMode(renderer, mode);
+    SDL_FPoint ax{right.x - o.x, right.y - o.y}, ay{up.x - o.x, up.y - o.y};
+    const Particle* particles = emitter.Particles();
+    auto one = [&](const Particle& p, Color c) {
+      SDL_FPoint at;
+      if (proj.camera) {
+        if (!proj.Map(rt->LocalToWorld({p.position.x, p.position.y, 0}), at)) return;
+      } else {
+        at = {o.x + ax.x * p.position.x + ay.x * p.position.y,
+              o.y + ax.y * p.position.x + ay.y * p.position.y};
+      }
+      float px = p.size * ppu;
+      if (px < 0.05f) return;
+      SDL_Color sc = ToSdl(c);
+      if (sc.a == 0) return;
+      SDL_FRect dst{at.x - px / 2, at.y - px / 2, px, px};
+      if (tex.texture) {
+        SDL_SetTextureColorMod(tex.texture, sc.r, sc.g, sc.b);
+        SDL_SetTextureAlphaMod(tex.texture, sc.a);
+        SDL_RenderCopyF(renderer, tex.texture, nullptr, &dst);
+      } else {
+        SDL_SetRenderDrawColor(renderer, sc.r, sc.g, sc.b, sc.a);
+        SDL_RenderFillRectF(renderer, &dst);
+      }
+    };
+    for (int i = 0; i < emitter.ParticleCount(); ++i) one(particles[i], Multiply(particles[i].color, base));
+    if (mp.HasAdd() && tex.texture) {
+      SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_ADD);
+      for (int i = 0; i < emitter.ParticleCount(); ++i) {
+        Color a = mp.addColor;
+        a.a *= particles[i].color.a * base.a;
+        one(particles[i], a);
+      }
+    }
+    if (tex.texture) SDL_SetTextureBlendMode(tex.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    ++stats->items;
+  }
+
+  // A filled polygon or a thick poly-line, anti-aliased into a picture over its pixel bounds.
+  void DrawShape(UIShape& shape, const DrawItem& item, const Projection& proj) {
+    RectTransform* rt = shape.GetRectTransform();
+    if (!rt) return;
+    const MaterialParams& mp = shape.MaterialRef().Params();
+    Color color = Multiply(Multiply(shape.GetColor(), shape.TintColor()), mp.color);
+    color.a *= item.alpha;
+    if (color.a <= 0.5f / 255) return;
+    auto* line = dynamic_cast<UIPolyline*>(&shape);
+    std::vector<Vector2> local = shape.LocalPoints();
+    if (line) local = UIPolyline::CutAt(local, line->Closed(), mp.fillU);
+    if (local.size() < (line ? 1u : 3u)) return;
+    SDL_FPoint o, up;
+    if (!proj.Map(rt->LocalToWorld({0, 0, 0}), o) || !proj.Map(rt->LocalToWorld({0, 1, 0}), up))
+      return;
+    float ppu = Distance(o, up);
+    float half = line ? line->Thickness() * ppu * 0.5f : 0.0f;
+    if (line && half < 0.05f) return;
+    shapePixels.clear();
+    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+    for (Vector2 p : local) {
+      SDL_FPoint q;
+      if (!proj.Map(rt->LocalToWorld({p.x, p.y, 0}), q)) return;
+      shapePixels.emplace_back(q.x, q.y);
+      minX = std::min(minX, q.x), maxX = std::max(maxX, q.x);
+      minY = std::min(minY, q.y), maxY = std::max(maxY, q.y);
+    }
+    int x0 = static_cast<int>(std::floor(minX - half - 1));
+    int y0 = static_cast<int>(std::floor(minY - half - 1));
+    int w = std::clamp(static_cast<int>(std::ceil(maxX + half + 1)) - x0, 1, kMaxTextureSide);
+    int h = std::clamp(static_cast<int>(std::ceil(maxY + half + 1)) - y0, 1, kMaxTextureSide);
+    // The key: the points relative to the picture's corner, so a shape that only moves by whole
+    // pixels keeps its picture.
+    uint64_t key = 1469598103934665603ull;
+    auto mix = [&key](int64_t v) {
+      key ^= static_cast<uint64_t>(v);
+      key *= 1099511628211ull;
+    };
+    mix(line ? 1 : 2), mix(w), mix(h), mix(std::lround(half * 16));
+    for (auto& [x, y] : shapePixels) {
+      x -= x0, y -= y0;
+      mix(std::lround(x * 16)), mix(std::lround(y * 16));
+    }
+    uint64_t id = (static_cast<uint64_t>(shape.Id().index) << 32) | shape.Id().generation;
+    auto it = shapes.find(id);
+    SDL_Texture* texture = nullptr;
+    if (it != shapes.end() && it->second.key == key) {
+      it->second.lastFrame = frame;
+      texture = it->second.texture;
+    } else {
+      SpriteBitmap bmp = SolidBitmap(w, h);
+      if (line)
+        PaintStroke(bmp, shapePixels, half, false);
+      else
+        MaskWithPolygon(bmp, shapePixels);
+      texture = Upload(bmp);
+      if (!texture) return;
+      if (it != shapes.end()) SDL_DestroyTexture(it->second.texture);
+      shapes[id] = {key, texture, frame};
+    }
+    ++stats->items;
+    SDL_Rect dst{x0, y0, w, h};
+    SDL_Color c = ToSdl(color);
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    SDL_RenderCopy(renderer, texture, nullptr, &dst);
+    if (mp.HasAdd()) {
+      SDL_Color a = ToSdl(Color{mp.addColor.r, mp.addColor.g, mp.addColor.b,
+                                mp.addColor.a * color.a});
+      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_ADD);
+      SDL_SetTextureColorMod(texture, a.r, a.g, a.b);
+      SDL_SetTextureAlphaMod(texture, a.a);
+      SDL_RenderCopy(renderer, texture, nullptr, &dst);
+      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     }
   }
 
@@ -326,6 +554,31 @@ struct Renderer::Impl {
       uniform = uniform && colors[i].r == colors[0].r && colors[i].g == colors[0].g &&
                 colors[i].b == colors[0].b && colors[i].a == colors[0].a;
     bool fullUv = uv[0].x == 0 && uv[0].y == 1 && uv[2].x == 1 && uv[2].y == 0;
+    bool uprightUv = uv[0].x == uv[1].x && uv[1].y == uv[2].y && uv[2].x == uv[3].x &&
+                     uv[3].y == uv[0].y && uv[1].x < uv[2].x && uv[1].y < uv[0].y;
+    if (texture && uniform && !fullUv && uprightUv && AxisAligned(q)) {
+      // A part of the texture over an upright box: copied pixel for pixel too.
+      int tw = 0, th = 0;
+      SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+      SDL_Rect src;
+      src.x = std::clamp(static_cast<int>(std::lround(uv[1].x * tw)), 0, tw - 1);
+      src.y = std::clamp(static_cast<int>(std::lround(uv[1].y * th)), 0, th - 1);
+      src.w = std::max(1, std::min(tw, static_cast<int>(std::lround(uv[2].x * tw))) - src.x);
+      src.h = std::max(1, std::min(th, static_cast<int>(std::lround(uv[0].y * th))) - src.y);
+      SDL_Rect dst;
+      dst.x = static_cast<int>(std::lround(q[1].x));
+      dst.y = static_cast<int>(std::lround(q[1].y));
+      dst.w = static_cast<int>(std::lround(q[2].x)) - dst.x;
+      dst.h = static_cast<int>(std::lround(q[0].y)) - dst.y;
+      if (dst.w <= 0 || dst.h <= 0) return;
+      const SDL_Color& c = colors[0];
+      SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+      SDL_SetTextureAlphaMod(texture, c.a);
+      SDL_SetTextureBlendMode(texture, blend);
+      SDL_RenderCopy(renderer, texture, &src, &dst);
+      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+      return;
+    }
     if (uniform && fullUv && AxisAligned(q)) {
       // Whole pixels whose centres lie inside (at least one pixel across), so edges land the
       // same way on every target.
@@ -340,9 +593,11 @@ struct Renderer::Impl {
       if (texture) {
         SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(texture, c.a);
+        SDL_SetTextureBlendMode(texture, blend);
         SDL_RenderCopy(renderer, texture, nullptr, &dst);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
       } else {
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawBlendMode(renderer, blend);
         SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
         SDL_RenderFillRect(renderer, &dst);
       }
@@ -354,8 +609,11 @@ struct Renderer::Impl {
     if (texture) {
       SDL_SetTextureColorMod(texture, 255, 255, 255);
       SDL_SetTextureAlphaMod(texture, 255);
+      SDL_SetTextureBlendMode(texture, blend);
     }
+    SDL_SetRenderDrawBlendMode(renderer, blend);
     SDL_RenderGeometry(renderer, texture, v, 4, kIndices, 6);
+    if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   }
 
   // Whole-rectangle clip of the masks above the item, in target pixels; false when nothing of
@@ -403,9 +661,12 @@ struct Renderer::Impl {
   void DrawImage(Image& image, const DrawItem& item, const Projection& proj) {
     RectTransform* rt = image.GetRectTransform();
     if (!rt) return;
-    Color color = Multiply(image.GetColor(), image.TintColor());
+    const MaterialParams& mp = image.MaterialRef().Params();
+    Color color = Multiply(Multiply(image.GetColor(), image.TintColor()), mp.color);
     color.a *= item.alpha;
     if (color.a <= 0.5f / 255) return;
+    int gray = static_cast<int>(std::lround(mp.grayscale * kGraySteps));
+    if (gray > 0) color = DesaturateColor(color, gray / static_cast<float>(kGraySteps));
     Rect r = rt->GetRect();
     if (r.width <= 0 || r.height <= 0) return;
     Image::Type type = image.GetType();
@@ -421,6 +682,18 @@ struct Renderer::Impl {
         r = Rect(r.center() - size * 0.5f, size);
       }
     }
+    // The material's cut: the shown fractions of the rectangle.
+    float fx0 = 0, fx1 = 1, fy0 = 0, fy1 = 1;
+    if (mp.fillAmount < 1) {
+      switch (mp.fillOrigin) {
+        case 1: fx0 = 1 - mp.fillAmount; break;
+        case 2: fy1 = mp.fillAmount; break;
+        case 3: fy0 = 1 - mp.fillAmount; break;
+        default: fx1 = mp.fillAmount; break;
+      }
+    }
+    fx1 = std::min(fx1, mp.fillU);
+    if (fx1 - fx0 <= 1e-5f || fy1 - fy0 <= 1e-5f) return;
     SDL_FPoint q[4];
     if (!MapCorners(*rt, r, proj, q)) return;
     float wPx = Distance(q[1], q[2]), hPx = Distance(q[0], q[1]);
@@ -428,27 +701,68 @@ struct Renderer::Impl {
     float ppu = wPx / r.width;
     Tex tex;
     if (whole) {
-      tex = Sprite(image.SpriteName(), wPx, hPx, ppu);
+      tex = Sprite(image.SpriteName(), wPx, hPx, ppu, gray);
     } else {
       std::vector<Vector2> polygon = image.FillPolygon();
       if (polygon.size() < 3) return;
-      tex = Filled(image, polygon, r, wPx, hPx, ppu);
+      tex = Filled(image, polygon, r, wPx, hPx, ppu, gray);
       if (!tex.texture) return;
     }
     SDL_Color c = ToSdl(color);
     ++stats->items;
-    if (software && !AxisAligned(q)) {
-      Turned(tex.texture ? tex.pixels : &white, q, c);
+    bool plain = fx0 == 0 && fx1 == 1 && fy0 == 0 && fy1 == 1 && !mp.Tiles();
+    SDL_Color add{0, 0, 0, 0};
+    if (mp.HasAdd()) {
+      add = ToSdl(Color{mp.addColor.r, mp.addColor.g, mp.addColor.b, mp.addColor.a * color.a});
+    }
+    auto pass = [&](const SDL_FPoint pq[4], SDL_FPoint uvMin, SDL_FPoint uvMax, SDL_Color col) {
+      if (software && !AxisAligned(pq)) {
+        Turned(tex.texture ? tex.pixels : &white, pq, col, uvMin, uvMax);
+        return;
+      }
+      const SDL_FPoint uv[4] = {{uvMin.x, uvMax.y}, uvMin, {uvMax.x, uvMin.y}, uvMax};
+      const SDL_Color colors[4] = {col, col, col, col};
+      Quad(tex.texture, pq, colors, uv);
+    };
+    auto both = [&](const SDL_FPoint pq[4], SDL_FPoint uvMin, SDL_FPoint uvMax) {
+      pass(pq, uvMin, uvMax, c);
+      if (add.a > 0) {
+        blend = SDL_BLENDMODE_ADD;
+        pass(pq, uvMin, uvMax, add);
+        blend = SDL_BLENDMODE_BLEND;
+      }
+    };
+    if (plain) {
+      both(q, {0, 0}, {1, 1});
       return;
     }
-    static const SDL_FPoint kUv[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
-    const SDL_Color colors[4] = {c, c, c, c};
-    Quad(tex.texture, q, colors, kUv);
+    // Tiled or cut: one quad per piece of the rectangle between texture seams.
+    TexSegment xs[kMaxSegments], ys[kMaxSegments];
+    Vector2 scale = mp.textureScale, offset = mp.textureOffset;
+    int nx = Segments(fx0, fx1, scale.x, offset.x, xs);
+    int ny = Segments(fy0, fy1, scale.y, offset.y, ys);
+    for (int j = 0; j < ny; ++j)
+      for (int i = 0; i < nx; ++i) {
+        Rect part = Rect::MinMax(r.xMin() + r.width * xs[i].a0, r.yMin() + r.height * ys[j].a0,
+                                 r.xMin() + r.width * xs[i].a1, r.yMin() + r.height * ys[j].a1);
+        SDL_FPoint pq[4];
+        if (!MapCorners(*rt, part, proj, pq)) continue;
+        // Texture v runs downwards; the rectangle's fractions upwards.
+        SDL_FPoint uvMin{std::min(xs[i].t0, xs[i].t1), 1 - std::max(ys[j].t0, ys[j].t1)};
+        SDL_FPoint uvMax{std::max(xs[i].t0, xs[i].t1), 1 - std::min(ys[j].t0, ys[j].t1)};
+        if (uvMax.x - uvMin.x < 1e-6f || uvMax.y - uvMin.y < 1e-6f) {
+          // A texture scaled to nothing: one texel stretched over the piece.
+          uvMax.x = std::max(uvMax.x, uvMin.x + 1e-3f);
+          uvMax.y = std::max(uvMax.y, uvMin.y + 1e-3f);
+        }
+        both(pq, uvMin, uvMax);
+      }
   }
 
   // Maps the bitmap onto the parallelogram BL, TL, TR (BR follows) with bilinear sampling and
   // smoothed edges, into a texture over its bounding box.
-  void Turned(const SpriteBitmap* src, const SDL_FPoint q[4], SDL_Color tint) {
+  void Turned(const SpriteBitmap* src, const SDL_FPoint q[4], SDL_Color tint,
+              SDL_FPoint uvMin = {0, 0}, SDL_FPoint uvMax = {1, 1}) {
     if (!src || src->width <= 0 || src->height <= 0) return;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer, &w, &h);
@@ -482,7 +796,8 @@ struct Renderer::Impl {
         float cover = std::clamp(edge + 0.5f, 0.0f, 1.0f);
         if (cover <= 0) continue;
         float px[4];
-        Sample(*src, u * src->width - 0.5f, v * src->height - 0.5f, px);
+        float su = uvMin.x + u * (uvMax.x - uvMin.x), sv = uvMin.y + v * (uvMax.y - uvMin.y);
+        Sample(*src, su * src->width - 0.5f, sv * src->height - 0.5f, px);
         auto a = static_cast<uint32_t>(std::lround(px[3] * cover));
         if (a == 0) continue;
         out.pixels[static_cast<size_t>(y - y0) * out.width + (x - x0)] =
@@ -494,6 +809,7 @@ struct Renderer::Impl {
     if (!t) return;
     SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(t, tint.a);
+    SDL_SetTextureBlendMode(t, blend);
     SDL_Rect dst{x0, y0, out.width, out.height};
     SDL_RenderCopy(renderer, t, nullptr, &dst);
     SDL_DestroyTexture(t);
@@ -502,7 +818,7 @@ struct Renderer::Impl {
   // The image's sprite (or a solid rectangle) cut to its fill polygon, anti-aliased; one texture
   // per image, made again when the fill or the size changes.
   Tex Filled(Image& image, const std::vector<Vector2>& fill, const Rect& r, float wPx, float hPx,
-             float ppu) {
+             float ppu, int gray) {
     int w = std::clamp(static_cast<int>(std::lround(wPx)), 1, kMaxTextureSide);
     int h = std::clamp(static_cast<int>(std::lround(hPx)), 1, kMaxTextureSide);
     const std::string& name = image.SpriteName();
@@ -510,7 +826,8 @@ struct Renderer::Impl {
                       std::to_string(std::lround(ppu * 64)) + '|' +
                       std::to_string(static_cast<int>(image.GetFillMethod())) + '|' +
                       std::to_string(image.FillOrigin()) + (image.FillClockwise() ? "cw" : "cc") +
-                      '|' + std::to_string(std::lround(image.FillAmount() * 4096));
+                      '|' + std::to_string(std::lround(image.FillAmount() * 4096)) + "|g" +
+                      std::to_string(gray);
     uint64_t id = (static_cast<uint64_t>(image.Id().index) << 32) | image.Id().generation;
     auto it = fills.find(id);
     if (it != fills.end() && it->second.key == key) {
@@ -525,6 +842,7 @@ struct Renderer::Impl {
       log::Warning("renderer: unknown sprite \"" + name + "\" drawn as a solid rectangle");
     }
     if (!bmp) bmp = SolidBitmap(w, h);
+    if (gray > 0) Desaturate(*bmp, gray / static_cast<float>(kGraySteps));
     std::vector<std::pair<float, float>> polygon;
     for (const Vector2& p : fill)
       polygon.emplace_back((p.x - r.xMin()) / r.width * w, (1 - (p.y - r.yMin()) / r.height) * h);
@@ -542,7 +860,7 @@ struct Renderer::Impl {
     if (!rt) return;
     const TextInfo& info = label.GetTextInfo();
     if (info.characterCount == 0) return;
-    Color tint = label.TintColor();
+    Color tint = Multiply(label.TintColor(), label.MaterialRef().Params().color);
     tint.a *= item.alpha;
     if (tint.a <= 0.5f / 255) return;
     SDL_FPoint o, up;
@@ -670,6 +988,10 @@ struct Renderer::Impl {
       DrawLabel(*label, item, proj);
     } else if (auto* image = dynamic_cast<Image*>(item.graphic)) {
       DrawImage(*image, item, proj);
+    } else if (auto* shape = dynamic_cast<UIShape*>(item.graphic)) {
+      DrawShape(*shape, item, proj);
+    } else if (auto* emitter = dynamic_cast<ParticleEmitter*>(item.graphic)) {
+      DrawParticles(*emitter, item, proj);
     }
   }
 };
@@ -724,6 +1046,7 @@ std::unique_ptr<Renderer> Renderer::CreateForWindow(SDL_Window* window, bool vsy
 
 Renderer::~Renderer() {
   Detach();
+  if (renderer_) GuiPass::ForgetRenderer(renderer_);
   impl_.reset();  // textures go before their renderer
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
@@ -756,6 +1079,7 @@ void Renderer::Resize(int width, int height) {
   }
   impl_->Clear();
   impl_->clipOn = false;
+  GuiPass::ForgetRenderer(renderer_);
   SDL_DestroyRenderer(renderer_);
   SDL_FreeSurface(surface_);
   renderer_ = r;
@@ -783,6 +1107,8 @@ void Renderer::DrawWorld(World& world) {
   for (const DrawItem& item : items) impl_->Draw(item, overlay, sx, sy, h);
   impl_->SetClip(nullptr);
   impl_->DropUnusedFills();
+  // The immediate-mode GUI goes over the game.
+  if (GuiPass* gui = world.FindService<GuiPass>()) gui->Draw(*this);
   SDL_RenderFlush(renderer_);
 }
 

@@ -402,6 +402,37 @@ void MaskWithPolygon(SpriteBitmap& bitmap, const std::vector<std::pair<float, fl
     }
 }
 
+void PaintStroke(SpriteBitmap& bitmap, const std::vector<std::pair<float, float>>& points,
+                 float halfWidth, bool closed) {
+  // Coverage per pixel, the largest over the segments near it.
+  std::vector<float> cover(bitmap.pixels.size(), 0.0f);
+  auto segment = [&](P a, P b) {
+    float reach = halfWidth + 1;
+    int x0 = std::max(0, static_cast<int>(std::floor(std::min(a.x, b.x) - reach)));
+    int y0 = std::max(0, static_cast<int>(std::floor(std::min(a.y, b.y) - reach)));
+    int x1 = std::min(bitmap.width, static_cast<int>(std::ceil(std::max(a.x, b.x) + reach)));
+    int y1 = std::min(bitmap.height, static_cast<int>(std::ceil(std::max(a.y, b.y) + reach)));
+    P e = b - a;
+    float ee = Dot(e, e);
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        P w = P{x + 0.5f, y + 0.5f} - a;
+        P d = ee > 0 ? w - e * mathf::Clamp01(Dot(w, e) / ee) : w;
+        float c = mathf::Clamp01(halfWidth + 0.5f - std::sqrt(Dot(d, d)));
+        float& slot = cover[static_cast<size_t>(y) * bitmap.width + x];
+        slot = std::max(slot, c);
+      }
+  };
+  size_t n = points.size();
+  for (size_t i = 0; i + 1 < n; ++i)
+    segment({points[i].first, points[i].second}, {points[i + 1].first, points[i + 1].second});
+  if (n == 1) segment({points[0].first, points[0].second}, {points[0].first, points[0].second});
+  if (closed && n > 2)
+    segment({points[n - 1].first, points[n - 1].second}, {points[0].first, points[0].second});
+  for (size_t i = 0; i < cover.size(); ++i)
+    bitmap.pixels[i] = (static_cast<uint32_t>(std::lround(cover[i] * 255)) << 24) | 0x00FFFFFFu;
+}
+
 bool IsProceduralSprite(std::string_view name) {
   static const char* kFixed[] = {"circle",      "ring",          "check",         "cross",
                                  "triangle_up", "triangle_down", "triangle_left", "triangle_right",

@@ -44,6 +44,12 @@ SpriteBitmap SolidBitmap(int width, int height, uint32_t argb = 0xFFFFFFFFu);
 // simple polygon), with anti-aliased edges. An empty polygon clears the bitmap.
 void MaskWithPolygon(SpriteBitmap& bitmap, const std::vector<std::pair<float, float>>& polygon);
 
+// Makes the bitmap a white stroke along the poly-line (pixel coordinates, y down): every pixel
+// within `halfWidth` of a segment, with round joins and ends and anti-aliased edges; `closed`
+// joins the last point to the first. Everything else becomes transparent.
+void PaintStroke(SpriteBitmap& bitmap, const std::vector<std::pair<float, float>>& points,
+                 float halfWidth, bool closed);
+
 // Paints `name` at width × height pixels; `pixelsPerUnit` converts radii and strokes given in
 // UI units. Nothing for an unknown name or an empty size.
 std::optional<SpriteBitmap> PaintSprite(std::string_view name, int width, int height,

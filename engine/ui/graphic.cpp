@@ -11,6 +11,19 @@
 
 namespace engine {
 
+const Material& Graphic::DefaultMaterialRef() {
+  static const std::shared_ptr<Material> keep = Material::Default();
+  return *keep;
+}
+
+Material& Graphic::MaterialInstance() {
+  if (!ownsInstance_ || !material_) {
+    material_ = Material::Instance(MaterialRef());
+    ownsInstance_ = true;
+  }
+  return *material_;
+}
+
 std::shared_ptr<Material> Graphic::GetMaterial() const {
   return material_ ? material_ : Material::Default();
 }

@@ -38,10 +38,20 @@ class Graphic : public Component {
   bool RaycastTarget() const { return raycastTarget_; }
   void SetRaycastTarget(bool on) { raycastTarget_ = on; }
 
-  // The assigned material, or the shared default.
+  // The assigned material, or the shared default. The renderer honours its parameters
+  // (material.h: `_Color`, `_AddColor`, `_FillAmount`, `_FillU`, `_Grayscale`, texture offset
+  // and scale).
   std::shared_ptr<Material> GetMaterial() const;
-  void SetMaterial(std::shared_ptr<Material> material) { material_ = std::move(material); }
+  // The same without a shared-pointer copy (for reading every frame).
+  const Material& MaterialRef() const { return material_ ? *material_ : DefaultMaterialRef(); }
+  void SetMaterial(std::shared_ptr<Material> material) {
+    material_ = std::move(material);
+    ownsInstance_ = false;
+  }
   bool HasOwnMaterial() const { return material_ != nullptr; }
+  // The graphic's own copy of its material: made from the current one on first call and
+  // assigned; later calls return that copy (what material-instance components change).
+  Material& MaterialInstance();
 
   // --- transition tint
   Color TintColor() const { return tint_; }
@@ -73,6 +83,8 @@ class Graphic : public Component {
   bool raycastTarget_ = true;
   std::shared_ptr<Material> material_;
   Color tint_ = Color::White();
+  static const Material& DefaultMaterialRef();
+  bool ownsInstance_ = false;
   Color fadeFrom_ = Color::White(), fadeTo_ = Color::White();
   float fadeDuration_ = 0, fadeElapsed_ = 0;
   bool fading_ = false, fadeUnscaled_ = true;

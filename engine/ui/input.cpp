@@ -216,6 +216,22 @@ void InputState::Update() {
   auto queue = std::move(queue_);
   queue_.clear();
   for (auto& q : queue) {
+    if (gate_) {
+      bool taken = false;
+      switch (q.kind) {
+        case Queued::Kind::KeyDown:
+        case Queued::Kind::KeyUp:
+          taken = gate_->TakeKey(q.key, q.kind == Queued::Kind::KeyDown);
+          break;
+        case Queued::Kind::Text:
+          taken = gate_->TakeText(q.text);
+          break;
+        case Queued::Kind::Pointer:
+          taken = gate_->TakePointer(q.pointer);
+          break;
+      }
+      if (taken) continue;
+    }
     switch (q.kind) {
       case Queued::Kind::KeyDown:
         if (ValidKey(q.key) && !held_[static_cast<int>(q.key)]) {

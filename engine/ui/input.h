@@ -65,6 +65,16 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
 };
 
+// Sees the queued input before the world does (`InputState::SetGate`).
+class InputGate {
+ public:
+  virtual ~InputGate() = default;
+  // True: the event is taken and does not reach the world's input.
+  virtual bool TakePointer(const PointerInput& pointer) = 0;
+  virtual bool TakeKey(KeyCode key, bool down) = 0;
+  virtual bool TakeText(const std::u32string& text) = 0;
+};
+
 class InputState {
  public:
   explicit InputState(World& world);
@@ -83,6 +93,11 @@ class InputState {
   void Scroll(Vector2 position, Vector2 delta);
   // Down and up at the same place (one tap within one frame).
   void Tap(Vector2 position, int pointerId = kMouseLeft);
+
+  // One gate sees each queued event first, in order, as the input pass applies it; what it
+  // takes never reaches this input (the GUI pass takes what its windows want). Null: none.
+  void SetGate(InputGate* gate) { gate_ = gate; }
+  InputGate* Gate() const { return gate_; }
 
   // --- settings
   bool MousePresent() const { return mousePresent_; }
@@ -156,6 +171,7 @@ class InputState {
   bool primaryTouchDown_ = false, primaryTouchUp_ = false;
   Vector2 scroll_{};
   std::vector<PointerInput> pointerEvents_;
+  InputGate* gate_ = nullptr;
   bool mousePresent_ = true;
   bool multiTouch_ = false;
 };

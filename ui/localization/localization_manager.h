@@ -84,6 +84,14 @@ class LocalizationManager : public NQSingleton<LocalizationManager> {
     return GetString(locale, key, std::span<const engine::FormatArg>(args.begin(), args.size()));
   }
 
+  // The text of `key` from the registered manager; the key itself when none is registered
+  // (widgets and documents that can run without one).
+  static std::string TextOf(std::string_view key,
+                            std::initializer_list<engine::FormatArg> args = {}) {
+    if (!Exists()) return std::string(key);
+    return Instance()->GetString(key, args);
+  }
+
   // The current table holds `key` with a text other than "<<<>>>".
   bool HasTranslationForKey(std::string_view key) const;
   // The number as an ordinal in the current locale (French "1<sup>er", Italian "3°", English

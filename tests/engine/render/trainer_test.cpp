@@ -66,6 +66,11 @@ TEST(AppArguments, FlagsAndTheirValues) {
   EXPECT_EQ(p.options.height, 1920);
   EXPECT_EQ(p.options.screenshot, "a b.png");
 
+  p = parse({"--safe-area", "44,34,0,12", "--dpi=480", "--size", "390x844"});
+  EXPECT_EQ(p.error, "");
+  EXPECT_EQ(p.options.safeArea, (engine::SafeAreaInsets{44, 34, 0, 12}));
+  EXPECT_EQ(p.options.dpi, 480);
+
   EXPECT_TRUE(parse({"--help"}).options.help);
   EXPECT_TRUE(parse({}).error.empty());
 }
@@ -85,6 +90,14 @@ TEST(AppArguments, BadInputIsAnError) {
       {{"--size", "540"}, "WIDTHxHEIGHT"},
       {{"--size", "0x960"}, "WIDTHxHEIGHT"},
       {{"--size", "99999x10"}, "WIDTHxHEIGHT"},
+      {{"--safe-area"}, "--safe-area needs a value"},
+      {{"--safe-area", "10,10,10"}, "TOP,BOTTOM,LEFT,RIGHT"},
+      {{"--safe-area", "10,10,10,10,"}, "TOP,BOTTOM,LEFT,RIGHT"},
+      {{"--safe-area", "10,-1,0,0"}, "TOP,BOTTOM,LEFT,RIGHT"},
+      {{"--safe-area", "500,500,0,0"}, "leaves nothing of the 540x960 screen"},
+      {{"--safe-area", "0,0,270,270"}, "leaves nothing"},
+      {{"--dpi", "0"}, "--dpi needs a whole number"},
+      {{"--dpi", "96.5"}, "--dpi needs a whole number"},
       {{"--window"}, "unknown argument \"--window\""},
       {{"--headless=yes"}, "unknown argument"},
       {{"stray"}, "unknown argument \"stray\""},
@@ -123,7 +136,8 @@ TEST(TrainerHeadless, RunAppWritesTheDemoScreenshot) {
   std::string png = dir.File("out.png");
   std::string data = dir.File("data");
   std::vector<std::string> args = {"trainer",  "--data-dir", data,           "--headless",
-                                   "--frames", "10",         "--screenshot", png};
+                                   "--frames", "10",         "--screenshot", png,
+                                   "--safe-area", "40,30,0,0", "--dpi", "320"};
   std::vector<const char*> argv;
   for (auto& a : args) argv.push_back(a.c_str());
   engine::AppDefinition app;
@@ -132,6 +146,8 @@ TEST(TrainerHeadless, RunAppWritesTheDemoScreenshot) {
     ++built;
     EXPECT_EQ(engine::Screen::Width(), 540);
     EXPECT_EQ(engine::Screen::Height(), 960);
+    EXPECT_EQ(engine::Screen::SafeArea(), engine::Rect(0, 30, 540, 890));
+    EXPECT_EQ(engine::Screen::Dpi(), 320);
     engine::BuildDemoScreen(world);
   };
   EXPECT_EQ(engine::RunApp(static_cast<int>(argv.size()), argv.data(), app), 0);

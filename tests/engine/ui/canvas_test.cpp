@@ -79,6 +79,22 @@ TEST_F(CanvasTest, ScreenMetricsAreSettable) {
   engine::Screen::Changed().Remove(token);
 }
 
+TEST_F(CanvasTest, SafeAreaInsetsOutliveSizeChanges) {
+  engine::Screen::SetSafeAreaInsets({132, 102, 10, 20});
+  engine::Screen::SetSize(1170, 2532);
+  EXPECT_EQ(engine::Screen::SafeArea(), engine::Rect(10, 102, 1140, 2298));
+  engine::Screen::SetSize(600, 400);  // a resized window keeps its simulated notch
+  EXPECT_EQ(engine::Screen::SafeArea(), engine::Rect(10, 102, 570, 166));
+  EXPECT_EQ(engine::Screen::Insets().top, 132);
+  // Insets larger than the screen leave an empty area, never a negative one; bad values read 0.
+  engine::Screen::SetSafeAreaInsets({300, 300, -5, NAN});
+  EXPECT_EQ(engine::Screen::SafeArea().height, 0);
+  EXPECT_EQ(engine::Screen::SafeArea().x, 0);
+  engine::Screen::ResetToDefaults();
+  EXPECT_EQ(engine::Screen::Insets(), engine::SafeAreaInsets{});
+  EXPECT_EQ(engine::Screen::SafeArea(), engine::Rect(0, 0, 1080, 1920));
+}
+
 TEST_F(CanvasTest, RootRectangleFollowsScreenAndScaler) {
   auto canvas = MakeCanvas();
   canvas.scaler->SetMatchWidthOrHeight(1);

@@ -1,0 +1,134 @@
+// Counting labels, time bars and hold buttons run every frame without allocating.
+
+#include <gtest/gtest.h>
+
+#include "engine/anim/animator.h"
+#include "engine/core/world.h"
+#include "engine/text/culture.h"
+#include "engine/ui/input.h"
+#include "engine/ui/screen.h"
+#include "engine/ui/ui_builder.h"
+#include "support/allocation_counter.h"
+#include "support/frame_pump.h"
+#include "ui/sequence/sequenced_graphics.h"
+#include "ui/sequence/sequenced_number_label.h"
+#include "ui/widgets/hold_to_invoke_button.h"
+#include "ui/widgets/time_bar_visual_handler.h"
+#include "ui/widgets/total_points_updater.h"
+#include "ui/widgets/widget_animations.h"
+
+namespace {
+
+// The updater's frame step, callable from the test.
+class SteppedUpdater : public TotalPointsUpdater {
+ public:
+  void Step() { OnFrame(); }
+};
+
+// Drives a time bar every frame, as the game timer does.
+class TimerDriver : public engine::Component {
+ public:
+  engine::Handle<TimeBarVisualHandler> bar;
+  float left = 60;
+
+ protected:
+  void OnFrame() override {
+    left -= time().DeltaTime();
+    if (TimeBarVisualHandler* b = bar.Get()) b->SetFillRatio(left / 60);
+  }
+};
+
+struct WidgetScreen {
+  engine::World world;
+  testing_support::FramePump pump{world, 1.0f / 60};
+  engine::CanvasParts canvas = engine::CreateCanvas(world, "Canvas");
+  SteppedUpdater* score = nullptr;
+  SequencedNumberLabel* counter = nullptr;
+  TimeBarVisualHandler* bar = nullptr;
+  TimerDriver* timer = nullptr;
+  HoldToInvokeButton* hold = nullptr;
+  engine::Animator* holdAnimator = nullptr;
+
+  WidgetScreen() {
+    engine::Screen::ResetToDefaults();
+    engine::CreateEventSystem(world);
+    engine::Label* scoreLabel = engine::CreateLabel(canvas.object, "Score", "", 60);
+    score = scoreLabel->Owner()->AddComponent<SteppedUpdater>();
+    score->_countSpeed = 7;
+    score->Initialize(1000);
+
+    engine::Label* countLabel = engine::CreateLabel(canvas.object, "Count", "", 60);
+    counter = countLabel->Owner()->AddComponent<SequencedNumberLabel>();
+    counter->_textLabel = countLabel;
+
+    engine::Image* barImage = engine::CreateImage(canvas.object, "TimeBar");
+    auto* fill = barImage->Owner()->AddComponent<SequencedMaterialProperty>();
+    fill->_useGraphicInsteadOfRenderer = true;
+    fill->_graphic = barImage;
+    fill->_property = "_FillAmount";
+    bar = barImage->Owner()->AddComponent<TimeBarVisualHandler>();
+    bar->_barMaterialSequencer = fill;
+    bar->Initialize();
+    timer = world.CreateObject("Timer")->AddComponent<TimerDriver>();
+    timer->bar = bar;
+
+    engine::ButtonParts b = engine::CreateButton(canvas.object, "Hold", "Hold");
+    engine::PlaceRect(b.object->GetComponent<engine::RectTransform>(), {0, 0}, {0, 0}, {540, 400},
+                      {400, 120});
+    engine::Image* holdFill = engine::CreateImage(b.object, "Fill");
+    holdFill->SetRaycastTarget(false);
+    holdFill->Owner()->SetLocalScale({0, 1, 1});
+    holdAnimator = b.object->AddComponent<engine::Animator>(
+        WidgetAnimations::HoldButtonAnimatorController(100.0f));
+    hold = b.object->AddComponent<HoldToInvokeButton>();
+    hold->_buttonAnimator = holdAnimator;
+  }
+
+  long long AllocationsOver(int frames) {
+    AllocationCounter::Scope scope;
+    pump.Frames(frames);
+    return scope.Allocations();
+  }
+};
+
+}  // namespace
+
+TEST(WidgetAllocations, PerFrameWorkAllocatesNothing) {
+  engine::ScopedCulture culture("fr");  // a two-byte group separator
+  WidgetScreen s;
+  s.pump.Frames(2);
+  s.score->AddPoints(-1000000);
+  s.score->Step();  // warm: the text buffer has its room
+  s.counter->SetStartAndTargetValue(0, 9876543, false);
+  s.counter->SetManualAnimationUpdate(1, nullptr);
+  {
+    AllocationCounter::Scope scope;
+    for (int i = 0; i < 2000; ++i) {
+      s.score->Step();  // counts 7 points a frame: a new text every step
+      s.counter->SetManualAnimationUpdate(i / 2000.0f, nullptr);
+      s.bar->SetFillRatio(1 - i / 2000.0f);
+    }
+    EXPECT_EQ(scope.Allocations(), 0);
+  }
+  EXPECT_EQ(s.score->CurrentScore(), 1000 - 2001 * 7);
+}
+
+TEST(WidgetAllocations, SteadyFramesCostNoMoreThanWithoutTheWidgets) {
+  WidgetScreen s;
+  // Steady state: the score stands, the time bar runs down, the hold button is held (its hold
+  // animation plays; 100 s long, so it never completes here).
+  engine::InputState::Of(s.world).PointerDown(0, {540, 400});
+  s.pump.Frames(30);
+  ASSERT_TRUE(s.holdAnimator->GetBool("Hold"));
+  ASSERT_EQ(s.holdAnimator->GetCurrentStateInfo().name, "Holding");
+  const long long withWidgets = s.AllocationsOver(120);
+
+  for (engine::Component* c :
+       std::initializer_list<engine::Component*>{s.score, s.timer, s.hold, s.holdAnimator})
+    c->SetEnabled(false);
+  s.pump.Frames(5);
+  const long long without = s.AllocationsOver(120);
+  EXPECT_LE(withWidgets, without) << "the widgets add no allocation to a frame";
+  RecordProperty("frame_allocations_with_widgets", std::to_string(withWidgets / 120));
+  RecordProperty("frame_allocations_without", std::to_string(without / 120));
+}

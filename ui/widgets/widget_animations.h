@@ -1,0 +1,34 @@
+#pragma once
+// The shared widgets' animations, for screen builders: animator controllers that answer the
+// widgets' fixed parameter names. Clips animate the widget's own object ("alpha",
+// "localScale") and, where named, one child.
+//
+// | controller                      | parameters                       | states                 |
+// |---------------------------------|----------------------------------|------------------------|
+// | `ButtonAnimatorController`      | triggers Enter, Exit, Pressed    | Hidden, Enter, Exit,   |
+// |                                 |                                  | Pressed (then Shown)   |
+// | `ToggleAnimatorController`      | bools Toggled, Locked, Hold      | Off, On (child "Check" |
+// |                                 |                                  | shown), Locked         |
+// | `ConfirmAnimatorController`     | bools Toggled, Locked            | Idle, Armed (pulses),  |
+// |                                 |                                  | Locked                 |
+// | `HoldButtonAnimatorController`  | bools Hold, Locked               | Idle, Holding (child   |
+// |                                 |                                  | "Fill" grows over the  |
+// |                                 |                                  | hold, then the event   |
+// |                                 |                                  | "ButtonInvoked"),      |
+// |                                 |                                  | Locked                 |
+// | `TooltipAnimatorController`     | triggers In, Out                 | Hidden, In, Out        |
+
+#include <memory>
+
+#include "engine/anim/animator_controller.h"
+
+namespace WidgetAnimations {
+
+std::shared_ptr<const engine::AnimatorController> ButtonAnimatorController();
+std::shared_ptr<const engine::AnimatorController> ToggleAnimatorController();
+std::shared_ptr<const engine::AnimatorController> ConfirmAnimatorController();
+// `holdSeconds`: how long the pointer must stay down.
+std::shared_ptr<const engine::AnimatorController> HoldButtonAnimatorController(float holdSeconds);
+std::shared_ptr<const engine::AnimatorController> TooltipAnimatorController();
+
+}  // namespace WidgetAnimations
