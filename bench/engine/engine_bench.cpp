@@ -1,12 +1,21 @@
 // The engine's frame cost for a screen of 500 UI objects: the frame without drawing (update,
-// layout, label layout) and one frame drawn offscreen by the software renderer.
+// layout, label layout) and one frame drawn offscreen by the software renderer; and, on a
+// screen of 5,000 objects, a frame in which one card image moves.
 //
-// The screen: a canvas with a vertical layout group of 100 rows; each row is a rounded panel
-// holding a label, two card images and a horizontal fill bar (5 objects per row).
+// The screen: a canvas with a vertical layout group of rows; each row is a rounded panel
+// holding a label, two card images and a horizontal fill bar (5 objects per row). 100 rows
+// make the 500-object screen, 1,000 the 5,000-object one.
+//
+// Counter "allocs_per_frame": heap allocations per measured frame (operator new, counted here).
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -19,6 +28,23 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/screen.h"
 #include "engine/ui/ui_builder.h"
+
+// Every allocation of the process is counted, to show that a steady frame makes none.
+namespace {
+std::atomic<uint64_t> gAllocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
@@ -34,9 +60,10 @@ struct Screen500 {
   std::vector<engine::RectTransform*> rows;
   std::vector<Label*> labels;
   std::vector<Image*> bars;
+  std::vector<Image*> cardImages;
   int objects = 0;
 
-  Screen500() {
+  explicit Screen500(int rowCount = kRows) {
     engine::Screen::SetSize(540, 960);
     engine::ConstructionScope scope(world);
     engine::CanvasParts canvas = engine::CreateCanvas(world, "Canvas");
@@ -47,7 +74,7 @@ struct Screen500 {
     group->SetChildControlSize(true, false);
     group->SetChildForceExpand(true, false);
     const char* cards[] = {"card_As", "card_Kh", "card_Td", "card_Qc"};
-    for (int i = 0; i < kRows; ++i) {
+    for (int i = 0; i < rowCount; ++i) {
       Image* row = engine::CreateImage(list, "Row", Color{0.1f, 0.12f, 0.15f, 1});
       row->SetSprite("panel_12");
       row->GetRectTransform()->SetSizeDelta({0, 17});
@@ -60,6 +87,7 @@ struct Screen500 {
         card->SetSprite(cards[(i + c) % 4]);
         engine::PlaceRect(card->GetRectTransform(), {0.55f, 0.5f}, {0.55f, 0.5f}, {c * 14.0f, 0},
                           {12, 16});
+        cardImages.push_back(card);
       }
       Image* bar = engine::CreateImage(row->Owner(), "Bar", Color{0.3f, 0.8f, 0.4f, 1});
       bar->SetType(Image::Type::Filled);
@@ -84,12 +112,22 @@ void Prepare() {
   (void)once;
 }
 
+// Allocations per iteration over the measured loop.
+void CountAllocations(benchmark::State& state, uint64_t before) {
+  uint64_t n = gAllocations.load() - before;
+  state.counters["allocs_per_frame"] =
+      state.iterations() > 0 ? static_cast<double>(n) / state.iterations() : 0;
+}
+
 // A frame in which nothing moves: the UI update finds nothing to redo.
 void BM_FrameIdle(benchmark::State& state) {
   Prepare();
   Screen500 s;
   s.world.Step(1.0f / 60);
+  s.world.Step(1.0f / 60);
+  uint64_t before = gAllocations.load();
   for (auto _ : state) s.world.Step(1.0f / 60);
+  CountAllocations(state, before);
   state.counters["ui_objects"] = s.objects;
 }
 BENCHMARK(BM_FrameIdle)->Unit(benchmark::kMicrosecond);
@@ -111,6 +149,51 @@ void BM_FrameWithLayout(benchmark::State& state) {
   state.counters["ui_objects"] = s.objects;
 }
 BENCHMARK(BM_FrameWithLayout)->Unit(benchmark::kMicrosecond);
+
+// 5,000 objects; each frame one card image moves (no size change, drives no layout).
+void BM_MoveOneImage5000(benchmark::State& state) {
+  Prepare();
+  Screen500 s(1000);
+  s.world.Step(1.0f / 60);
+  s.world.Step(1.0f / 60);
+  Image* card = s.cardImages[s.cardImages.size() / 2];
+  engine::RectTransform* rt = card->GetRectTransform();
+  Vector2 home = rt->AnchoredPosition();
+  // Each frame is timed too, for its median and 99th percentile.
+  std::vector<double> frames(static_cast<size_t>(state.max_iterations));
+  size_t i = 0;
+  uint64_t before = gAllocations.load();
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    rt->SetAnchoredPosition({home.x + static_cast<float>(i & 7), home.y});
+    s.world.Step(1.0f / 60);
+    auto end = std::chrono::steady_clock::now();
+    if (i < frames.size()) frames[i] = std::chrono::duration<double, std::micro>(end - start).count();
+    ++i;
+  }
+  CountAllocations(state, before);
+  frames.resize(std::min(i, frames.size()));
+  std::sort(frames.begin(), frames.end());
+  if (!frames.empty()) {
+    state.counters["median_us"] = frames[frames.size() / 2];
+    state.counters["p99_us"] = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
+  }
+  state.counters["ui_objects"] = s.objects;
+}
+BENCHMARK(BM_MoveOneImage5000)->Unit(benchmark::kMicrosecond);
+
+// The same screen with nothing changing.
+void BM_FrameIdle5000(benchmark::State& state) {
+  Prepare();
+  Screen500 s(1000);
+  s.world.Step(1.0f / 60);
+  s.world.Step(1.0f / 60);
+  uint64_t before = gAllocations.load();
+  for (auto _ : state) s.world.Step(1.0f / 60);
+  CountAllocations(state, before);
+  state.counters["ui_objects"] = s.objects;
+}
+BENCHMARK(BM_FrameIdle5000)->Unit(benchmark::kMicrosecond);
 
 // One frame drawn offscreen (the draw alone; textures already made), at 540 × 960 and at the
 // 1080 × 1920 reference size.

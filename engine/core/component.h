@@ -62,10 +62,13 @@ class Component : public Object {
   virtual void OnEnabled() {}
   virtual void OnDisabled() {}
   virtual void OnStart() {}
-  virtual void OnFixedStep() {}
-  virtual void OnFrame() {}
-  virtual void OnLateFrame() {}
-  virtual void OnGui() {}
+  // The empty defaults of these four tell the world that the component has none: after one
+  // call the world passes it over in that phase. An override must not call up to the empty
+  // default (call only a base class that overrides it itself).
+  virtual void OnFixedStep() { unusedPhases_ |= kPhaseFixedStep; }
+  virtual void OnFrame() { unusedPhases_ |= kPhaseFrame; }
+  virtual void OnLateFrame() { unusedPhases_ |= kPhaseLateFrame; }
+  virtual void OnGui() { unusedPhases_ |= kPhaseGui; }
   virtual void OnFocusChanged(bool hasFocus) {}
   virtual void OnPauseChanged(bool paused) {}
   virtual void OnDestroyed() {}
@@ -83,6 +86,9 @@ class Component : public Object {
   bool startQueued_ = false;
   bool destroyed_ = false;
   int routineCount_ = 0;
+  static constexpr uint8_t kPhaseFixedStep = 1, kPhaseFrame = 2, kPhaseLateFrame = 4,
+                           kPhaseGui = 8;
+  uint8_t unusedPhases_ = 0;
 };
 
 }  // namespace engine

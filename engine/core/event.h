@@ -80,7 +80,13 @@ class Event {
   size_t Count() const { return entries_.size(); }
 
   void Invoke(Args... args) {
-    auto snapshot = entries_;
+    if (entries_.empty()) return;
+    // The snapshot reuses its memory unless an invocation is already running.
+    std::vector<std::shared_ptr<Entry>> local;
+    std::vector<std::shared_ptr<Entry>>& snapshot = invoking_ ? local : spare_;
+    snapshot.assign(entries_.begin(), entries_.end());
+    bool outer = !invoking_;
+    invoking_ = true;
     bool stale = false;
     for (auto& e : snapshot) {
       if (e->bound && !Object::IsLive(e->owner)) {
@@ -89,6 +95,8 @@ class Event {
       }
       e->handler(args...);
     }
+    if (outer) invoking_ = false;
+    snapshot.clear();
     if (stale)
       std::erase_if(entries_, [](const auto& e) { return e->bound && !Object::IsLive(e->owner); });
   }
@@ -104,6 +112,8 @@ class Event {
     Handler handler;
   };
   std::vector<std::shared_ptr<Entry>> entries_;
+  std::vector<std::shared_ptr<Entry>> spare_;  // the outermost invocation's snapshot
+  bool invoking_ = false;
   EventToken nextToken_ = 0;
 };
 

@@ -56,7 +56,7 @@ void SceneObject::SetSiblingIndex(int index) {
   auto self = std::move(list[cur]);
   list.erase(list.begin() + cur);
   list.insert(list.begin() + index, std::move(self));
-  world_->BumpStructure();
+  world_->BumpStructure(parent_);
 }
 
 bool SceneObject::IsDescendantOf(const SceneObject* ancestor) const {
@@ -82,7 +82,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPlacement) {
   if (parent) {
     parent_ = parent;
     parent->children_.push_back(std::move(self));
-    world_->BumpStructure();
+    world_->BumpStructure(parent);
   } else {
     world_->AdoptAsRoot(std::move(self), scene ? *scene : world_->ActiveScene());
   }
@@ -142,16 +142,18 @@ Vector3 SceneObject::LossyScale() const {
   return parent_ ? Vector3::Scale(parent_->LossyScale(), localScale_) : localScale_;
 }
 
+// Each level applies its own scale, then rotation, then position, up to the root, so a turned
+// child under a stretched parent is stretched along the parent's axes.
 Vector3 SceneObject::TransformPoint(Vector3 local) const {
-  Vector3 p = Rotation() * Vector3::Scale(LossyScale(), local);
-  return Position() + p;
+  Vector3 p = localPosition_ + localRotation_ * Vector3::Scale(localScale_, local);
+  return parent_ ? parent_->TransformPoint(p) : p;
 }
 
 Vector3 SceneObject::InverseTransformPoint(Vector3 world) const {
-  Vector3 d = Rotation().Inverse() * (world - Position());
-  Vector3 s = LossyScale();
+  Vector3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
+  Vector3 d = localRotation_.Inverse() * (p - localPosition_);
   auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
-  return {div(d.x, s.x), div(d.y, s.y), div(d.z, s.z)};
+  return {div(d.x, localScale_.x), div(d.y, localScale_.y), div(d.z, localScale_.z)};
 }
 
 void SceneObject::Attach(std::unique_ptr<Component> c) {

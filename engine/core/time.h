@@ -18,6 +18,9 @@ class Time {
   float UnscaledTimeSinceStart() const { return unscaledTime_; }
   float RealtimeSinceStartup() const { return realtime_; }  // wall clock
   float TimeScale() const { return timeScale_; }
+  // The clocks as the frame phase (OnFrame) last began: they step once per frame, there.
+  float FramePhaseTime() const { return framePhaseTime_; }
+  float FramePhaseUnscaledTime() const { return framePhaseUnscaledTime_; }
   int FrameCount() const { return frameCount_; }
   bool InFixedStep() const { return inFixedStep_; }
 
@@ -37,6 +40,7 @@ class Time {
   float realtime_ = 0;
   float timeScale_ = 1;
   float fixedAccumulator_ = 0;
+  float framePhaseTime_ = 0, framePhaseUnscaledTime_ = 0;
   int frameCount_ = 0;
   bool inFixedStep_ = false;
 };

@@ -1,6 +1,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "engine/core/log.h"
 
@@ -112,8 +113,29 @@ void World::MoveToScene(SceneObject* root, Scene& scene) {
   root->RecomputeActive();
 }
 
+void World::BumpStructure(SceneObject* parent) {
+  ++structureVersion_;
+  ++liveVersion_;
+  if (!parent || childListOverflow_) return;
+  constexpr size_t kMaxListed = 512;
+  if (!childListChanges_.empty() && childListChanges_.back().Get() == parent) return;
+  if (childListChanges_.size() >= kMaxListed) {
+    childListOverflow_ = true;
+    childListChanges_.clear();
+    return;
+  }
+  childListChanges_.emplace_back(parent);
+}
+
+void World::TakeChildListChanges(std::vector<Handle<SceneObject>>& out, bool& everything) {
+  out.clear();
+  out.swap(childListChanges_);
+  everything = childListOverflow_;
+  childListOverflow_ = false;
+}
+
 std::unique_ptr<SceneObject> World::Detach(SceneObject* o) {
-  BumpStructure();
+  BumpStructure(o->parent_);
   auto& list = o->parent_ ? o->parent_->children_ : o->scene_->roots_;
   auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == o; });
   std::unique_ptr<SceneObject> self = std::move(*it);
@@ -142,7 +164,7 @@ SceneObject* World::CreateObject(std::string name, SceneObject* parent) {
   if (parent && !parent->destroyed_) {
     raw->parent_ = parent;
     parent->children_.push_back(std::move(o));
-    BumpStructure();
+    BumpStructure(parent);
   } else {
     AdoptAsRoot(std::move(o), ActiveScene());
   }
@@ -199,6 +221,7 @@ void World::TearDown(Component* c) {
   if (c->routineCount_ > 0) routines_->StopAllOf(*c);
   if (c->live_) {
     c->live_ = false;
+    ++liveVersion_;
     c->OnDisabled();
   }
   c->destroyed_ = true;
@@ -251,6 +274,7 @@ void World::Sync(Component* c) {
   if (!o->activeInHierarchy_) {
     if (c->live_) {
       c->live_ = false;
+      ++liveVersion_;
       c->OnDisabled();
     }
     return;
@@ -263,10 +287,12 @@ void World::Sync(Component* c) {
   bool should = c->enabled_;
   if (should && !c->live_) {
     c->live_ = true;
+    ++liveVersion_;
     c->OnEnabled();
     if (!c->started_) QueueStart(c);
   } else if (!should && c->live_) {
     c->live_ = false;
+    ++liveVersion_;
     c->OnDisabled();
   }
 }
@@ -296,10 +322,29 @@ void World::EndConstruction() {
   BumpStructure();
   auto built = std::move(constructed_);
   constructed_.clear();
+  // The tops of the built trees, in hierarchy order (scene, then sibling positions from the
+  // root), whatever order they were made or moved in.
+  std::vector<std::pair<std::vector<size_t>, Handle<SceneObject>>> tops;
   for (auto& h : built) {
+    SceneObject* top = h.Get();
+    if (!top || !top->constructing_) continue;
+    if (top->parent_ && top->parent_->constructing_) continue;  // reached from its parent
+    std::vector<size_t> path;
+    const SceneObject* o = top;
+    for (; o->parent_; o = o->parent_) path.push_back(static_cast<size_t>(o->SiblingIndex()));
+    path.push_back(static_cast<size_t>(o->SiblingIndex()));
+    size_t sceneIndex = 0;
+    for (size_t i = 0; i < scenes_.size(); ++i)
+      if (scenes_[i].get() == o->scene_) sceneIndex = i;
+    path.push_back(sceneIndex);
+    std::reverse(path.begin(), path.end());
+    tops.emplace_back(std::move(path), h);
+  }
+  std::stable_sort(tops.begin(), tops.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [path, h] : tops) {
     SceneObject* root = h.Get();
     if (!root || !root->constructing_) continue;
-    if (root->parent_ && root->parent_->constructing_) continue;  // reached from its parent
     std::vector<Handle<SceneObject>> order;
     root->Visit(true, [&](const SceneObject& x) {
       if (x.constructing_) order.emplace_back(const_cast<SceneObject*>(&x));
@@ -331,6 +376,7 @@ void World::FlushStarts() {
       c->startQueued_ = false;
       if (c->live_ && !c->started_) {
         c->started_ = true;
+        ++liveVersion_;
         c->OnStart();
       }
     }
@@ -346,16 +392,45 @@ void World::GatherLive(std::vector<Handle<Component>>& out) {
   });
 }
 
+// Each phase keeps its own list of the live components that take part in it, gathered again
+// only after something changed them (or the tree). A component whose empty default of the
+// phase ran (component.h) is dropped from the phase's list.
 template <class F>
-void World::RunPhase(F&& call) {
-  std::vector<Handle<Component>> live;
-  live.swap(phaseBuffer_);  // reuse the buffer's capacity; a nested phase gets a fresh one
-  GatherLive(live);
-  for (auto& h : live) {
-    Component* c = h.Get();
-    if (c && c->live_) call(c);
+void World::RunPhase(uint8_t phase, F&& call) {
+  auto takesPart = [phase](Component* c) {
+    return c && c->live_ && !(c->unusedPhases_ & phase);
+  };
+  if (phaseDepth_ > 0 || phase == 0) {  // a phase run from inside a phase gets its own list
+    std::vector<Handle<Component>> live;
+    GatherLive(live);
+    for (auto& h : live)
+      if (Component* c = h.Get(); takesPart(c)) call(c);
+    return;
   }
-  live.swap(phaseBuffer_);
+  int index = std::countr_zero(static_cast<unsigned>(phase));
+  PhaseList& list = phaseLists_[index];
+  if (list.version != liveVersion_) {
+    GatherLive(list.components);
+    std::erase_if(list.components, [&](const Handle<Component>& h) {
+      Component* c = h.Get();
+      return c && (c->unusedPhases_ & phase);
+    });
+    list.version = liveVersion_;
+  }
+  ++phaseDepth_;
+  bool prune = false;
+  for (size_t i = 0; i < list.components.size(); ++i) {
+    Component* c = list.components[i].Get();
+    if (!takesPart(c)) continue;
+    call(c);
+    prune = prune || (c->unusedPhases_ & phase);
+  }
+  --phaseDepth_;
+  if (prune)
+    std::erase_if(list.components, [&](const Handle<Component>& h) {
+      Component* c = h.Get();
+      return c && (c->unusedPhases_ & phase);
+    });
 }
 
 // --- frames ---------------------------------------------------------------------------------
@@ -395,17 +470,19 @@ void World::Step(float unscaledDelta) {
   for (int i = 0; i < steps; ++i) {
     FlushStarts();
     t.inFixedStep_ = true;
-    RunPhase([](Component* c) { c->OnFixedStep(); });
+    RunPhase(Component::kPhaseFixedStep, [](Component* c) { c->OnFixedStep(); });
     t.inFixedStep_ = false;
   }
   t.time_ += t.deltaTime_;
 
   FlushStarts();
-  RunPhase([](Component* c) { c->OnFrame(); });
+  t.framePhaseTime_ = t.time_;
+  t.framePhaseUnscaledTime_ = t.unscaledTime_;
+  RunPhase(Component::kPhaseFrame, [](Component* c) { c->OnFrame(); });
   routines_->ResumeFramePass();
-  RunPhase([](Component* c) { c->OnLateFrame(); });
+  RunPhase(Component::kPhaseLateFrame, [](Component* c) { c->OnLateFrame(); });
   guiPass.Invoke();
-  RunPhase([](Component* c) { c->OnGui(); });
+  RunPhase(Component::kPhaseGui, [](Component* c) { c->OnGui(); });
   renderPass.Invoke();
   routines_->ResumeEndOfFramePass();
   FlushDestroyQueue();
@@ -416,14 +493,14 @@ void World::Step(float unscaledDelta) {
 void World::SetFocus(bool hasFocus) {
   if (hasFocus_ == hasFocus) return;
   hasFocus_ = hasFocus;
-  RunPhase([&](Component* c) { c->OnFocusChanged(hasFocus); });
+  RunPhase(0, [&](Component* c) { c->OnFocusChanged(hasFocus); });
   focusChanged.Invoke(hasFocus);
 }
 
 void World::SetPaused(bool paused) {
   if (paused_ == paused) return;
   paused_ = paused;
-  RunPhase([&](Component* c) { c->OnPauseChanged(paused); });
+  RunPhase(0, [&](Component* c) { c->OnPauseChanged(paused); });
   pauseChanged.Invoke(paused);
 }
 

@@ -154,7 +154,12 @@ class World {
   // Changes whenever an object is created, destroyed, reparented, reordered among its siblings
   // or changes activity, so caches of the tree (layout) can tell when to look again.
   uint64_t StructureVersion() const { return structureVersion_; }
-  void BumpStructure() { ++structureVersion_; }
+  // `parent`: the object whose children were added, removed or reordered (null for activity
+  // changes and changes among a scene's roots).
+  void BumpStructure(SceneObject* parent = nullptr);
+  // The objects whose children changed since the last call (kept in `out`, whose memory is
+  // reused); `everything` when more changed than is worth listing.
+  void TakeChildListChanges(std::vector<Handle<SceneObject>>& out, bool& everything);
 
   // --- frames
   // One frame with the given unscaled delta (seconds).
@@ -191,7 +196,7 @@ class World {
   void FlushStarts();
   void GatherLive(std::vector<Handle<Component>>& out);
   template <class F>
-  void RunPhase(F&& call);
+  void RunPhase(uint8_t phase, F&& call);
   void DestroyObjectNow(SceneObject* o);
   void DestroyComponentNow(Component* c);
   // Stops its routines and runs OnDisabled (when live) and OnDestroyed (when created).
@@ -215,7 +220,6 @@ class World {
   bool tearingDown_ = false;
 
   std::vector<Handle<Component>> startQueue_;
-  std::vector<Handle<Component>> phaseBuffer_;
   std::vector<Handle<SceneObject>> destroyObjects_;
   std::vector<Handle<Component>> destroyComponents_;
   std::vector<std::unique_ptr<SceneObject>> graveObjects_;
@@ -229,6 +233,15 @@ class World {
   std::vector<ServiceSlot> services_;
   World* previous_ = nullptr;
   uint64_t structureVersion_ = 0;
+  uint64_t liveVersion_ = 1;  // bumped when a component or the tree changes
+  struct PhaseList {
+    std::vector<Handle<Component>> components;
+    uint64_t version = 0;
+  };
+  PhaseList phaseLists_[4];  // fixed step, frame, late frame, GUI
+  int phaseDepth_ = 0;
+  std::vector<Handle<SceneObject>> childListChanges_;
+  bool childListOverflow_ = false;
 };
 
 // Defers OnCreated/OnEnabled of everything built while it lives until the outermost scope

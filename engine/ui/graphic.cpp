@@ -28,37 +28,45 @@ std::shared_ptr<Material> Graphic::GetMaterial() const {
   return material_ ? material_ : Material::Default();
 }
 
+// A fade is read off the clock it runs on, as that clock stood when the frame phase began (so
+// it advances there, once per frame): graphics need no work in frames.
+float Graphic::FadeClock() const {
+  const Time& t = time();
+  return fadeUnscaled_ ? t.FramePhaseUnscaledTime() : t.FramePhaseTime();
+}
+
+Color Graphic::TintColor() const {
+  if (!fading_) return tint_;
+  float t = (FadeClock() - fadeStart_) / fadeDuration_;
+  return t >= 1 ? fadeTo_ : Color::Lerp(fadeFrom_, fadeTo_, t);
+}
+
 void Graphic::CrossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha) {
-  if (!useAlpha) target.a = tint_.a;
+  Color current = TintColor();
+  if (!useAlpha) target.a = current.a;
   if (duration <= 0 || !IsActiveAndEnabled()) {
     tint_ = target;
     fading_ = false;
     return;
   }
-  fadeFrom_ = tint_;
+  fadeFrom_ = current;
   fadeTo_ = target;
   fadeDuration_ = duration;
-  fadeElapsed_ = 0;
   fadeUnscaled_ = ignoreTimeScale;
+  fadeStart_ = FadeClock();
+  tint_ = target;
   fading_ = true;
 }
 
 void Graphic::CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) {
-  Color target = tint_;
+  Color target = TintColor();
   target.a = alpha;
   CrossFadeColor(target, duration, ignoreTimeScale, true);
 }
 
-void Graphic::OnFrame() {
-  if (!fading_) return;
-  fadeElapsed_ += fadeUnscaled_ ? time().UnscaledDeltaTime() : time().DeltaTime();
-  float t = fadeElapsed_ / fadeDuration_;
-  tint_ = Color::Lerp(fadeFrom_, fadeTo_, t);
-  if (t >= 1) fading_ = false;
-}
-
+// Graphics report layout sizes (an image its sprite's): the groups above see them change.
 void Graphic::OnEnabled() {
-  RectTransform::MarkLayoutDirty();
+  LayoutRebuilder::MarkLayoutForRebuild(GetRectTransform());
 }
 
 void Graphic::OnDisabled() {
@@ -66,7 +74,7 @@ void Graphic::OnDisabled() {
     tint_ = fadeTo_;
     fading_ = false;
   }
-  RectTransform::MarkLayoutDirty();
+  LayoutRebuilder::MarkLayoutForRebuild(GetRectTransform());
 }
 
 float Graphic::InheritedAlpha() const {
@@ -125,7 +133,7 @@ void Sprites::Clear() {
 void Image::SetSprite(std::string name) {
   if (name == sprite_) return;
   sprite_ = std::move(name);
-  RectTransform::MarkLayoutDirty();
+  LayoutRebuilder::MarkLayoutForRebuild(GetRectTransform());
 }
 
 Vector2 Image::SpriteSize() const {

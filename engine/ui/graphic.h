@@ -54,7 +54,7 @@ class Graphic : public Component {
   Material& MaterialInstance();
 
   // --- transition tint
-  Color TintColor() const { return tint_; }
+  Color TintColor() const;
   // Fades the tint to `target` over `duration` seconds of unscaled (or scaled) time; 0 is at
   // once. Without `useAlpha` the tint's alpha stays.
   void CrossFadeColor(Color target, float duration, bool ignoreTimeScale = true,
@@ -74,7 +74,6 @@ class Graphic : public Component {
   virtual void SetNativeSize() {}
 
  protected:
-  void OnFrame() override;
   void OnEnabled() override;
   void OnDisabled() override;
 
@@ -86,7 +85,8 @@ class Graphic : public Component {
   static const Material& DefaultMaterialRef();
   bool ownsInstance_ = false;
   Color fadeFrom_ = Color::White(), fadeTo_ = Color::White();
-  float fadeDuration_ = 0, fadeElapsed_ = 0;
+  float FadeClock() const;
+  float fadeDuration_ = 0, fadeStart_ = 0;
   bool fading_ = false, fadeUnscaled_ = true;
 };
 

@@ -19,7 +19,7 @@ Event<Label*>& Label::TextChanged() {
 void Label::Changed() {
   dirty_ = true;
   ++settingsVersion_;
-  RectTransform::MarkLayoutDirty();
+  LayoutRebuilder::MarkLayoutForRebuild(GetRectTransform());
 }
 
 void Label::SetText(std::string text) {
@@ -135,7 +135,13 @@ float Label::FitFontSize(const Rect& rect) const {
 bool Label::NeedsLayout() const {
   if (dirty_ || builtFontVersion_ != FontLibrary::Version() || !(builtColor_ == GetColor()))
     return true;
-  return !(LocalRect().size() == builtSize_);
+  uint64_t structure = Owner() ? world().StructureVersion() : 0;
+  if (checkedSizeEpoch_ == RectTransform::SizeEpoch() && checkedStructure_ == structure)
+    return false;
+  if (!(LocalRect().size() == builtSize_)) return true;
+  checkedSizeEpoch_ = RectTransform::SizeEpoch();
+  checkedStructure_ = structure;
+  return false;
 }
 
 void Label::Generate() {
@@ -155,6 +161,8 @@ void Label::Generate() {
   LayoutText(Parse(currentSize_), params, info_);
   dirty_ = false;
   builtSize_ = rect.size();
+  checkedSizeEpoch_ = RectTransform::SizeEpoch();
+  checkedStructure_ = Owner() ? world().StructureVersion() : 0;
   builtColor_ = GetColor();
   builtFontVersion_ = FontLibrary::Version();
   if (ownRendering_) ++meshVersion_;

@@ -129,6 +129,8 @@ class Label : public Graphic, public ILayoutElement {
   TextInfo info_;
   bool dirty_ = true;
   Vector2 builtSize_{-1, -1};
+  // Rectangle sizes and the tree unchanged since these: the built size still holds.
+  mutable uint64_t checkedSizeEpoch_ = 0, checkedStructure_ = ~uint64_t{0};
   Color builtColor_;
   uint64_t builtFontVersion_ = 0;
   float currentSize_ = 36;

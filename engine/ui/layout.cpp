@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/scene_object.h"
+#include "engine/ui/ui_system.h"
 
 namespace engine {
 namespace {
@@ -111,12 +112,75 @@ void LayoutRebuilder::Rebuild(RectTransform* rect) {
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* rect) {
   if (!rect || !rect->Owner()) return;
   Rebuild(rect);
-  // Rectangles above may depend on this one; the next UI update checks them.
-  RectTransform::MarkLayoutDirty();
+  // Groups above may depend on this one; the next UI update runs them.
+  MarkLayoutForRebuild(rect->ParentRect());
 }
 
-void LayoutRebuilder::MarkLayoutForRebuild(RectTransform*) {
-  RectTransform::MarkLayoutDirty();
+namespace {
+
+// An enabled layout controller on the object (groups only, or any with `anyController`).
+bool HasController(const SceneObject* o, bool anyController) {
+  if (!o) return false;
+  for (size_t i = 0; i < o->ComponentCount(); ++i) {
+    Component* c = o->ComponentAt(i);
+    if (c->IsDestroyed() || !c->Enabled()) continue;
+    if (anyController ? dynamic_cast<ILayoutController*>(c) != nullptr
+                      : dynamic_cast<ILayoutGroup*>(c) != nullptr)
+      return true;
+  }
+  return false;
+}
+
+// The rectangle whose rebuild covers a change of `rect`'s layout sizes, or null.
+RectTransform* LayoutRoot(RectTransform* rect) {
+  RectTransform* root = rect;
+  bool valid = HasController(rect->Owner(), true);
+  for (RectTransform* p = rect->ParentRect(); p && HasController(p->Owner(), false);
+       p = p->ParentRect()) {
+    root = p;
+    valid = true;
+  }
+  return valid ? root : nullptr;
+}
+
+void Queue(RectTransform* root) {
+  if (SceneObject* o = root->Owner()) UISystem::Of(o->world()).QueueLayout(root);
+}
+
+// The first laid-out rectangles below `rect` whose size follows its size.
+void MarkFollowers(RectTransform* rect) {
+  SceneObject* o = rect->Owner();
+  for (size_t i = 0; i < o->ChildCount(); ++i) {
+    RectTransform* c = o->Child(i)->GetComponent<RectTransform>();
+    if (!c) continue;
+    bool follows = c->AnchorMin().x != c->AnchorMax().x || c->AnchorMin().y != c->AnchorMax().y;
+    if (!follows) continue;
+    if (HasController(c->Owner(), true))
+      Queue(c);
+    else
+      MarkFollowers(c);
+  }
+}
+
+}  // namespace
+
+void LayoutRebuilder::MarkLayoutForRebuild(RectTransform* rect) {
+  if (!rect || !rect->Owner() || RectTransform::InBatch()) return;
+  if (RectTransform* root = LayoutRoot(rect)) Queue(root);
+}
+
+void LayoutRebuilder::MarkSizeChanged(RectTransform* rect) {
+  if (!rect || !rect->Owner() || RectTransform::InBatch()) return;
+  if (RectTransform* root = LayoutRoot(rect))
+    Queue(root);
+  else
+    MarkFollowers(rect);
+}
+
+void LayoutRebuilder::MarkMoved(RectTransform* rect) {
+  if (!rect || RectTransform::InBatch()) return;
+  RectTransform* parent = rect->ParentRect();
+  if (parent && HasController(parent->Owner(), false)) MarkLayoutForRebuild(parent);
 }
 
 // --- LayoutElement ----------------------------------------------------------------------------
@@ -125,7 +189,7 @@ void LayoutRebuilder::MarkLayoutForRebuild(RectTransform*) {
   void LayoutElement::Set##Name(decltype(field) v) { \
     if (field == v) return;                          \
     field = v;                                       \
-    RectTransform::MarkLayoutDirty();                \
+    MarkOwn();                                       \
   }
 LAYOUT_SETTER(IgnoreLayout, ignoreLayout_)
 LAYOUT_SETTER(MinWidth, minWidth_)
@@ -137,11 +201,14 @@ LAYOUT_SETTER(FlexibleHeight, flexibleHeight_)
 LAYOUT_SETTER(LayoutPriority, priority_)
 #undef LAYOUT_SETTER
 
+void LayoutElement::MarkOwn() const {
+  if (Owner()) LayoutRebuilder::MarkLayoutForRebuild(Owner()->GetComponent<RectTransform>());
+}
 void LayoutElement::OnEnabled() {
-  RectTransform::MarkLayoutDirty();
+  MarkOwn();
 }
 void LayoutElement::OnDisabled() {
-  RectTransform::MarkLayoutDirty();
+  MarkOwn();
 }
 
 // --- LayoutGroup ------------------------------------------------------------------------------
@@ -159,7 +226,7 @@ void LayoutGroup::SetChildAlignment(TextAnchor a) {
 }
 
 void LayoutGroup::MarkDirty() const {
-  RectTransform::MarkLayoutDirty();
+  LayoutRebuilder::MarkLayoutForRebuild(GetRectTransform());
 }
 void LayoutGroup::OnEnabled() {
   MarkDirty();
@@ -499,19 +566,22 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
 
 // --- ContentSizeFitter --------------------------------------------------------------------------
 
+void ContentSizeFitter::MarkOwn() const {
+  if (Owner()) LayoutRebuilder::MarkLayoutForRebuild(Owner()->GetComponent<RectTransform>());
+}
 void ContentSizeFitter::SetHorizontalFit(FitMode m) {
   fit_[0] = m;
-  RectTransform::MarkLayoutDirty();
+  MarkOwn();
 }
 void ContentSizeFitter::SetVerticalFit(FitMode m) {
   fit_[1] = m;
-  RectTransform::MarkLayoutDirty();
+  MarkOwn();
 }
 void ContentSizeFitter::OnEnabled() {
-  RectTransform::MarkLayoutDirty();
+  MarkOwn();
 }
 void ContentSizeFitter::OnDisabled() {
-  RectTransform::MarkLayoutDirty();
+  MarkOwn();
 }
 
 void ContentSizeFitter::Fit(int axis) {

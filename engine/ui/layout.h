@@ -8,8 +8,11 @@
 // children), then the same two passes vertically, so that a wrapped label knows its width before
 // it reports its height. Values below zero mean "unset". Inactive objects take no part.
 //
-// Rebuilds happen in the world's UI update when the layout is dirty (ui_system.h) and at once
-// through `LayoutRebuilder::ForceRebuildLayoutImmediate`.
+// Rebuilds happen in the world's UI update for the subtrees marked since the last one
+// (ui_system.h) and at once through `LayoutRebuilder::ForceRebuildLayoutImmediate`. A mark
+// names the layout root of a change: the changed rectangle, or the highest ancestor reached
+// through parents that have a layout group; a change that no layout controller depends on
+// marks nothing.
 
 #include <vector>
 
@@ -66,8 +69,14 @@ class LayoutRebuilder {
  public:
   // Runs the four layout passes over `rect` and everything below it now.
   static void ForceRebuildLayoutImmediate(RectTransform* rect);
-  // Asks for a rebuild in the next UI update.
+  // Asks for a rebuild, in the next UI update, of the layout that depends on `rect`'s layout
+  // sizes (its own controllers and the groups above it); nothing when none does.
   static void MarkLayoutForRebuild(RectTransform* rect);
+  // `rect` changed size: its layout and the groups above, or else the nearest laid-out
+  // rectangles below whose size follows it (stretched anchors).
+  static void MarkSizeChanged(RectTransform* rect);
+  // `rect` moved: only a group that places it needs to run again.
+  static void MarkMoved(RectTransform* rect);
   // The four passes and a refresh of the rectangles, without marking the layout dirty (the UI
   // update's own rebuild).
   static void Rebuild(RectTransform* rect);
@@ -98,6 +107,7 @@ class LayoutElement : public Component, public ILayoutElement, public ILayoutIgn
   void OnDisabled() override;
 
  private:
+  void MarkOwn() const;
   bool ignoreLayout_ = false;
   float minWidth_ = -1, minHeight_ = -1, preferredWidth_ = -1, preferredHeight_ = -1;
   float flexibleWidth_ = -1, flexibleHeight_ = -1;
@@ -258,6 +268,7 @@ class ContentSizeFitter : public Component, public ILayoutSelfController {
   void OnDisabled() override;
 
  private:
+  void MarkOwn() const;
   void Fit(int axis);
   FitMode fit_[2] = {FitMode::Unconstrained, FitMode::Unconstrained};
 };

@@ -104,7 +104,6 @@ void ParticleEmitter::OnEnabled() {
 }
 
 void ParticleEmitter::OnFrame() {
-  Graphic::OnFrame();
   const Time& t = world().time();
   Simulate(settings_.useUnscaledTime ? t.UnscaledDeltaTime() : t.DeltaTime());
 }

@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "engine/core/scene_object.h"
+#include "engine/ui/layout.h"
 
 namespace engine {
 namespace {
 uint64_t gLayoutVersion = 1;
+uint64_t gSizeEpoch = 1;
 int gBatchDepth = 0;
 }  // namespace
 
@@ -22,6 +24,9 @@ RectTransform::Batch::Batch() {
 }
 RectTransform::Batch::~Batch() {
   --gBatchDepth;
+}
+uint64_t RectTransform::SizeEpoch() {
+  return gSizeEpoch;
 }
 bool RectTransform::InBatch() {
   return gBatchDepth > 0;
@@ -82,9 +87,13 @@ void RectTransform::Refresh(bool deep) const {
 }
 
 void RectTransform::Changed(bool sizeChanged) {
+  if (sizeChanged) ++gSizeEpoch;
   if (gBatchDepth > 0) return;
   Refresh(sizeChanged);
-  MarkLayoutDirty();
+  if (sizeChanged)
+    LayoutRebuilder::MarkSizeChanged(this);
+  else
+    LayoutRebuilder::MarkMoved(this);
 }
 
 Vector2 RectTransform::AnchoredPosition() const {
@@ -241,11 +250,13 @@ Rect RectTransform::WorldRect() const {
   return Rect::MinMax(x0, y0, x1, y1);
 }
 
+// Whether it takes part changes its parent's group; coming back, its own layout may be stale.
 void RectTransform::OnEnabled() {
-  MarkLayoutDirty();
+  LayoutRebuilder::MarkSizeChanged(this);
+  LayoutRebuilder::MarkLayoutForRebuild(ParentRect());
 }
 void RectTransform::OnDisabled() {
-  MarkLayoutDirty();
+  LayoutRebuilder::MarkLayoutForRebuild(ParentRect());
 }
 
 // --- RectTransformUtility ---------------------------------------------------------------------

@@ -15,7 +15,10 @@
 //   object through `SceneObject` (local or world position, re-parenting that keeps the world
 //   placement) is taken over into the anchored position at the next read or UI update.
 // - Rectangles driven by layout groups, fitters and canvases are rewritten when the layout is
-//   rebuilt (see ui_system.h); every change here marks the layout dirty.
+//   rebuilt (see ui_system.h). A change here asks for a rebuild only of what it can reach
+//   (`LayoutRebuilder::MarkLayoutForRebuild`): a new size, the layout above and below it; a
+//   move, the group that places it, if any. A move of a rectangle that no group places costs
+//   no layout work at all.
 
 #include <array>
 #include <cstdint>
@@ -77,9 +80,13 @@ class RectTransform : public Component {
   void Refresh(bool deep = true) const;
 
   // --- layout bookkeeping shared by the UI code
-  // Bumped by every change that can affect layout; the UI update rebuilds when it moved.
+  // Bumped by `MarkLayoutDirty`: the next UI update rebuilds the layout of every canvas (for
+  // changes whose reach is unknown; everything else marks its own subtree).
   static uint64_t LayoutVersion();
   static void MarkLayoutDirty();
+  // Bumped by every change of any rectangle's size (layout included): caches of sizes (label
+  // meshes) look again only after it moved.
+  static uint64_t SizeEpoch();
   // While a batch is open, setters neither propagate to children nor mark the layout dirty;
   // the code that opened it refreshes the rectangles itself.
   class Batch {
@@ -110,6 +117,9 @@ class RectTransform : public Component {
   mutable float z_ = 0;
   mutable Vector3 written_{};
   mutable bool hasWritten_ = false;
+  friend class UISystem;
+  bool layoutQueued_ = false;  // waits in the UI update's rebuild list
+  uint32_t layoutBatch_ = 0;   // the rebuild batch that lists it
 };
 
 // Hit tests and conversions between screen points and rectangles. A null camera means a

@@ -51,9 +51,17 @@ std::vector<int> HierarchyPath(World& world, SceneObject* o) {
 
 void UISystem::Register(Canvas* c) {
   AddUnique(canvases_, c);
+  rootsValid_ = false;
 }
 void UISystem::Unregister(Canvas* c) {
   RemoveItem(canvases_, c);
+  rootsValid_ = false;
+}
+
+void UISystem::QueueLayout(RectTransform* root) {
+  if (!root || root->layoutQueued_) return;
+  root->layoutQueued_ = true;
+  queued_.emplace_back(root);
 }
 void UISystem::Register(Label* l) {
   AddUnique(labels_, l);
@@ -90,23 +98,64 @@ std::vector<Canvas*> UISystem::RootCanvases() const {
 void UISystem::Update() {
   if (updating_) return;
   updating_ = true;
-  std::vector<Canvas*> roots = RootCanvases();
-  for (Canvas* c : roots) c->UpdateRoot();
-  // Reparenting, reordering, creation, destruction and activity changes reach layout here.
+  bool everything = false;
+  // Reparenting, reordering, creation and destruction reach layout here: the groups whose
+  // children changed run again.
   if (world_.StructureVersion() != structureVersion_) {
     structureVersion_ = world_.StructureVersion();
-    RectTransform::MarkLayoutDirty();
+    rootsValid_ = false;
+    world_.TakeChildListChanges(childListChanges_, everything);
+    for (auto& h : childListChanges_)
+      if (SceneObject* o = h.Get())
+        LayoutRebuilder::MarkLayoutForRebuild(o->GetComponent<RectTransform>());
+    childListChanges_.clear();
   }
-  if (layoutVersion_ != RectTransform::LayoutVersion()) {
-    for (Canvas* c : roots)
-      if (RectTransform* rt = c->Owner()->GetComponent<RectTransform>())
+  if (!rootsValid_) {
+    roots_ = RootCanvases();
+    rootsValid_ = true;
+  }
+  for (Canvas* c : roots_) c->UpdateRoot();
+  if (layoutVersion_ != RectTransform::LayoutVersion()) everything = true;
+  if (everything) {
+    for (Canvas* c : roots_)
+      if (RectTransform* rt = c->Owner()->GetComponent<RectTransform>()) {
         LayoutRebuilder::Rebuild(rt);
+        ++rebuilds_;
+      }
+    for (auto& h : queued_)
+      if (RectTransform* rt = h.Get()) rt->layoutQueued_ = false;
+    queued_.clear();
     layoutVersion_ = RectTransform::LayoutVersion();
+  } else {
+    RebuildQueued();
   }
-  std::vector<Handle<Label>> labels = labels_;
-  for (auto& h : labels)
-    if (Label* l = h.Get(); l && l->IsActiveAndEnabled()) l->EnsureLayout();
+  // By index: a text-changed handler may register or drop labels.
+  for (size_t i = 0; i < labels_.size(); ++i)
+    if (Label* l = labels_[i].Get(); l && l->IsActiveAndEnabled()) l->EnsureLayout();
   updating_ = false;
+}
+
+void UISystem::RebuildQueued() {
+  if (queued_.empty()) return;
+  rebuilding_.swap(queued_);
+  uint32_t batch = ++batch_;
+  for (auto& h : rebuilding_)
+    if (RectTransform* rt = h.Get()) {
+      rt->layoutQueued_ = false;
+      rt->layoutBatch_ = batch;
+    }
+  for (auto& h : rebuilding_) {
+    RectTransform* rt = h.Get();
+    if (!rt || !rt->Owner() || !rt->Owner()->ActiveInHierarchy()) continue;
+    // A subtree inside another one listed is rebuilt with it.
+    bool inner = false;
+    for (RectTransform* p = rt->ParentRect(); p && !inner; p = p->ParentRect())
+      inner = p->layoutBatch_ == batch;
+    if (inner) continue;
+    LayoutRebuilder::Rebuild(rt);
+    ++rebuilds_;
+  }
+  rebuilding_.clear();
 }
 
 namespace {

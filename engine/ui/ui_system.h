@@ -8,11 +8,12 @@
 //      but rectangle setters update positions at once and `ForceRebuildLayoutImmediate` runs
 //      the layout on demand);
 //   3. GUI pass, first: the UI update. (a) every root screen-space canvas applies the screen size
-//      and its scaler; (b) when anything that affects layout changed since the last update
-//      (rectangle, layout component or label settings, activation, or the order and parents of
-//      objects under canvases), the layout of every canvas is rebuilt and all rectangles are
-//      refreshed; (c) labels whose text, settings or rectangle size changed lay out their glyphs
-//      again and raise the global text-changed event;
+//      and its scaler; (b) the layout subtrees marked since the last update are rebuilt, each
+//      once, outermost first (layout.h says what a change marks: a new size, layout sizes,
+//      activation or a changed child list mark the layout that depends on them; a move marks
+//      only a group that places the moved rectangle); `RectTransform::MarkLayoutDirty` rebuilds
+//      every canvas; (c) labels whose text, settings or rectangle size changed lay out their
+//      glyphs again and raise the global text-changed event;
 //   4. render pass: the same update again (it does nothing unless something changed after
 //      step 3), then the renderer draws `BuildDrawList()`.
 // `Update` can also be called at any time (`Canvas::ForceUpdateCanvases`).
@@ -26,6 +27,7 @@
 namespace engine {
 
 class World;
+class SceneObject;
 class Canvas;
 class Graphic;
 class Label;
@@ -72,12 +74,23 @@ class UISystem {
   void Unregister(Label* label);
   void Register(EventSystem* system);
   void Unregister(EventSystem* system);
+  // Lists a layout root for the next update's rebuild (`LayoutRebuilder` marks call it).
+  void QueueLayout(RectTransform* root);
+  // Layout subtrees rebuilt by the updates so far (for tests and benchmarks).
+  uint64_t LayoutRebuildCount() const { return rebuilds_; }
 
  private:
+  void RebuildQueued();
   World& world_;
   std::vector<Handle<Canvas>> canvases_;
   std::vector<Handle<Label>> labels_;
   std::vector<Handle<EventSystem>> eventSystems_;
+  std::vector<Canvas*> roots_;  // cached `RootCanvases()`, valid while `rootsValid_`
+  bool rootsValid_ = false;
+  std::vector<Handle<RectTransform>> queued_, rebuilding_;
+  std::vector<Handle<SceneObject>> childListChanges_;
+  uint32_t batch_ = 0;
+  uint64_t rebuilds_ = 0;
   uint64_t layoutVersion_ = 0;
   uint64_t structureVersion_ = ~uint64_t{0};
   bool updating_ = false;

@@ -89,3 +89,25 @@ TEST(Transform, StructureVersionMovesOnEveryTreeChange) {
   a->SetName("renamed");
   EXPECT_EQ(w.StructureVersion(), before) << "placement and names are not structure";
 }
+
+TEST(Transform, TurnedChildUnderAStretchedParentFollowsTheParentsAxes) {
+  World w;
+  SceneObject* parent = w.CreateObject("parent");
+  parent->SetLocalScale({2, 1, 1});
+  parent->SetLocalPosition({5, 0, 0});
+  SceneObject* child = w.CreateObject("child", parent);
+  child->SetLocalRotation(Quaternion::Euler(0, 0, 90));
+  child->SetLocalPosition({1, 0, 0});
+  // The child's x axis points along the parent's y, which the parent does not stretch.
+  ExpectNear(child->TransformPoint({1, 0, 0}), {5 + 2, 1, 0});
+  ExpectNear(child->TransformPoint({0, 1, 0}), {5 + 2 - 2, 0, 0});
+  ExpectNear(child->InverseTransformPoint({7, 1, 0}), {1, 0, 0});
+  // Three levels, round trip.
+  SceneObject* grandchild = w.CreateObject("grandchild", child);
+  grandchild->SetLocalScale({1, 3, 1});
+  grandchild->SetLocalRotation(Quaternion::Euler(0, 0, 30));
+  grandchild->SetLocalPosition({0.5f, -1, 2});
+  Vector3 local{0.25f, -0.75f, 1};
+  ExpectNear(grandchild->InverseTransformPoint(grandchild->TransformPoint(local)), local);
+  ExpectNear(grandchild->Position(), child->TransformPoint({0.5f, -1, 2}));
+}

@@ -254,3 +254,30 @@ TEST_F(Scenes, KeepAliveComponentListsItselfAndCanBeUndone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SceneCreationOrder, RootsReorderedDuringTheLoadAreCreatedInHierarchyOrder) {
+  World world;
+  SceneManager& scenes = SceneManager::Of(world);
+  Journal j;
+  scenes.Register("Reordered", [&](World& w, Scene&) {
+    SceneObject* first = w.CreateObject("First");
+    first->AddComponent<Recorder>(&j)->only = {"created"};
+    SceneObject* second = w.CreateObject("Second");
+    second->AddComponent<Recorder>(&j)->only = {"created"};
+    w.CreateObject("Child", second)->AddComponent<Recorder>(&j)->only = {"created"};
+    SceneObject* third = w.CreateObject("Third");
+    third->AddComponent<Recorder>(&j)->only = {"created"};
+    third->SetAsFirstSibling();  // Third, First, Second
+    // Made a root, then moved under First: created with First's subtree.
+    SceneObject* moved = w.CreateObject("Moved");
+    moved->AddComponent<Recorder>(&j)->only = {"created"};
+    moved->SetParent(first, false);
+  });
+  ASSERT_TRUE(scenes.LoadNow("Reordered"));
+  EXPECT_EQ(j, (Journal{"Third.created", "First.created", "Moved.created", "Second.created",
+                        "Child.created"}));
+}
+
+}  // namespace
