@@ -11,11 +11,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -30,21 +28,7 @@
 #include "engine/ui/ui_builder.h"
 
 // Every allocation of the process is counted, to show that a steady frame makes none.
-namespace {
-std::atomic<uint64_t> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
+#include "tests/support/count_allocations.h"
 
 namespace {
 
@@ -114,23 +98,23 @@ void Prepare() {
 
 // Allocations per iteration over the measured loop.
 void CountAllocations(benchmark::State& state, uint64_t before) {
-  uint64_t n = gAllocations.load() - before;
+  uint64_t n = AllocationCount() - before;
   state.counters["allocs_per_frame"] =
       state.iterations() > 0 ? static_cast<double>(n) / state.iterations() : 0;
 }
 
-// A frame in which nothing moves: the UI update finds nothing to redo.
+// A frame in which nothing moves: the UI update finds nothing to redo (500 and 5,000 objects).
 void BM_FrameIdle(benchmark::State& state) {
   Prepare();
-  Screen500 s;
+  Screen500 s(static_cast<int>(state.range(0)));
   s.world.Step(1.0f / 60);
   s.world.Step(1.0f / 60);
-  uint64_t before = gAllocations.load();
+  uint64_t before = AllocationCount();
   for (auto _ : state) s.world.Step(1.0f / 60);
   CountAllocations(state, before);
   state.counters["ui_objects"] = s.objects;
 }
-BENCHMARK(BM_FrameIdle)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameIdle)->Arg(kRows)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // A frame in which one row changes height and one label its text: the whole layout is rebuilt
 // and that label laid out again.
@@ -162,7 +146,7 @@ void BM_MoveOneImage5000(benchmark::State& state) {
   // Each frame is timed too, for its median and 99th percentile.
   std::vector<double> frames(static_cast<size_t>(state.max_iterations));
   size_t i = 0;
-  uint64_t before = gAllocations.load();
+  uint64_t before = AllocationCount();
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     rt->SetAnchoredPosition({home.x + static_cast<float>(i & 7), home.y});
@@ -182,18 +166,6 @@ void BM_MoveOneImage5000(benchmark::State& state) {
 }
 BENCHMARK(BM_MoveOneImage5000)->Unit(benchmark::kMicrosecond);
 
-// The same screen with nothing changing.
-void BM_FrameIdle5000(benchmark::State& state) {
-  Prepare();
-  Screen500 s(1000);
-  s.world.Step(1.0f / 60);
-  s.world.Step(1.0f / 60);
-  uint64_t before = gAllocations.load();
-  for (auto _ : state) s.world.Step(1.0f / 60);
-  CountAllocations(state, before);
-  state.counters["ui_objects"] = s.objects;
-}
-BENCHMARK(BM_FrameIdle5000)->Unit(benchmark::kMicrosecond);
 
 // One frame drawn offscreen (the draw alone; textures already made), at 540 × 960 and at the
 // 1080 × 1920 reference size.

@@ -64,6 +64,18 @@ std::string JsonKindName(const Json& j) {
   }
 }
 
+bool JsonDeeperThan(const Json& j, size_t levels) {
+  std::vector<std::pair<const Json*, size_t>> stack{{&j, 1}};
+  while (!stack.empty()) {
+    auto [v, depth] = stack.back();
+    stack.pop_back();
+    if (!v->is_structured()) continue;
+    if (depth > levels) return true;
+    for (const Json& child : *v) stack.emplace_back(&child, depth + 1);
+  }
+  return false;
+}
+
 bool WrongKind(JsonReadContext& ctx, std::string_view expected, const Json& found) {
   return ctx.Fail("expected " + std::string(expected) + ", found " + JsonKindName(found));
 }
@@ -227,7 +239,12 @@ std::string NumberText(double d) {
   return text;
 }
 
-void DumpTo(const Json& j, std::string& out) {
+void DumpTo(const Json& j, std::string& out, size_t depth, bool& tooDeep) {
+  if (j.is_structured() && depth > kMaxDepth) {
+    tooDeep = true;
+    out += "null";
+    return;
+  }
   switch (j.type()) {
     case Json::value_t::null:
       out += "null";
@@ -253,7 +270,7 @@ void DumpTo(const Json& j, std::string& out) {
       for (const Json& item : j) {
         if (!first) out.push_back(',');
         first = false;
-        DumpTo(item, out);
+        DumpTo(item, out, depth + 1, tooDeep);
       }
       out.push_back(']');
       break;
@@ -266,7 +283,7 @@ void DumpTo(const Json& j, std::string& out) {
         first = false;
         AppendEscaped(out, key);
         out.push_back(':');
-        DumpTo(value, out);
+        DumpTo(value, out, depth + 1, tooDeep);
       }
       out.push_back('}');
       break;
@@ -277,15 +294,52 @@ void DumpTo(const Json& j, std::string& out) {
   }
 }
 
+// Checks what the parser would not: a NUL byte ends its input early (hiding what follows), and
+// its values nest without bound.
+bool CheckText(std::string_view text, std::string* error) {
+  size_t depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\0') {
+      if (error) *error = "malformed JSON: a NUL byte at offset " + std::to_string(i);
+      return false;
+    }
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxDepth) {
+        if (error)
+          *error = "malformed JSON: nested deeper than " + std::to_string(kMaxDepth) +
+                   " levels at offset " + std::to_string(i);
+        return false;
+      }
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string Dump(const Json& value) {
   std::string out;
-  DumpTo(value, out);
+  bool tooDeep = false;
+  DumpTo(value, out, 1, tooDeep);
+  if (tooDeep)
+    log::Error("JSON write: parts nested deeper than " + std::to_string(kMaxDepth) +
+               " levels were written as null");
   return out;
 }
 
 bool Parse(std::string_view text, Json& out, std::string* error) {
+  if (!CheckText(text, error)) return false;
   try {
     out = Json::parse(text.begin(), text.end());
     return true;

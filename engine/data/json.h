@@ -10,7 +10,7 @@
 //
 // Reading: JSON members are matched to fields by exact name, else ignoring case; members that
 // match no field are ignored; fields without a member keep their defaults (the target starts
-// from T{}). Text that is not JSON, or a member of the wrong kind anywhere inside, fails the
+// from T{}). Text that is not JSON (see `Parse`), or a member of the wrong kind anywhere inside, fails the
 // whole read: the target is left untouched, the error goes to the engine error log and to
 // `*error` (when given), and the call returns false.
 //
@@ -26,9 +26,15 @@
 
 namespace engine::json {
 
-// Compact text of a JSON value, with the float rules above.
+// Arrays and objects nest at most this deep, in text read and in values written or read into
+// Json-kind fields; deeper input fails with an error instead of exhausting the stack.
+inline constexpr size_t kMaxDepth = detail::kJsonMaxDepth;
+
+// Compact text of a JSON value, with the float rules above. Parts nested deeper than
+// `kMaxDepth` are written as null, with an engine error.
 std::string Dump(const Json& value);
-// Parses JSON text; false with a message on malformed text (nothing thrown).
+// Parses JSON text; false with a message on malformed text (nothing thrown): anything after
+// the value (a NUL byte included), or nesting deeper than `kMaxDepth`, is malformed.
 bool Parse(std::string_view text, Json& out, std::string* error = nullptr);
 
 template <class T>

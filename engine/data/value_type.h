@@ -152,6 +152,9 @@ const ValueType& ValueTypeOf() {
 
 namespace detail {
 std::string JsonKindName(const Json& j);  // "a string", "an object", ...
+// Whether arrays and objects nest deeper than `levels` (checked without recursion).
+bool JsonDeeperThan(const Json& j, size_t levels);
+inline constexpr size_t kJsonMaxDepth = 512;  // json::kMaxDepth
 bool WrongKind(JsonReadContext& ctx, std::string_view expected, const Json& found);
 Json FloatToJson(float value);
 Json DoubleToJson(double value);
@@ -478,7 +481,9 @@ struct Codec<Json> {
   static std::string Name() { return "json"; }
   static void Describe(ValueType&) {}
   static void Write(const Json& v, Json& out, const FieldOptions&) { out = v; }
-  static bool Read(const Json& in, Json& v, JsonReadContext&, const FieldOptions&) {
+  static bool Read(const Json& in, Json& v, JsonReadContext& ctx, const FieldOptions&) {
+    if (detail::JsonDeeperThan(in, detail::kJsonMaxDepth))
+      return ctx.Fail("nested deeper than " + std::to_string(detail::kJsonMaxDepth) + " levels");
     v = in;
     return true;
   }

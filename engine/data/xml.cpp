@@ -1,5 +1,8 @@
 #include "engine/data/xml.h"
 
+#include <string_view>
+#include <unordered_set>
+
 #include <pugixml.hpp>
 
 namespace engine::xml {
@@ -42,14 +45,21 @@ void WalkBelow(pugi::xml_node top, Visit visit) {
   }
 }
 
-// The first element below `top` with an attribute name used twice, or null.
+// The first element below `top` with an attribute name used twice, or null. One set of names
+// per element, so the check is linear in the number of attributes.
 pugi::xml_node DuplicateAttributes(pugi::xml_node top) {
   pugi::xml_node found;
+  std::unordered_set<std::string_view> names;
   WalkBelow(top, [&](pugi::xml_node n) {
     if (found || n.type() != pugi::node_element) return;
-    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
-      for (pugi::xml_attribute b = a.next_attribute(); b; b = b.next_attribute())
-        if (std::string_view(a.name()) == b.name()) found = n;
+    pugi::xml_attribute a = n.first_attribute();
+    if (!a || !a.next_attribute()) return;
+    names.clear();
+    for (; a; a = a.next_attribute())
+      if (!names.insert(a.name()).second) {
+        found = n;
+        return;
+      }
   });
   return found;
 }

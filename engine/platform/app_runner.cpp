@@ -316,8 +316,10 @@ bool DisplayLikelyAvailable() {
 
 int RunApp(int argc, const char* const* argv, const AppDefinition& app) {
   std::string program = ProgramName(argc, argv);
-  std::vector<std::string> rest = ApplyCommandLine(argc, argv);
+  std::string engineError;
+  std::vector<std::string> rest = ApplyCommandLine(argc, argv, &engineError);
   ParsedAppArguments parsed = ParseAppArguments(rest);
+  if (!engineError.empty()) parsed.error = engineError;
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "%s: %s\n%s%s", program.c_str(), parsed.error.c_str(),
                  AppUsage(program).c_str(), app.extraUsage.c_str());

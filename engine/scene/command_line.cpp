@@ -9,7 +9,8 @@
 
 namespace engine {
 
-std::vector<std::string> ApplyCommandLine(int argc, const char* const* argv) {
+std::vector<std::string> ApplyCommandLine(int argc, const char* const* argv,
+                                          std::string* error) {
   struct Flag {
     std::string_view name;
     std::function<void(std::string_view)> apply;
@@ -45,7 +46,11 @@ std::vector<std::string> ApplyCommandLine(int argc, const char* const* argv) {
       continue;
     }
     if (!hasValue || value.empty()) {
-      log::Error("Command line: " + std::string(matched->name) + " needs a folder; ignored");
+      std::string message = std::string(matched->name) + " needs a folder";
+      if (!error)
+        log::Error("Command line: " + message);
+      else if (error->empty())
+        *error = message;
       continue;
     }
     matched->apply(value);

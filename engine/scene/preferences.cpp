@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/data/json.h"
 #include "engine/scene/data_folder.h"
 #include "engine/scene/files.h"
 
@@ -46,9 +47,12 @@ void Preferences::Load() {
   values_.clear();
   std::optional<std::string> text = files::ReadAllText(filePath_);
   if (!text) return;
-  nlohmann::json doc = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
-  if (doc.is_discarded() || !doc.is_object()) {
-    log::Error("Preferences file " + filePath_ + " is not a JSON object; starting empty");
+  Json doc;
+  std::string error;
+  if (!json::Parse(*text, doc, &error) || !doc.is_object()) {
+    log::Error("Preferences file " + filePath_ + " is not a JSON object; starting empty" +
+               (error.empty() ? std::string() : " (" + error + ")"));
+    unreadable_ = true;
     return;
   }
   for (auto& [key, v] : doc.items()) {
@@ -91,6 +95,15 @@ bool Preferences::Save() {
   // Invalid UTF-8 in a string is written as U+FFFD rather than failing the whole save.
   std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
   text.push_back('\n');
+  if (unreadable_) {
+    // The unreadable file is kept for a look later, never overwritten.
+    if (files::FileExists(filePath_)) {
+      std::optional<std::string> kept = files::SetAside(filePath_);
+      if (!kept) return false;
+      log::Warning("Preferences file " + filePath_ + " could not be read; kept as " + *kept);
+    }
+    unreadable_ = false;
+  }
   return files::WriteAllText(filePath_, text);
 }
 

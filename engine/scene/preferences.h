@@ -7,9 +7,11 @@
 //   number with a fraction or exponent a float value, a string a string value.
 // - The file is read when the store is made; `Save` rewrites it whole, atomically. Changes are
 //   not written until `Save` (nothing is saved on destruction).
-// - A file that is not a JSON object is logged (engine error) and the store starts empty; the
-//   file is left as it is until the next `Save`. Members of another kind, or numbers that do not
-//   fit an int or a float, are dropped with an engine warning.
+// - A file that is not a JSON object (json.h `Parse`: nothing may follow the value, nesting is
+//   bounded) is logged (engine error) and the store starts empty; the file is left as it is
+//   until the next `Save`, which first keeps it aside as "prefs.json.corrupt" (files.h
+//   `SetAside`). Members of another kind, or numbers that do not fit an int or a float, are
+//   dropped with an engine warning.
 // - A getter on a missing key, or on a key holding another kind of value, gives the default.
 // - Floats that are not finite cannot be written and read back as absent.
 // - Main thread only.
@@ -55,6 +57,7 @@ class Preferences {
 
   std::string filePath_;
   std::map<std::string, Value, std::less<>> values_;
+  bool unreadable_ = false;  // the file could not be read; kept aside before the next save
 };
 
 }  // namespace engine

@@ -8,12 +8,13 @@
 #include "engine/ui/input.h"
 #include "engine/ui/screen.h"
 #include "engine/ui/ui_builder.h"
-#include "support/allocation_counter.h"
 #include "support/frame_pump.h"
+#include "tests/support/count_allocations.h"
 #include "ui/sequence/sequenced_graphics.h"
 #include "ui/sequence/sequenced_number_label.h"
 #include "ui/widgets/hold_to_invoke_button.h"
 #include "ui/widgets/time_bar_visual_handler.h"
+#include "ui/widgets/toggle_button.h"
 #include "ui/widgets/total_points_updater.h"
 #include "ui/widgets/widget_animations.h"
 
@@ -48,6 +49,8 @@ struct WidgetScreen {
   TimerDriver* timer = nullptr;
   HoldToInvokeButton* hold = nullptr;
   engine::Animator* holdAnimator = nullptr;
+  ToggleButton* toggle = nullptr;
+  engine::Animator* toggleAnimator = nullptr;
 
   WidgetScreen() {
     engine::Screen::ResetToDefaults();
@@ -82,12 +85,20 @@ struct WidgetScreen {
         WidgetAnimations::HoldButtonAnimatorController(100.0f));
     hold = b.object->AddComponent<HoldToInvokeButton>();
     hold->_buttonAnimator = holdAnimator;
+
+    // A toggle, on: its animator writes the check mark's alpha every frame.
+    engine::ButtonParts t = engine::CreateButton(canvas.object, "Toggle", "Sound");
+    engine::CreateImage(t.object, "Check")->SetSprite("check");
+    toggleAnimator =
+        t.object->AddComponent<engine::Animator>(WidgetAnimations::ToggleAnimatorController());
+    toggle = t.object->AddComponent<ToggleButton>();
+    toggle->_buttonAnimator = toggleAnimator;
   }
 
-  long long AllocationsOver(int frames) {
-    AllocationCounter::Scope scope;
+  uint64_t AllocationsOver(int frames) {
+    const uint64_t before = AllocationCount();
     pump.Frames(frames);
-    return scope.Allocations();
+    return AllocationCount() - before;
   }
 };
 
@@ -102,33 +113,28 @@ TEST(WidgetAllocations, PerFrameWorkAllocatesNothing) {
   s.counter->SetStartAndTargetValue(0, 9876543, false);
   s.counter->SetManualAnimationUpdate(1, nullptr);
   {
-    AllocationCounter::Scope scope;
+    const uint64_t before = AllocationCount();
     for (int i = 0; i < 2000; ++i) {
       s.score->Step();  // counts 7 points a frame: a new text every step
       s.counter->SetManualAnimationUpdate(i / 2000.0f, nullptr);
       s.bar->SetFillRatio(1 - i / 2000.0f);
     }
-    EXPECT_EQ(scope.Allocations(), 0);
+    EXPECT_EQ(AllocationCount() - before, 0u);
   }
   EXPECT_EQ(s.score->CurrentScore(), 1000 - 2001 * 7);
 }
 
-TEST(WidgetAllocations, SteadyFramesCostNoMoreThanWithoutTheWidgets) {
+TEST(WidgetAllocations, SteadyFramesAllocateNothing) {
   WidgetScreen s;
-  // Steady state: the score stands, the time bar runs down, the hold button is held (its hold
-  // animation plays; 100 s long, so it never completes here).
-  engine::InputState::Of(s.world).PointerDown(0, {540, 400});
+  // Steady state: the score stands, the time bar runs down every frame, the hold button is held
+  // (its hold animation plays; 100 s long, so it never completes here), the toggle shows its
+  // check mark (its animator writes the mark's alpha every frame).
+  s.pump.Frames(1);
+  engine::PointerEventData press;
+  s.hold->OnPointerDown(press);
+  s.toggle->Press();
   s.pump.Frames(30);
-  ASSERT_TRUE(s.holdAnimator->GetBool("Hold"));
   ASSERT_EQ(s.holdAnimator->GetCurrentStateInfo().name, "Holding");
-  const long long withWidgets = s.AllocationsOver(120);
-
-  for (engine::Component* c :
-       std::initializer_list<engine::Component*>{s.score, s.timer, s.hold, s.holdAnimator})
-    c->SetEnabled(false);
-  s.pump.Frames(5);
-  const long long without = s.AllocationsOver(120);
-  EXPECT_LE(withWidgets, without) << "the widgets add no allocation to a frame";
-  RecordProperty("frame_allocations_with_widgets", std::to_string(withWidgets / 120));
-  RecordProperty("frame_allocations_without", std::to_string(without / 120));
+  ASSERT_EQ(s.toggleAnimator->GetCurrentStateInfo().name, "On");
+  EXPECT_EQ(s.AllocationsOver(120), 0u);
 }

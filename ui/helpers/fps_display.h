@@ -2,10 +2,11 @@
 // Frame time and rate for developers, shown while enabled.
 //
 // Every frame `deltaTime` moves a tenth of the way towards the frame's unscaled duration. Each
-// GUI pass lays out the label "{0:0.0} ms ({1:0.} fps)" (milliseconds with one decimal, frames
-// per second rounded) across the top of the screen: rectangle (0, 0, screen width, h) with
-// h = screen height / 50, font size h, upper-left, white. Before the first frame (deltaTime 0)
-// the rate reads 0 fps rather than infinity.
+// GUI pass draws the label "{0:0.0} ms ({1:0.} fps)" (milliseconds with one decimal, frames
+// per second rounded) across the top of the screen through the immediate-mode GUI pass
+// (engine/render/gui_pass.h): rectangle (0, 0, screen width, h) with h = screen height / 50,
+// font size h, upper-left, white. Before the first frame (deltaTime 0) the rate reads 0 fps
+// rather than infinity.
 
 #include <string>
 
@@ -31,6 +32,7 @@ class FPSDisplay : public engine::Component {
   const GuiLabel& Label() const { return label_; }
 
  protected:
+  void OnEnabled() override;
   void OnFrame() override;
   void OnGui() override;
 

@@ -220,6 +220,13 @@ TEST(Json, WrongKindFailsTheWholeLoadAndKeepsTheTarget) {
       {"", "malformed JSON"},
       {R"({"TotalScore":1} trailing)", "malformed JSON"},
   };
+  // A NUL byte ends the parser's input early: what follows must still fail the read.
+  const std::string nul("{\"TotalScore\":5}\0{\"anything\"", 27);
+  VizoRevovSerializedData untouched;
+  std::string nulError;
+  engine::LogCapture nulLog;
+  EXPECT_FALSE(json::Deserialize(nul, untouched, &nulError));
+  EXPECT_NE(nulError.find("a NUL byte at offset 16"), std::string::npos) << nulError;
   for (const Row& r : rows) {
     VizoRevovSerializedData target = EmptySession();
     target.TotalScore = 42;
@@ -262,6 +269,36 @@ TEST(Json, WrongKindsOfOtherFields) {
     EXPECT_NE(error.find(r.error), std::string::npos) << r.text << " gave: " << error;
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 1) << r.text;
   }
+}
+
+TEST(Json, NestingIsBoundedOnReadAndWrite) {
+  engine::LogCapture log;
+  std::string error;
+  engine::Json parsed;
+  // Read: deep text fails with a clear message, whatever it nests; strings do not count.
+  for (const char* open : {"[", "{\"a\":"}) {
+    std::string text;
+    for (int i = 0; i < 100000; ++i) text += open;
+    EXPECT_FALSE(json::Parse(text, parsed, &error));
+    EXPECT_NE(error.find("nested deeper than 512 levels"), std::string::npos) << error;
+  }
+  std::string ok = std::string(512, '[') + "\"[[[[\"" + std::string(512, ']');
+  EXPECT_TRUE(json::Parse(ok, parsed, &error)) << error;
+  EXPECT_FALSE(json::Parse("[" + ok + "]", parsed, &error));
+
+  // A value built deeper than the bound: written with null in its place, and refused by a
+  // Json-kind field.
+  engine::Json deep = engine::Json::array();
+  engine::Json* at = &deep;
+  for (int i = 0; i < 8000; ++i) at = &(*at).emplace_back(engine::Json::array());
+  std::string text = json::Dump(deep);
+  EXPECT_EQ(text.size(), 512u + 4 + 512u);  // 512 levels opened, "null", 512 closed
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "nested deeper than 512 levels"));
+  engine::Json record = json::ToJson(fixture::Everything{});
+  record["Extra"] = deep;
+  fixture::Everything target;
+  EXPECT_FALSE(json::FromJson(record, target, &error));
+  EXPECT_NE(error.find("Extra: nested deeper than 512 levels"), std::string::npos) << error;
 }
 
 TEST(Json, ValuesAndDump) {

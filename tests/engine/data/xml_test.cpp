@@ -139,3 +139,16 @@ TEST(Xml, MalformedDocumentsFailWithAPosition) {
 }
 
 }  // namespace
+
+TEST(Xml, DuplicateAttributesAreFoundAmongManyInLinearTime) {
+  // 40,000 distinct attributes, then the first one again.
+  std::string text = "<root>";
+  text += "<item";
+  for (int i = 0; i < 40000; ++i) text += " a" + std::to_string(i) + "=\"x\"";
+  text += "/><item";
+  for (int i = 0; i < 40000; ++i) text += " b" + std::to_string(i) + "=\"x\"";
+  text += " b0=\"again\"/></root>";
+  engine::xml::Document doc = engine::xml::Document::Parse(text);
+  EXPECT_FALSE(doc.Ok());
+  EXPECT_NE(doc.Error().find("an attribute appears twice"), std::string::npos) << doc.Error();
+}

@@ -207,6 +207,10 @@ TEST(TrainerExecutable, HelpAndBadFlags) {
   ProcessResult bad = Trainer("", "--headless --frames none");
   EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.output.find("--frames"), std::string::npos) << bad.output;
+  ProcessResult noFolder = Trainer("", "--headless --frames 1 --data-dir");
+  EXPECT_EQ(noFolder.status, 2);
+  EXPECT_NE(noFolder.output.find("--data-dir needs a folder"), std::string::npos)
+      << noFolder.output;
   // The build variant is read before anything starts.
   ProcessResult badBuild = Trainer("", "--headless --frames 1 --build xx");
   EXPECT_EQ(badBuild.status, 2);

@@ -194,6 +194,10 @@ TEST(DataFolder, CommandLineFlagsSetTheFoldersAndPassTheRestOn) {
     EXPECT_EQ(engine::PersistentDataPath(), dir / "inline")
         << "a flag without value changes nothing";
   }
+  std::string error;
+  const char* empty[] = {"trainer", "--data-dir=", "--resource-dir"};
+  EXPECT_TRUE(engine::ApplyCommandLine(3, empty, &error).empty());
+  EXPECT_EQ(error, "--data-dir needs a folder") << "the first error, for the usage message";
   engine::SetPersistentDataPath("");
   engine::SetResourceRoot("");
   EXPECT_EQ(engine::PersistentDataPath(), dir / "from-env");

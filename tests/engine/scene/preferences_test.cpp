@@ -88,12 +88,15 @@ TEST(Preferences, GettersGiveTheDefaultForMissingKeysAndOtherKinds) {
   EXPECT_FALSE(Preferences(dir / "prefs.json").HasKey("string"));
 }
 
-TEST(Preferences, CorruptFileIsLoggedTreatedAsEmptyAndKeptUntilTheNextSave) {
-  const char* texts[] = {"{\"musicOn\": 1", "[1, 2]", "", "\"musicOn\"", "\xFF\xFE{}", "{} {}"};
-  for (const char* text : texts) {
-    SCOPED_TRACE(text);
+TEST(Preferences, CorruptFileIsLoggedTreatedAsEmptyAndKeptAsideOnTheNextSave) {
+  const std::string nested = std::string(600, '[') + std::string(600, ']');
+  const std::string texts[] = {"{\"musicOn\": 1", "[1, 2]", "", "\"musicOn\"", "\xFF\xFE{}",
+                               "{} {}", std::string("{\"musicOn\":1}\0junk", 18), nested};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 20));
     TempFolder dir;
     dir.Put("prefs.json", text);
+    dir.Put("prefs.json.corrupt", "an older one");
     LogCapture log;
     Preferences prefs(dir / "prefs.json");
     EXPECT_TRUE(log.Contains(LogLevel::Error, "is not a JSON object; starting empty"));
@@ -102,6 +105,10 @@ TEST(Preferences, CorruptFileIsLoggedTreatedAsEmptyAndKeptUntilTheNextSave) {
     EXPECT_EQ(dir.Get("prefs.json"), text) << "not rewritten by reading or setting";
     ASSERT_TRUE(prefs.Save());
     EXPECT_EQ(Preferences(dir / "prefs.json").GetInt("sfxOn", 1), 0);
+    EXPECT_EQ(dir.Get("prefs.json.corrupt-2"), text) << "kept, beside the older copy";
+    EXPECT_EQ(dir.Get("prefs.json.corrupt"), "an older one");
+    ASSERT_TRUE(prefs.Save());
+    EXPECT_FALSE(engine::files::FileExists(dir / "prefs.json.corrupt-3")) << "only once";
   }
 }
 

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include "engine/core/world.h"
@@ -13,43 +11,7 @@
 #include "engine/ui/ui_builder.h"
 #include "engine/ui/ui_system.h"
 
-namespace {
-size_t gAllocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-  ++gAllocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void* operator new[](std::size_t size) {
-  return operator new(size);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  ++gAllocations;
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-  return operator new(size, tag);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-  std::free(p);
-}
+#include "tests/support/count_allocations.h"
 
 namespace {
 
@@ -72,12 +34,12 @@ TEST(FrameAllocations, SteadyFramesAndMovedImagesAllocateNothing) {
   }
   for (int i = 0; i < 3; ++i) world.Step(1.0f / 60);
   uint64_t rebuilds = engine::UISystem::Of(world).LayoutRebuildCount();
-  size_t before = gAllocations;
+  uint64_t before = AllocationCount();
   for (int i = 0; i < 30; ++i) {
     moving->GetRectTransform()->SetAnchoredPosition({static_cast<float>(i), 0});
     world.Step(1.0f / 60);
   }
-  EXPECT_EQ(gAllocations - before, 0u);
+  EXPECT_EQ(AllocationCount() - before, 0u);
   EXPECT_EQ(engine::UISystem::Of(world).LayoutRebuildCount(), rebuilds);
 }
 
