@@ -10,8 +10,10 @@
 #include "engine/ui/ui_builder.h"
 #include "support/frame_pump.h"
 #include "tests/support/count_allocations.h"
+#include "ui/sequence/sequenced_container.h"
 #include "ui/sequence/sequenced_graphics.h"
 #include "ui/sequence/sequenced_number_label.h"
+#include "ui/sequence/sequenced_transforms.h"
 #include "ui/widgets/hold_to_invoke_button.h"
 #include "ui/widgets/time_bar_visual_handler.h"
 #include "ui/widgets/toggle_button.h"
@@ -137,4 +139,47 @@ TEST(WidgetAllocations, SteadyFramesAllocateNothing) {
   ASSERT_EQ(s.holdAnimator->GetCurrentStateInfo().name, "Holding");
   ASSERT_EQ(s.toggleAnimator->GetCurrentStateInfo().name, "On");
   EXPECT_EQ(s.AllocationsOver(120), 0u);
+}
+
+TEST(WidgetAllocations, CountingFramesAllocateNothing) {
+  engine::ScopedCulture culture("ru");
+  WidgetScreen s;
+  s.pump.Frames(1);
+  // Both count through numbers of the same length (a longer one needs room for one more glyph
+  // once): a new text, laid out again, every frame.
+  s.score->AddPoints(5000000);  // from 1000, 7 a frame
+  s.counter->SetStartAndTargetValue(1000000, 9000000, false);
+  s.counter->SetDuration(100);
+  s.counter->PlayAnimation(nullptr, 1);
+  s.pump.Frames(30);  // warm: the text buffers reach their size
+  EXPECT_EQ(s.AllocationsOver(120), 0u);
+  EXPECT_TRUE(s.score->InProgress());
+}
+
+TEST(WidgetAllocations, ReplayingASequenceAllocatesNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "sanitizer builds take routine memory from the heap";
+#endif
+  WidgetScreen s;
+  engine::SceneObject* row = engine::CreateUIObject(s.world, "Row", s.canvas.object);
+  auto* container = row->AddComponent<SequencedContainer>();
+  container->SetDuration(0.2f);
+  for (int i = 0; i < 8; ++i) {
+    auto* chip = engine::CreateImage(row, "Chip");
+    auto* slide = chip->Owner()->AddComponent<SequencedRectTransform>();
+    slide->_animatePosition = true;
+    slide->_positionOffset = {0, -40, 0};
+    slide->SetDuration(0.1f);
+    container->_elements.emplace_back(slide);
+  }
+  auto replay = [&] {
+    for (int frame = 0; frame < 120; ++frame) {
+      if (!container->InProgress()) container->PlayAnimation(nullptr, 1);
+      s.pump.Frames(1);
+    }
+  };
+  replay();  // warm: the routine memory reaches what one play uses at once
+  const uint64_t before = AllocationCount();
+  replay();
+  EXPECT_EQ(AllocationCount() - before, 0u) << "every play starts nine routines";
 }
