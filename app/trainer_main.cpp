@@ -1,11 +1,13 @@
 // The game's executable. Until the app's screens exist it shows the engine's demo screen, in a
 // window or headless (see engine/platform/app_runner.h for the flags). The build variant is
-// fixed here, before anything starts: --build f2p|rm, --market de|es|fr|generic.
+// fixed here, before anything starts: --build f2p|rm, --market de|es|fr|generic. For developers,
+// --game VizoRevov opens that game's screen instead (app/developer_game.h).
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "app/developer_game.h"
 #include "data/build_variant.h"
 #include "data/local_cache.h"
 #include "engine/platform/app_runner.h"
@@ -28,15 +30,26 @@ int main(int argc, char** argv) {
   // Text links reach the browser only through the link opener's checks.
   LinkOpener::SetUrlLauncher([](const std::string& url) { engine::OpenUrl(url); });
 
+  DeveloperGameArguments developer = ParseDeveloperGameArguments(variant.rest);
+  if (!developer.error.empty()) {
+    std::fprintf(stderr, "trainer: %s\n", developer.error.c_str());
+    return 2;
+  }
   std::vector<char*> rest{argv[0]};
-  for (std::string& a : variant.rest) rest.push_back(a.data());
+  for (std::string& a : developer.rest) rest.push_back(a.data());
   rest.push_back(nullptr);
 
   engine::AppDefinition app;
   app.title = "Poker Skills Trainer";
-  app.build = [](engine::World& world) { engine::BuildDemoScreen(world); };
+  app.build = [game = developer.game](engine::World& world) {
+    if (game)
+      OpenDeveloperGame(world, *game);
+    else
+      engine::BuildDemoScreen(world);
+  };
   app.extraUsage =
       "  --build f2p|rm     free-to-play or real-prize build (default rm)\n"
-      "  --market de|es|fr|generic  prize market (default fr)\n";
+      "  --market de|es|fr|generic  prize market (default fr)\n"
+      "  --game VizoRevov   developers: open the game's screen directly; its log goes to stdout\n";
   return engine::RunApp(static_cast<int>(rest.size()) - 1, rest.data(), app);
 }
