@@ -1,6 +1,9 @@
 #pragma once
 // The Vizo Revov benchmarks need the shipped path table: without it every board solves to
-// nothing and the figures mean nothing. `RequirePathTable` says so on stderr and gives false.
+// nothing and the figures mean nothing. `RequirePathTable` says so on stderr and gives false;
+// `RunWithPathTable` is a benchmark binary's main that stops first (status 1) without it.
+
+#include <benchmark/benchmark.h>
 
 #include <cstdio>
 
@@ -15,4 +18,13 @@ inline bool RequirePathTable(const char* program) {
                program,
                lookup.status == VizoRevov::PathTables::Status::Missing ? "missing" : "not whole");
   return false;
+}
+
+inline int RunWithPathTable(const char* program, int argc, char** argv) {
+  if (!RequirePathTable(program)) return 1;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
 }

@@ -185,10 +185,5 @@ BENCHMARK(BM_WholeSession)->Iterations(15)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!RequirePathTable("vizorevov_session_bench")) return 1;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunWithPathTable("vizorevov_session_bench", argc, argv);
 }

@@ -188,10 +188,5 @@ BENCHMARK(BM_ParsePathTable)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!RequirePathTable("vizorevov_bench")) return 1;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunWithPathTable("vizorevov_bench", argc, argv);
 }
