@@ -1,16 +1,17 @@
 // The game's executable: the app in a window or headless (the engine's flags are in
 // engine/platform/app_runner.h). The build variant is fixed here, before anything starts
-// (--build f2p|rm, --market de|es|fr|generic), and --game NAME starts in a mini-game. The back-end
-// service runs in this process on a file in the data folder; without it the app plays offline.
-// A bad flag is one line on stderr and exit status 2.
+// (--build f2p|rm, --market de|es|fr|generic). The back-end service runs in this process on a
+// file in the data folder; without it the app plays offline. For developers, --game VizoRevov
+// opens that game's screen instead of the app (app/developer_game.h). A bad flag is one line on
+// stderr and exit status 2.
 
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/developer_game.h"
 #include "app/service/embedded_service.h"
-#include "app/shell/app_arguments.h"
 #include "app/shell/app_shell.h"
 #include "backend/backend_settings.h"
 #include "data/build_variant.h"
@@ -35,8 +36,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   BuildVariantArguments variant = ParseBuildVariantArguments(args);
   if (!variant.errors.empty()) return UsageError(variant.errors.front());
-  AppArguments app = ParseAppArguments(variant.rest);
-  if (!app.error.empty()) return UsageError(app.error);
+  DeveloperGameArguments developer = ParseDeveloperGameArguments(variant.rest);
+  if (!developer.error.empty()) return UsageError(developer.error);
   LocalCache::ApplyBuildVariant(variant.variant);
   ToSTextSetter::SetVariantSource([] {
     return ToSTextSetter::BuildVariant{
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
 
   bool headless = false;
   std::vector<char*> rest{argv[0]};
-  for (std::string& a : app.rest) {
+  for (std::string& a : developer.rest) {
     headless = headless || a == "--headless";
     rest.push_back(a.data());
   }
@@ -56,9 +57,13 @@ int main(int argc, char** argv) {
 
   // The service starts once the engine flags (--data-dir) have chosen the data folder.
   std::unique_ptr<EmbeddedService> service;
-  engine::AppDefinition definition;
-  definition.title = "Poker Skills Trainer";
-  definition.build = [&](engine::World& world) {
+  engine::AppDefinition app;
+  app.title = "Poker Skills Trainer";
+  app.build = [&, game = developer.game](engine::World& world) {
+    if (game) {
+      OpenDeveloperGame(world, *game);
+      return;
+    }
     AppShellOptions options;
     service = EmbeddedService::Start(BackendSettings::Load(), engine::PersistentDataPath());
     if (service) {
@@ -66,15 +71,14 @@ int main(int argc, char** argv) {
       // The service is on this machine: it is reachable whatever the network does.
       engine::net::SetReachabilitySource([] { return true; });
     }
-    options.startGame = app.game;
     options.audioDevice = !headless;
     StartApp(world, options);
   };
-  definition.extraUsage =
+  app.extraUsage =
       "  --build f2p|rm     free-to-play or real-prize build (default rm)\n"
       "  --market de|es|fr|generic  prize market (default fr)\n"
-      "  --game NAME        start in a mini-game: VizoRevov, ZudorovodIviz or VuzOvIzIver\n";
-  int status = engine::RunApp(static_cast<int>(rest.size()) - 1, rest.data(), definition);
+      "  --game VizoRevov   developers: open the game's screen directly; its log goes to stdout\n";
+  int status = engine::RunApp(static_cast<int>(rest.size()) - 1, rest.data(), app);
   engine::net::SetReachabilitySource(nullptr);
   if (service) service->Stop();
   return status;

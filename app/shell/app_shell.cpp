@@ -30,6 +30,8 @@
 #include "framework/notifications/nq_notification_center.h"
 #include "framework/tween/lerper.h"
 #include "games/vizorevov/challenges.h"
+#include "games/vizorevov/gp_tunables.h"
+#include "games/vizorevov/screen/game_screen.h"
 #include "ui/audio/audio_manager.h"
 #include "ui/audio/audio_setup.h"
 #include "ui/header/header_controller.h"
@@ -92,6 +94,7 @@ void BuildBootScene(engine::World& world, const AppShellOptions& options) {
   Service<NQInvoker>(world, "NQInvoker", app);
   Service<NQSNotification::NQNotificationCenter>(world, "NotificationCenter", app);
   Service<MiniGames>(world, "MiniGames", app)->_miniGameDataList = ShippedMiniGameData();
+  Service<GPTunables>(world, "VizoRevovTuning", app);
   SceneObject* progression = Child(world, "ProgressionManager", app);
   progression->AddComponent<ProgressionManager>();
   progression->AddComponent<ProgressionPrizeNotification>();
@@ -171,12 +174,7 @@ void BuildMainScene(engine::World& world, const AppShellOptions& options) {
   director->Owner()->AddComponent<NQLinks::NQLinkTag>(std::string(MainStateDirector::kLinkName));
   director->_instantiatedObjectRoot = screens;
   director->_availableStates = {AppStateTable(), OfflineStateTable()};
-  director->SetStartState(options.startGame ? BaseGameStates::MiniGameGameplayState : BaseGameStates::EntryState);
-  // The entry screen hides the loading cover itself; a developer start straight into a game
-  // does it here.
-  director->OnStateChanged.AddBound(director, [](const std::string&) {
-    if (NQLoadingScreen::Exists()) NQLoadingScreen::Instance()->Hide();
-  });
+  director->SetStartState(BaseGameStates::EntryState);
 }
 
 }  // namespace
@@ -207,6 +205,8 @@ void RegisterAppContent(engine::World& world) {
   RegisterHomeTemplates(templates);
   RegisterMiniGameArtTemplates(templates, games);
   RegisterStateTemplates(templates);
+  // The games' screens (the gameplay state instantiates them from their registry entries).
+  VizoRevovScreen::RegisterTemplates(templates);
 }
 
 void StartApp(engine::World& world, const AppShellOptions& options) {
@@ -214,7 +214,6 @@ void StartApp(engine::World& world, const AppShellOptions& options) {
   RegisterAppSoundLibrary(audio);
   if (options.audioDevice) audio.OpenDevice();
   RegisterAppContent(world);
-  if (options.startGame) PersistentDataStorage::LocalCache().SetCurrentGame(*options.startGame);
   engine::SceneManager& scenes = engine::SceneManager::Of(world);
   scenes.Register(kBootScene, [options](engine::World& w, engine::Scene&) { BuildBootScene(w, options); });
   scenes.Register(kMainScene, [options](engine::World& w, engine::Scene&) { BuildMainScene(w, options); });

@@ -4,7 +4,7 @@
 // "Boot" (the first scene, kept alive): the app loader (`NQCoreBootstrapper`, first scene
 // "Main") boots, one component per frame: the link registry, the localization manager, the data
 // hub, the palette, the delayed-call invoker, the notification centre, the mini-game registry
-// (the shipped entries), the progression manager (it serves the header's prize dot), the
+// (the shipped entries), the Vizo Revov tuning, the progression manager (it serves the header's prize dot), the
 // back-end connection (pointed at `serviceUrl`), the audio manager, the transition dispatcher
 // with its fade overlay and sequence provider, the event system with the app's input module,
 // and, in debug builds, the developer tools (link tag "DebugUI"). Beside it: the input blocker,
@@ -28,8 +28,6 @@
 struct AppShellOptions {
   // The back-end service; empty: none (every request fails and the app plays offline).
   std::string serviceUrl;
-  // Start in this game instead of the entry screen (a developer shortcut).
-  std::optional<MiniGames::GameType> startGame;
   // Play through the audio device (the windowed app); otherwise sounds are only recorded.
   bool audioDevice = false;
 };

@@ -56,8 +56,7 @@ class AppDriver {
 
   // `prepare` runs on the new world before the app starts (to register stand-in templates).
   AppDriver(const std::string& dataFolder, const std::string& serviceUrl, Prepare prepare = {},
-            std::optional<MiniGames::GameType> startGame = std::nullopt, int width = 1080,
-            int height = 1920) {
+            int width = 1080, int height = 1920) {
     engine::SetPersistentDataPath(dataFolder);
     engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
     engine::Preferences::ResetDefault();
@@ -71,7 +70,6 @@ class AppDriver {
     if (prepare) prepare(*world_);
     AppShellOptions options;
     options.serviceUrl = serviceUrl;
-    options.startGame = startGame;
     StartApp(*world_, options);
 #if TRAINER_DEBUG_TOOLS
     // A test taps far faster than a player: its taps must not read as the commander's tap chain.

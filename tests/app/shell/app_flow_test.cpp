@@ -15,7 +15,7 @@
 #include "app/service/embedded_service.h"
 #include "app/states/app_states.h"
 #include "app_driver.h"
-#include "stand_in_game.h"
+#include "games/vizorevov/screen/game_screen.h"
 #include "backend/entry/play_screen_controller.h"
 #include "data/persistent_data_storage.h"
 #include "engine/scene/temp_folder.h"
@@ -26,13 +26,6 @@
 namespace {
 
 using testing_support::AppDriver;
-using testing_support::StandInGame;
-
-constexpr const char* kVizoRevovScreen = "MiniGames/VizoRevov/GameScreen";
-
-void WithStandInGames(engine::World& world) {
-  testing_support::RegisterStandInGame(world, MiniGames::GameType::VizoRevov, kVizoRevovScreen);
-}
 
 // The game on the gameplay state's screen; null when none runs.
 engine::SceneObject* GameScreen(AppDriver& app) {
@@ -81,7 +74,7 @@ engine::SceneObject* CurrentPage(AppDriver& app) {
 TEST_P(AppFlow, FirstStartThroughTheLanguageChoiceToTheHomePagesAndASecondStartThatSkipsThem) {
   ASSERT_TRUE(service);
   {
-    AppDriver app(folder.path(), service->Url(), WithStandInGames);
+    AppDriver app(folder.path(), service->Url());
     app.Frames(8);
     app.Shoot(Name("loading"));
     ASSERT_TRUE(app.WaitForState("EntryState"));
@@ -146,19 +139,22 @@ TEST_P(AppFlow, FirstStartThroughTheLanguageChoiceToTheHomePagesAndASecondStartT
     ASSERT_TRUE(app.Tap("BackButton"));
     ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
 
-    // Vizo Revov starts from its page.
+    // Vizo Revov starts from its page; its settings lead back home.
     ASSERT_TRUE(app.Tap("PlayButton", CurrentPage(app)));
     ASSERT_TRUE(app.WaitForState("MiniGameGameplayState"));
     ASSERT_TRUE(GameScreen(app)) << "the game's screen is up";
-    if (auto* stand = GameScreen(app)->GetComponent<StandInGame>()) {
-      ASSERT_TRUE(stand->Running());
-      stand->Finish(4200);
-      ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
-      EXPECT_EQ(PersistentDataStorage::LocalCache().LastSession->TotalScore(), 4200);
-    }
+    app.Seconds(1.0f);
+    app.Shoot(Name("game-start"));
+    const VizoRevovScreen::ScreenParts parts = VizoRevovScreen::FindParts(GameScreen(app));
+    ASSERT_TRUE(app.Tap(parts.settingsButton));
+    app.Seconds(0.5f);
+    ASSERT_TRUE(app.Tap("Quit"));
+    app.Seconds(0.3f);
+    ASSERT_TRUE(app.Tap("Yes", app.Find("SettingsPopup")));
+    ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
   }
   {
-    AppDriver app(folder.path(), service->Url(), WithStandInGames);
+    AppDriver app(folder.path(), service->Url());
     ASSERT_TRUE(app.WaitForState("EntryState"));
     EXPECT_FALSE(app.Find("SelectLanguage"));
     ASSERT_TRUE(app.Find("PlayScreen"));
@@ -180,7 +176,7 @@ TEST_P(AppFlow, OfflineScreenWhileTheServiceIsDownThenRetryOnceItRuns) {
   const int port = std::stoi(url.substr(url.rfind(':') + 1));
   service->Stop();
   service.reset();
-  AppDriver app(folder.path(), url, WithStandInGames);
+  AppDriver app(folder.path(), url);
   ASSERT_TRUE(app.WaitForState("EntryState"));
   if (GetParam().item) {
     ASSERT_TRUE(app.Tap("LanguageDropdown"));
@@ -203,13 +199,20 @@ TEST_P(AppFlow, OfflineScreenWhileTheServiceIsDownThenRetryOnceItRuns) {
   ASSERT_TRUE(app.WaitForState("VizoRevovGameState"));
   EXPECT_EQ(PersistentDataStorage::LocalCache().CurrentGame(), MiniGames::GameType::VizoRevov);
   ASSERT_TRUE(GameScreen(app));
-  if (auto* stand = GameScreen(app)->GetComponent<StandInGame>()) {
-    stand->Finish(1234);
-    ASSERT_TRUE(app.WaitForState("OfflineAppHomeState")) << "back where the game started";
-    ASSERT_EQ(PersistentDataStorage::LocalCache().PendingGameLogs->size(), 1u);
-    EXPECT_NE(folder.Get("OfflineGameLogs.json").find("\"TotalScore\":1234"), std::string::npos)
-        << "the offline game is kept on this device";
+  // The whole session without a hand traced: the clock runs out, the bonus round is started and
+  // runs out too, and the game hands its log back.
+  for (int frame = 0; frame < 120 * 60 && app.State() == "VizoRevovGameState"; ++frame) {
+    app.Frames(1);
+    engine::SceneObject* screen = GameScreen(app);
+    if (!screen) continue;
+    engine::SceneObject* start = VizoRevovScreen::FindParts(screen).introStart;
+    if (start && start->ActiveInHierarchy() && start->GetComponent<engine::Button>()->IsInteractable())
+      app.Tap(start);
   }
+  ASSERT_TRUE(app.WaitForState("OfflineAppHomeState")) << "back where the game started";
+  ASSERT_EQ(PersistentDataStorage::LocalCache().PendingGameLogs->size(), 1u);
+  EXPECT_NE(folder.Get("OfflineGameLogs.json").find("\"GameType\":\"VizoRevov\""), std::string::npos)
+      << "the offline game is kept on this device";
 
   service = EmbeddedService::Start(BackendSettings::Load(), folder.path(), nullptr, port);
   ASSERT_TRUE(service);
