@@ -90,8 +90,9 @@ void UpcomingChallengesController::SetData(const AchievementManager::Definition&
 void AchievementPopupController::Initialize(const AchievementManager::Definition& current,
                                             const AchievementManager::Definitions& upcoming,
                                             engine::Vector2 targetPosition, bool disablePointer) {
+  // Without screen metrics: the target in UI units from the centre of the reference screen.
   float width = 1080, height = 1920;
-  engine::Vector2 centred{0, 0};
+  engine::Vector2 centred = targetPosition;
   if (CameraAndCanvasValues::Exists()) {
     CameraAndCanvasValues* metrics = CameraAndCanvasValues::Instance();
     width = metrics->UIScreenWidth();
