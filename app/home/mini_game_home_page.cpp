@@ -168,8 +168,13 @@ void MiniGameHomeSubController::UpdateProgression(ProgressionManager* progressio
   if (progression) progression->GetCurrentProgression(_gameType, level, fraction);
   if (engine::Label* text = _levelText.Get()) text->SetText(level);
   if (LevelBarDisplay* bar = _expBarDisplay.Get()) bar->SetProgressValue(fraction);
-  if (engine::SceneObject* dot = _achievementNotification.Get())
-    dot->SetActive(progression && progression->ShouldShowAchievementNotification(_gameType));
+  // A current challenge whose asset is not part of the build has nothing to show.
+  if (engine::SceneObject* dot = _achievementNotification.Get()) {
+    const AchievementManager::Definition current =
+        progression ? progression->GetCurrentChallenge(_gameType) : nullptr;
+    dot->SetActive(progression && progression->ShouldShowAchievementNotification(_gameType) && current &&
+                   current->Challenge);
+  }
 }
 
 void MiniGameHomeSubController::UpdateHighScore(int score) {

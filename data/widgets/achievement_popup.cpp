@@ -112,9 +112,11 @@ void AchievementPopupController::Initialize(const AchievementManager::Definition
   }
   if (box) box->SetAnchoredPosition({at.x - pointX, at.y});
 
+  // A current challenge without its asset (its game's challenges are not built) shows as none.
   if (CurrentChallengeController* panel = _currentChallenge.Get()) {
-    panel->Owner()->SetActive(current != nullptr);
-    if (current) panel->SetData(current->Challenge);
+    const bool shown = current && current->Challenge;
+    panel->Owner()->SetActive(shown);
+    if (shown) panel->SetData(current->Challenge);
   }
   if (UpcomingChallengesController* panel = _upcomingChallenges.Get()) {
     const size_t count = std::min<size_t>(upcoming.size(), kMaxUpcoming);
