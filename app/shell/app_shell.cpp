@@ -164,7 +164,11 @@ void BuildMainScene(engine::World& world, const AppShellOptions& options) {
 
   SceneObject* screens = engine::CreateUIObject(world, "Screens", canvas.object);
   engine::UiRect(screens)->Stretch();
-  templates.Instantiate(kHeaderTemplate, canvas.object);
+  // The header hangs from the top of the safe area, below a notch.
+  SceneObject* safe = engine::CreateUIObject(world, "SafeArea", canvas.object);
+  engine::UiRect(safe)->Stretch();
+  safe->AddComponent<SafeScreenSizer>();
+  templates.Instantiate(kHeaderTemplate, safe);
   SceneObject* overlay = engine::CreateUIObject(world, "PopupOverlayCanvas", canvas.object);
   engine::UiRect(overlay)->Stretch();
   overlay->AddComponent<NQLinks::NQLinkTag>("PopupOverlayCanvas");

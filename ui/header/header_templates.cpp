@@ -13,7 +13,6 @@
 #include "ui/header/info_screens.h"
 #include "ui/header/loading_screens.h"
 #include "ui/look/app_look.h"
-#include "ui/screen/screen_fitting.h"
 #include "ui/sequence/sequenced_transforms.h"
 
 namespace {
@@ -45,7 +44,6 @@ SceneObject* BuildHeader(engine::World& world, SceneObject* parent) {
   root->SetActive(false);
   engine::PlaceRect(engine::UiRect(root), {0, 1}, {1, 1}, {0, 0}, {0, kHeaderHeight}, {0.5f, 1});
   root->AddComponent<NQLinks::NQLinkTag>(std::string(HeaderController::kLinkName));
-  root->AddComponent<CameraNotchAdjuster>();
   auto* group = root->AddComponent<engine::CanvasGroup>();
   group->SetBlocksRaycasts(false);
   group->SetInteractable(false);

@@ -20,6 +20,7 @@
 #include "data/persistent_data_storage.h"
 #include "engine/scene/temp_folder.h"
 #include "engine/scene/templates.h"
+#include "engine/ui/screen.h"
 #include "ui/localization/localization_manager.h"
 #include "ui/minigames/game_contracts.h"
 
@@ -223,6 +224,40 @@ TEST_P(AppFlow, OfflineScreenWhileTheServiceIsDownThenRetryOnceItRuns) {
   ASSERT_TRUE(app.Tap("Yes", app.Find("ConfirmAgeContent")));
   ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
   EXPECT_TRUE(PersistentDataStorage::Instance()->IsLoggedIn());
+}
+
+// Other screens than the reference: a tall phone with a notch and a home bar, and a tablet;
+// the free build's prizes screen on the phone.
+TEST(AppFitting, TheScreensFitATallPhoneAndATablet) {
+  struct Size {
+    int width, height;
+    engine::SafeAreaInsets insets;
+    BuildType build;
+  } sizes[] = {{1170, 2532, {141, 102, 0, 0}, BuildType::F2P}, {1536, 2048, {}, BuildType::RealPrizing}};
+  for (const Size& size : sizes) {
+    const std::string tag = std::to_string(size.width) + "x" + std::to_string(size.height);
+    SCOPED_TRACE(tag);
+    TempFolder folder;
+    engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
+    auto service = EmbeddedService::Start(BackendSettings::Load(), folder.path());
+    ASSERT_TRUE(service);
+    LocalCache::BuildType = size.build;
+    AppDriver app(folder.path(), service->Url(), {}, size.width, size.height);
+    engine::Screen::SetSafeAreaInsets(size.insets);
+    ASSERT_TRUE(app.WaitForState("EntryState"));
+    ASSERT_TRUE(app.Tap("ConfirmButton"));
+    ASSERT_TRUE(app.WaitForState("EntryState"));
+    app.Shoot("app-entry-" + tag + ".png");
+    ASSERT_TRUE(app.Tap("PlayButton"));
+    ASSERT_TRUE(app.Tap("Yes", app.Find("ConfirmAgeContent")));
+    ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+    app.Shoot("app-home-" + tag + ".png");
+    ASSERT_TRUE(app.Tap("PrizesButton"));
+    ASSERT_TRUE(app.WaitForState("PrizingState"));
+    app.Seconds(1);
+    app.Shoot("app-prizes-" + tag + ".png");
+    service->Stop();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, AppFlow,
