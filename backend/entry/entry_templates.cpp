@@ -81,8 +81,11 @@ SceneObject* DocumentPopup(engine::World& world, SceneObject* parent, const char
   engine::PlaceRect(title->GetRectTransform(), {0, 1}, {1, 1}, {0, -70}, {-200, 80});
   AppLook::FitText(title, 30);
 
+  // The splitter measures from the viewport's top edge: its pivot is there.
   SceneObject* viewport = engine::CreateUIObject(world, "Viewport", content);
-  engine::PlaceRect(engine::UiRect(viewport), {0, 0}, {1, 1}, {0, 20}, {-100, -320});
+  engine::PlaceRect(engine::UiRect(viewport), {0, 0}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1});
+  engine::UiRect(viewport)->SetOffsetMin({50, 180});
+  engine::UiRect(viewport)->SetOffsetMax({-50, -140});
   viewport->AddComponent<engine::RectMask2D>();
   engine::Image* catcher = AppLook::Panel(viewport, "Catcher", engine::Color(0, 0, 0, 0), "");
   catcher->GetRectTransform()->Stretch();
