@@ -36,27 +36,11 @@ constexpr Vector2 kCentre{0.5f, 0.5f};
 constexpr float kPi = 3.14159265f;
 constexpr float kPipAlpha = 0.45f;  // the border ornaments stay in the background
 
-void At(engine::RectTransform* rect, Vector2 anchor, Vector2 position, Vector2 size) {
-  engine::PlaceRect(rect, anchor, anchor, position, size);
-}
-
-template <class C, class M, class... A>
-void OnClick(engine::Button* button, C* target, M method, A... args) {
-  engine::Handle<C> self(target);
-  button->onClick.AddPersistentBoundListener(target, [self, method, args...] {
-    if (C* c = self.Get()) (c->*method)(args...);
-  });
-}
+using AppLook::At;
+using AppLook::OnClick;
 
 engine::ButtonParts RoundButton(SceneObject* parent, const char* name, AppLook::IconKind icon, Vector2 at) {
-  engine::ButtonParts b = AppLook::Button(parent, name, "", ButtonStyle::Secondary);
-  b.image->SetSprite("circle");
-  if (SceneObject* rim = b.object->FindChild("Rim")) rim->GetComponent<engine::Image>()->SetSprite("ring");
-  At(engine::UiRect(b.object), kCentre, at, {150, 150});
-  SceneObject* area = engine::CreateUIObject(parent->world(), "IconArea", b.object);
-  At(engine::UiRect(area), kCentre, {0, 0}, {80, 80});
-  AppLook::Icon(area, "Icon", icon, Theme(Role::BodyHighlight));
-  return b;
+  return AppLook::RoundButton(parent, name, icon, kCentre, at, 150, 80);
 }
 
 // A slide-in of an object: from `offset` below (or above) its place, over `duration`.

@@ -34,19 +34,8 @@ SceneObject* Layer(engine::World& world, SceneObject* parent, const char* name) 
   return layer;
 }
 
-// Places a rectangle by its centre relative to an anchor of the parent.
-void At(engine::RectTransform* rect, Vector2 anchor, Vector2 position, Vector2 size) {
-  engine::PlaceRect(rect, anchor, anchor, position, size);
-}
-
-// Wires a button to a member of a component, silent once the component is gone.
-template <class C>
-void OnClick(engine::Button* button, C* target, void (C::*method)()) {
-  engine::Handle<C> self(target);
-  button->onClick.AddPersistentBoundListener(target, [self, method] {
-    if (C* c = self.Get()) (c->*method)();
-  });
-}
+using AppLook::At;
+using AppLook::OnClick;
 
 // Four cards fanned out under the title.
 void CardFan(engine::World& world, SceneObject* parent, Vector2 at) {
@@ -157,13 +146,8 @@ void BuildShared(engine::World& world, SceneObject* root, EntryScreenController*
   AppLook::FitText(subtitle, 26);
   host->_subTitleText = subtitle;
 
-  engine::ButtonParts back = AppLook::Button(shared, "BackArrow", "", ButtonStyle::Secondary);
-  back.image->SetSprite("circle");
-  if (SceneObject* rim = back.object->FindChild("Rim")) rim->GetComponent<engine::Image>()->SetSprite("ring");
-  At(engine::UiRect(back.object), {0, 1}, {110, -110}, {136, 136});
-  SceneObject* arrow = engine::CreateUIObject(world, "IconArea", back.object);
-  At(engine::UiRect(arrow), kCentre, {0, 0}, {76, 76});
-  AppLook::Icon(arrow, "Icon", AppLook::IconKind::Back, Theme(Role::BodyHighlight));
+  engine::ButtonParts back =
+      AppLook::RoundButton(shared, "BackArrow", AppLook::IconKind::Back, {0, 1}, {110, -110}, 136, 76);
   OnClick(back.button, host, &EntryScreenController::BackButtonPressed);
   host->_backArrow = back.object;
 

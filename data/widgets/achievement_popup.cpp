@@ -57,15 +57,8 @@ void UpcomingChallengesController::SetData(const AchievementManager::Definition&
   if (!iconObject) return;
   ++_iconCount;
   _icon = engine::Handle<engine::SceneObject>(iconObject);
-  _tooltip.Reset();
-  if (engine::SceneObject* tip = NQCore::NQGoHelpers::InstantiateGo(world(), _tooltipPrefab, iconObject)) {
-    tip->SetLocalScale({1, 1, 1});
-    if (engine::RectTransform* rect = tip->GetComponent<engine::RectTransform>())
-      rect->SetAnchoredPosition(_tooltipPos);
-    _tooltip = engine::Handle<Tooltip>(tip->GetComponent<Tooltip>());
-  }
+  _tooltip = AttachHiddenTooltip(world(), _tooltipPrefab, iconObject, _tooltipPos);
   Tooltip* tooltip = _tooltip.Get();
-  if (tooltip) tooltip->ShowTooltip(false);
   ChallengeIcon* icon = iconObject->GetComponent<ChallengeIcon>();
   if (definition->Status == Status::Active) {
     if (tooltip) tooltip->SetTextKey("achievements_complete_current_challenge");

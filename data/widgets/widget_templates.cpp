@@ -215,10 +215,7 @@ SceneObject* BuildChallengeIcon(engine::World& world, SceneObject* parent, const
   lock->Owner()->SetActive(false);
   icon->_lockImage = lock;
 
-  engine::Handle<ChallengeIcon> self(icon);
-  button->onClick.AddPersistentBoundListener(icon, [self] {
-    if (ChallengeIcon* i = self.Get()) i->OnIconButton();
-  });
+  AppLook::OnClick(button, icon, &ChallengeIcon::OnIconButton);
   return root;
 }
 

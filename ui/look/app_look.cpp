@@ -363,6 +363,25 @@ engine::Graphic* Icon(engine::SceneObject* parent, const std::string& name, Icon
   return main;
 }
 
+engine::ButtonParts RoundButton(engine::SceneObject* parent, const std::string& name, IconKind kind,
+                                engine::Vector2 anchor, engine::Vector2 at, float size,
+                                float iconSize) {
+  engine::ButtonParts b = Button(parent, name, "", ButtonStyle::Secondary);
+  b.image->SetSprite("circle");
+  if (engine::SceneObject* rim = b.object->FindChild("Rim"))
+    rim->GetComponent<engine::Image>()->SetSprite("ring");
+  At(engine::UiRect(b.object), anchor, at, {size, size});
+  engine::SceneObject* area = engine::CreateUIObject(parent->world(), "IconArea", b.object);
+  At(engine::UiRect(area), {0.5f, 0.5f}, {0, 0}, {iconSize, iconSize});
+  Icon(area, "Icon", kind, Theme(Role::BodyHighlight));
+  return b;
+}
+
+void At(engine::RectTransform* rect, engine::Vector2 anchor, engine::Vector2 position,
+        engine::Vector2 size) {
+  engine::PlaceRect(rect, anchor, anchor, position, size);
+}
+
 engine::SceneObject* NotificationDot(engine::SceneObject* parent, const std::string& name,
                                      engine::Vector2 anchor, float diameter) {
   engine::Image* rim = Panel(parent, name, Theme(Role::BodyPrimary), "circle");

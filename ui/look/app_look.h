@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "engine/core/component.h"
+#include "engine/core/object.h"
 #include "engine/core/math.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/dropdown.h"
@@ -99,6 +100,25 @@ enum class IconKind {
 // The icon, filling `parent`'s rectangle (the caller places `parent`).
 engine::Graphic* Icon(engine::SceneObject* parent, const std::string& name, IconKind kind,
                       engine::Color color);
+
+// A round button of `size` (felt face, gold rim) with a `kind` icon of `iconSize` in its
+// middle, centred at `at` from `anchor` of the parent.
+engine::ButtonParts RoundButton(engine::SceneObject* parent, const std::string& name, IconKind kind,
+                                engine::Vector2 anchor, engine::Vector2 at, float size,
+                                float iconSize);
+
+// Places a rectangle by its centre at `position` from an `anchor` of its parent.
+void At(engine::RectTransform* rect, engine::Vector2 anchor, engine::Vector2 position,
+        engine::Vector2 size);
+
+// Wires a button to a member of a component (called with `args`), silent once it is gone.
+template <class C, class M, class... A>
+void OnClick(engine::Button* button, C* target, M method, A... args) {
+  engine::Handle<C> self(target);
+  button->onClick.AddPersistentBoundListener(target, [self, method, args...] {
+    if (C* c = self.Get()) (c->*method)(args...);
+  });
+}
 
 // A round badge (the notification dot): a red disc with a white rim.
 engine::SceneObject* NotificationDot(engine::SceneObject* parent, const std::string& name,
