@@ -186,4 +186,9 @@ class IDataBackend {
                                       FailureCallback onFailure) = 0;
   // 27. Debug: runs "SkipDays" with the number of days.
   virtual void SkipDays(int32_t days, SuccessCallback onSuccess, FailureCallback onFailure) = 0;
+  // 28. Records a player event (an analytics event) for the signed-in account: its name and its
+  //     body, a compact JSON object of parameter names and values (texts and numbers), sent as
+  //     it is. A back end that keeps no player events answers a failure, in the next frame.
+  virtual void WritePlayerEvent(std::string eventName, std::string bodyJson,
+                                SuccessCallback onSuccess, FailureCallback onFailure);
 };

@@ -87,3 +87,7 @@ void NullDataBackend::GetInitialAccountState(InitialStateCallback, FailureCallba
 void NullDataBackend::SkipDays(int32_t, SuccessCallback, FailureCallback onFailure) {
   FailLater(std::move(onFailure), kText);
 }
+void NullDataBackend::WritePlayerEvent(std::string, std::string, SuccessCallback,
+                                       FailureCallback onFailure) {
+  FailLater(std::move(onFailure), kText);
+}

@@ -50,4 +50,6 @@ class NullDataBackend : public IDataBackend {
   void SaveProgression(std::string, SuccessCallback, FailureCallback onFailure) override;
   void GetInitialAccountState(InitialStateCallback, FailureCallback onFailure) override;
   void SkipDays(int32_t, SuccessCallback, FailureCallback onFailure) override;
+  void WritePlayerEvent(std::string, std::string, SuccessCallback,
+                        FailureCallback onFailure) override;
 };

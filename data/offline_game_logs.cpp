@@ -1,24 +1,17 @@
 #include "data/offline_game_logs.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "data/player_files.h"
 #include "engine/data/json.h"
 #include "engine/scene/data_folder.h"
 #include "engine/scene/files.h"
+#include "engine/text/guid.h"
 
 namespace OfflineGameLogs {
 
 namespace {
-
-bool IsLogLine(std::string_view line) {
-  engine::Json parsed;
-  return engine::json::Parse(line, parsed) && parsed.is_object();
-}
-
-bool IsBlank(std::string_view line) {
-  return line.find_first_not_of(" \t\r") == std::string_view::npos;
-}
 
 // Keeps letters, digits, '-' and '_'; every other byte becomes %XX, so the name stays one
 // plain file name whatever the id holds.
@@ -38,45 +31,59 @@ std::string EncodeFileName(std::string_view id) {
   return out;
 }
 
-std::string Join(const std::vector<std::string>& logs) {
-  std::string text;
-  for (const std::string& log : logs) {
-    text += log;
-    text += '\n';
-  }
-  return text;
-}
-
 }  // namespace
 
 ReadResult Read(std::string_view path) {
-  ReadResult result;
-  bool bad = false;
-  PlayerFiles::ReadResult read = PlayerFiles::Read(path, [&](std::string_view text) {
-    std::vector<std::string> logs;
-    size_t start = 0;
-    while (start < text.size()) {
-      size_t end = text.find('\n', start);
-      if (end == std::string_view::npos) end = text.size();
-      std::string_view line = text.substr(start, end - start);
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      if (!IsBlank(line)) {
-        if (IsLogLine(line))
-          logs.emplace_back(line);
-        else
-          bad = true;
-      }
-      start = end + 1;
-    }
-    result.logs = std::move(logs);
-    return !bad;
-  });
-  result.keptAside = read.status == PlayerFiles::ReadStatus::KeptAside;
-  return result;
+  PlayerFiles::LinesResult read = PlayerFiles::ReadObjectLines(path);
+  return {std::move(read.lines), read.keptAside};
 }
 
 bool Write(std::string_view path, const std::vector<std::string>& logs) {
-  return PlayerFiles::Write(path, Join(logs));
+  return PlayerFiles::WriteLines(path, logs);
+}
+
+std::string KeyOf(std::string_view log) {
+  engine::Json parsed;
+  if (!engine::json::Parse(log, parsed) || !parsed.is_object()) return {};
+  auto key = parsed.find(std::string(KeyMember));
+  return key != parsed.end() && key->is_string() ? key->get<std::string>() : std::string();
+}
+
+std::optional<std::string> WithKey(std::string_view log) {
+  engine::Json parsed;
+  if (!engine::json::Parse(log, parsed) || !parsed.is_object()) return std::nullopt;
+  if (auto key = parsed.find(std::string(KeyMember)); key != parsed.end() && key->is_string())
+    return std::string(log);
+  // Inserted as text before the closing brace, so the game's own text stays byte for byte.
+  const size_t close = log.find_last_of('}');
+  std::string keyed(log.substr(0, close));
+  if (!parsed.empty()) keyed += ',';
+  keyed += "\"" + std::string(KeyMember) + "\":\"" + engine::NewGuid() + "\"}";
+  return keyed;
+}
+
+bool KeyAll(std::vector<std::string>& logs) {
+  bool changed = false;
+  for (std::string& log : logs) {
+    if (!KeyOf(log).empty()) continue;
+    if (std::optional<std::string> keyed = WithKey(log)) {
+      log = std::move(*keyed);
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+bool SetAside(const std::vector<std::string>& logs) {
+  if (logs.empty()) return true;
+  const std::string path = PlayerFiles::PathOf(PlayerFiles::RejectedGameLogsFile);
+  std::vector<std::string> kept = Read(path).logs;
+  for (std::string log : logs) {
+    std::replace(log.begin(), log.end(), '\n', ' ');
+    std::replace(log.begin(), log.end(), '\r', ' ');
+    kept.push_back(std::move(log));
+  }
+  return PlayerFiles::WriteLines(path, kept);
 }
 
 std::string HeldPath(std::string_view accountId) {

@@ -5,9 +5,11 @@
 #include <utility>
 #include <vector>
 
+#include "data/custom_events.h"
 #include "data/null_data_backend.h"
 #include "data/offline_game_logs.h"
 #include "data/player_files.h"
+#include "data/progression_manager.h"
 #include "engine/audio/audio_toolkit.h"
 #include "engine/core/bind.h"
 #include "engine/net/reachability.h"
@@ -283,19 +285,14 @@ void PersistentDataStorage::SetUpData(const std::optional<InitialAccountState>& 
     Services.InitializeTutorialProgress(state ? state->tutorialCount : std::nullopt);
   else
     Skipped("initialise tutorial progress");
-  if (Services.InitializeProgression)
-    Services.InitializeProgression(state ? state->ProgressJson : std::nullopt);
+  if (ProgressionManager::Exists())
+    ProgressionManager::Instance()->InitializeProgression(state ? state->ProgressJson
+                                                                : std::nullopt);
   else
     Skipped("initialise progression");
   RestoreHeldGameLogs();
-  if (Services.SubmitPendingData)
-    Services.SubmitPendingData();
-  else
-    Skipped("submit pending data");
-  if (Services.SendCachedEvents)
-    Services.SendCachedEvents();
-  else
-    Skipped("send cached analytics events");
+  SubmitPendingData();
+  CustomEvents::SendCachedEvents();
   if (Prefs().GetInt(BackendLanguageSetKey, 0) == 0) {
     std::string code = LocalizationManager::Exists()
                            ? LocalizationManager::Instance()->GetCurrentLocaleString()
@@ -340,13 +337,14 @@ void PersistentDataStorage::RestoreHeldGameLogs() {
 // --- sign-out ------------------------------------------------------------------------------
 
 void PersistentDataStorage::Logout() {
+  EndSubmission("signed out");
   HoldPendingGameLogs();
   BackEnd().LogoutAccount();
   for (std::string_view key : {BackendLanguageSetKey, CurrentLanguageKey, HasOpenedPrizeKey})
     Prefs().DeleteKey(key);
   Prefs().Save();
-  for (std::string_view file : {PlayerFiles::ProgressionFile, PlayerFiles::TutorialProgressFile,
-                                PlayerFiles::ClaimedPrizesFile})
+  ProgressionManager::DeleteLocalProgression();
+  for (std::string_view file : {PlayerFiles::TutorialProgressFile, PlayerFiles::ClaimedPrizesFile})
     PlayerFiles::Delete(PlayerFiles::PathOf(file));
   if (Services.ClearWebCookies)
     Services.ClearWebCookies();

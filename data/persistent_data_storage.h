@@ -25,16 +25,38 @@
 //   back end's initial state cannot be read, the two-button popup
 //   "generic_server_failure_message": "offline_retry" runs Init again, "offline_play_offline"
 //   drops the connection and sets up from the local data, so the player is never stuck there.
-// - Data set-up, in order: tutorial progress, progression (both from the back end's copy, or
-//   none), the held game logs of this account rejoin the pending ones, the pending data is
-//   submitted, cached analytics are sent, the profile language is pushed when not yet accepted,
-//   `OnAccountLogin`, then the caller's onSuccess.
-// - `Logout`, in order: this account's pending game logs are held for it (they go out only
-//   when it signs in again, never under another account; logs of no account go with the next
-//   one); the offline log file is emptied; the back end forgets the account; the
+// - Data set-up, in order: tutorial progress, progression (the progression manager, from the
+//   back end's copy or none), the held game logs of this account rejoin the pending ones, the
+//   pending data is submitted, cached analytics events are sent, the profile language is pushed
+//   when not yet accepted, `OnAccountLogin`, then the caller's onSuccess.
+// - `Logout`, in order: a running game-log submission ends (its caller is told it failed; a
+//   late answer is ignored); this account's pending game logs are held for it (they go out
+//   only when it signs in again, never under another account; logs of no account go with the
+//   next one); the offline log file is emptied; the back end forgets the account; the
 //   three preferences above and the local progression, tutorial-progress and claimed-prize
 //   files are deleted; the web view's cookies are cleared; the local cache is cleared;
 //   "AccountActivated" 0; `OnAccountLogout`.
+//
+// Game-log queue: the local cache's `PendingGameLogs`, oldest first, mirrored line by line in
+// "OfflineGameLogs.json" (offline_game_logs.h). `AddPendingGameLog` queues a finished game's log
+// and writes the file at once, so a crash before it is sent loses nothing. `SubmitPendingData`
+// saves progression (uploading it when online and connected), writes the file, and then, when
+// online and connected, sends the logs in batches of at most 40, one request at a time, from a
+// routine on the hub that survives screen changes:
+// - between the start of one batch and the next at least 0.55 s pass, 11 s after every tenth
+//   batch of a run; a batch is removed from the list and the file only once the back end
+//   accepted it;
+// - a run answers its latest caller once: onSuccess with the number of logs the back end really
+//   accepted in that run, or onFail when a batch is refused, fails or gets no answer within
+//   30 s (a late answer is then ignored: the logs are resent later with the same keys). The
+//   unaccepted logs stay at the head of the list and in the file;
+// - a call during a run only replaces the callbacks; one that comes while the run is ending
+//   after a refused batch keeps that run going (it resends), so two runs never overlap;
+// - not online or not connected: onFail at once; nothing pending: onSuccess(0) at once;
+// - when the back end refuses a batch (it answered, unlike a failed request), the next batch is
+//   half as large, down to one log (an accepted batch doubles it again, up to 40); a log
+//   refused twice on its own is set aside in "RejectedGameLogs.json" so that it cannot hold up
+//   the logs behind it.
 //
 // Guarded operations (the rest of the app's requests): each checks "reachable" (the internet
 // is reachable) or "logged in" (`IsLoggedIn`) first and answers at once when that fails, with
@@ -52,29 +74,25 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/data_backend.h"
 #include "data/local_cache.h"
 #include "engine/core/event.h"
+#include "engine/core/routine.h"
 #include "framework/core/nq_provider.h"
 #include "framework/core/nq_singleton.h"
 #include "ui/localization/supported_locales.h"
 
 class MinigameDataBase;
 
-// What the hub calls in parts of the player data that live elsewhere. Their owners set them
-// when they start; one that is not set is skipped with a logged warning.
+// What the hub calls in parts of the player data that live elsewhere (the tutorial director,
+// the web view). Their owners set them when they start; one that is not set is skipped with a
+// logged warning.
 struct PlayerDataServices {
   using TutorialCounts = IDataBackend::TutorialCounts;
   // The tutorial director: tutorial progress from the back end's copy (absent: none).
   std::function<void(const std::optional<TutorialCounts>&)> InitializeTutorialProgress;
-  // The progression manager: progression from the back end's text (absent: none), merged with
-  // the local file.
-  std::function<void(const std::optional<std::string>&)> InitializeProgression;
-  // The offline game-log queue: saves progression and sends the pending logs, no callbacks.
-  std::function<void()> SubmitPendingData;
-  // The analytics events: sends those cached while signed out.
-  std::function<void()> SendCachedEvents;
   // The embedded web view: clears its cookie store.
   std::function<void()> ClearWebCookies;
 };
@@ -105,6 +123,13 @@ class PersistentDataStorage : public NQSingleton<PersistentDataStorage> {
   static constexpr std::string_view HasOpenedPrizeKey = "opened_prize";
 
   static constexpr float MusicOnVolume = 0.8f;
+
+  // The game-log queue.
+  static constexpr int GameLogBatchAmount = 40;
+  static constexpr int MaxBatches = 10;  // every tenth batch is followed by the long wait
+  static constexpr float BatchWaitTime = 0.55f;
+  static constexpr float ResubmissionWaitTime = 11.0f;
+  static constexpr float BatchTimeout = 30.0f;  // no answer by then: the batch failed
 
   // Guard failure texts.
   static constexpr std::string_view NoInternetDetected = "No Internet Detected";
@@ -166,6 +191,14 @@ class PersistentDataStorage : public NQSingleton<PersistentDataStorage> {
   void Init(Callback onSuccess);
   void Logout();
 
+  // --- the game-log queue
+  // Queues a finished game's serialized log (a JSON object; anything else is set aside with an
+  // error) with a key of its own, and writes the offline log file.
+  void AddPendingGameLog(std::string serializedLog);
+  void SubmitPendingData(std::function<void(int)> onSuccess = {}, Callback onFail = {});
+  // A submission run is going.
+  bool IsSubmitting() const { return submission_.routine.IsRunning(); }
+
   // --- guarded back-end operations
   void LoginOrCreateAccountSilent(Callback onSuccess, TextCallback onFailure = {});
   void LoginWithEmail(std::string email, std::string password,
@@ -196,6 +229,9 @@ class PersistentDataStorage : public NQSingleton<PersistentDataStorage> {
   DatabackendEnvironment GetBackendEnvironment();
   std::string GetTitleDataByKey(TitleDataKeys key);
   std::string GetWebURL();
+  // A player event, as it is: the analytics events check the login themselves.
+  void WritePlayerEvent(std::string eventName, std::string bodyJson, Callback onSuccess,
+                        TextCallback onFailure);
 
  protected:
   void OnCreated() override;
@@ -226,6 +262,33 @@ class PersistentDataStorage : public NQSingleton<PersistentDataStorage> {
       std::function<void(const std::string& ip, const std::string& token,
                          const std::string& signature, const std::string& webId)>
           send);
+
+  // The submission run and the batch in flight.
+  enum class BatchState { None, Waiting, Accepted, Failed };
+  struct Submission {
+    engine::RoutineHandle routine;
+    std::function<void(int)> onSuccess;
+    Callback onFail;
+    bool rejoined = false;  // a caller came while the run was ending after a failed batch
+    int accepted = 0;       // logs the back end accepted in this run
+    uint64_t batchId = 0;
+    BatchState state = BatchState::None;
+    std::vector<std::string> keys;
+    float sentAt = 0;
+  };
+  engine::Routine SubmitGameLogs();
+  void OnBatchAccepted(uint64_t batchId);
+  // `refused`: the back end answered and refused the batch (the request itself went through).
+  void OnBatchFailed(uint64_t batchId, const std::string& message, bool refused);
+  // The back end refused the batch outright: smaller batches next, then set the log aside.
+  void NarrowAfterRefusal();
+  void EndSubmission(const std::string& reason);
+  float Now() const;
+
+  Submission submission_;
+  uint64_t nextBatchId_ = 0;
+  int batchLimit_ = GameLogBatchAmount;
+  std::string refusedKey_;  // a log refused on its own once
 
   NQCore::detail::ProviderSlot<IDataBackend> backend_;
   std::optional<SupportedLocales> pendingLanguage_;  // until a localization manager exists

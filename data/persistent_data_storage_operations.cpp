@@ -236,3 +236,9 @@ std::string PersistentDataStorage::GetTitleDataByKey(TitleDataKeys key) {
 std::string PersistentDataStorage::GetWebURL() {
   return BackEnd().GetWebURL();
 }
+
+void PersistentDataStorage::WritePlayerEvent(std::string eventName, std::string bodyJson,
+                                             Callback onSuccess, TextCallback onFailure) {
+  BackEnd().WritePlayerEvent(std::move(eventName), std::move(bodyJson), std::move(onSuccess),
+                             std::move(onFailure));
+}

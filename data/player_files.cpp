@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/data/json.h"
 #include "engine/scene/data_folder.h"
 #include "engine/scene/files.h"
 
@@ -58,6 +59,54 @@ bool Write(std::string_view path, std::string_view text) {
 
 void Delete(std::string_view path) {
   engine::files::DeleteFile(path);
+}
+
+namespace {
+
+bool IsObjectLine(std::string_view line) {
+  engine::Json parsed;
+  return engine::json::Parse(line, parsed) && parsed.is_object();
+}
+
+bool IsBlank(std::string_view line) {
+  return line.find_first_not_of(" \t\r") == std::string_view::npos;
+}
+
+}  // namespace
+
+LinesResult ReadObjectLines(std::string_view path) {
+  LinesResult result;
+  bool bad = false;
+  ReadResult read = Read(path, [&](std::string_view text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+      size_t end = text.find('\n', start);
+      if (end == std::string_view::npos) end = text.size();
+      std::string_view line = text.substr(start, end - start);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      if (!IsBlank(line)) {
+        if (IsObjectLine(line))
+          lines.emplace_back(line);
+        else
+          bad = true;
+      }
+      start = end + 1;
+    }
+    result.lines = std::move(lines);
+    return !bad;
+  });
+  result.keptAside = read.status == ReadStatus::KeptAside;
+  return result;
+}
+
+bool WriteLines(std::string_view path, const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += '\n';
+  }
+  return Write(path, text);
 }
 
 }  // namespace PlayerFiles

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace PlayerFiles {
 
@@ -25,6 +26,8 @@ inline constexpr std::string_view ProgressionFile = "Progression.json";
 inline constexpr std::string_view TutorialProgressFile = "TutorialProgress.json";
 inline constexpr std::string_view ClaimedPrizesFile = "ClaimedPrizes.json";
 inline constexpr std::string_view OfflineGameLogsFile = "OfflineGameLogs.json";
+inline constexpr std::string_view RejectedGameLogsFile = "RejectedGameLogs.json";
+inline constexpr std::string_view AnalyticsEventsFile = "AnalyticsEvents.json";
 
 inline constexpr std::string_view KeptAsideSuffix = ".corrupt-";
 
@@ -58,5 +61,17 @@ bool Write(std::string_view path, std::string_view text);
 
 // Removes the file; a missing file is fine.
 void Delete(std::string_view path);
+
+// Files of one JSON object per line, each line ended by a line break (the game-log queue, the
+// analytics cache). Reading: no file gives no lines; blank lines are skipped; a line that is not
+// a JSON object is dropped, and the file is then kept aside (see above) so nothing of it is
+// lost: the caller writes the good lines back.
+struct LinesResult {
+  std::vector<std::string> lines;
+  bool keptAside = false;
+};
+LinesResult ReadObjectLines(std::string_view path);
+// Replaces the file with the lines, atomically; false (logged) on failure.
+bool WriteLines(std::string_view path, const std::vector<std::string>& lines);
 
 }  // namespace PlayerFiles

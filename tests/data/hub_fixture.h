@@ -1,6 +1,7 @@
 #pragma once
 // A data hub in a world of its own: a temporary data folder, a controllable network, the
-// shipped string tables, the app's two popups and the fake back end.
+// shipped string tables, the app's two popups, the mini-game registry with the shipped entries,
+// the progression manager and the fake back end.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 #include "data/ip_grabber.h"
 #include "data/persistent_data_storage.h"
+#include "data/progression_manager.h"
 #include "engine/audio/audio_toolkit.h"
 #include "engine/core/world.h"
 #include "engine/net/reachability.h"
@@ -25,6 +27,8 @@
 #include "support/fake_data_backend.h"
 #include "support/frame_pump.h"
 #include "ui/localization/localization_manager.h"
+#include "ui/minigames/mini_game_catalogue.h"
+#include "ui/minigames/mini_games.h"
 #include "ui/popups/generic_popups.h"
 
 namespace testing_support {
@@ -62,6 +66,8 @@ struct HubFixture : ::testing::Test {
   LocalizationManager* localization = nullptr;
   GenericOneButtonPopup* onePopup = nullptr;
   GenericTwoButtonPopup* twoPopup = nullptr;
+  MiniGames* registry = nullptr;
+  ProgressionManager* progression = nullptr;
   PersistentDataStorage* hub = nullptr;
   std::vector<std::string> journal;
 
@@ -75,11 +81,16 @@ struct HubFixture : ::testing::Test {
         BuildGenericTwoButtonPopup(world, canvas.object)->GetComponent<NQLinks::NQLinkTag>());
     onePopup = GenericOneButtonPopup::Create();
     twoPopup = GenericTwoButtonPopup::Create();
+    registry = world.CreateObject("MiniGames")->AddComponent<MiniGames>();
+    registry->_miniGameDataList = ShippedMiniGameData();
+    registry->NQInitialize();
+    progression = world.CreateObject("ProgressionManager")->AddComponent<ProgressionManager>();
+    progression->NQInitialize();
   }
   ~HubFixture() override { NQLinkCollection::DropInstance(); }
 
   // Creates the hub (its creation steps run now) with the fake back end, and records the
-  // data set-up steps that other parts of the player data own.
+  // data set-up steps that other parts of the app own.
   PersistentDataStorage* MakeHub() {
     hub = world.CreateObject("PersistentDataStorage")->AddComponent<PersistentDataStorage>();
     hub->SetBackEnd(&backend);
@@ -87,11 +98,6 @@ struct HubFixture : ::testing::Test {
     s.InitializeTutorialProgress = [this](const std::optional<IDataBackend::TutorialCounts>& c) {
       journal.push_back(c ? "tutorials from the back end" : "tutorials local");
     };
-    s.InitializeProgression = [this](const std::optional<std::string>& json) {
-      journal.push_back(json ? "progression " + *json : "progression local");
-    };
-    s.SubmitPendingData = [this] { journal.push_back("submit"); };
-    s.SendCachedEvents = [this] { journal.push_back("analytics"); };
     s.ClearWebCookies = [this] { journal.push_back("cookies cleared"); };
     hub->OnAccountLogin.Add([this] { journal.push_back("OnAccountLogin"); });
     hub->OnAccountLogout.Add([this] { journal.push_back("OnAccountLogout"); });
@@ -116,6 +122,16 @@ struct HubFixture : ::testing::Test {
     return true;
   }
   std::string PopupMessage() const { return twoPopup->_text->Text(); }
+
+  // `count` pending game logs {"TotalScore":<first + i>}, queued as the results screen does.
+  std::vector<std::string> QueueLogs(int count, int first = 1) {
+    std::vector<std::string> queued;
+    for (int i = 0; i < count; ++i) {
+      hub->AddPendingGameLog("{\"TotalScore\":" + std::to_string(first + i) + "}");
+      queued.push_back(PersistentDataStorage::LocalCache().PendingGameLogs->back());
+    }
+    return queued;
+  }
 };
 
 }  // namespace testing_support

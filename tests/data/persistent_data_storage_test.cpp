@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/custom_events.h"
 #include "data/hub_fixture.h"
 #include "data/offline_game_logs.h"
 #include "data/player_files.h"
@@ -175,12 +176,16 @@ TEST_F(HubFixture, SwitchesAndFirstTimeFlagsReadAndSaveTheirPreferences) {
 }
 
 TEST_F(HubFixture, InitAfterAFailedDeviceLoginSetsUpOfflineWithoutAskingTheBackEnd) {
+  env.dir.Put("Progression.json",
+              R"({"TotalGamesCompleted":5,"LastGameTypePlayed":"VuzOvIzIver"})");
   MakeHub();
   backend.state = State::ConnectionFailed;
   hub->Init(Note("home"));
-  EXPECT_EQ(journal, (Strings{"tutorials local", "progression local", "submit", "analytics",
-                              "OnAccountLogin", "home"}))
-      << "completes at once";
+  EXPECT_EQ(journal, (Strings{"tutorials local", "OnAccountLogin", "home"})) << "completes at once";
+  ::LocalCache& cache = PersistentDataStorage::LocalCache();
+  EXPECT_EQ(cache.Progression->TotalGamesCompleted, 5) << "the local progression";
+  EXPECT_EQ(cache.CurrentGame(), MiniGames::GameType::VuzOvIzIver);
+  EXPECT_EQ(env.dir.Get("Progression.json"), cache.Progression->Serialize()) << "saved locally";
   EXPECT_TRUE(backend.Requests().empty());
   EXPECT_TRUE(hub->AccountActivated());
   EXPECT_EQ(env.Prefs().GetInt("backendLanguageSet", -1), 0) << "push refused: not logged in";
@@ -189,15 +194,23 @@ TEST_F(HubFixture, InitAfterAFailedDeviceLoginSetsUpOfflineWithoutAskingTheBackE
 TEST_F(HubFixture, InitReadsTheAccountStateAndPushesTheLanguageOnce) {
   MakeHub();
   ASSERT_TRUE(localization->SetLanguage(SupportedLocales::French));
+  CustomEvents::Parameters started =
+      CustomEvents::GameStarted::Body(MiniGames::GameType::VizoRevov);
+  CustomEvents::SendCustomEvent("game_started", started);  // signed out: cached
   backend.SignIn();
   backend.playerData["LevelProgress"] = R"({"TotalGamesCompleted":3})";
   backend.playerData["TutorialProgress"] = R"({"VizoRevov":1})";
   hub->Init(Note("home"));
   EXPECT_TRUE(journal.empty()) << "waits for the back end";
   pump.Frames(1);
-  EXPECT_EQ(journal,
-            (Strings{"tutorials from the back end", R"(progression {"TotalGamesCompleted":3})",
-                     "submit", "analytics", "OnAccountLogin", "home"}));
+  EXPECT_EQ(journal, (Strings{"tutorials from the back end", "OnAccountLogin", "home"}));
+  // In order: the account's progression is taken and saved, the cached event sent, the
+  // language pushed.
+  EXPECT_EQ(PersistentDataStorage::LocalCache().Progression->TotalGamesCompleted, 3);
+  EXPECT_EQ(backend.Requests(),
+            (std::vector<BackendOp>{BackendOp::GetInitialAccountState, BackendOp::SaveProgression,
+                                    BackendOp::WritePlayerEvent, BackendOp::SetBackendLanguage}));
+  EXPECT_TRUE(CustomEvents::CachedEvents().empty());
   pump.Frames(1);
   EXPECT_EQ(backend.profileLanguage, "fr");
   EXPECT_EQ(env.Prefs().GetInt("backendLanguageSet"), 1);
@@ -226,8 +239,8 @@ TEST_F(HubFixture, AFailedAccountStateReadOffersRetryAndAnOfflineWayOut) {
   EXPECT_TRUE(journal.empty());
 
   ASSERT_TRUE(Press(2));  // play offline: nothing is uploaded until the next login
-  EXPECT_EQ(journal, (Strings{"tutorials local", "progression local", "submit", "analytics",
-                              "OnAccountLogin", "home"}));
+  EXPECT_EQ(journal, (Strings{"tutorials local", "OnAccountLogin", "home"}));
+  EXPECT_EQ(backend.CallCount(BackendOp::SaveProgression), 0);
   EXPECT_EQ(backend.state, State::NotConnected);
   EXPECT_FALSE(hub->IsLoggedIn());
   EXPECT_EQ(backend.CallCount(BackendOp::GetInitialAccountState), 2);
@@ -290,8 +303,10 @@ TEST_F(HubFixture, LogoutForgetsTheAccountAndItsLocalDataButNotTheDevice) {
 }
 
 // Logs played under one account never go out under the next one: they are held for their
-// account at sign-out and rejoin the queue when it signs in again.
+// account at sign-out and rejoin the queue when it signs in again (offline here, so that they
+// stay pending; game_log_queue_test.cpp sends them).
 TEST_F(HubFixture, PendingGameLogsStayWithTheAccountThatPlayedThem) {
+  env.online = false;
   const Strings logsOfA = {R"({"TotalScore":10})", R"({"TotalScore":20})"};
   env.dir.Put("OfflineGameLogs.json", logsOfA[0] + "\n" + logsOfA[1] + "\n");
   backend.SignIn("AAAA/../1");

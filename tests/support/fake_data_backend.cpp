@@ -79,7 +79,7 @@ void FakeDataBackend::SignIn(std::string id, std::string name) {
 }
 
 void FakeDataBackend::Record(BackendOp op, std::vector<std::string> args) {
-  calls_.push_back({op, std::move(args)});
+  calls_.push_back({op, std::move(args), world_.time().UnscaledTimeSinceStart()});
 }
 
 FakeAnswer FakeDataBackend::Take(BackendOp op) {
@@ -206,7 +206,9 @@ void FakeDataBackend::SendAccountRecoveryEmail(std::string emailAddress, Success
 void FakeDataBackend::SubmitGameResult(std::vector<std::string> submissions,
                                        SuccessCallback onSuccess, FailureCallback onFailure) {
   Record(BackendOp::SubmitGameResult, submissions);
-  FakeAnswer a = Take(BackendOp::SubmitGameResult);
+  std::optional<FakeAnswer> judged;
+  if (judgeGameResults) judged = judgeGameResults(submissions);
+  FakeAnswer a = judged ? *judged : Take(BackendOp::SubmitGameResult);
   Answer(
       a,
       [this, onSuccess, submissions] {
@@ -418,6 +420,19 @@ void FakeDataBackend::SkipDays(int32_t days, SuccessCallback onSuccess, FailureC
   FakeAnswer a = Take(BackendOp::SkipDays);
   Answer(
       a, [onSuccess] { Run(onSuccess); },
+      [onFailure, message = a.message] { Run(onFailure, message); });
+}
+
+void FakeDataBackend::WritePlayerEvent(std::string eventName, std::string bodyJson,
+                                       SuccessCallback onSuccess, FailureCallback onFailure) {
+  Record(BackendOp::WritePlayerEvent, {eventName, bodyJson});
+  FakeAnswer a = Take(BackendOp::WritePlayerEvent);
+  Answer(
+      a,
+      [this, onSuccess, eventName, bodyJson] {
+        playerEvents.emplace_back(eventName, bodyJson);
+        Run(onSuccess);
+      },
       [onFailure, message = a.message] { Run(onFailure, message); });
 }
 

@@ -21,13 +21,15 @@
 // answer still pending.
 //
 // Every call is recorded (`Calls()`, `CallCount(op)`), with its arguments as texts in declared
-// order (callbacks left out; a component handle as its game name, or "<gone>").
+// order (callbacks left out; a component handle as its game name, or "<gone>") and the unscaled
+// world time it was made at.
 //
 // Success payloads come from the answer when it carries one, else from the fake's state:
 // GetInitialAccountState reads the stored "LevelProgress" and "TutorialProgress"; the device
 // login gives `deviceAccountId`; an e-mail login gives `emailAccountId`.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -73,6 +75,7 @@ enum class BackendOp : int32_t {
   SaveProgression = 25,
   GetInitialAccountState = 26,
   SkipDays = 27,
+  WritePlayerEvent = 28,
 };
 ENGINE_ENUM(BackendOp, "BackendOp", SetBackendEnvironment, GetBackendEnvironment, GetAccountId,
             GetUserName, GetUserEmailAddress, GetTitleDataByKey, GetWebURL, CreateAccountOrLogin,
@@ -80,7 +83,7 @@ ENGINE_ENUM(BackendOp, "BackendOp", SetBackendEnvironment, GetBackendEnvironment
             RetrieveProximalRecords, GetConnectionState, ResetConnectionState, SetBackendLanguage,
             LogoutAccount, AddAccountDetails, SetEmailPreferences, GetStatsData, GetPrizingData,
             GetVardelUserInfo, ClaimPrizeRequest, SetClaimedPrizes, SetTutorialProgress,
-            SaveProgression, GetInitialAccountState, SkipDays)
+            SaveProgression, GetInitialAccountState, SkipDays, WritePlayerEvent)
 
 struct FakeAnswer {
   enum class Kind { Succeed, Fail, Lose };
@@ -143,6 +146,7 @@ struct FakeAnswer {
 struct FakeCall {
   BackendOp op;
   std::vector<std::string> args;
+  float time = 0;  // unscaled world time of the call
 };
 
 class FakeDataBackend : public IDataBackend {
@@ -180,6 +184,11 @@ class FakeDataBackend : public IDataBackend {
   std::map<std::string, std::string> playerData;
   std::string profileLanguage;
   std::vector<std::vector<std::string>> acceptedBatches;
+  // Player events the fake accepted: {name, body JSON}.
+  std::vector<std::pair<std::string, std::string>> playerEvents;
+  // Answers a game-log batch by its content when it gives an answer (a service that refuses
+  // some logs); otherwise the scripted or default answer applies.
+  std::function<std::optional<FakeAnswer>(const std::vector<std::string>& batch)> judgeGameResults;
   // Puts the fake in the signed-in state at once: identity set and Connected.
   void SignIn(std::string id = "0123456789ABCDEF", std::string name = {});
 
@@ -227,6 +236,8 @@ class FakeDataBackend : public IDataBackend {
                        FailureCallback onFailure) override;
   void GetInitialAccountState(InitialStateCallback onSuccess, FailureCallback onFailure) override;
   void SkipDays(int32_t days, SuccessCallback onSuccess, FailureCallback onFailure) override;
+  void WritePlayerEvent(std::string eventName, std::string bodyJson, SuccessCallback onSuccess,
+                        FailureCallback onFailure) override;
 
  private:
   struct Pending {
