@@ -242,6 +242,11 @@ HandEvaluator::HandEvaluator() {
   }
 }
 
+void HandEvaluator::EvaluateMany(std::span<const std::array<uint8_t, 7>> hands,
+                                 Strength* out) const {
+  for (size_t i = 0; i < hands.size(); ++i) out[i] = Evaluate7(hands[i].data());
+}
+
 HandRank HandEvaluator::ToHandRank(Strength strength) const {
   uint32_t packed = packed_[strength];
   HandRank rank;

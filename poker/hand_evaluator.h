@@ -16,6 +16,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "poker/hand.h"
@@ -144,6 +145,16 @@ class HandEvaluator {
     }
     return best;
   }
+
+  // Building blocks for other tables: a value's rank key (value index 0 = two .. 12 = ace),
+  // the best non-flush strength of 5 to 7 values given by the sum of their rank keys, and the
+  // flush strength of one suit's 13-bit value mask (5 to 7 bits set).
+  static constexpr uint32_t RankKey(int valueIndex) { return kRankKey[valueIndex]; }
+  Strength ValuesStrength(uint32_t rankKeySum) const { return rank_[Slot(rankKeySum)]; }
+  Strength FlushStrength(uint32_t suitValues) const { return flush_[suitValues]; }
+
+  // Strengths of many seven-card sets (codes as above), in order: out[i] for hands[i].
+  void EvaluateMany(std::span<const std::array<uint8_t, 7>> hands, Strength* out) const;
 
   // The logical rank of a strength, as Hand::CalculateHandRank gives it for its five cards.
   HandRank ToHandRank(Strength strength) const;

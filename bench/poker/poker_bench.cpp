@@ -8,11 +8,13 @@
 #include "engine/core/random.h"
 #include "poker/hand_evaluator.h"
 #include "poker/table.h"
+#include "poker/value_states.h"
 
 using TablePoker::Card;
 using TablePoker::Hand;
 using TablePoker::HandEvaluator;
 using TablePoker::Table;
+using TablePoker::ValueStates;
 
 namespace {
 
@@ -98,7 +100,19 @@ void Fast7Random(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRandomHands);
 }
 
+// Every seven-card set in order, ranked by the value-state walk.
 void Fast7InOrder(benchmark::State& state) {
+  const ValueStates& states = ValueStates::Get();
+  for (auto _ : state) {
+    uint64_t sum = 0;
+    states.ForEachSevenCardSet([&](HandEvaluator::Strength s) { sum += s; });
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kAllSevenCardSets);
+}
+
+// The same walk through the evaluator's shared partial sums, one lookup per set.
+void Partial7InOrder(benchmark::State& state) {
   const HandEvaluator& ev = HandEvaluator::Get();
   for (auto _ : state) {
     uint64_t sum = 0;
@@ -177,8 +191,19 @@ void ReferenceBestHandRandom(benchmark::State& state) {
   BestHandRandom<&Table::FindBestHandReference>(state);
 }
 
-// Every five-card hand: the fast rank and the step-by-step one.
+// Every five-card hand: the value-state walk, each hand ranked from its codes, and the
+// step-by-step ranking.
 void Fast5All(benchmark::State& state) {
+  const ValueStates& states = ValueStates::Get();
+  for (auto _ : state) {
+    uint64_t sum = 0;
+    states.ForEachFiveCardSet([&](HandEvaluator::Strength s) { sum += s; });
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * 2598960);
+}
+
+void Codes5All(benchmark::State& state) {
   const HandEvaluator& ev = HandEvaluator::Get();
   for (auto _ : state) {
     uint64_t sum = 0;
@@ -215,12 +240,14 @@ void Reference5All(benchmark::State& state) {
 
 BENCHMARK(Fast7Random)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(Fast7InOrder)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(Partial7InOrder)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(Reference7Random)->Arg(200'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Reference7InOrder)->Arg(200'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(FastBestFiveRandom)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(FastBestHandRandom)->Arg(2'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReferenceBestHandRandom)->Arg(200'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Fast5All)->Unit(benchmark::kMillisecond);
+BENCHMARK(Codes5All)->Unit(benchmark::kMillisecond);
 BENCHMARK(Reference5All)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -6,11 +6,13 @@
 #include "engine/core/random.h"
 #include "poker/hand_evaluator.h"
 #include "poker/table.h"
+#include "poker/value_states.h"
 
 using TablePoker::Card;
 using TablePoker::Hand;
 using TablePoker::HandEvaluator;
 using TablePoker::Table;
+using TablePoker::ValueStates;
 
 namespace {
 
@@ -132,4 +134,49 @@ TEST(SevenCardCategories, AllSetsCountAsKnown) {
   const std::array<long, 10> expected = {23294460, 58627800, 31433400, 6461620, 6180020,
                                          4047644,  3473184,  224848,   37260,   4324};
   EXPECT_EQ(counts, expected);
+}
+
+// The value-state walks: every set once, in lexicographic order, with the evaluator's strength.
+template <size_t N>
+void ExpectWalkAgrees(long expectedSets) {
+  const HandEvaluator& ev = HandEvaluator::Get();
+  std::array<uint8_t, N> previous{};
+  long sets = 0;
+  auto check = [&](HandEvaluator::Strength s, const std::array<uint8_t, N>& codes) {
+    ASSERT_TRUE(sets == 0 || previous < codes) << "set " << sets << " out of order";
+    for (size_t i = 1; i < N; ++i) ASSERT_LT(codes[i - 1], codes[i]);
+    ASSERT_EQ(s, ev.Evaluate(codes.data(), static_cast<int>(N))) << "set " << sets;
+    previous = codes;
+    ++sets;
+  };
+  if constexpr (N == 5)
+    ValueStates::Get().ForEachFiveCardSet(check);
+  else
+    ValueStates::Get().ForEachSevenCardSet(check);
+  EXPECT_EQ(sets, expectedSets);
+}
+
+TEST(ValueStateWalk, EveryFiveCardSetInOrderWithTheEvaluatorsStrength) {
+  ExpectWalkAgrees<5>(2598960);
+}
+
+TEST(ValueStateWalk, EverySevenCardSetInOrderWithTheEvaluatorsStrength) {
+  ExpectWalkAgrees<7>(133784560);
+}
+
+// The walk without codes (the fast branch) gives the same category totals.
+TEST(ValueStateWalk, SevenCardCategoriesWithoutCodes) {
+  const HandEvaluator& ev = HandEvaluator::Get();
+  std::array<long, 10> counts{};
+  ValueStates::Get().ForEachSevenCardSet(
+      [&](HandEvaluator::Strength s) { ++counts[static_cast<int>(ev.Category(s))]; });
+  const std::array<long, 10> expected = {23294460, 58627800, 31433400, 6461620, 6180020,
+                                         4047644,  3473184,  224848,   37260,   4324};
+  EXPECT_EQ(counts, expected);
+  std::array<long, 10> five{};
+  ValueStates::Get().ForEachFiveCardSet(
+      [&](HandEvaluator::Strength s) { ++five[static_cast<int>(ev.Category(s))]; });
+  const std::array<long, 10> expectedFive = {1302540, 1098240, 123552, 54912, 10200,
+                                             5108,    3744,    624,    36,    4};
+  EXPECT_EQ(five, expectedFive);
 }
