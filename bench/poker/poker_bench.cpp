@@ -1,11 +1,13 @@
 // Seven-card ranking and best five of seven: the fast path against the step-by-step one.
-// Items per second are hands (or seven-card sets) per second, single-threaded.
+// Items per second are hands (or seven-card sets) per second, single-threaded. Then exact
+// equities by enumeration, in milliseconds per spot.
 
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "engine/core/random.h"
+#include "poker/equity.h"
 #include "poker/hand_evaluator.h"
 #include "poker/table.h"
 #include "poker/value_states.h"
@@ -236,6 +238,60 @@ void Reference5All(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 2598960);
 }
 
+
+// --- Exact equity -------------------------------------------------------------------------
+
+TablePoker::HoleCards Hole(const char* a, const char* b) {
+  return {static_cast<uint8_t>(Card::FromText(a)->Index()),
+          static_cast<uint8_t>(Card::FromText(b)->Index())};
+}
+
+void CheckDeals(benchmark::State& state, const std::optional<TablePoker::EquityCounts>& e,
+                uint64_t deals) {
+  if (!e || e->deals != deals) state.SkipWithError("the enumeration dealt a wrong number of deals");
+}
+
+// Heads-up before the flop: AcKd against QhQs over all 1,712,304 boards.
+void EquityHeadsUpPreflop(benchmark::State& state) {
+  const std::array<TablePoker::HoleCards, 2> hands = {Hole("Ac", "Kd"), Hole("Qh", "Qs")};
+  std::optional<TablePoker::EquityCounts> e;
+  for (auto _ : state) benchmark::DoNotOptimize(e = TablePoker::EquityOfHands(hands, {}));
+  CheckDeals(state, e, 1712304);
+}
+
+// Three known hands before the flop: 1,370,754 boards.
+void EquityThreeWayPreflop(benchmark::State& state) {
+  const std::array<TablePoker::HoleCards, 3> hands = {Hole("Ac", "Kd"), Hole("Qh", "Qs"),
+                                                      Hole("7s", "6s")};
+  std::optional<TablePoker::EquityCounts> e;
+  for (auto _ : state) benchmark::DoNotOptimize(e = TablePoker::EquityOfHands(hands, {}));
+  CheckDeals(state, e, 1370754);
+}
+
+// A three-way flop line: 8s3h on 9d6h3d against two random hands, 1,081 boards times 893,970
+// opponents' deals.
+void EquityThreeWayFlopLine(benchmark::State& state) {
+  const uint8_t flop[3] = {static_cast<uint8_t>(Card::FromText("9d")->Index()),
+                           static_cast<uint8_t>(Card::FromText("6h")->Index()),
+                           static_cast<uint8_t>(Card::FromText("3d")->Index())};
+  std::optional<TablePoker::EquityCounts> e;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(e = TablePoker::EquityAgainstRandom(Hole("8s", "3h"), 2, flop));
+  CheckDeals(state, e, uint64_t{1081} * 893970);
+}
+
+// One hand's share on a full board for every hand at once (the starting-hand sweep's step).
+void EquitySharesOnBoard(benchmark::State& state) {
+  const auto& boards = TablePoker::BoardsUpToSuits();
+  std::vector<TablePoker::BoardShare> shares;
+  size_t i = 0;
+  for (auto _ : state) {
+    TablePoker::SharesOnBoard(boards[i].cards, shares);
+    benchmark::DoNotOptimize(shares.data());
+    i = (i + 7919) % boards.size();
+  }
+}
+
 }  // namespace
 
 BENCHMARK(Fast7Random)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -249,5 +305,9 @@ BENCHMARK(ReferenceBestHandRandom)->Arg(200'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Fast5All)->Unit(benchmark::kMillisecond);
 BENCHMARK(Codes5All)->Unit(benchmark::kMillisecond);
 BENCHMARK(Reference5All)->Unit(benchmark::kMillisecond);
+BENCHMARK(EquityHeadsUpPreflop)->Unit(benchmark::kMillisecond);
+BENCHMARK(EquityThreeWayPreflop)->Unit(benchmark::kMillisecond);
+BENCHMARK(EquityThreeWayFlopLine)->Unit(benchmark::kMillisecond);
+BENCHMARK(EquitySharesOnBoard)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
