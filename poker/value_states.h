@@ -33,6 +33,8 @@ class ValueStates {
   State Next(int cards, State state, int value) const {
     return next_[static_cast<size_t>(cards)][state * 13u + static_cast<unsigned>(value)];
   }
+  // The table behind Next for states of `cards` values: entry state * 13 + value.
+  const State* NextTable(int cards) const { return next_[static_cast<size_t>(cards)].data(); }
   // The non-flush strength of a state's values with each fifth (seventh) value added: row[v].
   const Strength* FiveRow(State fourValues) const { return &five_[fourValues * 13u]; }
   const Strength* SevenRow(State sixValues) const { return &seven_[sixValues * 13u]; }
