@@ -153,8 +153,12 @@ class HandEvaluator {
   Strength ValuesStrength(uint32_t rankKeySum) const { return rank_[Slot(rankKeySum)]; }
   Strength FlushStrength(uint32_t suitValues) const { return flush_[suitValues]; }
 
-  // Strengths of many seven-card sets (codes as above), in order: out[i] for hands[i].
+  // Strengths of many seven-card sets (codes as above), in order: out[i] for hands[i]. Sixteen
+  // sets at a time with AVX-512 byte permutes where the processor has them (the rank keys are
+  // looked up in registers and summed per set), one by one otherwise; the results are the same.
   void EvaluateMany(std::span<const std::array<uint8_t, 7>> hands, Strength* out) const;
+  // The one-by-one path (what EvaluateMany does without AVX-512).
+  void EvaluateManyOneByOne(std::span<const std::array<uint8_t, 7>> hands, Strength* out) const;
 
   // The logical rank of a strength, as Hand::CalculateHandRank gives it for its five cards.
   HandRank ToHandRank(Strength strength) const;
@@ -212,6 +216,9 @@ class HandEvaluator {
     }
     return table;
   }();
+
+  // EvaluateMany's wide path: n sets of 7 codes from `codes`, a multiple of 16 of them.
+  void EvaluateWide(const uint8_t* codes, size_t n, Strength* out) const;
 
   static int FlushSuit(uint64_t flushBits) { return (std::countr_zero(flushBits) - 35) >> 2; }
   static uint32_t SuitMask(uint64_t mask, int suit) {

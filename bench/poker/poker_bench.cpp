@@ -91,7 +91,32 @@ int64_t ForEachSevenInOrder(int64_t limit, Fn&& fn) {
   return n;
 }
 
-void Fast7Random(benchmark::State& state) {
+// The random sets ranked by the batch call, 4,096 at a time, and one by one.
+template <bool kBatch>
+void Random7(benchmark::State& state) {
+  const auto& hands = RandomHands();
+  const HandEvaluator& ev = HandEvaluator::Get();
+  constexpr size_t kChunk = 4096;
+  std::vector<HandEvaluator::Strength> out(kChunk);
+  for (auto _ : state) {
+    uint64_t sum = 0;
+    for (size_t i = 0; i < hands.size(); i += kChunk) {
+      const auto chunk = std::span<const Seven>(hands).subspan(i, std::min(kChunk, hands.size() - i));
+      if constexpr (kBatch)
+        ev.EvaluateMany(chunk, out.data());
+      else
+        ev.EvaluateManyOneByOne(chunk, out.data());
+      for (size_t k = 0; k < chunk.size(); ++k) sum += out[k];
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kRandomHands);
+}
+void Fast7Random(benchmark::State& state) { Random7<true>(state); }
+void OneByOne7Random(benchmark::State& state) { Random7<false>(state); }
+
+// One call per set, as before the batch call.
+void Single7Random(benchmark::State& state) {
   const auto& hands = RandomHands();
   const HandEvaluator& ev = HandEvaluator::Get();
   for (auto _ : state) {
@@ -295,6 +320,8 @@ void EquitySharesOnBoard(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(Fast7Random)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(OneByOne7Random)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(Single7Random)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(Fast7InOrder)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(Partial7InOrder)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(Reference7Random)->Arg(200'000)->Unit(benchmark::kMillisecond);

@@ -180,3 +180,25 @@ TEST(ValueStateWalk, SevenCardCategoriesWithoutCodes) {
                                              5108,    3744,    624,    36,    4};
   EXPECT_EQ(five, expectedFive);
 }
+
+// The batch call against one set at a time: random sets, sets crowded into one or two suits
+// (flushes in many lanes), and lengths that leave a partial block.
+TEST(EvaluateMany, AgreesWithOneSetAtATime) {
+  const HandEvaluator& ev = HandEvaluator::Get();
+  engine::Random random(0xBA7C4000u);
+  const std::vector<uint8_t> all = AllCodes();
+  std::vector<uint8_t> twoSuits;
+  for (int c = 0; c < 26; ++c) twoSuits.push_back(static_cast<uint8_t>(c));
+  for (size_t length : {size_t{0}, size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{4099}, size_t{200000}}) {
+    std::vector<std::array<uint8_t, 7>> hands(length);
+    for (size_t i = 0; i < length; ++i) hands[i] = Draw(random, i % 3 == 0 ? twoSuits : all);
+    std::vector<HandEvaluator::Strength> batch(length + 1, 0xFFFF), single(length);
+    ev.EvaluateMany(hands, batch.data());
+    ev.EvaluateManyOneByOne(hands, single.data());
+    for (size_t i = 0; i < length; ++i) {
+      ASSERT_EQ(single[i], ev.Evaluate7(hands[i].data()));
+      ASSERT_EQ(batch[i], single[i]) << "set " << i << " of " << length;
+    }
+    EXPECT_EQ(batch[length], 0xFFFF);  // nothing written past the end
+  }
+}
