@@ -62,6 +62,17 @@ class ValueStates {
 
   // The cards after `last` (code) given the state, suit counts and value bits of the cards up
   // to it: fn for each with its strength. `row` is the strengths row of the state.
+  // Every set of N cards whose first `Held` are held (state, suit counts, value bits) and the
+  // rest come from card `from` up.
+  template <int N, int Held, class F>
+  void Walk(int from, State state, uint32_t counts, uint64_t bits, std::array<uint8_t, N>& codes,
+            const HandEvaluator& ev, F& fn) const;
+  // The last two cards after `last` (a code): `next` is the held cards' row of the next table,
+  // `rows` the strengths of the level, `counts` and `bits` the held cards' suits and values.
+  template <int N, class F>
+  static void LastTwo(const State* next, const std::vector<Strength>& rows, const HandEvaluator& ev,
+                      int last, uint32_t counts, uint64_t bits, std::array<uint8_t, N>& codes,
+                      F& fn);
   template <int N, class F>
   static void Finish(const Strength* row, const HandEvaluator& ev, int last, uint32_t counts,
                      uint64_t bits, std::array<uint8_t, N>& codes, F& fn);
@@ -106,107 +117,59 @@ void ValueStates::Finish(const Strength* row, const HandEvaluator& ev, int last,
   }
 }
 
-template <class F>
-void ValueStates::ForEachFiveCardSet(F&& fn) const {
-  const HandEvaluator& ev = HandEvaluator::Get();
-  std::array<uint8_t, 5> codes{};
-  for (int a = 0; a < 48; ++a) {
-    codes[0] = static_cast<uint8_t>(a);
-    const State s1 = Next(0, kEmpty, a % 13);
-    const uint32_t n1 = SuitOne(a / 13);
-    const uint64_t m1 = CardBit(a);
-    for (int b = a + 1; b < 49; ++b) {
-      codes[1] = static_cast<uint8_t>(b);
-      const State s2 = Next(1, s1, b % 13);
-      const uint32_t n2 = n1 + SuitOne(b / 13);
-      const uint64_t m2 = m1 | CardBit(b);
-      for (int c = b + 1; c < 50; ++c) {
-        codes[2] = static_cast<uint8_t>(c);
-        const State* next = &next_[3][Next(2, s2, c % 13) * 13u];
-        const uint32_t n3 = n2 + SuitOne(c / 13);
-        const uint64_t m3 = m2 | CardBit(c);
-        for (int suit = (c + 1) / 13, v = c + 1 - 13 * suit; suit < 4; ++suit, v = 0) {
-          const uint32_t n4 = n3 + SuitOne(suit);
-          if constexpr (!kWithCodes<F, 5>) {
-            if (((n4 + 0x4444u) & 0x8888u) == 0) {
-              // The four are not all of one suit: every fifth card gives the row's strength.
-              const int laterSuits = 3 - suit;
-              for (; v < 13 && 13 * suit + v < 51; ++v) {
-                const Strength* row = FiveRow(next[v]);
-                for (int w = v + 1; w < 13; ++w) fn(row[w]);
-                for (int later = 0; later < laterSuits; ++later)
-                  for (int w = 0; w < 13; ++w) fn(row[w]);
-              }
-              continue;
-            }
-          }
-          for (; v < 13 && 13 * suit + v < 51; ++v) {
-            const int d = 13 * suit + v;
-            codes[3] = static_cast<uint8_t>(d);
-            Finish<5>(FiveRow(next[v]), ev, d, n4, m3 | CardBit(d), codes, fn);
-          }
+template <int N, class F>
+void ValueStates::LastTwo(const State* next, const std::vector<Strength>& rows,
+                          const HandEvaluator& ev, int last, uint32_t counts, uint64_t bits,
+                          std::array<uint8_t, N>& codes, F& fn) {
+  for (int suit = (last + 1) / 13, v = last + 1 - 13 * suit; suit < 4; ++suit, v = 0) {
+    const uint32_t held = counts + SuitOne(suit);
+    if constexpr (!kWithCodes<F, N>) {
+      if (((held + 0x4444u) & 0x8888u) == 0) {
+        // No suit holds four: every last card gives the row's strength.
+        const int laterSuits = 3 - suit;
+        for (; v < 13 && 13 * suit + v < 51; ++v) {
+          const Strength* row = &rows[next[v] * 13u];
+          for (int w = v + 1; w < 13; ++w) fn(row[w]);
+          for (int later = 0; later < laterSuits; ++later)
+            for (int w = 0; w < 13; ++w) fn(row[w]);
         }
+        continue;
       }
+    }
+    for (; v < 13 && 13 * suit + v < 51; ++v) {
+      const int card = 13 * suit + v;
+      codes[N - 2] = static_cast<uint8_t>(card);
+      Finish<N>(&rows[next[v] * 13u], ev, card, held, bits | CardBit(card), codes, fn);
     }
   }
 }
 
+template <int N, int Held, class F>
+void ValueStates::Walk(int from, State state, uint32_t counts, uint64_t bits,
+                       std::array<uint8_t, N>& codes, const HandEvaluator& ev, F& fn) const {
+  for (int c = from; c < 52 - (N - 1 - Held); ++c) {
+    codes[Held] = static_cast<uint8_t>(c);
+    const State next = Next(Held, state, c % 13);
+    const uint32_t nowCounts = counts + SuitOne(c / 13);
+    const uint64_t nowBits = bits | CardBit(c);
+    if constexpr (Held + 1 == N - 2)
+      LastTwo<N>(&next_[N - 2][next * 13u], N == 5 ? five_ : seven_, ev, c, nowCounts, nowBits,
+                 codes, fn);
+    else
+      Walk<N, Held + 1>(c + 1, next, nowCounts, nowBits, codes, ev, fn);
+  }
+}
+
+template <class F>
+void ValueStates::ForEachFiveCardSet(F&& fn) const {
+  std::array<uint8_t, 5> codes{};
+  Walk<5, 0>(0, kEmpty, 0, 0, codes, HandEvaluator::Get(), fn);
+}
+
 template <class F>
 void ValueStates::ForEachSevenCardSet(F&& fn) const {
-  const HandEvaluator& ev = HandEvaluator::Get();
   std::array<uint8_t, 7> codes{};
-  for (int a = 0; a < 46; ++a) {
-    codes[0] = static_cast<uint8_t>(a);
-    const State s1 = Next(0, kEmpty, a % 13);
-    const uint32_t n1 = SuitOne(a / 13);
-    const uint64_t m1 = CardBit(a);
-    for (int b = a + 1; b < 47; ++b) {
-      codes[1] = static_cast<uint8_t>(b);
-      const State s2 = Next(1, s1, b % 13);
-      const uint32_t n2 = n1 + SuitOne(b / 13);
-      const uint64_t m2 = m1 | CardBit(b);
-      for (int c = b + 1; c < 48; ++c) {
-        codes[2] = static_cast<uint8_t>(c);
-        const State s3 = Next(2, s2, c % 13);
-        const uint32_t n3 = n2 + SuitOne(c / 13);
-        const uint64_t m3 = m2 | CardBit(c);
-        for (int d = c + 1; d < 49; ++d) {
-          codes[3] = static_cast<uint8_t>(d);
-          const State s4 = Next(3, s3, d % 13);
-          const uint32_t n4 = n3 + SuitOne(d / 13);
-          const uint64_t m4 = m3 | CardBit(d);
-          for (int e = d + 1; e < 50; ++e) {
-            codes[4] = static_cast<uint8_t>(e);
-            const State s5 = Next(4, s4, e % 13);
-            const uint32_t n5 = n4 + SuitOne(e / 13);
-            const uint64_t m5 = m4 | CardBit(e);
-            const State* next = &next_[5][s5 * 13u];
-            for (int suit = (e + 1) / 13, v = e + 1 - 13 * suit; suit < 4; ++suit, v = 0) {
-              const uint32_t n6 = n5 + SuitOne(suit);
-              if constexpr (!kWithCodes<F, 7>) {
-                if (((n6 + 0x4444u) & 0x8888u) == 0) {
-                  // No suit holds four of the six: every seventh card gives the row's strength.
-                  const int laterSuits = 3 - suit;
-                  for (; v < 13 && 13 * suit + v < 51; ++v) {
-                    const Strength* row = SevenRow(next[v]);
-                    for (int w = v + 1; w < 13; ++w) fn(row[w]);
-                    for (int later = 0; later < laterSuits; ++later)
-                      for (int w = 0; w < 13; ++w) fn(row[w]);
-                  }
-                  continue;
-                }
-              }
-              for (; v < 13 && 13 * suit + v < 51; ++v) {
-                const int f = 13 * suit + v;
-                codes[5] = static_cast<uint8_t>(f);
-                Finish<7>(SevenRow(next[v]), ev, f, n6, m5 | CardBit(f), codes, fn);
-              }
-            }
-          }
-        }
-      }
-    }
-  }
+  Walk<7, 0>(0, kEmpty, 0, 0, codes, HandEvaluator::Get(), fn);
 }
 
 }  // namespace TablePoker

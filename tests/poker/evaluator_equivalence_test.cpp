@@ -164,21 +164,23 @@ TEST(ValueStateWalk, EverySevenCardSetInOrderWithTheEvaluatorsStrength) {
   ExpectWalkAgrees<7>(133784560);
 }
 
-// The walk without codes (the fast branch) gives the same category totals.
-TEST(ValueStateWalk, SevenCardCategoriesWithoutCodes) {
+// The walks without codes (their fast branch) give the published category totals.
+TEST(ValueStateWalk, CategoryTotalsWithoutCodes) {
   const HandEvaluator& ev = HandEvaluator::Get();
-  std::array<long, 10> counts{};
-  ValueStates::Get().ForEachSevenCardSet(
-      [&](HandEvaluator::Strength s) { ++counts[static_cast<int>(ev.Category(s))]; });
-  const std::array<long, 10> expected = {23294460, 58627800, 31433400, 6461620, 6180020,
-                                         4047644,  3473184,  224848,   37260,   4324};
-  EXPECT_EQ(counts, expected);
-  std::array<long, 10> five{};
-  ValueStates::Get().ForEachFiveCardSet(
-      [&](HandEvaluator::Strength s) { ++five[static_cast<int>(ev.Category(s))]; });
-  const std::array<long, 10> expectedFive = {1302540, 1098240, 123552, 54912, 10200,
-                                             5108,    3744,    624,    36,    4};
-  EXPECT_EQ(five, expectedFive);
+  for (int cards : {5, 7}) {
+    std::array<long, 10> counts{};
+    auto count = [&](HandEvaluator::Strength s) { ++counts[static_cast<int>(ev.Category(s))]; };
+    if (cards == 5)
+      ValueStates::Get().ForEachFiveCardSet(count);
+    else
+      ValueStates::Get().ForEachSevenCardSet(count);
+    const std::array<long, 10> expected =
+        cards == 5 ? std::array<long, 10>{1302540, 1098240, 123552, 54912, 10200, 5108, 3744, 624,
+                                          36, 4}
+                   : std::array<long, 10>{23294460, 58627800, 31433400, 6461620, 6180020,
+                                          4047644,  3473184,  224848,   37260,   4324};
+    EXPECT_EQ(counts, expected) << cards << " cards";
+  }
 }
 
 // The batch call against one set at a time: random sets, sets crowded into one or two suits
