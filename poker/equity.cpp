@@ -15,9 +15,9 @@ namespace {
 using Partial = HandEvaluator::Partial;
 using Strength = HandEvaluator::Strength;
 
-constexpr uint64_t kBoardsFromFifty = 2118760;   // C(50, 5)
-constexpr uint64_t kOneOpponent = 990;           // C(45, 2)
-constexpr uint64_t kTwoOpponents = 990 * 903;    // C(45, 2) * C(43, 2), seats in order
+constexpr uint64_t kBoardsFromFifty = 2118760;  // C(50, 5)
+constexpr uint64_t kOneOpponent = 990;          // C(45, 2)
+constexpr uint64_t kTwoOpponents = 990 * 903;   // C(45, 2) * C(43, 2), seats in order
 
 uint64_t Bit(int card) {
   return uint64_t{1} << card;
@@ -65,12 +65,18 @@ template <class F>
 void ForEachCompletion(const std::vector<uint8_t>& cards, int k, Partial p, F&& fn) {
   const int n = static_cast<int>(cards.size());
   switch (k) {
-    case 0: return ForEachSubset<0>(cards.data(), n, 0, p, fn);
-    case 1: return ForEachSubset<1>(cards.data(), n, 0, p, fn);
-    case 2: return ForEachSubset<2>(cards.data(), n, 0, p, fn);
-    case 3: return ForEachSubset<3>(cards.data(), n, 0, p, fn);
-    case 4: return ForEachSubset<4>(cards.data(), n, 0, p, fn);
-    default: return ForEachSubset<5>(cards.data(), n, 0, p, fn);
+    case 0:
+      return ForEachSubset<0>(cards.data(), n, 0, p, fn);
+    case 1:
+      return ForEachSubset<1>(cards.data(), n, 0, p, fn);
+    case 2:
+      return ForEachSubset<2>(cards.data(), n, 0, p, fn);
+    case 3:
+      return ForEachSubset<3>(cards.data(), n, 0, p, fn);
+    case 4:
+      return ForEachSubset<4>(cards.data(), n, 0, p, fn);
+    default:
+      return ForEachSubset<5>(cards.data(), n, 0, p, fn);
   }
 }
 
@@ -172,7 +178,8 @@ std::optional<EquityCounts> EquityAgainstRandom(HoleCards hand, int opponents,
     // The opponents hold two of the unseen cards that the completion leaves.
     int n = 0;
     for (uint8_t c : unseen)
-      if (!(full.mask & (uint64_t{1} << (16 * (c / 13) + c % 13)))) rest[static_cast<size_t>(n++)] = c;
+      if (!(full.mask & (uint64_t{1} << (16 * (c / 13) + c % 13))))
+        rest[static_cast<size_t>(n++)] = c;
     counts.sixths[0] +=
         AgainstRandomOnBoard(ev, full, ev.Evaluate(Join(full, hole)), rest.data(), n, opponents);
     counts.deals += opponents == 1 ? kOneOpponent : kTwoOpponents;
@@ -259,8 +266,14 @@ void SortByStrength(std::vector<uint32_t>& keys, std::vector<uint32_t>& scratch)
 
 }  // namespace
 
-[[gnu::target_clones("popcnt", "default")]] void SharesOnBoard(const std::array<uint8_t, 5>& board,
-                                                               std::vector<BoardShare>& out) {
+#if defined(__x86_64__)
+#define TRAINER_POPCOUNT_VARIANTS [[gnu::target_clones("popcnt", "default")]]
+#else
+#define TRAINER_POPCOUNT_VARIANTS
+#endif
+
+TRAINER_POPCOUNT_VARIANTS void SharesOnBoard(const std::array<uint8_t, 5>& board,
+                                             std::vector<BoardShare>& out) {
   out.clear();
   if (!MaskOf(board)) return;
   const HandEvaluator& ev = HandEvaluator::Get();
@@ -300,20 +313,20 @@ void SortByStrength(std::vector<uint32_t>& keys, std::vector<uint32_t>& scratch)
       const int a = share.hand[0], b = share.hand[1];
       const size_t sa = static_cast<size_t>(a), sb = static_cast<size_t>(b);
       const int64_t na = upTo.count[sa] - level.count[sa], nb = upTo.count[sb] - level.count[sb];
-      const Avoiding weaker =
-          Avoid(belowSize, belowSquares, belowPlane, na, nb, upTo.partners[sa] & ~level.partners[sa],
-                upTo.partners[sb] & ~level.partners[sb], false);
+      const Avoiding weaker = Avoid(belowSize, belowSquares, belowPlane, na, nb,
+                                    upTo.partners[sa] & ~level.partners[sa],
+                                    upTo.partners[sb] & ~level.partners[sb], false);
       if (alone) {
         share.againstOne = static_cast<uint64_t>(6 * weaker.hands);
         share.againstTwo = static_cast<uint64_t>(6 * weaker.pairs);
         continue;
       }
-      const Avoiding tied = Avoid(level.size, level.squares, level.plane, level.count[sa],
-                                  level.count[sb], level.partners[sa] & ~Bit(b),
-                                  level.partners[sb] & ~Bit(a), true);
-      const Avoiding notStronger = Avoid(upTo.size, upTo.squares, upTo.plane, upTo.count[sa],
-                                         upTo.count[sb], upTo.partners[sa] & ~Bit(b),
-                                         upTo.partners[sb] & ~Bit(a), true);
+      const Avoiding tied =
+          Avoid(level.size, level.squares, level.plane, level.count[sa], level.count[sb],
+                level.partners[sa] & ~Bit(b), level.partners[sb] & ~Bit(a), true);
+      const Avoiding notStronger =
+          Avoid(upTo.size, upTo.squares, upTo.plane, upTo.count[sa], upTo.count[sb],
+                upTo.partners[sa] & ~Bit(b), upTo.partners[sb] & ~Bit(a), true);
       // Against one: 6 per weaker hand, 3 per tied one. Against two: 6 per pair of weaker
       // hands, 3 per pair of a weaker and a tied one (both orders), 2 per pair of tied ones;
       // pairs not stronger = weaker pairs + both mixed orders + tied pairs.
@@ -350,7 +363,8 @@ std::string StartingHands::ClassName(int handClass) {
   const int a = handClass / 13, b = handClass % 13;
   if (handClass < 0 || handClass >= kClasses) return "";
   if (a == b) return {kValues[a], kValues[a]};
-  return a > b ? std::string{kValues[a], kValues[b], 's'} : std::string{kValues[b], kValues[a], 'o'};
+  return a > b ? std::string{kValues[a], kValues[b], 's'}
+               : std::string{kValues[b], kValues[a], 'o'};
 }
 
 int StartingHands::ClassSize(int handClass) {

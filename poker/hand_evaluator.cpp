@@ -4,7 +4,9 @@
 #include <bit>
 #include <cstdlib>
 
+#if defined(__x86_64__)
 #include <immintrin.h>
+#endif
 
 namespace TablePoker {
 
@@ -254,12 +256,16 @@ void HandEvaluator::EvaluateManyOneByOne(std::span<const std::array<uint8_t, 7>>
 namespace {
 
 bool HasWidePath() {
+#if defined(__x86_64__)
   static const bool has = [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
            __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vbmi");
   }();
   return has;
+#else
+  return false;
+#endif
 }
 
 // Per card code + 1 (0 pads a set's eighth byte): the three bytes of its value's rank key, and
@@ -289,6 +295,7 @@ void HandEvaluator::EvaluateMany(std::span<const std::array<uint8_t, 7>> hands,
   EvaluateManyOneByOne(hands.subspan(wide), out + wide);
 }
 
+#if defined(__x86_64__)
 // GCC 12's AVX-512 headers leave "undefined" source registers that it then reports.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
@@ -296,7 +303,8 @@ void HandEvaluator::EvaluateMany(std::span<const std::array<uint8_t, 7>> hands,
     const uint8_t* codes, size_t n, Strength* out) const {
   static constexpr WideTables kTables(kRankKey);
   __m512i table[5];
-  for (int k = 0; k < 5; ++k) table[k] = _mm512_load_si512(kTables.byCode[static_cast<size_t>(k)].data());
+  for (int k = 0; k < 5; ++k)
+    table[k] = _mm512_load_si512(kTables.byCode[static_cast<size_t>(k)].data());
   // Sixteen sets of seven bytes laid out as two registers of eight sets of eight bytes.
   alignas(64) uint8_t spread[2][64];
   for (int q = 0; q < 2; ++q)
@@ -325,10 +333,12 @@ void HandEvaluator::EvaluateMany(std::span<const std::array<uint8_t, 7>> hands,
       const __m512i index = _mm512_maskz_add_epi8(cardBytes, cards, one);
       // Byte k of each card's key, summed over each set's eight bytes.
       __m512i sums[5];
-      for (int k = 0; k < 5; ++k) sums[k] = _mm512_sad_epu8(_mm512_permutexvar_epi8(index, table[k]), zero);
+      for (int k = 0; k < 5; ++k)
+        sums[k] = _mm512_sad_epu8(_mm512_permutexvar_epi8(index, table[k]), zero);
       const __m512i key = _mm512_add_epi64(
           sums[0], _mm512_add_epi64(_mm512_slli_epi64(sums[1], 8), _mm512_slli_epi64(sums[2], 16)));
-      const __m512i suits = _mm512_add_epi64(suitStart, _mm512_or_si512(sums[3], _mm512_slli_epi64(sums[4], 8)));
+      const __m512i suits =
+          _mm512_add_epi64(suitStart, _mm512_or_si512(sums[3], _mm512_slli_epi64(sums[4], 8)));
       flushes |= static_cast<unsigned>(_mm512_test_epi64_mask(suits, flushBits)) << (8 * q);
       // Slot(key), as in the one-by-one path.
       const __m512i h = _mm512_mullo_epi64(key, hashMul);
@@ -338,7 +348,8 @@ void HandEvaluator::EvaluateMany(std::span<const std::array<uint8_t, 7>> hands,
     }
     const __m512i slots = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtepi64_epi32(slot[0])),
                                              _mm512_cvtepi64_epi32(slot[1]), 1);
-    const __m512i strengths = _mm512_and_si512(_mm512_i32gather_epi32(slots, rank, 2), strengthMask);
+    const __m512i strengths =
+        _mm512_and_si512(_mm512_i32gather_epi32(slots, rank, 2), strengthMask);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm512_cvtepi32_epi16(strengths));
     for (; flushes; flushes &= flushes - 1) {
       const int k = std::countr_zero(flushes);
@@ -347,6 +358,11 @@ void HandEvaluator::EvaluateMany(std::span<const std::array<uint8_t, 7>> hands,
   }
 }
 #pragma GCC diagnostic pop
+#else
+void HandEvaluator::EvaluateWide(const uint8_t* codes, size_t n, Strength* out) const {
+  for (size_t i = 0; i < n; ++i) out[i] = Evaluate7(codes + 7 * i);
+}
+#endif
 
 HandRank HandEvaluator::ToHandRank(Strength strength) const {
   uint32_t packed = packed_[strength];

@@ -131,13 +131,15 @@ class HandEvaluator {
       // Mostly each value is needed as often as it is held, or not at all: then every card of a
       // needed value is taken, whatever came before it. Per nibble, bit 3 of need + 8 - held is
       // set when need >= held, and bit 3 of need + 7 when need >= 1.
-      const uint64_t over = ~((need | kNibbleHighs) - held) & ((need + kNibbleSevens) & kNibbleHighs);
+      const uint64_t over =
+          ~((need | kNibbleHighs) - held) & ((need + kNibbleSevens) & kNibbleHighs);
       if (over == 0) {
         for (int i = 0; i < 7; ++i)
           taken |= static_cast<uint32_t>(((need >> shift[i]) & 0xF) != 0) << i;
       } else {
         for (int i = 0; i < 7; ++i) {
-          taken |= static_cast<uint32_t>(((seen >> shift[i]) & 0xF) < ((need >> shift[i]) & 0xF)) << i;
+          taken |= static_cast<uint32_t>(((seen >> shift[i]) & 0xF) < ((need >> shift[i]) & 0xF))
+                   << i;
           seen += uint64_t{1} << shift[i];
         }
       }
@@ -214,7 +216,7 @@ class HandEvaluator {
     for (int c = 0; c < 52; ++c) shifts[c] = static_cast<uint8_t>(4 * (c % 13));
     return shifts;
   }();
-  static constexpr uint64_t kNibbleHighs = 0x8888888888888ull;   // bit 3 of 13 nibbles
+  static constexpr uint64_t kNibbleHighs = 0x8888888888888ull;  // bit 3 of 13 nibbles
   static constexpr uint64_t kNibbleSevens = 0x7777777777777ull;
   static constexpr std::array<uint8_t, 52> kSuitOf = [] {
     std::array<uint8_t, 52> suits{};

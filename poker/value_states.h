@@ -106,8 +106,7 @@ void ValueStates::Finish(const Strength* row, const HandEvaluator& ev, int last,
     };
     if (made >= 0) {
       const uint32_t held = SuitValues(bits, made);
-      for (int v = v0; v < 13; ++v)
-        emit(v, ev.FlushStrength(held | (suit == made ? 1u << v : 0u)));
+      for (int v = v0; v < 13; ++v) emit(v, ev.FlushStrength(held | (suit == made ? 1u << v : 0u)));
     } else if (SuitCount(counts, suit) == 4) {
       const uint32_t held = SuitValues(bits, suit);
       for (int v = v0; v < 13; ++v) emit(v, ev.FlushStrength(held | 1u << v));

@@ -21,7 +21,8 @@ constexpr std::string_view kEmptyCard = "0n";
 constexpr int kFields = 17;
 
 int ThreadCount(int threads) {
-  return threads > 0 ? threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  return threads > 0 ? threads
+                     : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 // fn(i) for i in [0, n) on `threads` threads, each taking the next index when it is free.
@@ -44,7 +45,8 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
   std::vector<std::string_view> out;
   for (size_t start = 0;;) {
     const size_t end = text.find(separator, start);
-    out.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    out.push_back(
+        text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
     if (end == std::string_view::npos) return out;
     start = end + 1;
   }
@@ -84,7 +86,8 @@ int BandOf(int players, double equity) {
 
 std::string FormatPercent(double percent) {
   char buffer[400];
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, percent, std::chars_format::fixed);
+  const auto [end, ec] =
+      std::to_chars(buffer, buffer + sizeof buffer, percent, std::chars_format::fixed);
   return ec == std::errc() ? std::string(buffer, end) : std::string("nan");
 }
 
@@ -101,22 +104,24 @@ std::string FormatLine(const Line& line) {
   for (int seat = 0; seat < 3; ++seat) {
     const bool shown = rate ? seat == 0 : seat < s.players;
     for (int k = 0; k < 2; ++k)
-      field(shown ? CardText(s.hands[static_cast<size_t>(seat)][static_cast<size_t>(k)]) : std::string(kEmptyCard));
+      field(shown ? CardText(s.hands[static_cast<size_t>(seat)][static_cast<size_t>(k)])
+                  : std::string(kEmptyCard));
   }
   for (size_t slot = 0; slot < 5; ++slot)
     field(slot < s.board.size() ? CardText(s.board[slot]) : std::string(kEmptyCard));
   field(FormatPercent(line.equities[0]));
   for (int seat = 1; seat < 3; ++seat)
-    field(rate ? std::string(kEmptyCard)
-               : seat < s.players ? FormatPercent(line.equities[static_cast<size_t>(seat)])
-                                  : std::string("0"));
+    field(rate               ? std::string(kEmptyCard)
+          : seat < s.players ? FormatPercent(line.equities[static_cast<size_t>(seat)])
+                             : std::string("0"));
   return out;
 }
 
 std::optional<Line> ParseLine(std::string_view text, std::string* error) {
   const std::vector<std::string_view> f = Split(text, ',');
   if (f.size() != kFields) {
-    Fail(error, "a line has " + std::to_string(kFields) + " fields, this one " + std::to_string(f.size()));
+    Fail(error,
+         "a line has " + std::to_string(kFields) + " fields, this one " + std::to_string(f.size()));
     return std::nullopt;
   }
   Line line;
@@ -139,13 +144,15 @@ std::optional<Line> ParseLine(std::string_view text, std::string* error) {
   for (int field = 3; field <= 13; ++field) {
     const int card = ParseCard(f[static_cast<size_t>(field)]);
     if (card == kNotACard) {
-      Fail(error, "field " + std::to_string(field) + " \"" + std::string(f[static_cast<size_t>(field)]) + "\" is no card");
+      Fail(error, "field " + std::to_string(field) + " \"" +
+                      std::string(f[static_cast<size_t>(field)]) + "\" is no card");
       return std::nullopt;
     }
     const int seat = (field - 3) / 2;
     const bool wanted = field >= 9 ? false : rate ? seat == 0 : seat < s.players;
     if (field <= 8 && wanted != (card != kNoCard)) {
-      Fail(error, "seat " + std::to_string(seat + 1) + (wanted ? " needs its cards" : " must be empty (0n)"));
+      Fail(error, "seat " + std::to_string(seat + 1) +
+                      (wanted ? " needs its cards" : " must be empty (0n)"));
       return std::nullopt;
     }
     if (card == kNoCard) continue;
@@ -155,7 +162,8 @@ std::optional<Line> ParseLine(std::string_view text, std::string* error) {
     }
     used |= uint64_t{1} << card;
     if (field <= 8) {
-      s.hands[static_cast<size_t>(seat)][static_cast<size_t>((field - 3) % 2)] = static_cast<uint8_t>(card);
+      s.hands[static_cast<size_t>(seat)][static_cast<size_t>((field - 3) % 2)] =
+          static_cast<uint8_t>(card);
     } else {
       if (s.board.size() != static_cast<size_t>(field - 9)) {
         Fail(error, "the board has a gap before field " + std::to_string(field));
@@ -166,7 +174,8 @@ std::optional<Line> ParseLine(std::string_view text, std::string* error) {
   }
   const size_t shown = s.board.size();
   if (f[2] != std::to_string(shown) || shown == 1 || shown == 2) {
-    Fail(error, "community card count \"" + std::string(f[2]) + "\" does not fit " + std::to_string(shown) + " board cards");
+    Fail(error, "community card count \"" + std::string(f[2]) + "\" does not fit " +
+                    std::to_string(shown) + " board cards");
     return std::nullopt;
   }
   for (int seat = 0; seat < 3; ++seat) {
@@ -180,8 +189,8 @@ std::optional<Line> ParseLine(std::string_view text, std::string* error) {
     }
     const std::optional<double> v = ParseNumber(t);
     if (!v || (seat >= s.players && *v != 0)) {
-      Fail(error, "equity field " + std::to_string(14 + seat) + " \"" + std::string(t) + "\" is not " +
-                      (seat >= s.players ? "0" : "a number"));
+      Fail(error, "equity field " + std::to_string(14 + seat) + " \"" + std::string(t) +
+                      "\" is not " + (seat >= s.players ? "0" : "a number"));
       return std::nullopt;
     }
     line.equities[static_cast<size_t>(seat)] = *v;
@@ -200,7 +209,8 @@ std::array<double, 3> ExactEquities(const Spot& spot, int threads) {
   const auto e = TablePoker::EquityOfHands(
       std::span<const HoleCards>(spot.hands.data(), static_cast<size_t>(spot.players)), spot.board);
   if (e)
-    for (int seat = 0; seat < spot.players; ++seat) out[static_cast<size_t>(seat)] = e->Percent(seat);
+    for (int seat = 0; seat < spot.players; ++seat)
+      out[static_cast<size_t>(seat)] = e->Percent(seat);
   return out;
 }
 
@@ -268,7 +278,9 @@ std::string CardsOf(const Spot& spot) {
 // Equities in parallel, results in the order of the spots.
 std::vector<Line> Evaluate(const std::vector<Spot>& spots, int threads) {
   std::vector<Line> lines(spots.size());
-  ParallelFor(spots.size(), threads, [&](size_t i) { lines[i] = {spots[i], ExactEquities(spots[i])}; });
+  ParallelFor(spots.size(), threads, [&](size_t i) {
+    lines[i] = {spots[i], ExactEquities(spots[i])};
+  });
   return lines;
 }
 
@@ -304,7 +316,8 @@ class BandQuotas {
   bool Near(double equity) const {
     const std::array<int, 2> t = BandLimits(players_);
     for (int limit : t)
-      if ((equity >= limit - 4 && equity < limit) || (equity >= limit && equity < limit + 4)) return true;
+      if ((equity >= limit - 4 && equity < limit) || (equity >= limit && equity < limit + 4))
+        return true;
     return false;
   }
   int* Open() {
@@ -324,9 +337,9 @@ std::vector<std::string> GenerateGroup(const Group& group, const GenerateOptions
   const int threads = ThreadCount(options.threads);
   const int wanted = options.linesPerGroup;
   size_t index = 0;
-  while (index < Groups().size() && !(Groups()[index].kind == group.kind &&
-                                      Groups()[index].players == group.players &&
-                                      Groups()[index].boardCards == group.boardCards))
+  while (index < Groups().size() &&
+         !(Groups()[index].kind == group.kind && Groups()[index].players == group.players &&
+           Groups()[index].boardCards == group.boardCards))
     ++index;
   engine::Random random(options.seed + 0x9E3779B9u * (index + 1));
   std::set<std::string> seen;
@@ -340,7 +353,8 @@ std::vector<std::string> GenerateGroup(const Group& group, const GenerateOptions
   if (preflop) {
     std::vector<Spot> spots;
     for (uint8_t a = 0; a < 52; ++a)
-      for (uint8_t b = a + 1; b < 52; ++b) spots.push_back({Kind::Rate, group.players, {Ordered(a, b)}, {}});
+      for (uint8_t b = a + 1; b < 52; ++b)
+        spots.push_back({Kind::Rate, group.players, {Ordered(a, b)}, {}});
     for (size_t i = spots.size(); i > 1; --i)
       std::swap(spots[i - 1], spots[random.NextBelow(static_cast<uint32_t>(i))]);
     pool = Evaluate(spots, threads);
@@ -363,7 +377,8 @@ std::vector<std::string> GenerateGroup(const Group& group, const GenerateOptions
   };
 
   if (group.kind == Kind::Choose) {
-    // A shared best equity would make the earlier seat right by rule alone: such spots are left out.
+    // A shared best equity would make the earlier seat right by rule alone: such spots are left
+    // out.
     while (static_cast<int>(out.size()) < wanted)
       for (const Line& line : nextBatch()) {
         const auto& e = line.equities;
@@ -420,7 +435,8 @@ CheckReport Check(std::string_view fileText, int threads) {
     ++number;
     if (text.empty()) continue;
     Item item{number, text, std::nullopt, {}, false, {}};
-    item.builtIn = std::find(BuiltInLines().begin(), BuiltInLines().end(), text) != BuiltInLines().end();
+    item.builtIn =
+        std::find(BuiltInLines().begin(), BuiltInLines().end(), text) != BuiltInLines().end();
     item.line = ParseLine(text, &item.error);
     items.push_back(std::move(item));
   }
@@ -440,11 +456,13 @@ CheckReport Check(std::string_view fileText, int threads) {
       continue;
     }
     if (item.builtIn) {
-      report.builtIns.push_back({item.lineNumber, std::string(item.text), item.line->equities[0], item.exact[0]});
+      report.builtIns.push_back(
+          {item.lineNumber, std::string(item.text), item.line->equities[0], item.exact[0]});
       continue;
     }
     const std::string expected = FormatLine({item.line->spot, item.exact});
-    if (expected != item.text) report.differences.push_back({item.lineNumber, std::string(item.text), expected});
+    if (expected != item.text)
+      report.differences.push_back({item.lineNumber, std::string(item.text), expected});
   }
   return report;
 }

@@ -91,7 +91,7 @@ std::string GenerateFile(const GenerateOptions& options);
 // The checker's findings over a file's text.
 struct CheckReport {
   struct Difference {
-    int lineNumber;       // 1-based
+    int lineNumber;  // 1-based
     std::string found;
     std::string expected;  // the exact line, or the reason it cannot be read
   };

@@ -25,8 +25,9 @@ const char* const kDefaultFile = TRAINER_RESOURCE_DIR "/Scenarios/ZudorovodIvizS
 
 int Usage(const std::string& problem) {
   if (!problem.empty()) std::cerr << "zudorovod_scenarios: " << problem << "\n";
-  std::cerr << "usage: zudorovod_scenarios generate [--out FILE] [--seed N] [--lines N] [--threads N]\n"
-               "       zudorovod_scenarios check [--file FILE] [--threads N]\n";
+  std::cerr
+      << "usage: zudorovod_scenarios generate [--out FILE] [--seed N] [--lines N] [--threads N]\n"
+         "       zudorovod_scenarios check [--file FILE] [--threads N]\n";
   return 2;
 }
 
@@ -40,7 +41,8 @@ bool WriteFile(const std::string& path, const std::string& text) {
   const std::string temporary = path + ".tmp";
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out.write(text.data(), static_cast<std::streamsize>(text.size())) || !out.flush()) return false;
+    if (!out.write(text.data(), static_cast<std::streamsize>(text.size())) || !out.flush())
+      return false;
   }
   std::error_code error;
   std::filesystem::rename(temporary, path, error);
@@ -59,10 +61,11 @@ int Check(const std::string& path, int threads) {
   const zs::CheckReport report = zs::Check(text.str(), threads);
   for (const auto& b : report.builtIns) {
     const int players = zs::ParseLine(b.text)->spot.players;
-    std::printf("built-in line %d: %s\n  file %.4f, exact %s (%+.4f), band %d by the file, %d exact\n",
-                b.lineNumber, b.text.c_str(), b.fileEquity, zs::FormatPercent(b.exactEquity).c_str(),
-                b.fileEquity - b.exactEquity, zs::BandOf(players, b.fileEquity),
-                zs::BandOf(players, b.exactEquity));
+    std::printf(
+        "built-in line %d: %s\n  file %.4f, exact %s (%+.4f), band %d by the file, %d exact\n",
+        b.lineNumber, b.text.c_str(), b.fileEquity, zs::FormatPercent(b.exactEquity).c_str(),
+        b.fileEquity - b.exactEquity, zs::BandOf(players, b.fileEquity),
+        zs::BandOf(players, b.exactEquity));
   }
   for (const auto& d : report.differences)
     std::printf("line %d differs:\n  found    %s\n  expected %s\n", d.lineNumber, d.found.c_str(),

@@ -27,8 +27,7 @@ constexpr int kRoyalStrength = VizoRevov::kRoyalFlushStrength;
 // Counters packed twelve bits each in two registers (ranks 0-4 and 5-9), so that counting
 // touches no memory; emptied into counts_ every 4095 paths, before a field can overflow.
 constexpr size_t kCountChunk = 4095;
-constexpr uint64_t kOne[10] = {1ull, 1ull << 12, 1ull << 24, 1ull << 36, 1ull << 48,
-                               0,    0,          0,          0,          0};
+constexpr uint64_t kOne[10] = {1ull, 1ull << 12, 1ull << 24, 1ull << 36, 1ull << 48, 0, 0, 0, 0, 0};
 constexpr uint64_t kOneHigh[10] = {0,    0,          0,          0,          0,
                                    1ull, 1ull << 12, 1ull << 24, 1ull << 36, 1ull << 48};
 }  // namespace
@@ -128,9 +127,11 @@ void GridSolver::CountAtLeast(const uint16_t* strengths, size_t n, const uint16_
     for (; done < stop; done += 8) {
       const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(strengths + done));
       for (int k = 0; k < 5; ++k)
-        low[k] = _mm_sub_epi16(low[k], _mm_cmpgt_epi16(s, _mm_set1_epi16(static_cast<short>(from[k] - 1))));
+        low[k] = _mm_sub_epi16(low[k],
+                               _mm_cmpgt_epi16(s, _mm_set1_epi16(static_cast<short>(from[k] - 1))));
       for (int k = 0; k < 4; ++k)
-        high[k] = _mm_sub_epi16(high[k], _mm_cmpgt_epi16(s, _mm_set1_epi16(static_cast<short>(from[5 + k] - 1))));
+        high[k] = _mm_sub_epi16(
+            high[k], _mm_cmpgt_epi16(s, _mm_set1_epi16(static_cast<short>(from[5 + k] - 1))));
     }
     auto add = [&](__m128i a, uint32_t& to) {
       alignas(16) uint16_t lanes[8];
@@ -251,7 +252,7 @@ void GridSolver::Group() const {
       const uint16_t s = strengths_[tree_.placeOfGroup[i]];
       const Rank rank = grid.rank[s];
       paths_[static_cast<size_t>(next[static_cast<size_t>(rank)]++)] = {table_->groups[i], rank,
-                                                                         grid.strength[s]};
+                                                                        grid.strength[s]};
     }
     return;
   }
@@ -305,13 +306,15 @@ int GridSolver::DistinctUsualStrengthsFrom(Rank rank, uint64_t cardMask, int str
                                            int limit) const {
   const VizoRevov::GridStrengths& grid = VizoRevov::GridStrengths::Get();
   const int r = static_cast<int>(rank);
-  const uint16_t first = grid.first[static_cast<size_t>(r)], end = grid.first[static_cast<size_t>(r + 1)];
+  const uint16_t first = grid.first[static_cast<size_t>(r)],
+                 end = grid.first[static_cast<size_t>(r + 1)];
   // Only a group of the same five cards has their strength: look among those for the cards.
   bool found = false;
   if (std::popcount(cardMask) == 5) {
     uint8_t codes[5];
     int k = 0;
-    for (uint64_t m = cardMask; m; m &= m - 1) codes[k++] = static_cast<uint8_t>(std::countr_zero(m));
+    for (uint64_t m = cardMask; m; m &= m - 1)
+      codes[k++] = static_cast<uint8_t>(std::countr_zero(m));
     const uint16_t played = TablePoker::HandEvaluator::Get().Evaluate(codes, 5);
     if (played >= first && played < end) {
       if (present_[played]) {
@@ -432,7 +435,7 @@ VizoRevov::GridStrengths::GridStrengths() {
   std::array<bool, TablePoker::HandEvaluator::kStrengthCount> seen{};
   // One hand of each evaluator strength: every five values with at most four of each in
   // rotating suits (never all one suit), and every five distinct values all of one suit.
-  auto record = [&](const int (&values)[5], bool suited) {
+  auto record = [&](const int(&values)[5], bool suited) {
     uint8_t codes[5];
     unsigned bits[5], suits = 0;
     for (int k = 0; k < 5; ++k) {
@@ -442,7 +445,8 @@ VizoRevov::GridStrengths::GridStrengths() {
       suits |= 1u << suit;
     }
     const uint16_t s = ev.Evaluate(codes, 5);
-    const GridHandValue v = detail::EvaluateValueBits(bits[0], bits[1], bits[2], bits[3], bits[4], suits);
+    const GridHandValue v =
+        detail::EvaluateValueBits(bits[0], bits[1], bits[2], bits[3], bits[4], suits);
     if (seen[s] && (rank[s] != v.rank || strength[s] != v.strength)) std::abort();
     seen[s] = true;
     rank[s] = v.rank;

@@ -55,7 +55,8 @@ TablePoker::Hand Best(const HoleCards& hole, const std::array<uint8_t, 5>& board
 }
 
 // Every completion of the board, each settled with the reference ranking.
-EquityCounts BruteForceHands(const std::vector<HoleCards>& hands, const std::vector<uint8_t>& board) {
+EquityCounts BruteForceHands(const std::vector<HoleCards>& hands,
+                             const std::vector<uint8_t>& board) {
   uint64_t used = Mask(board);
   for (const HoleCards& h : hands) used |= Mask(h);
   const std::vector<uint8_t> rest = Rest(used);
@@ -67,14 +68,18 @@ EquityCounts BruteForceHands(const std::vector<HoleCards>& hands, const std::vec
   while (true) {
     std::array<uint8_t, 5> full{};
     for (size_t i = 0; i < board.size(); ++i) full[i] = board[i];
-    for (int i = 0; i < missing; ++i) full[board.size() + static_cast<size_t>(i)] = rest[static_cast<size_t>(pick[static_cast<size_t>(i)])];
+    for (int i = 0; i < missing; ++i)
+      full[board.size() + static_cast<size_t>(i)] =
+          rest[static_cast<size_t>(pick[static_cast<size_t>(i)])];
     std::vector<TablePoker::Hand> best;
     for (const HoleCards& h : hands) best.push_back(Best(h, full));
     std::vector<size_t> winners = {0};
     for (size_t s = 1; s < best.size(); ++s) {
       const int cmp = best[s].CompareRanks(best[winners[0]]);
-      if (cmp == 1) winners = {s};
-      else if (cmp == -1) winners.push_back(s);
+      if (cmp == 1)
+        winners = {s};
+      else if (cmp == -1)
+        winners.push_back(s);
     }
     for (size_t w : winners) counts.sixths[w] += 6 / winners.size();
     ++counts.deals;
@@ -82,7 +87,8 @@ EquityCounts BruteForceHands(const std::vector<HoleCards>& hands, const std::vec
     while (i >= 0 && pick[static_cast<size_t>(i)] == n - missing + i) --i;
     if (i < 0) break;
     ++pick[static_cast<size_t>(i)];
-    for (int j = i + 1; j < missing; ++j) pick[static_cast<size_t>(j)] = pick[static_cast<size_t>(j - 1)] + 1;
+    for (int j = i + 1; j < missing; ++j)
+      pick[static_cast<size_t>(j)] = pick[static_cast<size_t>(j - 1)] + 1;
   }
   return counts;
 }
@@ -100,7 +106,8 @@ uint64_t BruteForceAgainstRandom(const HoleCards& hero, int opponents,
   std::vector<std::pair<uint64_t, HandEvaluator::Strength>> others;
   for (size_t i = 0; i < rest.size(); ++i)
     for (size_t j = i + 1; j < rest.size(); ++j)
-      others.push_back({uint64_t{1} << rest[i] | uint64_t{1} << rest[j], strength(rest[i], rest[j])});
+      others.push_back(
+          {uint64_t{1} << rest[i] | uint64_t{1} << rest[j], strength(rest[i], rest[j])});
   uint64_t sixths = 0;
   for (const auto& [m2, s2] : others) {
     if (opponents == 1) {
@@ -135,13 +142,13 @@ TEST(EquityOfHands, MatchesTheReferenceShowdownOnEveryStreet) {
     const char* board;
   };
   const Case cases[] = {
-      {"As Kd | Qh Qs", "2c 7d 9h"},                  // flop, two hands
-      {"Ah Kh | 9c 9d | 5s 6s", "Th Jh 2c"},          // flop, three hands with draws
-      {"7c 7d | 7h 2s | 7s 3c", "Kd Kh Ks"},          // ties on a full board of kings
-      {"Ac 5d | 2h 3h", "4c 5c 6d Kd"},               // turn
-      {"Ts 9s | Jc Tc | 2d 2h", "Js 8s 2s 3c"},       // turn, three hands
-      {"Qc Jd | Qd Jc | Qh Js", "Ad Kh Tc 3s 4d"},    // river, three-way split
-      {"Ac Ad | Kc Kd", "2h 3h 4h 5h 6h"},            // the board plays
+      {"As Kd | Qh Qs", "2c 7d 9h"},                // flop, two hands
+      {"Ah Kh | 9c 9d | 5s 6s", "Th Jh 2c"},        // flop, three hands with draws
+      {"7c 7d | 7h 2s | 7s 3c", "Kd Kh Ks"},        // ties on a full board of kings
+      {"Ac 5d | 2h 3h", "4c 5c 6d Kd"},             // turn
+      {"Ts 9s | Jc Tc | 2d 2h", "Js 8s 2s 3c"},     // turn, three hands
+      {"Qc Jd | Qd Jc | Qh Js", "Ad Kh Tc 3s 4d"},  // river, three-way split
+      {"Ac Ad | Kc Kd", "2h 3h 4h 5h 6h"},          // the board plays
   };
   for (const Case& c : cases) {
     std::vector<HoleCards> hands;
@@ -173,7 +180,8 @@ TEST(EquityOfHands, PreflopCountsAreTheSumOverEveryFlop) {
       for (size_t k = j + 1; k < rest.size(); ++k) {
         const uint8_t flop[3] = {rest[i], rest[j], rest[k]};
         const auto e = EquityOfHands(hands, flop);
-        for (int s = 0; s < 3; ++s) sum.sixths[static_cast<size_t>(s)] += e->sixths[static_cast<size_t>(s)];
+        for (int s = 0; s < 3; ++s)
+          sum.sixths[static_cast<size_t>(s)] += e->sixths[static_cast<size_t>(s)];
         sum.deals += e->deals;
       }
   EquityCounts tenTimes = *preflop;
@@ -222,7 +230,8 @@ TEST(EquityAgainstRandom, TurnAndFlopAreSumsOfRivers) {
     const char* board;
     int opponents;
   };
-  const Case cases[] = {{"9c 5d", "9d 6s 8h", 1}, {"Qc 2d", "8h 7d Qh 6c", 2}, {"8s 3h", "9d 6h 3d 4h", 1}};
+  const Case cases[] = {
+      {"9c 5d", "9d 6s 8h", 1}, {"Qc 2d", "8h 7d Qh 6c", 2}, {"8s 3h", "9d 6h 3d 4h", 1}};
   for (const Case& c : cases) {
     const HoleCards hero = Hole(c.hero);
     const std::vector<uint8_t> board = Codes(c.board);
@@ -324,5 +333,6 @@ TEST(StartingHands, SharesOfAllHandsAddUpToEveryPot) {
   EXPECT_NEAR(percent("As Ah", 1), 85.20, 0.01);
   EXPECT_NEAR(percent("7c 2d", 1), 34.58, 0.01);
   EXPECT_NEAR(percent("As Ah", 2), 73.4, 0.1);
-  EXPECT_EQ(*EquityAgainstRandom(Hole("7s 2h"), 2, {}), table.AgainstRandom(StartingHands::ClassOf(Hole("7c 2d")), 2));
+  EXPECT_EQ(*EquityAgainstRandom(Hole("7s 2h"), 2, {}),
+            table.AgainstRandom(StartingHands::ClassOf(Hole("7c 2d")), 2));
 }

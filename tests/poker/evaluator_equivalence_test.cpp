@@ -175,10 +175,10 @@ TEST(ValueStateWalk, CategoryTotalsWithoutCodes) {
     else
       ValueStates::Get().ForEachSevenCardSet(count);
     const std::array<long, 10> expected =
-        cards == 5 ? std::array<long, 10>{1302540, 1098240, 123552, 54912, 10200, 5108, 3744, 624,
-                                          36, 4}
-                   : std::array<long, 10>{23294460, 58627800, 31433400, 6461620, 6180020,
-                                          4047644,  3473184,  224848,   37260,   4324};
+        cards == 5
+            ? std::array<long, 10>{1302540, 1098240, 123552, 54912, 10200, 5108, 3744, 624, 36, 4}
+            : std::array<long, 10>{23294460, 58627800, 31433400, 6461620, 6180020,
+                                   4047644,  3473184,  224848,   37260,   4324};
     EXPECT_EQ(counts, expected) << cards << " cards";
   }
 }
@@ -191,7 +191,8 @@ TEST(EvaluateMany, AgreesWithOneSetAtATime) {
   const std::vector<uint8_t> all = AllCodes();
   std::vector<uint8_t> twoSuits;
   for (int c = 0; c < 26; ++c) twoSuits.push_back(static_cast<uint8_t>(c));
-  for (size_t length : {size_t{0}, size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{4099}, size_t{200000}}) {
+  for (size_t length :
+       {size_t{0}, size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{4099}, size_t{200000}}) {
     std::vector<std::array<uint8_t, 7>> hands(length);
     for (size_t i = 0; i < length; ++i) hands[i] = Draw(random, i % 3 == 0 ? twoSuits : all);
     std::vector<HandEvaluator::Strength> batch(length + 1, 0xFFFF), single(length);

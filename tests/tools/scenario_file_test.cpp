@@ -14,7 +14,8 @@ namespace zs = ZudorovodIvizScenarios;
 namespace {
 
 std::string ShippedFile() {
-  const std::string path = std::string(TRAINER_RESOURCE_DIR) + "/Scenarios/ZudorovodIvizScenarios.csv";
+  const std::string path =
+      std::string(TRAINER_RESOURCE_DIR) + "/Scenarios/ZudorovodIvizScenarios.csv";
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("the scenario file is missing: " + path);
   std::stringstream text;
@@ -52,7 +53,8 @@ TEST(ShippedScenarios, EveryGroupHasItsLinesAndTheFileEndsWithALineFeed) {
   for (const std::string& line : lines) {
     const auto parsed = zs::ParseLine(line);
     ASSERT_TRUE(parsed) << line;
-    ++perGroup[{parsed->spot.kind, parsed->spot.players, static_cast<int>(parsed->spot.board.size())}];
+    ++perGroup[{parsed->spot.kind, parsed->spot.players,
+                static_cast<int>(parsed->spot.board.size())}];
   }
   for (const zs::Group& g : zs::Groups())
     EXPECT_GE((perGroup[{g.kind, g.players, g.boardCards}]), 500)
@@ -74,7 +76,8 @@ TEST(ShippedScenarios, QuickGroupsGenerateTheSameLinesAgain) {
     }
     const std::vector<std::string> again = zs::GenerateGroup(g, options);
     ASSERT_LE(at + again.size(), lines.size());
-    for (size_t i = 0; i < again.size(); ++i) ASSERT_EQ(lines[at + i], again[i]) << "line " << at + i + 1;
+    for (size_t i = 0; i < again.size(); ++i)
+      ASSERT_EQ(lines[at + i], again[i]) << "line " << at + i + 1;
     at += again.size();
   }
   EXPECT_EQ(at, lines.size());

@@ -112,8 +112,9 @@ TEST(ScenarioGenerator, GroupsAreDeterministicExactAndSpread) {
   zs::GenerateOptions options;
   options.linesPerGroup = 15;
   options.threads = 2;
-  for (const zs::Group& group : {zs::Group{zs::Kind::Rate, 3, 5}, zs::Group{zs::Kind::Rate, 2, 4},
-                                 zs::Group{zs::Kind::Choose, 3, 4}, zs::Group{zs::Kind::Choose, 2, 5}}) {
+  for (const zs::Group& group :
+       {zs::Group{zs::Kind::Rate, 3, 5}, zs::Group{zs::Kind::Rate, 2, 4},
+        zs::Group{zs::Kind::Choose, 3, 4}, zs::Group{zs::Kind::Choose, 2, 5}}) {
     const std::vector<std::string> lines = zs::GenerateGroup(group, options);
     EXPECT_EQ(lines, zs::GenerateGroup(group, options));
     ASSERT_EQ(lines.size(), 15u);

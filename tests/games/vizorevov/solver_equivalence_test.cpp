@@ -119,13 +119,15 @@ TEST(GridSolverEquivalence, SeededBoardsOfOneAndTwoDecks) {
   ASSERT_TRUE(table);
   for (uint64_t seed = 1; seed <= 150; ++seed) {
     VizoRevov::Board board(seed % 10 == 0 ? 2 : 1, 5, 5, std::make_shared<engine::Random>(seed));
-    ASSERT_NO_FATAL_FAILURE(ExpectSolverAgrees(board, *table, pick, "seed " + std::to_string(seed)));
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectSolverAgrees(board, *table, pick, "seed " + std::to_string(seed)));
     // After a few hands are played off it, the board still agrees.
     for (int played = 0; played < 3; ++played) {
       const auto& g = table->groups[pick.NextBelow(static_cast<uint32_t>(table->groups.size()))];
       board.RemoveHand(board.GetHandChoice(std::vector<int>(g.begin(), g.end())));
     }
-    ASSERT_NO_FATAL_FAILURE(ExpectSolverAgrees(board, *table, pick, "played seed " + std::to_string(seed)));
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectSolverAgrees(board, *table, pick, "played seed " + std::to_string(seed)));
   }
 }
 
@@ -135,10 +137,14 @@ TEST(GridSolverEquivalence, CrowdedBoardsAndALargerGrid) {
   const auto table = VizoRevov::PathTables::Get(5, 5).table;
   ASSERT_TRUE(table);
   const std::vector<std::vector<std::string>> boards = {
-      {"10s 11s 12s 13s 14s", "10h 11h 12h 13h 14h", "2c 2d 3c 4d 6c", "7c 8d 9c 3d 5d", "7h 8h 9h 3h 2s"},
-      {"2h 3h 4h 5h 6h", "7h 8h 9h 10h 11h", "12h 13h 14h 2s 3s", "4s 5s 6s 7s 8s", "9s 10s 11s 12s 13s"},
-      {"14c 14d 9c 5d 3h", "14h 14s 9d 5h 3s", "13c 13d 9h 5c 3d", "12c 10d 8h 7s 4c", "12d 10h 8s 7c 4h"},
-      {"2c 3d 4h 5s 14c", "6d 2d 3h 4s 5c", "14d 2h 3s 4c 5d", "6h 7s 8c 9d 10h", "14h 6s 7c 8d 9h"},
+      {"10s 11s 12s 13s 14s", "10h 11h 12h 13h 14h", "2c 2d 3c 4d 6c", "7c 8d 9c 3d 5d",
+       "7h 8h 9h 3h 2s"},
+      {"2h 3h 4h 5h 6h", "7h 8h 9h 10h 11h", "12h 13h 14h 2s 3s", "4s 5s 6s 7s 8s",
+       "9s 10s 11s 12s 13s"},
+      {"14c 14d 9c 5d 3h", "14h 14s 9d 5h 3s", "13c 13d 9h 5c 3d", "12c 10d 8h 7s 4c",
+       "12d 10h 8s 7c 4h"},
+      {"2c 3d 4h 5s 14c", "6d 2d 3h 4s 5c", "14d 2h 3s 4c 5d", "6h 7s 8c 9d 10h",
+       "14h 6s 7c 8d 9h"},
   };
   for (size_t i = 0; i < boards.size(); ++i)
     ASSERT_NO_FATAL_FAILURE(ExpectSolverAgrees(*vr_test::MakeBoard(boards[i]), *table, pick,
@@ -149,6 +155,7 @@ TEST(GridSolverEquivalence, CrowdedBoardsAndALargerGrid) {
   ASSERT_TRUE(parsed);
   for (uint64_t seed = 1; seed <= 4; ++seed) {
     VizoRevov::Board board(1, 7, 7, std::make_shared<engine::Random>(seed));
-    ASSERT_NO_FATAL_FAILURE(ExpectSolverAgrees(board, *parsed, pick, "7x7 seed " + std::to_string(seed)));
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectSolverAgrees(board, *parsed, pick, "7x7 seed " + std::to_string(seed)));
   }
 }
