@@ -359,7 +359,8 @@ std::vector<std::string> GenerateGroup(const Group& group, const GenerateOptions
       std::swap(spots[i - 1], spots[random.NextBelow(static_cast<uint32_t>(i))]);
     pool = Evaluate(spots, threads);
   }
-  const size_t batch = static_cast<size_t>(8 * threads);
+  // A fixed batch: the candidates, and so the lines, do not depend on the thread count.
+  constexpr size_t batch = 64;
   auto nextBatch = [&] {
     std::vector<Spot> spots;
     std::set<std::string> inBatch;

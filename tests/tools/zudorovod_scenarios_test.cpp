@@ -116,7 +116,9 @@ TEST(ScenarioGenerator, GroupsAreDeterministicExactAndSpread) {
        {zs::Group{zs::Kind::Rate, 3, 5}, zs::Group{zs::Kind::Rate, 2, 4},
         zs::Group{zs::Kind::Choose, 3, 4}, zs::Group{zs::Kind::Choose, 2, 5}}) {
     const std::vector<std::string> lines = zs::GenerateGroup(group, options);
-    EXPECT_EQ(lines, zs::GenerateGroup(group, options));
+    zs::GenerateOptions oneThread = options;
+    oneThread.threads = 1;
+    EXPECT_EQ(lines, zs::GenerateGroup(group, oneThread));
     ASSERT_EQ(lines.size(), 15u);
     std::set<std::string> distinct(lines.begin(), lines.end());
     EXPECT_EQ(distinct.size(), lines.size());
