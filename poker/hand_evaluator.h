@@ -122,25 +122,24 @@ class HandEvaluator {
     uint64_t seen = 0;
     uint32_t taken = 0;
     if (suit < 0) {
-      int shift[7];
+      uint64_t one[7];
       uint64_t held = 0;
       for (int i = 0; i < 7; ++i) {
-        shift[i] = kNibbleShift[cards[i]];
-        held += uint64_t{1} << shift[i];
+        one[i] = kValueOne[cards[i]];
+        held += one[i];
       }
       // Mostly each value is needed as often as it is held, or not at all: then every card of a
       // needed value is taken, whatever came before it. Per nibble, bit 3 of need + 8 - held is
       // set when need >= held, and bit 3 of need + 7 when need >= 1.
       const uint64_t over =
           ~((need | kNibbleHighs) - held) & ((need + kNibbleSevens) & kNibbleHighs);
-      if (over == 0) {
-        for (int i = 0; i < 7; ++i)
-          taken |= static_cast<uint32_t>(((need >> shift[i]) & 0xF) != 0) << i;
+      if (over == 0) [[likely]] {
+        for (int i = 0; i < 7; ++i) taken |= static_cast<uint32_t>((need & one[i] * 0xF) != 0) << i;
       } else {
         for (int i = 0; i < 7; ++i) {
-          taken |= static_cast<uint32_t>(((seen >> shift[i]) & 0xF) < ((need >> shift[i]) & 0xF))
-                   << i;
-          seen += uint64_t{1} << shift[i];
+          const int shift = kNibbleShift[cards[i]];
+          taken |= static_cast<uint32_t>(((seen >> shift) & 0xF) < ((need >> shift) & 0xF)) << i;
+          seen += one[i];
         }
       }
     } else {
@@ -215,6 +214,12 @@ class HandEvaluator {
     std::array<uint8_t, 52> shifts{};
     for (int c = 0; c < 52; ++c) shifts[c] = static_cast<uint8_t>(4 * (c % 13));
     return shifts;
+  }();
+  // 1 in the nibble of the card's value.
+  static constexpr std::array<uint64_t, 52> kValueOne = [] {
+    std::array<uint64_t, 52> ones{};
+    for (int c = 0; c < 52; ++c) ones[c] = uint64_t{1} << (4 * (c % 13));
+    return ones;
   }();
   static constexpr uint64_t kNibbleHighs = 0x8888888888888ull;  // bit 3 of 13 nibbles
   static constexpr uint64_t kNibbleSevens = 0x7777777777777ull;
