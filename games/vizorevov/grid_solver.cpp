@@ -71,8 +71,9 @@ void GridSolver::AnalyzeBoard(const Board& board) {
   if (usual_) {
     for (int i = 0; i < cells; ++i) {
       const Card& c = cells_[static_cast<size_t>(i)];
+      const uint32_t v = static_cast<uint32_t>(c.GetValue() - 2);
       cellCode_[static_cast<size_t>(i)] =
-          static_cast<uint8_t>((c.GetValue() - 2) | VizoRevov::SuitIndex(c.GetSuit()) << 4);
+          v | static_cast<uint32_t>(VizoRevov::SuitIndex(c.GetSuit())) << 4 | (1u << v) << 8;
     }
     AnalyzeUsualBoard();
     for (int r = 0; r < 10; ++r) pathCount_ += counts_[static_cast<size_t>(r)];
@@ -158,7 +159,7 @@ void GridSolver::AnalyzeUsualBoard() {
 
   const TablePoker::ValueStates& states = TablePoker::ValueStates::Get();
   const TablePoker::HandEvaluator& ev = TablePoker::HandEvaluator::Get();
-  const uint8_t* __restrict code = cellCode_.data();
+  const uint32_t* __restrict code = cellCode_.data();
   // Each prefix, packed: its state's row in the next table (state * 13), its value bits, and
   // the suit all its cards share (4 when they do not).
   auto pack = [](uint64_t row, uint64_t values, uint64_t suit) {
@@ -172,10 +173,10 @@ void GridSolver::AnalyzeUsualBoard() {
     const uint16_t* __restrict next = states.NextTable(static_cast<int>(level));
     for (size_t p = 0; p < nodes; ++p) {
       const uint32_t c = code[node[p] & 0xFF];
-      const uint32_t v = c & 0xF, suit = c >> 4;
+      const uint32_t v = c & 0xF, suit = c >> 4 & 0xF;
       const uint64_t from = level > 0 ? up[node[p] >> 8] : pack(0, 0, suit);
       const uint64_t shared = from >> 33 == suit ? suit : 4;
-      out[p] = pack(next[(from & 0xFFFFF) + v] * 13u, (from >> 20 & 0x1FFF) | 1u << v, shared);
+      out[p] = pack(next[(from & 0xFFFFF) + v] * 13u, (from >> 20 & 0x1FFF) | c >> 8, shared);
     }
   }
   // Each group: one more read, in tree order; and which strengths the board holds.
@@ -191,8 +192,8 @@ void GridSolver::AnalyzeUsualBoard() {
     const uint32_t c = code[leaf[i] & 0xFF];
     const uint32_t v = c & 0xF;
     uint16_t s;
-    if ((p >> 33) == (c >> 4)) [[unlikely]]
-      s = ev.FlushStrength(static_cast<uint32_t>(p >> 20 & 0x1FFF) | 1u << v);
+    if ((p >> 33) == (c >> 4 & 0xF)) [[unlikely]]
+      s = ev.FlushStrength(static_cast<uint32_t>(p >> 20 & 0x1FFF) | c >> 8);
     else
       s = five[(p & 0xFFFFF) + v];
     strength[i] = s;

@@ -102,9 +102,9 @@ class GridSolver {
   std::shared_ptr<const VizoRevov::PathTable> treeTable_;  // the table the tree was built for
   PathTree tree_;
   std::array<std::vector<uint64_t>, 4> prefix_;
-  std::array<uint8_t, 256> cellCode_{};  // value index 0..12 | suit index << 4
-  std::vector<uint16_t> strengths_;      // per leaf of the tree: HandEvaluator strength
-  std::vector<uint8_t> present_;         // per HandEvaluator strength: 1 when a group has it
+  std::array<uint32_t, 256> cellCode_{};  // value index 0..12 | suit index << 4 | value bit << 8
+  std::vector<uint16_t> strengths_;       // per leaf of the tree: HandEvaluator strength
+  std::vector<uint8_t> present_;          // per HandEvaluator strength: 1 when a group has it
   // The within-rank strength of table group i (computed when asked: counting the board's
   // hands needs only their ranks).
   int StrengthAt(size_t i) const;
