@@ -205,7 +205,9 @@ struct HandSet {
     count[static_cast<size_t>(x)] = static_cast<uint8_t>(now);
     squares += 2 * old + 1;
     const unsigned flip = old ^ now;
-    for (int k = 0; k < 6; ++k) plane[static_cast<size_t>(k)] ^= uint64_t{(flip >> k) & 1u} << x;
+    const uint64_t bit = Bit(x);
+    for (int k = 0; k < 6; ++k)
+      plane[static_cast<size_t>(k)] ^= bit & (0 - uint64_t{(flip >> k) & 1u});
   }
   void Add(int x, int y) {
     partners[static_cast<size_t>(x)] |= Bit(y);
