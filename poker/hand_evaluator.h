@@ -47,7 +47,7 @@ class HandEvaluator {
 
   static constexpr Partial Empty() { return {kSuitStart, 0}; }
   static constexpr Partial Add(Partial p, int card) {
-    return {p.key + kCardKey[card], p.mask | (uint64_t{1} << kCardBitShift[card])};
+    return {p.key + kCardKey[card], p.mask | kCardBit[card]};
   }
 
   // Calls fn(p) with the sum of every seven-card set in lexicographic order of card codes; the
@@ -204,10 +204,10 @@ class HandEvaluator {
     for (int c = 0; c < 52; ++c) keys[c] = kRankKey[c % 13] + (uint64_t{1} << (32 + 4 * (c / 13)));
     return keys;
   }();
-  static constexpr std::array<uint8_t, 52> kCardBitShift = [] {
-    std::array<uint8_t, 52> shifts{};
-    for (int c = 0; c < 52; ++c) shifts[c] = static_cast<uint8_t>(16 * (c / 13) + c % 13);
-    return shifts;
+  static constexpr std::array<uint64_t, 52> kCardBit = [] {
+    std::array<uint64_t, 52> bits{};
+    for (int c = 0; c < 52; ++c) bits[c] = uint64_t{1} << (16 * (c / 13) + c % 13);
+    return bits;
   }();
 
   static constexpr std::array<uint8_t, 52> kNibbleShift = [] {
