@@ -60,8 +60,6 @@ class ValueStates {
     return static_cast<uint32_t>(bits >> (16 * suit)) & 0x1FFF;
   }
 
-  // The cards after `last` (code) given the state, suit counts and value bits of the cards up
-  // to it: fn for each with its strength. `row` is the strengths row of the state.
   // Every set of N cards whose first `Held` are held (state, suit counts, value bits) and the
   // rest come from card `from` up.
   template <int N, int Held, class F>
@@ -73,6 +71,8 @@ class ValueStates {
   static void LastTwo(const State* next, const std::vector<Strength>& rows, const HandEvaluator& ev,
                       int last, uint32_t counts, uint64_t bits, std::array<uint8_t, N>& codes,
                       F& fn);
+  // The last card after `last` (a code): fn for each with its strength. `row` is the held
+  // cards' strengths row, `counts` and `bits` their suits and values.
   template <int N, class F>
   static void Finish(const Strength* row, const HandEvaluator& ev, int last, uint32_t counts,
                      uint64_t bits, std::array<uint8_t, N>& codes, F& fn);
