@@ -434,28 +434,22 @@ TEST_P(ConnectionTest, AFailedDeviceLoginReportsNameAndMessage) {
   EXPECT_FALSE(Prefs().HasKey(BackendConnection::DeviceIdKey));  // nothing stored for a failed login
 }
 
-TEST_P(ConnectionTest, OperationsTheServiceDoesNotOfferYetFailInALaterFrame) {
+// The prize data comes with the prizes; the operator's account service with the operator pages.
+TEST_P(ConnectionTest, OperationsTheServiceDoesNotOfferYetFailInALaterFrameAndKeepTheSession) {
   ASSERT_TRUE(Login().ok);
-  std::vector<Outcome> outcomes(6);
-  auto ok = [](Outcome& o) { return [&o](auto&&...) { ++o.callbacks, o.ok = true; }; };
-  auto fail = [](Outcome& o) { return [&o](const std::string& t) { ++o.callbacks, o.text = t; }; };
-  connection_->SubmitGameResult({"{}"}, ok(outcomes[0]), fail(outcomes[0]));
-  connection_->RetrieveTopRecords("board", 3, ok(outcomes[1]), fail(outcomes[1]));
-  connection_->RetrieveProximalRecords("board", ok(outcomes[2]), fail(outcomes[2]), 5);
-  connection_->GetStatsData({}, ok(outcomes[3]), fail(outcomes[3]));
-  connection_->GetPrizingData(ok(outcomes[4]), fail(outcomes[4]));
-  connection_->SkipDays(1, ok(outcomes[5]), fail(outcomes[5]));
-  Outcome info, claim;
-  connection_->GetVardelUserInfo("ip", "t", "s", "w", ok(info), [&](PrizingErrorCodes c) { ++info.callbacks, info.code = static_cast<int>(c); });
-  connection_->ClaimPrizeRequest(0, "p", "ip", "t", "s", "w", ok(claim), [&](PrizingErrorCodes c) { ++claim.callbacks, claim.code = static_cast<int>(c); });
-  for (Outcome& o : outcomes) EXPECT_EQ(o.callbacks, 0);
-  for (Outcome& o : outcomes) Wait(o);
-  for (Outcome& o : outcomes) {
-    EXPECT_FALSE(o.ok);
-    EXPECT_EQ(o.text.rfind("NotAvailable ", 0), 0u) << o.text;
-  }
+  Outcome prizes, info, claim;
+  connection_->GetPrizingData([&](auto&&...) { ++prizes.callbacks, prizes.ok = true; },
+                              [&](const std::string& t) { ++prizes.callbacks, prizes.text = t; });
+  connection_->GetVardelUserInfo("203.0.113.7", "t", "s", "w", [&](auto&&...) { ++info.callbacks, info.ok = true; },
+                                 [&](PrizingErrorCodes c) { ++info.callbacks, info.code = static_cast<int>(c); });
+  connection_->ClaimPrizeRequest(0, "prize_1", "203.0.113.7", "t", "s", "w",
+                                 [&](auto&&...) { ++claim.callbacks, claim.ok = true; },
+                                 [&](PrizingErrorCodes c) { ++claim.callbacks, claim.code = static_cast<int>(c); });
+  EXPECT_EQ(prizes.callbacks + info.callbacks + claim.callbacks, 0);
+  Wait(prizes);
   Wait(info);
   Wait(claim);
+  EXPECT_EQ(prizes.text.rfind("NotAvailable ", 0), 0u) << prizes.text;
   EXPECT_EQ(info.code, static_cast<int>(PrizingErrorCodes::BackendGetUserInfoError));
   EXPECT_EQ(claim.code, static_cast<int>(PrizingErrorCodes::BackendClaimPrizeError));
   EXPECT_EQ(connection_->GetConnectionState(), DataBackendConnectionState::Connected);
