@@ -19,6 +19,7 @@ namespace {
 constexpr size_t kMaxNameLength = 64;
 constexpr size_t kMaxLeaderboards = 8;
 constexpr int kMaxLogDepth = 8;
+constexpr int kMaxParseDepth = 32;
 
 const char* PeriodSuffix(Period period) {
   switch (period) {
@@ -163,14 +164,17 @@ CheckedLog CheckGameLog(const Json& entry) {
   };
   if (!entry.is_string()) return refuse("a game log must be a text holding a JSON object");
   const std::string& text = entry.get_ref<const std::string&>();
-  if (text.size() > kMaxLogBytes)
-    return refuse("a game log must be at most " + std::to_string(kMaxLogBytes) + " bytes long");
-  if (!JsonNestsWithin(text, kMaxLogDepth))
+  // Parsed only when its nesting is safe to parse (and write out again).
+  if (!JsonNestsWithin(text, kMaxParseDepth))
     return refuse("a game log nests at most " + std::to_string(kMaxLogDepth) + " levels");
   Json log = Json::parse(text, nullptr, false);
   if (log.is_discarded() || !log.is_object()) return refuse("a game log must be a JSON object");
   // Named in the answer even when the log is refused, so that the client can tell which it was.
   if (auto key = log.find("LogKey"); key != log.end() && key->is_string()) out.key = key->get<std::string>();
+  if (text.size() > kMaxLogBytes)
+    return refuse("a game log must be at most " + std::to_string(kMaxLogBytes) + " bytes long");
+  if (!JsonNestsWithin(text, kMaxLogDepth))
+    return refuse("a game log nests at most " + std::to_string(kMaxLogDepth) + " levels");
   auto type = log.find("GameType");
   if (type == log.end() || !type->is_string()) return refuse("GameType must be a game's name");
   const GameRules* game = FindGame(type->get_ref<const std::string&>());

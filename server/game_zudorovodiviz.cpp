@@ -14,16 +14,21 @@ constexpr int64_t kMaxScore = 10'000'000;
 constexpr int64_t kMaxRounds = 1000;
 constexpr size_t kHandRanks = 10;
 
-// The regular rounds of a game (the lightning answers are not among them).
-int64_t Regular(const Json& log) {
+// The regular rounds of a game (the shipped tuning's round count): a perfect game answers all of
+// them right. The log does not say how many it had: its round counts include the lightning
+// answers, which take the type of the last round.
+constexpr int64_t kRegularRounds = 10;
+
+// The rounds of a game, regular and lightning, whatever their type.
+int64_t Rounds(const Json& log) {
   return Int(log, "NumChooseZudorovodIvizRounds") + Int(log, "NumRateSingleHandRounds");
 }
 
 std::string Relations(const Json& log) {
-  const int64_t regular = Regular(log);
-  for (const char* member : {"NumChoiceWins", "NumOutcomeWins", "NumChoiceStreaks", "NumOutcomeStreaks"})
-    if (Int(log, member) > regular)
-      return std::string(member) + " is more than the regular rounds";
+  const int64_t rounds = Rounds(log);
+  for (const char* member : {"NumChoices", "NumChoiceWins", "NumOutcomeWins", "NumChoiceStreaks", "NumOutcomeStreaks"})
+    if (Int(log, member) > rounds)
+      return std::string(member) + " is more than the rounds played";
   if (Int(log, "NumGreatChoices") + Int(log, "NumNiceChoices") > Int(log, "NumChoiceWins"))
     return "NumGreatChoices and NumNiceChoices are more than NumChoiceWins";
   if (Int(log, "NumCorrectWeakRatings") + Int(log, "NumCorrectGoodRatings") +
@@ -33,13 +38,10 @@ std::string Relations(const Json& log) {
   return "";
 }
 
-// A perfect game: every regular round answered right.
-bool Perfect(const Json& log) {
-  return Regular(log) > 0 && Int(log, "NumChoiceWins") == Regular(log);
-}
+bool Perfect(const Json& log) { return Int(log, "NumChoiceWins") >= kRegularRounds; }
 
 Json Statistics(const std::vector<PlayedLog>& logs, int64_t now) {
-  int64_t highest = 0, total = 0, perfect = 0, choiceWins = 0, outcomeWins = 0, regular = 0;
+  int64_t highest = 0, total = 0, perfect = 0, choiceWins = 0, outcomeWins = 0, choices = 0;
   int64_t choiceStreak = 0, outcomeStreak = 0, lightning = 0, choose = 0, rate = 0;
   int64_t weak = 0, good = 0, strong = 0;
   int64_t ranks[kHandRanks] = {};
@@ -54,7 +56,7 @@ Json Statistics(const std::vector<PlayedLog>& logs, int64_t now) {
     perfect += Perfect(log) ? 1 : 0;
     choiceWins += Int(log, "NumChoiceWins");
     outcomeWins += Int(log, "NumOutcomeWins");
-    regular += Regular(log);
+    choices += Int(log, "NumChoices");
     choiceStreak = std::max(choiceStreak, Int(log, "NumChoiceStreaks"));
     outcomeStreak = std::max(outcomeStreak, Int(log, "NumOutcomeStreaks"));
     lightning = std::max(lightning, Int(log, "NumLightningRounds"));
@@ -83,9 +85,10 @@ Json Statistics(const std::vector<PlayedLog>& logs, int64_t now) {
       {"HighScore", static_cast<double>(highest)},
       {"AverageScore", Mean(static_cast<double>(total), count)},
       {"PerfectGames", static_cast<double>(perfect)},
-      {"ChoiceWinPercent", PercentOf(static_cast<double>(regular), static_cast<double>(choiceWins))},
+      // Of the answers given (time-outs left out).
+      {"ChoiceWinPercent", PercentOf(static_cast<double>(choices), static_cast<double>(choiceWins))},
       {"ChoiceHighStreak", static_cast<double>(choiceStreak)},
-      {"OutcomeWinPercent", static_cast<double>(PercentOf(static_cast<double>(regular), static_cast<double>(outcomeWins)))},
+      {"OutcomeWinPercent", static_cast<double>(PercentOf(static_cast<double>(choices), static_cast<double>(outcomeWins)))},
       {"OutcomeHighStreak", static_cast<double>(outcomeStreak)},
       {"LightningRound", static_cast<double>(lightning)},
       {"ChooseStrongestRounds", static_cast<double>(choose)},
