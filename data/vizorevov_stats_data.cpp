@@ -247,8 +247,12 @@ void VizoRevovStatsData::SetHistoryStats(int index, StatsHistoryRow& row) const 
   row.AddStat(GetHighestHandScoresFromLastTenGames(index), Localized("graph_names_highest_hand"), false);
   row.AddStat(GetNumberOfNutHandsFromLastTenGames(index), Localized("graph_names_nut_hands"), false);
   row.AddStat(GetBonusRoundResultsFromLastTenGames(index), Localized("graph_names_bonus_hand"), true);
+  // A card without a value or without a suit is no card at all ("00"), which hides the hand.
   std::array<std::string, 5> cards;
-  for (int c = 0; c < handSize; ++c) cards[static_cast<size_t>(c)] = CardValue(index, c) + CardSuit(index, c);
+  for (int c = 0; c < handSize; ++c) {
+    const std::string value = CardValue(index, c), suit = CardSuit(index, c);
+    cards[static_cast<size_t>(c)] = value == EmptyCardValue || suit == EmptyCardSuit ? "00" : value + suit;
+  }
   row.SetBestHand(cards);
   row.SetTimeStamp(GetLastTenGamesTimes(index));
 }
