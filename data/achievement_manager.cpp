@@ -27,7 +27,8 @@ void AchievementManager::CacheChallengeDefinitionsForGame(GameType game,
 AchievementManager::ChallengeStatus AchievementManager::GetChallengeStatus(
     const std::string& id) const {
   for (const ProgressionState::ChallengeStatus& status : challengeStatuses_)
-    if (status.Id == id) return status.Completed ? ChallengeStatus::Completed : ChallengeStatus::Active;
+    if (status.Id == id)
+      return status.Completed ? ChallengeStatus::Completed : ChallengeStatus::Active;
   return ChallengeStatus::NotActive;
 }
 
@@ -92,7 +93,8 @@ void AchievementManager::EvaluateChallenges(const GameLogBase* gameLog, GameType
     for (ProgressionState::ChallengeStatus& status : challengeStatuses_)
       if (status.Id == id) status.Completed = true;
     if (onCompleted) onCompleted(game, id);
-    if (ProgressionManager::Exists()) ProgressionManager::Instance()->SetShouldShowPrizeNotification(true);
+    if (ProgressionManager::Exists())
+      ProgressionManager::Instance()->SetShouldShowPrizeNotification(true);
     return;
   }
 }

@@ -31,8 +31,8 @@ class AchievementManager {
   enum class ChallengeStatus : int32_t { NotActive = 0, Active = 1, Completed = 2 };
 
   struct RuntimeChallengeDefinition {
-    std::string Id;         // the level data's challenge id
-    std::string LevelName;  // the Name of the level that lists it
+    std::string Id;                                  // the level data's challenge id
+    std::string LevelName;                           // the Name of the level that lists it
     std::shared_ptr<const ChallengeData> Challenge;  // may be absent
     ChallengeStatus Status = ChallengeStatus::NotActive;
     int32_t PrizeIndex = -1;

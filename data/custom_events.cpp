@@ -180,14 +180,6 @@ Parameters CustomEvents::PrizeBoxInitiated::Body(const std::string& prizeName,
   return p;
 }
 
-Parameters CustomEvents::PrizeBoxOpened::Body(const std::string& prizeName,
-                                              const std::string& challengeName) {
-  Parameters p;
-  Add(p, Paremeters::PrizeName, prizeName);
-  Add(p, Paremeters::ChallengeName, challengeName);
-  return p;
-}
-
 Parameters CustomEvents::TutorialSkipped::Body(const std::string& tutorialType,
                                                int32_t progression) {
   Parameters p;

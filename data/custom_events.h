@@ -66,7 +66,12 @@ class CustomEvents {
 
   struct GameFinished {
     static constexpr std::string_view Key = "game_finished";
-    enum class Paremeters : int32_t { GameType = 0, GameLevel = 1, LevelUp = 2, ChallengeCompleted = 3 };
+    enum class Paremeters : int32_t {
+      GameType = 0,
+      GameLevel = 1,
+      LevelUp = 2,
+      ChallengeCompleted = 3
+    };
     static Parameters Body(GameType game, int32_t gameLevel, bool levelUp, bool challengeCompleted);
   };
   struct PersonalizedAccount {
@@ -92,8 +97,10 @@ class CustomEvents {
   };
   struct PrizeBoxOpened {
     static constexpr std::string_view Key = "prize_box_opened";
-    enum class Paremeters : int32_t { PrizeName = 0, ChallengeName = 1 };
-    static Parameters Body(const std::string& prizeName, const std::string& challengeName);
+    using Paremeters = PrizeBoxInitiated::Paremeters;
+    static Parameters Body(const std::string& prizeName, const std::string& challengeName) {
+      return PrizeBoxInitiated::Body(prizeName, challengeName);
+    }
   };
   struct TutorialSkipped {
     static constexpr std::string_view Key = "tutorial_skipped";
@@ -179,8 +186,9 @@ class CustomEvents {
   };
 };
 
-ENGINE_ENUM_DESCRIBED(CustomEvents::GameFinished::Paremeters, "CustomEvents+GameFinished+Paremeters",
-                      (GameType, "game_type"), (GameLevel, "game_level"), (LevelUp, "level_up"),
+ENGINE_ENUM_DESCRIBED(CustomEvents::GameFinished::Paremeters,
+                      "CustomEvents+GameFinished+Paremeters", (GameType, "game_type"),
+                      (GameLevel, "game_level"), (LevelUp, "level_up"),
                       (ChallengeCompleted, "reward_unlocked"))
 ENGINE_ENUM_DESCRIBED(CustomEvents::PersonalizedAccount::Paremeters,
                       "CustomEvents+PersonalizedAccount+Paremeters", (Language, "language"),
@@ -194,23 +202,21 @@ ENGINE_ENUM_DESCRIBED(CustomEvents::VardelAccountAttempt::Paremeters,
 ENGINE_ENUM_DESCRIBED(CustomEvents::PrizeBoxInitiated::Paremeters,
                       "CustomEvents+PrizeBoxInitiated+Paremeters", (PrizeName, "prize_name"),
                       (ChallengeName, "challenge_name"))
-ENGINE_ENUM_DESCRIBED(CustomEvents::PrizeBoxOpened::Paremeters,
-                      "CustomEvents+PrizeBoxOpened+Paremeters", (PrizeName, "prize_name"),
-                      (ChallengeName, "challenge_name"))
 ENGINE_ENUM_DESCRIBED(CustomEvents::TutorialSkipped::Paremeters,
                       "CustomEvents+TutorialSkipped+Paremeters", (TutorialType, "tutorial_type"),
                       (Progression, "progression"))
 ENGINE_ENUM_DESCRIBED(CustomEvents::TutorialCompleted::Paremeters,
                       "CustomEvents+TutorialCompleted+Paremeters", (TutorialType, "tutorial_type"))
-ENGINE_ENUM_DESCRIBED(CustomEvents::FirstDisplay::Paremeters, "CustomEvents+FirstDisplay+Paremeters",
-                      (BuildType, "build_type"))
+ENGINE_ENUM_DESCRIBED(CustomEvents::FirstDisplay::Paremeters,
+                      "CustomEvents+FirstDisplay+Paremeters", (BuildType, "build_type"))
 ENGINE_ENUM_DESCRIBED(CustomEvents::ForgotPasswordButton::Paremeters,
                       "CustomEvents+ForgotPasswordButton+Paremeters",
                       (AccountExists, "account_exists"))
 ENGINE_ENUM_DESCRIBED(CustomEvents::AgeGate::Paremeters, "CustomEvents+AgeGate+Paremeters",
                       (Passed, "passed"))
-ENGINE_ENUM_DESCRIBED(CustomEvents::TutorialIntro::Paremeters, "CustomEvents+TutorialIntro+Paremeters",
-                      (TappedOk, "tapped_ok"), (Swiped, "swiped"))
+ENGINE_ENUM_DESCRIBED(CustomEvents::TutorialIntro::Paremeters,
+                      "CustomEvents+TutorialIntro+Paremeters", (TappedOk, "tapped_ok"),
+                      (Swiped, "swiped"))
 ENGINE_ENUM_DESCRIBED(CustomEvents::TutorialChallenges::Paremeters,
                       "CustomEvents+TutorialChallenges+Paremeters",
                       (TappedChallenges, "tapped_challenges"), (TappedOk, "tapped_ok"))
@@ -219,7 +225,7 @@ ENGINE_ENUM_DESCRIBED(CustomEvents::ChallengeTapped::Paremeters,
                       (ChallengeId, "challenge_id"), (ChallengeCompleted, "challenge_completed"))
 ENGINE_ENUM_DESCRIBED(CustomEvents::GameStarted::Paremeters, "CustomEvents+GameStarted+Paremeters",
                       (Minigame, "minigame"))
-ENGINE_ENUM_DESCRIBED(CustomEvents::PrizesViewed::Paremeters, "CustomEvents+PrizesViewed+Paremeters",
-                      (UnclaimedPrizes, "unclaimed_prizes"))
-ENGINE_ENUM_DESCRIBED(CustomEvents::PrizingError::Paremeters, "CustomEvents+PrizingError+Paremeters",
-                      (ErrorCode, "error_code"))
+ENGINE_ENUM_DESCRIBED(CustomEvents::PrizesViewed::Paremeters,
+                      "CustomEvents+PrizesViewed+Paremeters", (UnclaimedPrizes, "unclaimed_prizes"))
+ENGINE_ENUM_DESCRIBED(CustomEvents::PrizingError::Paremeters,
+                      "CustomEvents+PrizingError+Paremeters", (ErrorCode, "error_code"))

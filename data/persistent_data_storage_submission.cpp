@@ -39,8 +39,7 @@ void PersistentDataStorage::AddPendingGameLog(std::string serializedLog) {
   WritePending();
 }
 
-void PersistentDataStorage::SubmitPendingData(std::function<void(int)> onSuccess,
-                                              Callback onFail) {
+void PersistentDataStorage::SubmitPendingData(std::function<void(int)> onSuccess, Callback onFail) {
   const bool upload = engine::net::IsInternetReachable() &&
                       BackEnd().GetConnectionState() == DataBackendConnectionState::Connected;
   if (ProgressionManager::Exists())
@@ -122,7 +121,9 @@ void PersistentDataStorage::OnBatchAccepted(uint64_t batchId) {
   // The accepted logs by their keys: wherever they are now, and nothing else.
   std::unordered_set<std::string> keys(submission_.keys.begin(), submission_.keys.end());
   std::vector<std::string>& pending = Pending();
-  auto accepted = [&](const std::string& log) { return keys.erase(OfflineGameLogs::KeyOf(log)) > 0; };
+  auto accepted = [&](const std::string& log) {
+    return keys.erase(OfflineGameLogs::KeyOf(log)) > 0;
+  };
   pending.erase(std::remove_if(pending.begin(), pending.end(), accepted), pending.end());
   WritePending();
   submission_.accepted += static_cast<int>(submission_.keys.size());

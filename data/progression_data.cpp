@@ -52,8 +52,7 @@ std::shared_ptr<const ProgressionData> ProgressionAssets::Levels(const std::stri
 }
 
 std::shared_ptr<const ChallengeData> ProgressionAssets::Challenge(const std::string& resourcePath) {
-  if (auto found = challenges_.find(resourcePath); found != challenges_.end())
-    return found->second;
+  if (auto found = challenges_.find(resourcePath); found != challenges_.end()) return found->second;
   std::shared_ptr<const ChallengeData> challenge;
   std::optional<std::string> text = engine::LoadTextResource(resourcePath);
   std::string error;

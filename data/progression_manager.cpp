@@ -27,7 +27,8 @@ std::optional<int> LevelNumber(const ProgressionData::Level& level) {
 
 // The index of the level shown for a stored level index: the nearest level of the list.
 size_t ShownLevel(const ProgressionData& data, int32_t index) {
-  return static_cast<size_t>(std::clamp<int64_t>(index, 0, static_cast<int64_t>(data.Levels.size()) - 1));
+  return static_cast<size_t>(
+      std::clamp<int64_t>(index, 0, static_cast<int64_t>(data.Levels.size()) - 1));
 }
 
 }  // namespace
@@ -96,21 +97,26 @@ void ProgressionManager::SetupAchievementManager() {
       }
     }
   }
-  achievementManager_ = std::make_unique<AchievementManager>(record);
+  achievementManager_ = std::make_shared<AchievementManager>(record);
   for (const MiniGames::MiniGameData& entry : games)
     if (std::shared_ptr<const ProgressionData> data = GetProgressionData(entry.MiniGame))
       achievementManager_->CacheChallengeDefinitionsForGame(entry.MiniGame, *data);
 }
 
-AchievementManager& ProgressionManager::Achievements() {
+std::shared_ptr<AchievementManager> ProgressionManager::Bookkeeping() {
   if (!achievementManager_ || achievementManager_->Record() != Record()) SetupAchievementManager();
-  return *achievementManager_;
+  return achievementManager_;
+}
+
+AchievementManager& ProgressionManager::Achievements() {
+  return *Bookkeeping();
 }
 
 // --- after a game --------------------------------------------------------------------------
 
 void ProgressionManager::GameCompleted(const std::shared_ptr<GameLogBase>& gameLog) {
-  AchievementManager& achievements = Achievements();
+  const std::shared_ptr<AchievementManager> bookkeeping = Bookkeeping();
+  AchievementManager& achievements = *bookkeeping;
   std::shared_ptr<ProgressionState> record = Record();
   const GameType game = PersistentDataStorage::LocalCache().CurrentGame();
   std::shared_ptr<const ProgressionData> data = GetProgressionData(game);
@@ -120,9 +126,9 @@ void ProgressionManager::GameCompleted(const std::shared_ptr<GameLogBase>& gameL
     const bool newHighScore = record->SubmitPotentialHighScore(game, score);
     OnPostGameScoreUpdate.Invoke(game, score, newHighScore);
   }
-  achievements.EvaluateChallenges(
-      gameLog.get(), game,
-      [this](GameType g, const std::string& id) { OnAchievementCompleted.Invoke(g, id); });
+  achievements.EvaluateChallenges(gameLog.get(), game, [this](GameType g, const std::string& id) {
+    OnAchievementCompleted.Invoke(g, id);
+  });
   if (!data) return;
 
   if (gameLog && score > 0) record->IncrementGameCount(game);
@@ -149,7 +155,8 @@ void ProgressionManager::GetCurrentProgression(GameType game, std::string& displ
     return;
   }
   const ProgressionState& record = *Record();
-  const ProgressionData::Level& level = data->Levels[ShownLevel(*data, record.CurrentLevelCount(game))];
+  const ProgressionData::Level& level =
+      data->Levels[ShownLevel(*data, record.CurrentLevelCount(game))];
   displayLevel = level.Name;
   progress = level.NumGamesToProgress == 0
                  ? 0.0f

@@ -42,8 +42,8 @@ class ProgressionManager : public NQSingleton<ProgressionManager>, public IBoots
 
   static constexpr std::string_view ProgressionFile = PlayerFiles::ProgressionFile;
 
-  engine::Event<GameType, std::string> OnAchievementCompleted;  // game, challenge id
-  engine::Event<GameType, int32_t> OnLevelUp;                   // game, new level index
+  engine::Event<GameType, std::string> OnAchievementCompleted;   // game, challenge id
+  engine::Event<GameType, int32_t> OnLevelUp;                    // game, new level index
   engine::Event<GameType, int32_t, bool> OnPostGameScoreUpdate;  // game, score, new high score
 
   // Registers the instance.
@@ -88,6 +88,9 @@ class ProgressionManager : public NQSingleton<ProgressionManager>, public IBoots
   static std::shared_ptr<ProgressionState> Record();
   void SetupAchievementManager();
 
+  std::shared_ptr<AchievementManager> Bookkeeping();
+
   ProgressionAssets assets_;
-  std::unique_ptr<AchievementManager> achievementManager_;
+  // Shared, so that a call that is using it keeps it while a query rebuilds it.
+  std::shared_ptr<AchievementManager> achievementManager_;
 };

@@ -56,7 +56,8 @@ TEST_F(ChallengesFixture, EachGamesCurrentChallengeIsItsFirstOpenOneInUnlockingO
   PersistentDataStorage::LocalCache().SetCurrentGame(GameType::VizoRevov);
   EXPECT_EQ(Ids(progression->GetUpcomingChallenges()), "C=1 D=0 N=0 ");
   EXPECT_EQ(Ids(progression->GetAllChallenges()), "A=1 C=1 D=0 N=0 B=1 pre=1 ");
-  EXPECT_EQ(progression->GetCurrentChallenge(), progression->GetCurrentChallenge(GameType::VizoRevov))
+  EXPECT_EQ(progression->GetCurrentChallenge(),
+            progression->GetCurrentChallenge(GameType::VizoRevov))
       << "the same shared definition";
 
   // A game that meets A and C completes A only; C is current now and completes later.
@@ -109,7 +110,8 @@ TEST_F(ChallengesFixture, LockedAndAssetlessChallengesAreNeverCompleted) {
   EXPECT_FALSE(progression->GetChallengeData(GameType::ZudorovodIviz, "D")) << "another game's";
 
   // Without an open challenge, every challenge of the game that is not completed is upcoming.
-  StartWith(R"([{"Id":"N","Completed":true},{"Id":"A","Completed":true},{"Id":"C","Completed":true}])");
+  StartWith(
+      R"([{"Id":"N","Completed":true},{"Id":"A","Completed":true},{"Id":"C","Completed":true}])");
   PersistentDataStorage::LocalCache().SetCurrentGame(GameType::VizoRevov);
   EXPECT_EQ(Current(GameType::VizoRevov), "none");
   EXPECT_EQ(Ids(progression->GetUpcomingChallenges()), "D=0 ");

@@ -73,7 +73,8 @@ TEST_P(QueueRuns, SendsSpacedBatchesAndRemovesLogsOnlyOnceAccepted) {
   EXPECT_EQ(FileLines(), queued) << "each log is in the file as soon as it is queued";
   if (c.refusedBatch >= 0) {
     for (int i = 0; i < c.refusedBatch; ++i) backend.Script(BackendOp::SubmitGameResult, {});
-    backend.Script(BackendOp::SubmitGameResult, FakeAnswer::Failure("script error").AsScriptError());
+    backend.Script(BackendOp::SubmitGameResult,
+                   FakeAnswer::Failure("script error").AsScriptError());
   }
   Submit();
   size_t answered = 0, accepted = 0;
@@ -111,19 +112,19 @@ TEST_P(QueueRuns, SendsSpacedBatchesAndRemovesLogsOnlyOnceAccepted) {
   EXPECT_EQ(FileLines(), Pending());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Queue, QueueRuns,
-    testing::Values(RunCase{"Empty", 0, -1, {}, {0}, 0, 0},
-                    RunCase{"FortyOne", 41, -1, {40, 1}, {41}, 0, 0},
-                    RunCase{"EightyFiveSecondRefused", 85, 1, {40, 40}, {}, 1, 45},
-                    RunCase{"FourHundredForty",
-                            440,
-                            -1,
-                            {40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40},
-                            {440},
-                            0,
-                            0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Queue, QueueRuns,
+                         testing::Values(RunCase{"Empty", 0, -1, {}, {0}, 0, 0},
+                                         RunCase{"FortyOne", 41, -1, {40, 1}, {41}, 0, 0},
+                                         RunCase{
+                                             "EightyFiveSecondRefused", 85, 1, {40, 40}, {}, 1, 45},
+                                         RunCase{"FourHundredForty",
+                                                 440,
+                                                 -1,
+                                                 {40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40},
+                                                 {440},
+                                                 0,
+                                                 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(QueueFixture, NothingPendingOnlineAnswersAtOnceWithoutTouchingTheFile) {
   Submit();
@@ -137,8 +138,8 @@ TEST_F(QueueFixture, OfflineOrNotConnectedFailsAtOnceAndKeepsEverything) {
   const Strings queued = QueueLogs(3);
   for (bool online : {false, true}) {
     env.online = online;
-    backend.state = online ? DataBackendConnectionState::NotConnected
-                           : DataBackendConnectionState::Connected;
+    backend.state =
+        online ? DataBackendConnectionState::NotConnected : DataBackendConnectionState::Connected;
     failures = 0;
     Submit();
     EXPECT_EQ(failures, 1);
@@ -152,7 +153,8 @@ TEST_F(QueueFixture, OfflineOrNotConnectedFailsAtOnceAndKeepsEverything) {
 }
 
 TEST_F(QueueFixture, QueuedLogsKeepTheGamesTextAndCarryAKeyOfTheirOwn) {
-  const std::string game = R"({"BonusStatus":2,"TotalScore":7,"GameType":"VizoRevov","RunType":null})";
+  const std::string game =
+      R"({"BonusStatus":2,"TotalScore":7,"GameType":"VizoRevov","RunType":null})";
   hub->AddPendingGameLog(game);
   hub->AddPendingGameLog("{}");
   const Strings pending = Pending();

@@ -176,7 +176,8 @@ TEST_F(HubFixture, SwitchesAndFirstTimeFlagsReadAndSaveTheirPreferences) {
 }
 
 TEST_F(HubFixture, InitAfterAFailedDeviceLoginSetsUpOfflineWithoutAskingTheBackEnd) {
-  env.dir.Put("Progression.json", R"({"TotalGamesCompleted":5,"LastGameTypePlayed":"VuzOvIzIver"})");
+  env.dir.Put("Progression.json",
+              R"({"TotalGamesCompleted":5,"LastGameTypePlayed":"VuzOvIzIver"})");
   MakeHub();
   backend.state = State::ConnectionFailed;
   hub->Init(Note("home"));
@@ -193,7 +194,8 @@ TEST_F(HubFixture, InitAfterAFailedDeviceLoginSetsUpOfflineWithoutAskingTheBackE
 TEST_F(HubFixture, InitReadsTheAccountStateAndPushesTheLanguageOnce) {
   MakeHub();
   ASSERT_TRUE(localization->SetLanguage(SupportedLocales::French));
-  CustomEvents::Parameters started = CustomEvents::GameStarted::Body(MiniGames::GameType::VizoRevov);
+  CustomEvents::Parameters started =
+      CustomEvents::GameStarted::Body(MiniGames::GameType::VizoRevov);
   CustomEvents::SendCustomEvent("game_started", started);  // signed out: cached
   backend.SignIn();
   backend.playerData["LevelProgress"] = R"({"TotalGamesCompleted":3})";

@@ -34,7 +34,9 @@ class ScoreAtLeastChallenge : public ChallengeData {
 class ScoreLog : public GameLogBase {
  public:
   explicit ScoreLog(int32_t score) : score_(score) {}
-  std::string Serialize() const override { return "{\"TotalScore\":" + std::to_string(score_) + "}"; }
+  std::string Serialize() const override {
+    return "{\"TotalScore\":" + std::to_string(score_) + "}";
+  }
   int32_t TotalScore() const override { return score_; }
 
  private:

@@ -41,19 +41,40 @@ struct ChoiceCase {
 // last game counted becomes the current game.
 TEST_F(ProgressionFixture, LoginTakesTheRecordThatCountedMoreGames) {
   const ChoiceCase cases[] = {
-      {"tie", RecordText(12, "ZudorovodIviz", "cloud"), RecordText(12, "VuzOvIzIver", "file"),
-       12, GameType::ZudorovodIviz, {"cloud"}},
-      {"file ahead", RecordText(12, "ZudorovodIviz", "cloud"),
-       RecordText(13, "VuzOvIzIver", "file"), 13, GameType::VuzOvIzIver, {"file"}},
-      {"cloud ahead", RecordText(14, "VuzOvIzIver", "cloud"), RecordText(13, nullptr, "file"),
-       14, GameType::VuzOvIzIver, {"cloud"}},
+      {"tie",
+       RecordText(12, "ZudorovodIviz", "cloud"),
+       RecordText(12, "VuzOvIzIver", "file"),
+       12,
+       GameType::ZudorovodIviz,
+       {"cloud"}},
+      {"file ahead",
+       RecordText(12, "ZudorovodIviz", "cloud"),
+       RecordText(13, "VuzOvIzIver", "file"),
+       13,
+       GameType::VuzOvIzIver,
+       {"file"}},
+      {"cloud ahead",
+       RecordText(14, "VuzOvIzIver", "cloud"),
+       RecordText(13, nullptr, "file"),
+       14,
+       GameType::VuzOvIzIver,
+       {"cloud"}},
       {"file only", std::nullopt, RecordText(4, "none"), 4, GameType::VizoRevov, {}},
       {"cloud only", RecordText(5, "Bogus"), std::nullopt, 5, GameType::VizoRevov, {}},
       {"neither", std::nullopt, std::nullopt, -1, GameType::VizoRevov, {}},
-      {"unreadable cloud", std::string("{not json"), RecordText(2, "VuzOvIzIver"), 2,
-       GameType::VuzOvIzIver, {}},
-      {"unreadable file", RecordText(3, "ZudorovodIviz"), std::string("[1,2"), 3,
-       GameType::ZudorovodIviz, {}, true},
+      {"unreadable cloud",
+       std::string("{not json"),
+       RecordText(2, "VuzOvIzIver"),
+       2,
+       GameType::VuzOvIzIver,
+       {}},
+      {"unreadable file",
+       RecordText(3, "ZudorovodIviz"),
+       std::string("[1,2"),
+       3,
+       GameType::ZudorovodIviz,
+       {},
+       true},
   };
   for (const ChoiceCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -93,7 +114,8 @@ TEST_F(ProgressionFixture, LoginUnlocksTheChallengesOfEveryLevelReached) {
       {R"({"_levelStatusForGame":{"VizoRevov":{"CurrentLevel":1}}})", {"a", "b", "b2", "z"}},
       {R"({"_levelStatusForGame":{"VizoRevov":{"CurrentLevel":3},"ZudorovodIviz":{"CurrentLevel":1}}})",
        {"a", "b", "b2", "c", "z", "z2"}},
-      {R"({"_levelStatusForGame":{"VizoRevov":{"CurrentLevel":6}}})", {"a", "x", "b", "b2", "c", "z"}},
+      {R"({"_levelStatusForGame":{"VizoRevov":{"CurrentLevel":6}}})",
+       {"a", "x", "b", "b2", "c", "z"}},
       {R"({"_levelStatusForGame":{"VizoRevov":{"CurrentLevel":3}},)"
        R"("ChallengeStatuses":[{"Id":"c","Completed":true},{"Id":"b"}]})",
        {"c+", "b", "a", "b2", "z"}},
@@ -129,11 +151,23 @@ TEST_F(ProgressionFixture, AGameUpdatesScoreCountAndLevelWithItsEventsInOrder) {
            R"(,"HighestScore":)" + std::to_string(high) + "}}}";
   };
   const PostGameCase cases[] = {
-      {"the third game levels up", at(0, 2, 800), 500,
-       {"score VizoRevov 500", "level VizoRevov 1 (record 0)"}, 1, 0, 800, 11},
+      {"the third game levels up",
+       at(0, 2, 800),
+       500,
+       {"score VizoRevov 500", "level VizoRevov 1 (record 0)"},
+       1,
+       0,
+       800,
+       11},
       {"a new high score", at(0, 0, 800), 900, {"score VizoRevov 900 high"}, 0, 1, 900, 11},
-      {"a game of 0 is not counted but the level still rises", at(0, 3), 0,
-       {"score VizoRevov 0", "level VizoRevov 1 (record 0)"}, 1, 0, 0, 10},
+      {"a game of 0 is not counted but the level still rises",
+       at(0, 3),
+       0,
+       {"score VizoRevov 0", "level VizoRevov 1 (record 0)"},
+       1,
+       0,
+       0,
+       10},
       {"no log: nothing is raised or counted", at(0, 1), std::nullopt, {}, 0, 1, 0, 10},
       {"the last level counts on", at(2, 9), 100, {"score VizoRevov 100 high"}, 2, 10, 100, 11},
       {"a level beyond the list", at(7, 1), 100, {"score VizoRevov 100 high"}, 7, 2, 100, 11},
@@ -180,8 +214,8 @@ TEST_F(ProgressionFixture, TheShownLevelIsTheLevelsNameAndTheShareOfItsGames) {
     const char* name;
     float progress;
   };
-  const ShownCase cases[] = {{0, 0, "1", 0},    {0, 2, "1", 2.0f / 3},  {0, 5, "1", 1},
-                             {1, 3, "2", 0},    {2, 2, "3", 0.5f},      {2, 9, "3", 1},
+  const ShownCase cases[] = {{0, 0, "1", 0},     {0, 2, "1", 2.0f / 3}, {0, 5, "1", 1},
+                             {1, 3, "2", 0},     {2, 2, "3", 0.5f},     {2, 9, "3", 1},
                              {7, 1, "3", 0.25f}, {-1, 1, "1", 1.0f / 3}};
   for (const ShownCase& c : cases) {
     Start(R"({"_levelStatusForGame":{"VizoRevov":{"CurrentLevel":)" + std::to_string(c.level) +

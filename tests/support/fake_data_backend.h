@@ -188,8 +188,7 @@ class FakeDataBackend : public IDataBackend {
   std::vector<std::pair<std::string, std::string>> playerEvents;
   // Answers a game-log batch by its content when it gives an answer (a service that refuses
   // some logs); otherwise the scripted or default answer applies.
-  std::function<std::optional<FakeAnswer>(const std::vector<std::string>& batch)>
-      judgeGameResults;
+  std::function<std::optional<FakeAnswer>(const std::vector<std::string>& batch)> judgeGameResults;
   // Puts the fake in the signed-in state at once: identity set and Connected.
   void SignIn(std::string id = "0123456789ABCDEF", std::string name = {});
 

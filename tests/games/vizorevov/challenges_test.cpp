@@ -113,17 +113,23 @@ TEST_F(VizoRevovProgression, EachKindReadsItsOneSessionsLog) {
       {"vizorevov_score_10000", {{Tier::Nut, 9999}}, false},
       {"vizorevov_score_25000", {{Tier::Nut, 25000}}, true},
       {"vizorevov_score_25000", {{Tier::Nut, 24999}}, false},
-      {"vizorevov_find_the_nuts_3x", {{Tier::Nut, 1}, {Tier::High, 1}, {Tier::Nut, 1}, {Tier::Nut, 1}}, true},
-      {"vizorevov_find_the_nuts_3x", {{Tier::Nut, 1}, {Tier::Nut, 1}, {Tier::BonusHand30, 1}}, false},
+      {"vizorevov_find_the_nuts_3x",
+       {{Tier::Nut, 1}, {Tier::High, 1}, {Tier::Nut, 1}, {Tier::Nut, 1}},
+       true},
+      {"vizorevov_find_the_nuts_3x",
+       {{Tier::Nut, 1}, {Tier::Nut, 1}, {Tier::BonusHand30, 1}},
+       false},
       {"vizorevov_win_bonus_hand", {{Tier::None, 0}, {Tier::BonusHand10, 0}}, true},
       {"vizorevov_win_bonus_hand", {{Tier::Nut, 90000}}, false},
   };
   for (const KindCase& c : cases) {
     auto log = LogOf(c.hands);
-    EXPECT_EQ(Challenge(c.id).TestForCompletion(log.get()), c.met) << c.id << " " << log->TotalScore();
+    EXPECT_EQ(Challenge(c.id).TestForCompletion(log.get()), c.met)
+        << c.id << " " << log->TotalScore();
   }
   OtherLog other;
-  for (const char* id : {"vizorevov_score_5000", "vizorevov_find_the_nuts_3x", "vizorevov_win_bonus_hand"}) {
+  for (const char* id :
+       {"vizorevov_score_5000", "vizorevov_find_the_nuts_3x", "vizorevov_win_bonus_hand"}) {
     EXPECT_FALSE(Challenge(id).TestForCompletion(nullptr)) << id;
     EXPECT_EQ(Challenge(id).TestForCompletion(&other), std::string(id) == "vizorevov_score_5000")
         << "the score is the contract's; nuts and bonus hands are Vizo Revov's own";
@@ -158,11 +164,11 @@ TEST_F(VizoRevovProgression, CurrentUpcomingAndCompletedChallengesThroughTheLeve
   EXPECT_EQ(Upcoming(),
             "vizorevov_find_the_nuts_3x=0 vizorevov_win_bonus_hand=0 vizorevov_score_10000=0 "
             "vizorevov_score_25000=0 ");
-  const SessionPlan weak{1, 3, 30, false};         // 1392 points, no Nut hand, no bonus
-  const SessionPlan nuts{1, 3, 0, false};          // 9320 points, three Nut hands, no bonus
-  const SessionPlan plain{1, 6, 3, false};         // 7940 points, no Nut hand
-  const SessionPlan bonus{1, 3, 30, true};         // 1670 points with the bonus hand
-  const SessionPlan big{1, 6, 0, false};           // 14396 points, six Nut hands
+  const SessionPlan weak{1, 3, 30, false};  // 1392 points, no Nut hand, no bonus
+  const SessionPlan nuts{1, 3, 0, false};   // 9320 points, three Nut hands, no bonus
+  const SessionPlan plain{1, 6, 3, false};  // 7940 points, no Nut hand
+  const SessionPlan bonus{1, 3, 30, true};  // 1670 points with the bonus hand
+  const SessionPlan big{1, 6, 0, false};    // 14396 points, six Nut hands
   struct Step {
     SessionPlan plan;
     const char* completes;
@@ -189,8 +195,9 @@ TEST_F(VizoRevovProgression, CurrentUpcomingAndCompletedChallengesThroughTheLeve
     SCOPED_TRACE("step " + std::to_string(++step));
     EXPECT_EQ(Play(PlaySession(s.plan)), s.completes);
     EXPECT_EQ(Current(), s.currentAfter);
-    EXPECT_EQ(PersistentDataStorage::LocalCache().Progression->CurrentLevelCount(GameType::VizoRevov),
-              s.levelAfter);
+    EXPECT_EQ(
+        PersistentDataStorage::LocalCache().Progression->CurrentLevelCount(GameType::VizoRevov),
+        s.levelAfter);
   }
   EXPECT_EQ(Upcoming(), "vizorevov_score_25000=0 ");
   std::string all;

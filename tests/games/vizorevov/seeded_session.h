@@ -57,7 +57,8 @@ inline std::shared_ptr<VizoRevov::GameLog> PlaySession(const SessionPlan& plan) 
   if (plan.bonusSecondsLeft <= 5) tracker.BonusHandCountdownAdjustValues(5);
   if (plan.findBonus) {
     std::vector<int> cells;
-    for (const VizoRevov::Card& card : planted) cells.push_back(state.dataModel.GetCardPosition(card));
+    for (const VizoRevov::Card& card : planted)
+      cells.push_back(state.dataModel.GetCardPosition(card));
     state.currentHand = state.dataModel.GetHandChoice(cells);
   } else {
     // The bottom row: the tests check that it does not beat the hand to beat.

@@ -170,6 +170,31 @@ TEST_F(PresentationFixture, ATopRowHandDropsNothingAndRefillsInStaggeredOrder) {
   WaitReady();
 }
 
+// The tutorials' demo drag: a second's wait, one cell every half second under the usual
+// rules (the select sound each), the hand played, and the caller told two seconds later.
+TEST_F(PresentationFixture, TheDemoDragTracesAndPlaysTheGivenCells) {
+  Start(7070);
+  PlaceTopRow({C(9, u'c', 0), C(10, u'c', 1), C(11, u'c', 2), C(12, u'c', 3), C(13, u'c', 4)});
+  engine::AudioToolkit::Instance().ClearPlayLog();
+  bool done = false;
+  parts.board->AutoDragOverTiles({0, 1, 2, 3, 4}, [&] { done = true; });
+  Seconds(0.9f);
+  EXPECT_EQ(parts.board->NumSelectedTiles(), 0);
+  Seconds(0.2f);
+  EXPECT_EQ(parts.board->NumSelectedTiles(), 1);
+  EXPECT_TRUE(parts.board->InactiveLocked()) << "the player's input waits meanwhile";
+  Seconds(1.5f);
+  EXPECT_EQ(parts.board->NumSelectedTiles(), 4);
+  Seconds(1.1f);  // the fifth cell, half a second, and the release
+  const auto& logs = parts.main->ScoringTracker()->GameLog()->ScoringLogs();
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_EQ(logs[0].rank, static_cast<int>(Rank::StraightFlush));
+  EXPECT_EQ(Plays("NQ_Larkmoor_Cards_Select"), 6) << "five cells and the play";
+  EXPECT_FALSE(done);
+  Seconds(1.9f);
+  EXPECT_TRUE(done);
+}
+
 TEST_F(PresentationFixture, ARefillDueAfterTheBoardWasEmptiedNeverComes) {
   Start(9090);
   auto hand = bot->FindBest();
