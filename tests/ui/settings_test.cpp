@@ -216,6 +216,9 @@ TEST(DebugMenuBase, ShowHideFlipsTheMenuObject) {
   EXPECT_FALSE(menu->MenuUp());
   menu->ShowHide();
   EXPECT_TRUE(o->ActiveSelf());
+  EXPECT_TRUE(menu->MenuUp()) << "shown again, the menu is up: the next press closes it";
+  menu->ShowHide();
+  EXPECT_FALSE(o->ActiveSelf());
 }
 
 }  // namespace

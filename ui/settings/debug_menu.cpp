@@ -13,8 +13,10 @@ void DebugMenu::OnMenuEnabled() {
 }
 
 void DebugMenu::ShowHide() {
-  Owner()->SetActive(!_menuUp);
-  _menuUp = !_menuUp;
+  // Set after the object's switch: showing it runs the subclass's enable step, which sets it too.
+  const bool show = !_menuUp;
+  Owner()->SetActive(show);
+  _menuUp = show;
 }
 
 void DebugMenuButton::OnCreated() {
