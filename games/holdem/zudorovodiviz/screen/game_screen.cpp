@@ -195,10 +195,30 @@ void BuildBackground(Build& b, SequenceHandler* lightning) {
   lightning->_sequencedElements = {SequenceInfo(tint)};
 }
 
+// Several buttons share one place: a hidden one lets taps through to the one shown.
+class HiddenButtonPassThrough : public engine::Component {
+ public:
+  engine::Handle<ButtonStateHandler> _handler;
+  engine::Handle<engine::CanvasGroup> _group;
+
+ protected:
+  void OnLateFrame() override {
+    ButtonStateHandler* handler = _handler.Get();
+    engine::CanvasGroup* group = _group.Get();
+    if (handler && group && group->BlocksRaycasts() != handler->IsVisible())
+      group->SetBlocksRaycasts(handler->IsVisible());
+  }
+};
+
 ButtonStateHandler* AnimatedButton(SceneObject* button) {
+  auto* group = button->AddComponent<engine::CanvasGroup>();
+  group->SetBlocksRaycasts(false);
   auto* handler = button->AddComponent<ButtonStateHandler>();
   handler->_textLabel = button->GetComponentInChildren<Label>();
   button->AddComponent<engine::Animator>(WidgetAnimations::ButtonAnimatorController());
+  auto* gate = button->AddComponent<HiddenButtonPassThrough>();
+  gate->_handler = handler;
+  gate->_group = group;
   return handler;
 }
 
