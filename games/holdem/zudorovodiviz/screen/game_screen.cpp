@@ -56,13 +56,13 @@ using P = ColorPaletteLookups;
 constexpr float kTopBar = 40;
 constexpr float kTracker = 236;
 constexpr float kMessage = 382;
-constexpr float kOpponents = 500;
-constexpr float kBoard = 850;
-constexpr float kPlayer = 1110;
-constexpr float kMeter = 1462;
-constexpr float kButtons = 1672;
-constexpr float kCardWidth = 150;
-constexpr float kCardHeight = 210;
+constexpr float kOpponents = 506;
+constexpr float kBoard = 884;
+constexpr float kPlayer = 1196;
+constexpr float kMeter = 1530;
+constexpr float kButtons = 1730;
+constexpr float kCardWidth = 168;
+constexpr float kCardHeight = 236;
 constexpr float kSeatX = 262;
 constexpr int kRounds = 10;
 
@@ -118,12 +118,10 @@ std::shared_ptr<const engine::AnimatorController> ScoreCardController() {
     hidden->AddActivationTrack("Panel", {{0, false}});
     c->AddState("Hidden", hidden);
     auto enter = ScaleClip("CardEnter", "Panel", {{0, 0.3f}, {0.22f, 1.05f}, {0.32f, 1}, {0.7f, 1}});
-    enter->AddActivationTrack("Panel", {{0, true}});
     enter->AddEvent(0.45f, "PlayResultsSound");
     enter->AddEvent(0.7f, "ReadyForExit");
     c->AddState("Enter", enter);
     auto shown = ScaleClip("CardShown", "Panel", {{0, 1}, {0.01f, 1}});
-    shown->AddActivationTrack("Panel", {{0, true}});
     shown->AddEvent(0.01f, "ReadyForExit");
     c->AddState("Shown", shown);
     auto exit = ScaleClip("CardExit", "Panel", {{0, 1}, {0.08f, 1.04f}, {0.25f, 0}});
@@ -346,7 +344,7 @@ MessagePanel* BuildMessage(Build& b) {
 TablePoker::HandController* Seat(Build& b, SceneObject* table, int seat, float x, float top,
                                  ChooseZudorovodIvizRoundManager* choose) {
   SceneObject* holder = engine::CreateUIObject(b.world, "Seat" + std::to_string(seat), table);
-  Top(RectOf(holder), x, top, {400, 340});
+  Top(RectOf(holder), x, top, {430, 366});
   TablePoker::HandViewLayout layout;
   layout.cardWidth = kCardWidth;
   layout.cardHeight = kCardHeight;
@@ -354,7 +352,7 @@ TablePoker::HandController* Seat(Build& b, SceneObject* table, int seat, float x
       TablePoker::BuildHandView(b.world, holder, "Hand", layout);
   RectOf(hand->Owner())->SetAnchoredPosition({0, 20});
   Image* tap = engine::CreateImage(holder, "Tap", Color(1, 1, 1, 0));
-  Centre(tap->GetRectTransform(), 0, 50, {390, 250});
+  Centre(tap->GetRectTransform(), 0, 50, {420, 280});
   auto* button = tap->Owner()->AddComponent<engine::Button>();
   engine::Handle<ChooseZudorovodIvizRoundManager> target(choose);
   button->onClick.AddPersistentBoundListener(choose, [target, seat] {
@@ -376,8 +374,9 @@ ZudorovodIviz::EquityMeter* BuildEquityMeter(Build& b, SceneObject* parent) {
   Top(RectOf(root), 0, kMeter, {980, 190});
   Image* card = AppLook::Card(root, "Frame");
   card->GetRectTransform()->Stretch();
-  KeyWords(card->Owner(), "Title", "strongest_hand_meter_title", 30, Theme(P::BodySecondary), true)
-      ->GetRectTransform()->SetAnchoredPosition({-330, 62});
+  Label* meterTitle =
+      KeyWords(card->Owner(), "Title", "strongest_hand_meter_title", 30, Theme(P::BodySecondary), true);
+  Centre(meterTitle->GetRectTransform(), -300, 60, {320, 44});
   auto* meter = root->AddComponent<ZudorovodIviz::EquityMeter>();
   constexpr float kBar = 820;
   Image* track = AppLook::Panel(root, "Track", Color(0, 0, 0, 0.4f), "panel_12");
@@ -527,9 +526,9 @@ ZudorovodIviz::RoundScoreCard* BuildScoreCard(Build& b, ZudorovodIvizGameManager
   Centre(panel->GetRectTransform(), 0, 40, {900, 940});
   SceneObject* content = panel->Owner();
   Label* title = KeyWords(content, "Title", "strongest_hand_card_title", 40, Theme(P::BodySecondary), true);
-  Top(title->GetRectTransform(), -180, 40, {400, 60});
+  Top(title->GetRectTransform(), 0, 40, {400, 60});
   Label* round = Words(content, "Round", "0", 96, Theme(P::Title), true);
-  Top(round->GetRectTransform(), -180, 100, {300, 110});
+  Top(round->GetRectTransform(), 0, 100, {300, 110});
   card->_round = round;
   FillScoreContent(card, content, 250);
   engine::ButtonParts next = AppLook::Button(content, "Next", "strongest_hand_button_next",
@@ -641,7 +640,7 @@ SceneObject* BuildGameScreen(engine::World& world, SceneObject* parent) {
   seats[1] = Seat(b, table, 1, -kSeatX, kOpponents, choose);
   seats[2] = Seat(b, table, 2, kSeatX, kOpponents, choose);
   SceneObject* boardHolder = engine::CreateUIObject(world, "Board", table);
-  Top(RectOf(boardHolder), 0, kBoard, {860, 250});
+  Top(RectOf(boardHolder), 0, kBoard, {950, 276});
   Image* boardBack = AppLook::Panel(boardHolder, "Felt", Color(0, 0, 0, 0.18f), "panel_30");
   boardBack->GetRectTransform()->Stretch();
   CommunityCardsView community = BuildCommunityCardsView(world, boardHolder, kCardWidth, kCardHeight);
@@ -664,8 +663,10 @@ SceneObject* BuildGameScreen(engine::World& world, SceneObject* parent) {
       if (ZudorovodIvizGameManager* m = game.Get()) m->OnSelectOption(i);
     });
   }
+  SceneObject* limits = engine::CreateUIObject(world, "Limits", ratings);
+  RectOf(limits)->Stretch();
   for (int i = 0; i < 2; ++i) {
-    Label* limit = Words(ratings, i == 0 ? "Lower" : "Upper", "", 30, Theme(P::BodySecondary), true);
+    Label* limit = Words(limits, i == 0 ? "Lower" : "Upper", "", 30, Theme(P::BodySecondary), true);
     Top(limit->GetRectTransform(), -165.0f + 330.0f * static_cast<float>(i), 156, {140, 40});
     (i == 0 ? guess->_lowerThresholdText : guess->_upperThresholdText) = limit;
   }
@@ -695,11 +696,11 @@ SceneObject* BuildGameScreen(engine::World& world, SceneObject* parent) {
   visuals->_popupDriver = popups;
 
   // The vignette behind the score card.
-  Image* vignette = AppLook::Panel(root, "Vignette", Color(0, 0, 0, 0.6f), "");
+  Image* vignette = AppLook::Panel(root, "Vignette", Color(0, 0, 0, 0.62f), "");
   vignette->GetRectTransform()->Stretch();
+  vignette->Owner()->AddComponent<engine::CanvasGroup>()->SetAlpha(0);
   auto* vignetteHandler = vignette->Owner()->AddComponent<GenericAnimatorHandler>();
   vignetteHandler->_animator = vignette->Owner()->AddComponent<engine::Animator>(VignetteController());
-  vignette->SetAlpha(0);
 
   ZudorovodIviz::RoundScoreCard* card = BuildScoreCard(b, manager, keeper);
   BonusRoundIntroController* intro = BuildLightningIntro(b, manager);
@@ -764,7 +765,7 @@ SceneObject* BuildGameScreen(engine::World& world, SceneObject* parent) {
 
 SceneObject* BuildResultsPanel(engine::World& world, SceneObject* parent) {
   SceneObject* root = engine::CreateUIObject(world, "ZudorovodIvizResults", parent);
-  engine::PlaceRect(RectOf(root), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1000, 760});
+  engine::PlaceRect(RectOf(root), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1050, 680});
   auto* results = root->AddComponent<ZudorovodIvizResults>();
   Image* card = AppLook::Card(root, "Frame");
   card->GetRectTransform()->Stretch();
@@ -783,7 +784,7 @@ SceneObject* BuildResultsPanel(engine::World& world, SceneObject* parent) {
       {"Lightning", "strongest_hand_results_lightning", &results->_lightningRoundText},
   };
   for (int i = 0; i < 6; ++i) {
-    const float x = i % 2 == 0 ? -240 : 240;
+    const float x = i % 2 == 0 ? -250 : 250;
     const float top = 40 + static_cast<float>(i / 2) * 150;
     SceneObject* box = engine::CreateUIObject(world, figures[i].name, root);
     Top(RectOf(box), x, top, {450, 134});
@@ -795,12 +796,8 @@ SceneObject* BuildResultsPanel(engine::World& world, SceneObject* parent) {
     value->SetRichText(true);
     *figures[i].field = value;
   }
-  ZudorovodIvizRoundTrackerController* tracker = BuildTracker(b, root, 500);
+  ZudorovodIvizRoundTrackerController* tracker = BuildTracker(b, root, 504);
   results->_roundTracker = tracker->Owner();
-  // The results tracker shows every cell; the fill sets their looks.
-  tracker->Owner()->AddComponent<engine::CanvasGroup>();
-  for (auto& cell : tracker->_choiceElements) cell.Get()->Owner()->SetActive(true);
-  results->Owner()->SetActive(true);
   return root;
 }
 

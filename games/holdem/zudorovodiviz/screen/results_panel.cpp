@@ -25,8 +25,10 @@ void ZudorovodIvizResults::Init(std::shared_ptr<GameLogBase> gameLog) {
   write(_highStreakText, number(log->GetHighStreak()));
   write(_lightningRoundText, number(log->GetNumberOfLightningRounds() * log->LightningRoundPrize()));
   if (engine::SceneObject* tracker = _roundTracker.Get())
-    if (auto* controller = tracker->GetComponent<ZudorovodIvizRoundTrackerController>())
+    if (auto* controller = tracker->GetComponent<ZudorovodIvizRoundTrackerController>()) {
+      controller->ShowAll();
       controller->PopulateResultsScreen(*log);
+    }
 }
 
 void ZudorovodIvizInfoScreenController::OnEnabled() {

@@ -3,7 +3,7 @@
 //
 // ZudorovodIvizResults::Init (log): correct choices and correct outcomes as "<gold>n</gold>/10",
 // the nice and great choices, the best streak, the lightning points (right lightning answers ×
-// LightningRoundPrize) and the round tracker filled from the log. Logs of other games are
+// LightningRoundPrize) and the round tracker, every cell shown, filled from the log. Logs of other games are
 // refused (logged) and leave the panel as it was.
 // ZudorovodIvizInfoScreenController: plays "Enter" on each of its animators whenever it is shown.
 

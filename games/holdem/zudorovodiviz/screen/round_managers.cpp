@@ -471,6 +471,7 @@ std::string Band(int band) {
 void RateSingleHandRoundManager::ShowRatingButtons(bool show) {
   if (GuessButtonTextSetter* buttons = _guessButtons.Get()) {
     if (show) buttons->Owner()->SetActive(true);
+    if (engine::Label* limit = buttons->_lowerThresholdText.Get()) limit->Owner()->Parent()->SetActive(show);
   }
   for (auto& handle : _ratingButtons)
     if (ButtonStateHandler* button = handle.Get()) button->SetVisible(show);
@@ -488,6 +489,7 @@ void RateSingleHandRoundManager::OnStartRound() {
     if (HandController* view = handle.Get()) {
       view->SetLabelMode(Labels::Default);
       view->SetLabelText("");
+      view->SetLabelVisible(false);
       view->SetSecondaryOutlineVisible(false);
       view->TurnOffFade();
     }

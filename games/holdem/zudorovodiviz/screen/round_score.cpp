@@ -214,6 +214,8 @@ void RoundScoreCard::OnCreated() {
 
 void RoundScoreCard::Enter(const ScoringLog& record, bool gameIsOver) {
   Owner()->SetActive(true);
+  // The panel is shown before its button is, so the button's own animator takes its trigger.
+  if (engine::SceneObject* panel = _scorePanel.Get()) panel->SetActive(true);
   RoundScoreBase::Enter(record);
   _readyForExit = false;
   _isEntering = true;
