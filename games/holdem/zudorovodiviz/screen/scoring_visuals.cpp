@@ -27,7 +27,8 @@ void Play(AudioSFXNames sound) {
 
 void ZudorovodIvizStreakPopupHelper::SetStreak(float multiplier) {
   const float percent = (multiplier - 1) * 100;
-  const std::string text = engine::Format(engine::CurrentCulture(), "+{0}%", percent);
+  // Two decimals at most: 1.3 in single precision is 1.29999995, which shows as "+30%".
+  const std::string text = engine::Format(engine::CurrentCulture(), "+{0:0.##}%", percent);
   for (auto& handle : _streakValueLabels)
     if (engine::Label* label = handle.Get()) {
       label->SetEnabled(true);

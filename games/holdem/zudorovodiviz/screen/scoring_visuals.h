@@ -35,7 +35,7 @@ class ZudorovodIvizStreakPopupHelper : public engine::Component {
  public:
   std::vector<engine::Handle<engine::Label>> _streakValueLabels;
 
-  // Every label enabled, showing "+{0}%" with (multiplier - 1) × 100 (1.3: "+30%").
+  // Every label enabled, showing "+{0:0.##}%" with (multiplier - 1) × 100 (1.3: "+30%").
   void SetStreak(float multiplier);
 };
 
