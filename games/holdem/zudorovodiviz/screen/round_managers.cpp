@@ -185,6 +185,17 @@ void AbstractRoundManager::DealCards() {
   if (ButtonStateHandler* button = _dealCardsButtonHandler.Get()) button->SetVisible(false);
 }
 
+void AbstractRoundManager::ClearAfterTimeUp() {
+  if (HandController* community = _communityHandController.Get()) community->RemoveCards();
+  for (auto& handle : _playerHandControllers)
+    if (HandController* view = handle.Get()) view->RemoveCards();
+  EndOfRoundCleanUp();
+  Play(AudioSFXNames::NQ_Larkmoor_Match_TimesUp);
+  if (ZudorovodIvizRoundTrackerController* tracker = _roundTracker.Get()) tracker->OnTimeOut();
+  _winningStreak = 0;
+  SetMessage("strongest_hand_time_up");
+}
+
 void AbstractRoundManager::ClearCommunityCards() {
   if (CommunityHandDealer* dealer = _communityHandDealer.Get()) dealer->Reset();
 }
@@ -437,14 +448,7 @@ void ChooseZudorovodIvizRoundManager::UpdateInstructionTextAfterDealResult(
 }
 
 void ChooseZudorovodIvizRoundManager::OnTimeUp() {
-  if (HandController* community = _communityHandController.Get()) community->RemoveCards();
-  for (auto& handle : _playerHandControllers)
-    if (HandController* view = handle.Get()) view->RemoveCards();
-  EndOfRoundCleanUp();
-  Play(AudioSFXNames::NQ_Larkmoor_Match_TimesUp);
-  if (ZudorovodIvizRoundTrackerController* tracker = _roundTracker.Get()) tracker->OnTimeOut();
-  _winningStreak = 0;
-  SetMessage("strongest_hand_time_up");
+  ClearAfterTimeUp();
   OnResetBoard();
   if (ButtonStateHandler* button = _nextRoundButtonHandler.Get()) button->SetVisible(true);
 }
@@ -646,14 +650,7 @@ void RateSingleHandRoundManager::UpdateInstructionTextAfterDealResult(
 }
 
 void RateSingleHandRoundManager::OnTimeUp() {
-  if (HandController* community = _communityHandController.Get()) community->RemoveCards();
-  for (auto& handle : _playerHandControllers)
-    if (HandController* view = handle.Get()) view->RemoveCards();
-  EndOfRoundCleanUp();
-  Play(AudioSFXNames::NQ_Larkmoor_Match_TimesUp);
-  if (ZudorovodIvizRoundTrackerController* tracker = _roundTracker.Get()) tracker->OnTimeOut();
-  _winningStreak = 0;
-  SetMessage("strongest_hand_time_up");
+  ClearAfterTimeUp();
   ShowRatingButtons(false);
   if (ButtonStateHandler* button = _nextRoundButtonHandler.Get()) button->SetVisible(true);
 }

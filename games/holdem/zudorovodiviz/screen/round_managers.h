@@ -122,6 +122,8 @@ class AbstractRoundManager : public engine::Component {
   std::vector<TablePoker::Card> MarkShowdown(const TablePoker::PokerGameResults& results,
                                              int selectedSeat, bool everyLoserNegative);
   void FadeAllBut(const std::vector<TablePoker::Card>& winningCards);
+  // A time-out: every card leaves, the tracker marks the round, the streak ends, the message.
+  void ClearAfterTimeUp();
   // Part-1 points and the streak for the score keeper; returns the streak after the answer.
   int ScoreAnswer(const EquityGuessResult& result);
 
