@@ -49,6 +49,7 @@
 #include "ui/transitions/transition_providers.h"
 
 #if TRAINER_DEBUG_TOOLS
+#include "app/debug/debug_menu_templates.h"
 #include "framework/debug/debug_tools.h"
 #include "framework/debug/nq_debug_labels.h"
 #include "framework/tuner/nq_tuner.h"
@@ -120,6 +121,8 @@ void BuildBootScene(engine::World& world, const AppShellOptions& options) {
   tools.frameRate->Owner()->SetParent(debugUI, false);
   tools.tuner->Owner()->SetParent(debugUI, false);
   debugUI->SetActive(false);
+  // What the screens' developer menus switch on.
+  AppDebug::BuildDebugOverlays(world, tools.root);
 #endif
 
   SceneObject* fade = KeptCanvas(world, "FadeCanvas", kFadeOrder);

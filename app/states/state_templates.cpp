@@ -14,6 +14,9 @@
 #include "engine/ui/ui_builder.h"
 #include "ui/look/app_look.h"
 #include "ui/transitions/state_transition.h"
+#if TRAINER_DEBUG_TOOLS
+#include "app/debug/debug_menu_templates.h"
+#endif
 
 namespace {
 
@@ -63,14 +66,28 @@ void RegisterStateTemplates(engine::TemplateRegistry& registry) {
   using S = BaseGameStates;
   auto path = [](S s) { return StateTemplatePath(s); };
   auto id = [](S s) { return engine::NameOf(s); };
-  Register<EntryState>(registry, path(S::EntryState), id(S::EntryState),
-                       [](engine::World& w, EntryState* s) { BuildEntryScreen(w, s->Owner()); });
+  // Debug builds put the developer menus on the entry, home and prizes screens.
+  Register<EntryState>(registry, path(S::EntryState), id(S::EntryState), [](engine::World& w, EntryState* s) {
+    BuildEntryScreen(w, s->Owner());
+#if TRAINER_DEBUG_TOOLS
+    AppDebug::AddEntryDebugMenu(w, s->Owner());
+#endif
+  });
   Register<AccountManagerState>(registry, path(S::AccountManagerState), id(S::AccountManagerState),
                                 [](engine::World& w, AccountManagerState* s) { BuildEntryScreen(w, s->Owner()); });
   Register<MiniGameHomeState>(registry, path(S::MiniGameHomeState), id(S::MiniGameHomeState),
-                              [](engine::World& w, MiniGameHomeState* s) { BuildHomeScreen(w, s->Owner()); });
-  Register<PrizingState>(registry, path(S::PrizingState), id(S::PrizingState),
-                         [](engine::World& w, PrizingState* s) { BuildPrizingScreen(w, s->Owner()); });
+                              [](engine::World& w, MiniGameHomeState* s) {
+                                BuildHomeScreen(w, s->Owner());
+#if TRAINER_DEBUG_TOOLS
+                                AppDebug::AddHomeDebugMenu(w, s->Owner());
+#endif
+                              });
+  Register<PrizingState>(registry, path(S::PrizingState), id(S::PrizingState), [](engine::World& w, PrizingState* s) {
+    BuildPrizingScreen(w, s->Owner());
+#if TRAINER_DEBUG_TOOLS
+    AppDebug::AddPrizingDebugMenu(w, s->Owner());
+#endif
+  });
   Register<MiniGameGameplayState>(registry, path(S::MiniGameGameplayState), id(S::MiniGameGameplayState),
                                   GameplayScreen);
 
