@@ -8,6 +8,7 @@
 #include "data/vizorevov_stats_data.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/text/format.h"
 #include "engine/ui/input.h"
 #include "engine/ui/touch_keyboard.h"
 #include "framework/links/nq_link_collection.h"
@@ -58,7 +59,7 @@ void GPP_StatsDebugMenu::ShowStats() {
   for (size_t i = 0; i < rows; ++i) {
     // A short recent-games list (a malformed record) ends the listing instead of overrunning.
     if (i >= recent.size()) break;
-    ZJDebug::Log(std::to_string(recent[i]));
+    ZJDebug::Log(engine::Format("{0}", recent[i]));
   }
 }
 

@@ -147,16 +147,16 @@ struct StatsMenuTest : ::testing::Test {
 
 TEST_F(StatsMenuTest, WritesTheRecentScoresOfEachHistoryRow) {
   auto stats = std::make_shared<VizoRevovStatsData>();
-  for (int i = 0; i < 15; ++i) stats->VizoRevovRecentGames[i] = static_cast<float>(100 + i);
+  for (int i = 0; i < 15; ++i) stats->VizoRevovRecentGames[i] = 100.5f + static_cast<float>(i);
   data->Stats = stats;
   ASSERT_EQ(menu->Data(), data) << "found among the database's children";
   button->onClick.Invoke();
   ASSERT_EQ(log.Entries().size(), 12u);
   EXPECT_EQ(log.Entries()[0].text.rfind("Printing Stats Test ---", 0), 0u);
   EXPECT_EQ(log.Entries()[1].text, "Print last ten scores");
-  EXPECT_EQ(log.CountExact(std::to_string(100.0f)), 1);
-  EXPECT_EQ(log.CountExact(std::to_string(109.0f)), 1);
-  EXPECT_EQ(log.CountExact(std::to_string(110.0f)), 0) << "ten rows, ten scores";
+  EXPECT_EQ(log.CountExact("100.5"), 1);
+  EXPECT_EQ(log.CountExact("109.5"), 1);
+  EXPECT_EQ(log.CountExact("110.5"), 0) << "ten rows, ten scores";
 }
 
 TEST_F(StatsMenuTest, WithoutStatisticsItSaysSo) {
