@@ -87,14 +87,7 @@ TEST_F(IdentifierTest, ForcingTurnsOnOnlyForAnIdentifierThatReads) {
 
 // The screen's panel, opened with three presses on the round box and driven by real input.
 struct DebuggerScreen : zi_screen::ScreenFixture {
-  void Tap(engine::SceneObject* o) {
-    const engine::Vector2 at = o->GetComponent<engine::RectTransform>()->WorldRect().center();
-    auto& input = engine::InputState::Of(world);
-    input.PointerDown(engine::kMouseLeft, at);
-    world.Step(kFrame);
-    input.PointerUp(engine::kMouseLeft, at);
-    world.Step(kFrame);
-  }
+  void Tap(engine::SceneObject* o) { Bot(world, parts, Plan{}).Tap(o); }
   engine::SceneObject* Panel(const char* name) { return parts.debugger->Owner()->FindChild("Panel")->FindChild(name); }
   std::string TextOf(const char* name) { return Panel(name)->GetComponent<engine::Label>()->Text(); }
   void OpenPanel() {

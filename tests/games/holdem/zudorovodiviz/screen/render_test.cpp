@@ -63,11 +63,7 @@ TEST_F(Rendering, ScoreCard) {
 TEST_F(Rendering, DeveloperPanel) {
   ASSERT_TRUE(fonts);
   OpenOn(7, 1, 4242);
-  auto tap = [&](engine::SceneObject* o) {
-    const engine::Vector2 at = o->GetComponent<engine::RectTransform>()->WorldRect().center();
-    engine::InputState::Of(world).Tap(at);
-    world.Step(kFrame);
-  };
+  auto tap = [&](engine::SceneObject* o) { Bot(world, parts, Plan{}).Tap(o); };
   for (int i = 0; i < 3; ++i) tap(parts.debugTapArea);
   ASSERT_TRUE(parts.debugger->Owner()->ActiveSelf());
   engine::SceneObject* panel = parts.debugger->Owner()->FindChild("Panel");
