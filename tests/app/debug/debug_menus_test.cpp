@@ -149,6 +149,36 @@ TEST_F(DebugMenus, TheEntryMenuSwitchesTheEnvironmentAndTheTutorials) {
   EXPECT_EQ(Text(app, menu, "CurrentBackend"), "QA");
 }
 
+// An environment switch on a later start: the next login makes a new account in the new title.
+TEST_F(DebugMenus, AfterAnEnvironmentSwitchTheNextLoginMakesANewAccount) {
+  ASSERT_TRUE(service);
+  std::string first;
+  {
+    AppDriver app(folder.path(), service->Url());
+    ASSERT_TRUE(app.WaitForState("EntryState"));
+    ToHome(app);
+    first = PersistentDataStorage::Instance()->AccountId().value_or("");
+    ASSERT_FALSE(first.empty());
+  }
+  AppDriver app(folder.path(), service->Url());
+  ASSERT_TRUE(app.WaitForState("EntryState"));
+  engine::SceneObject* menu = OpenMenu(app);
+  ASSERT_TRUE(menu);
+  const DatabackendEnvironment other =
+      PersistentDataStorage::Instance()->GetBackendEnvironment() == DatabackendEnvironment::QA
+          ? DatabackendEnvironment::Development
+          : DatabackendEnvironment::QA;
+  ASSERT_TRUE(app.Tap(other == DatabackendEnvironment::QA ? "UseQa" : "UseDevelopment", menu));
+  EXPECT_EQ(engine::Preferences::Default().GetString("backendid", ""), first)
+      << "the old account id stays in the preferences until a login replaces it";
+  ASSERT_TRUE(app.Tap("PlayButton"));
+  if (engine::SceneObject* age = app.Find("ConfirmAgeContent")) ASSERT_TRUE(app.Tap("Yes", age));
+  ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+  const std::string second = PersistentDataStorage::Instance()->AccountId().value_or("");
+  EXPECT_FALSE(second.empty());
+  EXPECT_NE(second, first);
+}
+
 TEST_F(DebugMenus, TheHomeMenuAdvancesTheGameCountAndCompletesEveryChallenge) {
   ASSERT_TRUE(service);
   AppDriver app(folder.path(), service->Url());
