@@ -106,6 +106,8 @@ void CommunityHandDealer::Reset() {
 void CommunityHandDealer::PlayExitAnim() {
   _onDealComplete = nullptr;
   _awaiting = Street::None;
-  Trigger("Exit");
+  // With no street shown nothing leaves; a trigger the exit state would not take stays set and
+  // cuts the next deal short.
+  if (_flopDealt) Trigger("Exit");
   _flopDealt = _turnDealt = _riverDealt = false;
 }

@@ -29,12 +29,14 @@ StandaloneGame::StandaloneGame(engine::World& world, SupportedLocales locale) : 
   canvas_ = engine::CreateCanvas(world, "GameCanvas").object;
 }
 
-ScreenParts StandaloneGame::Open(int seed, LogHandler onLog) {
+ScreenParts StandaloneGame::Open(int seed, LogHandler onLog,
+                                 std::function<void(ScreenParts&)> beforeStart) {
   Close();
   engine::SceneObject* root = engine::TemplateRegistry::Of(world_).Instantiate(kGameScreen, canvas_.Get());
   root_ = root;
   parts_ = FindParts(root);
   if (!parts_.manager) return parts_;
+  if (beforeStart) beforeStart(parts_);
   parts_.manager->SetSeed(seed);
   if (auto* initializer = root->GetComponent<VuzOvIzIver::VuzOvIzIverInitializer>())
     initializer->Initialize([onLog](std::shared_ptr<GameLogBase> log) {

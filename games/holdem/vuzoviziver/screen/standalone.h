@@ -28,7 +28,9 @@ class StandaloneGame {
 
   explicit StandaloneGame(engine::World& world, SupportedLocales locale = SupportedLocales::English);
 
-  ScreenParts Open(int seed, LogHandler onLog);
+  // `beforeStart`, when given, sees the screen after it is built and before the game starts
+  // (tests change the tuning there).
+  ScreenParts Open(int seed, LogHandler onLog, std::function<void(ScreenParts&)> beforeStart = {});
   void Close();
 
   const ScreenParts& Parts() const { return parts_; }

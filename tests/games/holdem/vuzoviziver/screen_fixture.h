@@ -21,6 +21,9 @@
 #include "engine/ui/screen.h"
 #include "engine/ui/selectable.h"
 #include "games/holdem/vuzoviziver/game_manager.h"
+#include "games/holdem/vuzoviziver/score_keeper.h"
+#include "games/holdem/vuzoviziver/tunables.h"
+#include "poker/table.h"
 #include "games/holdem/vuzoviziver/screen/game_screen.h"
 #include "games/holdem/vuzoviziver/screen/standalone.h"
 #include "support/frame_pump.h"
@@ -49,11 +52,43 @@ struct VuzOvIzIverScreenFixture : ::testing::Test {
 
   VuzOvIzIver::VuzOvIzIverGameManager& Manager() { return *parts.manager; }
 
-  // Opens the screen with a seed; the countdown runs.
-  void Open(int seed) {
-    parts = game->Open(seed, [this](std::shared_ptr<VuzOvIzIver::GameLog> log) { logs.push_back(log); });
+  // Opens the screen with a seed; `tune` changes the tuning before the game starts; the countdown
+  // runs.
+  void Open(int seed, std::function<void(VuzOvIzIver::VuzOvIzIverTunables&)> tune = {}) {
+    parts = game->Open(
+        seed, [this](std::shared_ptr<VuzOvIzIver::GameLog> log) { logs.push_back(log); },
+        [tune](VuzOvIzIverScreen::ScreenParts& p) {
+          if (tune && p.tuning) tune(*p.tuning);
+        });
     ASSERT_NE(parts.manager, nullptr);
   }
+  // Every spot starts with `cards` board cards shown.
+  static std::function<void(VuzOvIzIver::VuzOvIzIverTunables&)> Shown(int cards, float roundSeconds = 20) {
+    return [cards, roundSeconds](VuzOvIzIver::VuzOvIzIverTunables& t) {
+      t.PossibleBoardStates = {{cards, 1}};
+      t.MaxTimePerRound = roundSeconds;
+    };
+  }
+
+  // The spot in front of the player wins or splits if played.
+  bool SpotWins() {
+    const TablePoker::Table* table = Manager().CurrentTable();
+    const int winner = table ? table->GetPokerGameResults().Winner : -1;
+    return winner == 0 || winner == 3;
+  }
+  // Until the player can act on a spot (or the round's result is shown).
+  bool UntilPlayable(float limit = 30) {
+    return Until([&] { return Manager().GameButtonsInteractable() || Manager().AwaitingResultChoice(); },
+                 limit);
+  }
+  // Until the round's result is shown and its buttons have come in.
+  bool UntilResult(float limit = 30) {
+    if (!Until([&] { return Manager().AwaitingResultChoice(); }, limit)) return false;
+    Seconds(0.3f);
+    return true;
+  }
+  const VuzOvIzIver::GameLog& Log() { return *parts.scoreKeeper->GameLog(); }
+  int Plays(const char* sound) { return engine::AudioToolkit::Instance().CountPlays(sound); }
 
   void Seconds(float seconds) { pump->Frames(static_cast<int>(seconds * 60 + 0.5f)); }
   // Runs frames until the predicate holds; false after `limit` seconds.
