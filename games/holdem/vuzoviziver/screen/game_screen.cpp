@@ -20,6 +20,7 @@
 #include "games/holdem/vuzoviziver/pause_button.h"
 #include "games/holdem/vuzoviziver/score_keeper.h"
 #include "games/holdem/vuzoviziver/screen/screen_animations.h"
+#include "games/holdem/vuzoviziver/screen/screen_kit.h"
 #include "games/holdem/vuzoviziver/tunables.h"
 #include "games/holdem/zudorovod_iviz_timer.h"
 #include "poker/widgets/hand_controller.h"
@@ -42,7 +43,7 @@ using engine::SceneObject;
 using engine::Vector2;
 using engine::VerticalAlignment;
 using VuzOvIzIver::VuzOvIzIverGameManager;
-using P = ColorPaletteLookups;
+using namespace Kit;
 
 // Layout of the 1080 × 1920 reference, centres in UI units from the top.
 constexpr float kTopBar = 36;          // top of the score panels
@@ -55,63 +56,6 @@ constexpr float kPlayer = 1322;        // the player's cards
 constexpr float kButtons = 1724;       // the action and result buttons
 constexpr float kTableTop = 330;       // the table's felt, top and bottom
 constexpr float kTableBottom = 1625;
-
-Color Theme(P role) {
-  return ColorPaletteManager::ThemeColor(role);
-}
-
-Color WithAlpha(Color c, float a) {
-  c.a = a;
-  return c;
-}
-
-std::string Text(const char* key) {
-  return LocalizationManager::TextOf(key);
-}
-
-RectTransform* RectOf(SceneObject* o) {
-  return engine::UiRect(o);
-}
-
-// A box centred at x and at `y` units from the parent's top.
-void FromTop(RectTransform* rect, float x, float y, Vector2 size) {
-  engine::PlaceRect(rect, {0.5f, 1}, {0.5f, 1}, {x, -y}, size);
-}
-
-void Centre(RectTransform* rect, float x, float y, Vector2 size) {
-  engine::PlaceRect(rect, {0.5f, 0.5f}, {0.5f, 0.5f}, {x, y}, size);
-}
-
-Image* Picture(SceneObject* parent, const char* name, Color color, const char* sprite = "") {
-  Image* image = engine::CreateImage(parent, name, color);
-  if (*sprite) image->SetSprite(sprite);
-  image->SetRaycastTarget(false);
-  return image;
-}
-
-// A one-line label that shrinks to fit its box.
-Label* Words(SceneObject* parent, const char* name, const std::string& text, float size, Color color,
-             bool bold = false) {
-  Label* label = engine::CreateLabel(parent, name, text, size);
-  label->SetColor(color);
-  label->SetAlignment(HorizontalAlignment::Center, VerticalAlignment::Middle);
-  label->SetRaycastTarget(false);
-  label->SetWordWrapping(false);
-  label->SetAutoSizing(true);
-  label->SetFontSizeRange(size * 0.55f, size);
-  if (bold) label->SetStyle(engine::kFontStyleBold);
-  return label;
-}
-
-// A rounded panel with a gold rim.
-Image* RimmedPanel(SceneObject* parent, const char* name, Color fill, int radius = 28) {
-  const std::string outer = "panel_" + std::to_string(radius);
-  const std::string inner = "panel_" + std::to_string(radius - 4);
-  Image* rim = Picture(parent, name, Theme(P::Border), outer.c_str());
-  Image* body = Picture(rim->Owner(), "Fill", fill, inner.c_str());
-  engine::PlaceRect(body->GetRectTransform(), {0, 0}, {1, 1}, {0, 0}, {-8, -8});
-  return rim;
-}
 
 struct Build {
   engine::World& world;
@@ -482,6 +426,7 @@ T* In(SceneObject* from, std::initializer_list<const char*> path) {
 
 void RegisterTemplates(engine::TemplateRegistry& registry) {
   registry.Register(kGameScreen, BuildGameScreen);
+  RegisterResultsPanel(registry);
 }
 
 ScreenParts FindParts(SceneObject* root) {

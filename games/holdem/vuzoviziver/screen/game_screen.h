@@ -43,6 +43,7 @@ inline constexpr const char* kResultsScreen = "MiniGames/VuzOvIzIver/ResultsScre
 
 // The screen's and the results panel's templates.
 void RegisterTemplates(engine::TemplateRegistry& registry);
+void RegisterResultsPanel(engine::TemplateRegistry& registry);
 
 // The pieces of an instantiated game screen (found by name from its root).
 struct ScreenParts {

@@ -10,7 +10,9 @@
 #include "engine/anim/animator.h"
 #include "engine/core/random.h"
 #include "games/holdem/community_hand_dealer.h"
+#include "engine/scene/templates.h"
 #include "games/holdem/vuzoviziver/debug_menu.h"
+#include "games/holdem/vuzoviziver/results.h"
 #include "games/holdem/vuzoviziver/screen_fixture.h"
 #include "games/holdem/zudorovod_iviz_timer.h"
 #include "poker/widgets/hand_controller.h"
@@ -174,6 +176,15 @@ TEST_F(VuzOvIzIverSession, ABotPlaysAGameToItsEnd) {
   EXPECT_EQ(Manager().RoundInfo.back()->Outcome, Outcome::Loss);
   EXPECT_EQ(Manager().RoundInfo.front()->Outcome, Outcome::Win);
   EXPECT_FALSE(parts.settingsButton->Enabled());
+
+  // The results screen's panel shows the game.
+  engine::SceneObject* shown =
+      engine::TemplateRegistry::Of(world).Instantiate(VuzOvIzIverScreen::kResultsScreen, game->Canvas());
+  auto* panel = shown->GetComponent<VuzOvIzIver::VuzOvIzIverResults>();
+  panel->Init(logs[0]);
+  EXPECT_EQ(panel->_numberOfFolds.Get()->Text(), std::to_string(log.NumberOfFolds()));
+  EXPECT_EQ(panel->_bestHandRank.Get()->Text(), log.FindBestHand()->GetHandRankAsLocalizedString());
+  EXPECT_TRUE(panel->_bestHand.Get()->Owner()->ActiveInHierarchy());
 }
 
 // A press while the board is still being shown waits for it; the later press wins.
