@@ -42,6 +42,16 @@ bool Flag(const Json& log, const char* member) {
   return it != log.end() && it->is_boolean() && it->get<bool>();
 }
 
+double Number(const Json& log, const char* member) {
+  auto it = log.find(member);
+  return it != log.end() && it->is_number() ? it->get<double>() : 0.0;
+}
+
+std::string TextOf(const Json& log, const char* member) {
+  auto it = log.find(member);
+  return it != log.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 Json Series::ToJson() const {
   Json out = Json::array();
   for (double v : values_) out.push_back(v);

@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "server/game_logs.h"
@@ -32,6 +33,8 @@ std::optional<size_t> MonthSlot(int64_t playedAt, int64_t now);
 int64_t Int(const Json& log, const char* member);
 int64_t Entry(const Json& log, const char* member, size_t index);
 bool Flag(const Json& log, const char* member);
+double Number(const Json& log, const char* member);
+std::string TextOf(const Json& log, const char* member);
 
 // Per-entry figures of a day or month series.
 class Series {
