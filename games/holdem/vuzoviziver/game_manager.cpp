@@ -107,9 +107,24 @@ void VuzOvIzIverGameManager::StartNewRound() {
   _currentRoundCoroutine = StartRoutine(RoundClockRoutine(_currentRoundInfo));
 }
 
+DealtSpot DealSpot(const VuzOvIzIverTunables& tuning,
+                   const std::optional<TablePoker::Table::ForcedHands>& forcedHands,
+                   const std::optional<std::vector<TablePoker::Card>>& forcedBoard) {
+  DealtSpot spot;
+  if (forcedHands)
+    spot.table.DealHands(*forcedHands);
+  else
+    spot.table.DealHands();
+  if (forcedBoard)
+    spot.table.DealBoard(5, *forcedBoard);
+  else
+    spot.table.DealBoard(5);
+  const int r = engine::Random::Shared().Range(0, tuning.TotalWeight());
+  spot.boardState = tuning.ChooseBoardState(r);
+  return spot;
+}
+
 void VuzOvIzIverGameManager::CalculateNewScenario() {
-  _currentTable.emplace(2);
-  TablePoker::Table& table = *_currentTable;
   std::optional<std::vector<TablePoker::Card>> forcedBoard;
   std::optional<TablePoker::Table::ForcedHands> forcedHands;
   if (VuzOvIzIverDebugMenu* debug = _debugMenu.Get(); debug && debug->UseDebugScenario()) {
@@ -120,14 +135,9 @@ void VuzOvIzIverGameManager::CalculateNewScenario() {
       forcedHands.reset();
     }
   }
-  if (forcedHands)
-    table.DealHands(*forcedHands);
-  else
-    table.DealHands();
-  if (forcedBoard)
-    table.DealBoard(5, *forcedBoard);
-  else
-    table.DealBoard(5);
+  DealtSpot spot = DealSpot(Tuning(), forcedHands, forcedBoard);
+  _currentTable.emplace(std::move(spot.table));
+  TablePoker::Table& table = *_currentTable;
 
   CommunityHandDealer* dealer = _communityDealer.Get();
   if (dealer) dealer->Reset();
@@ -137,9 +147,7 @@ void VuzOvIzIverGameManager::CalculateNewScenario() {
   }
 
   // The board state: how much of the board the spot starts with.
-  const VuzOvIzIverTunables& tuning = Tuning();
-  const int r = engine::Random::Shared().Range(0, tuning.TotalWeight());
-  const VuzOvIzIverTunables::BoardStateTemplate* state = tuning.ChooseBoardState(r);
+  const VuzOvIzIverTunables::BoardStateTemplate* state = spot.boardState;
   engine::Handle<VuzOvIzIverGameManager> self(this);
   bool readyNow = true;
   if (state && state->NumberOfCards > 0 && dealer) {

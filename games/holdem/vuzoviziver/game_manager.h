@@ -57,6 +57,17 @@ namespace VuzOvIzIver {
 
 class VuzOvIzIverDebugMenu;
 
+// One spot as the game deals it: a new two-player table with both hands (seat 0 first) and all
+// five board cards, then the board state it starts from. Without forced cards every card is a
+// draw from the shared generator, in that order, and the board state's draw comes last.
+struct DealtSpot {
+  TablePoker::Table table{2};
+  const VuzOvIzIverTunables::BoardStateTemplate* boardState = nullptr;  // null: no card shown
+};
+DealtSpot DealSpot(const VuzOvIzIverTunables& tuning,
+                   const std::optional<TablePoker::Table::ForcedHands>& forcedHands = std::nullopt,
+                   const std::optional<std::vector<TablePoker::Card>>& forcedBoard = std::nullopt);
+
 class VuzOvIzIverGameManager : public engine::Component {
  public:
   enum class GameStage : int { Waiting = 0, ConsideringScenario = 1 };

@@ -22,6 +22,7 @@
 #include "games/holdem/vuzoviziver/screen/screen_animations.h"
 #include "games/holdem/vuzoviziver/screen/screen_kit.h"
 #include "games/holdem/vuzoviziver/tunables.h"
+#include "games/holdem/vuzoviziver/tutorial.h"
 #include "games/holdem/zudorovod_iviz_timer.h"
 #include "poker/widgets/hand_controller.h"
 #include "poker/widgets/hand_view_templates.h"
@@ -73,11 +74,15 @@ engine::Button* BigButton(Build& b, SceneObject* parent, const char* name, const
   RectOf(content)->Stretch();
   Image* lip = Picture(content, "Lip", Color(face.r * 0.55f, face.g * 0.55f, face.b * 0.55f, 1), "panel_40");
   engine::PlaceRect(lip->GetRectTransform(), {0, 0}, {1, 1}, {0, -10}, {0, 0});
-  Image* top = engine::CreateImage(content, "Face", face);
+  // The face is white art coloured by its material, so that a graphic colour set on it (the
+  // tutorial's half-opaque white for a button it switches off) keeps the face's own colour.
+  Image* top = engine::CreateImage(content, "Face", Color::White());
+  top->MaterialInstance().SetColor("_Color", face);
   top->SetSprite("panel_40");
   top->GetRectTransform()->Stretch();
   Label* label = Words(content, "Label", Text(key), 58, ink, true);
   engine::PlaceRect(label->GetRectTransform(), {0, 0}, {1, 1}, {0, 0}, {-48, -24});
+  holder->AddComponent<engine::CanvasGroup>();
   auto* button = holder->AddComponent<engine::Button>();
   button->SetTargetGraphic(top);
   return button;
@@ -272,7 +277,6 @@ ButtonStateHandler* ResultButton(engine::Button* button) {
   auto* handler = holder->AddComponent<ButtonStateHandler>();
   handler->_animatorOverride = holder->AddComponent<engine::Animator>(ResultButtonController());
   handler->_targetButtonOverride = button;
-  holder->AddComponent<engine::CanvasGroup>();
   holder->SetActive(false);
   return handler;
 }
@@ -413,6 +417,23 @@ SceneObject* BuildGameScreen(engine::World& world, SceneObject* parent) {
   return root;
 }
 
+// The tutorial's overlay: a dimming panel and, over it, a see-through blocker that takes every
+// tap; both hidden until the tutorial shows them.
+SceneObject* BuildTutorialUI(engine::World& world, SceneObject* parent) {
+  SceneObject* root = engine::CreateUIObject(world, "VuzOvIzIverTutorialUI", parent);
+  RectOf(root)->Stretch();
+  auto* ui = root->AddComponent<VuzOvIzIver::VuzOvIzIverTutorialUI>();
+  Image* fade = Picture(root, "Fade", Color(0, 0, 0, 0.55f));
+  fade->GetRectTransform()->Stretch();
+  fade->Owner()->SetActive(false);
+  Image* blocker = engine::CreateImage(root, "InputBlocker", Color(0, 0, 0, 0));
+  blocker->GetRectTransform()->Stretch();
+  blocker->Owner()->SetActive(false);
+  ui->_fadePanel = fade->Owner();
+  ui->_inputBlocker = blocker->Owner();
+  return root;
+}
+
 template <class T>
 T* In(SceneObject* from, std::initializer_list<const char*> path) {
   for (const char* name : path) {
@@ -426,6 +447,7 @@ T* In(SceneObject* from, std::initializer_list<const char*> path) {
 
 void RegisterTemplates(engine::TemplateRegistry& registry) {
   registry.Register(kGameScreen, BuildGameScreen);
+  registry.Register(VuzOvIzIver::VuzOvIzIverTutorialUI::kTemplate, BuildTutorialUI);
   RegisterResultsPanel(registry);
 }
 
