@@ -40,6 +40,7 @@ std::optional<TablePoker::Card> VuzOvIzIverDebugMenu::ParseDebugCard(const std::
 }
 
 void VuzOvIzIverDebugMenu::OnEnabled() {
+  OnMenuEnabled();
   WriteToggleLabel();
 }
 

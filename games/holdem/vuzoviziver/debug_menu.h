@@ -1,7 +1,7 @@
 #pragma once
 // The Vuz Ov Iz Iver screen's developer panel (debug builds only): a status line the game manager
-// writes ("Round in progress...", "Will win if you go in.", ...) and a switch that makes every
-// spot deal fixed cards instead of random ones.
+// writes ("Round in progress...", "Will win if you go in.", ...), a switch that makes every spot
+// deal fixed cards instead of random ones, and the version (DebugMenu).
 //
 // Debug cards are written as the value in decimal followed by the suit: "14s" is the ace of
 // spades, "10h" the ten of hearts. The board takes common cards 0 to 4, the player player cards
@@ -18,10 +18,11 @@
 #include "engine/ui/label.h"
 #include "poker/cards.h"
 #include "poker/table.h"
+#include "ui/settings/debug_menu.h"
 
 namespace VuzOvIzIver {
 
-class VuzOvIzIverDebugMenu : public engine::Component {
+class VuzOvIzIverDebugMenu : public DebugMenu {
  public:
   engine::Handle<engine::Label> WinOrLoseText;
   // A royal flush on the board: both play it and split the pot.

@@ -41,6 +41,14 @@ std::string RankName(const TablePoker::Hand& hand) {
 void VuzOvIzIverGameManager::Initialize(SessionComplete onSessionComplete, bool skipCountdown) {
   if (onSessionComplete) _onGameFinished.Add(std::move(onSessionComplete));
   if (engine::Button* settings = _settingsButton.Get()) settings->SetEnabled(false);
+  if (SettingsMenu* menu = _settingsPopup.Get()) {
+    engine::Handle<VuzOvIzIverGameManager> self(this);
+    auto stop = [self] {
+      if (VuzOvIzIverGameManager* m = self.Get()) m->OnSettingsQuitOrRestart();
+    };
+    menu->OnQuitGame = stop;
+    menu->OnRestartGame = stop;
+  }
   _currentScore = 0;
   _currentRound = 0;
   if (engine::Label* score = _scoreText.Get()) score->SetText("0");
@@ -358,6 +366,7 @@ void VuzOvIzIverGameManager::OnContinueButton() {
     });
     return;
   }
+  if (SettingsMenu* menu = _settingsPopup.Get()) menu->Dismiss();
   if (engine::Button* settings = _settingsButton.Get()) settings->SetEnabled(false);
   ExitScenario([self] {
     VuzOvIzIverGameManager* m = self.Get();

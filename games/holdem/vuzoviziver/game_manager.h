@@ -51,6 +51,7 @@
 #include "poker/widgets/hand_controller.h"
 #include "ui/minigames/game_contracts.h"
 #include "ui/popups/generic_animator_handler.h"
+#include "ui/settings/settings_popup.h"
 #include "ui/widgets/button_state_handler.h"
 
 namespace VuzOvIzIver {
@@ -76,6 +77,7 @@ class VuzOvIzIverGameManager : public engine::Component {
   static constexpr const char* kLinkName = "VuzOvIzIverUI";
 
   // Screen wiring.
+  engine::Handle<SettingsMenu> _settingsPopup;
   engine::Handle<engine::Button> _settingsButton;
   engine::Handle<VuzOvIzIverTunables> _currentTunedValues;
   engine::Handle<TablePoker::HandController> _playerHand, _opponentHand, _communityHand;

@@ -29,6 +29,8 @@
 #include "ui/localization/localization_manager.h"
 #include "ui/palette/color_palette.h"
 #include "ui/popups/generic_animator_handler.h"
+#include "ui/settings/settings_popup.h"
+#include "ui/settings/settings_popup_template.h"
 #include "ui/widgets/button_state_handler.h"
 #include "ui/widgets/total_points_updater.h"
 
@@ -146,6 +148,10 @@ void BuildTopBar(Build& b) {
     Centre(Picture(menu.object, "Bar", Color::White(), "panel_4")->GetRectTransform(), 0,
            22 - 22.0f * static_cast<float>(i), {54, 9});
   menu.object->AddComponent<NQLinks::NQLinkTag>("SettingsButton");
+  engine::Handle<SettingsMenu> settings(b.manager->_settingsPopup);
+  menu.button->onClick.AddPersistentBoundListener(b.manager, [settings] {
+    if (SettingsMenu* m = settings.Get()) m->CreateSettingsMenu();
+  });
   b.manager->_settingsButton = menu.button;
 
   b.manager->_roundText = ScorePanel(b, bar, "Round", "all_in_or_fold_round_title", -230, Color::White());
@@ -351,11 +357,14 @@ void BuildDebugPanel(Build& b) {
   open.label->SetStyle(engine::kFontStyleBold);
 
   Image* panel = RimmedPanel(b.root, "DebugMenu", WithAlpha(Color(0.02f, 0.06f, 0.05f, 1), 0.94f), 28);
-  FromTop(panel->GetRectTransform(), 0, 330, {1000, 250});
+  FromTop(panel->GetRectTransform(), 0, 340, {1000, 270});
   auto* menu = panel->Owner()->AddComponent<VuzOvIzIver::VuzOvIzIverDebugMenu>();
   Label* status = Words(panel->Owner(), "Status", "", 34, Theme(P::Title), true);
   FromTop(status->GetRectTransform(), 0, 46, {940, 56});
   menu->WinOrLoseText = status;
+  Label* version = Words(panel->Owner(), "Version", "", 24, Theme(P::BodySecondary));
+  FromTop(version->GetRectTransform(), 0, 226, {940, 32});
+  menu->_versionLabel = version;
 
   engine::ButtonParts toggle = engine::CreateButton(panel->Owner(), "DebugScenario", "", 30);
   FromTop(RectOf(toggle.object), -170, 160, {600, 96});
@@ -398,6 +407,9 @@ SceneObject* BuildGameScreen(engine::World& world, SceneObject* parent) {
   manager->_winningHandLabelColor = Theme(P::LabelPositive);
   manager->_losingHandLabelColor = Theme(P::LabelNegative);
   root->AddComponent<NQLinks::NQLinkTag>(VuzOvIzIverGameManager::kLinkName);
+  auto* settings = root->AddComponent<SettingsMenu>();
+  settings->_showExitButton = true;
+  manager->_settingsPopup = settings;
   Build b{world, root, manager};
 
   BuildBackground(b);
@@ -412,8 +424,10 @@ SceneObject* BuildGameScreen(engine::World& world, SceneObject* parent) {
 #if TRAINER_DEBUG_TOOLS
   BuildDebugPanel(b);
 #endif
+  // The settings popup opens here, over everything.
   SceneObject* overlay = engine::CreateUIObject(world, "Overlay", root);
   RectOf(overlay)->Stretch();
+  settings->_overlayCanvas = overlay;
   return root;
 }
 
@@ -449,6 +463,7 @@ void RegisterTemplates(engine::TemplateRegistry& registry) {
   registry.Register(kGameScreen, BuildGameScreen);
   registry.Register(VuzOvIzIver::VuzOvIzIverTutorialUI::kTemplate, BuildTutorialUI);
   RegisterResultsPanel(registry);
+  RegisterSettingsTemplates(registry);
 }
 
 ScreenParts FindParts(SceneObject* root) {
@@ -469,6 +484,7 @@ ScreenParts FindParts(SceneObject* root) {
   p.retry = In<engine::Button>(root, {"Buttons", "Button_Retry"});
   p.results = In<engine::Button>(root, {"Buttons", "Button_Results"});
   p.settingsButton = In<engine::Button>(root, {"TopBar", "SettingsButton"});
+  p.settings = root->GetComponent<SettingsMenu>();
   p.message = In<engine::Label>(root, {"Message"});
   p.wonBanner = root->FindChild("WonBanner");
   p.lostBanner = root->FindChild("LostBanner");

@@ -23,6 +23,7 @@ class TemplateRegistry;
 }  // namespace engine
 
 class ButtonStateHandler;
+class SettingsMenu;
 class CommunityHandDealer;
 class ZudorovodIvizTimer;
 namespace TablePoker {
@@ -42,7 +43,7 @@ namespace VuzOvIzIverScreen {
 inline constexpr const char* kGameScreen = "MiniGames/VuzOvIzIver/GameScreen";
 inline constexpr const char* kResultsScreen = "MiniGames/VuzOvIzIver/ResultsScreen";
 
-// The screen's and the results panel's templates.
+// The screen's, the results panel's, the tutorial overlay's and the settings popup's templates.
 void RegisterTemplates(engine::TemplateRegistry& registry);
 void RegisterResultsPanel(engine::TemplateRegistry& registry);
 
@@ -63,6 +64,7 @@ struct ScreenParts {
   engine::Button* retry = nullptr;
   engine::Button* results = nullptr;
   engine::Button* settingsButton = nullptr;
+  SettingsMenu* settings = nullptr;
   engine::Label* message = nullptr;
   engine::SceneObject* wonBanner = nullptr;
   engine::SceneObject* lostBanner = nullptr;

@@ -76,10 +76,14 @@ struct VuzOvIzIverScreenFixture : ::testing::Test {
     const int winner = table ? table->GetPokerGameResults().Winner : -1;
     return winner == 0 || winner == 3;
   }
-  // Until the player can act on a spot (or the round's result is shown).
+  // Until the player can act on a spot whose board is up (or the round's result is shown).
   bool UntilPlayable(float limit = 30) {
-    return Until([&] { return Manager().GameButtonsInteractable() || Manager().AwaitingResultChoice(); },
-                 limit);
+    return Until(
+        [&] {
+          return (Manager().GameButtonsInteractable() && Manager().ScenarioIsReady()) ||
+                 Manager().AwaitingResultChoice();
+        },
+        limit);
   }
   // Until the round's result is shown and its buttons have come in.
   bool UntilResult(float limit = 30) {

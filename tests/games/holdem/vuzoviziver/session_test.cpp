@@ -16,6 +16,7 @@
 #include "games/holdem/vuzoviziver/screen_fixture.h"
 #include "games/holdem/zudorovod_iviz_timer.h"
 #include "poker/widgets/hand_controller.h"
+#include "ui/settings/settings_popup.h"
 #include "ui/widgets/button_state_handler.h"
 
 namespace {
@@ -304,15 +305,37 @@ TEST_F(VuzOvIzIverSession, RetryStartsANewGameAndOnlyTheLastIsHandedBack) {
   EXPECT_EQ(logs.size(), 1u);
 }
 
-// Quit or restart from the settings: the game stops at once, whatever it was doing.
+// Quit or restart from the settings: the game stops at once, whatever it was doing. The popup
+// opens from the screen's settings button (switched on once a round runs).
 TEST_F(VuzOvIzIverSession, QuittingStopsTheGame) {
+  std::vector<bool> screenChanges;
+  SettingsPopup::WithoutDirector = [&](bool quit) { screenChanges.push_back(quit); };
+  Open(6, Shown(5));
+  ASSERT_TRUE(UntilPlayable());
+  Tap(parts.settingsButton);
+  ASSERT_NE(parts.settings->Popup(), nullptr);
+  EXPECT_TRUE(parts.settings->IsOpen());
+  parts.settings->Popup()->QuitGame();
+  Seconds(0.3f);
+  parts.settings->Popup()->Confirm();
+  Seconds(0.3f);
+  EXPECT_EQ(screenChanges, std::vector<bool>{true});
+  EXPECT_TRUE(Manager().IsQuitting());
+  EXPECT_EQ(parts.message->Text(), "");
+  Seconds(25);
+  EXPECT_EQ(Manager().RoundInfo.size(), 1u) << "the clock forces nothing, no round follows";
+  EXPECT_FALSE(Manager().AwaitingResultChoice());
+
+  // During the countdown: no round at all.
   Open(6);
+  const int drops = Plays("NQ_Larkmoor_Cards_Drop_Long");
   Seconds(1);
   Manager().OnSettingsQuitOrRestart();
   Seconds(6);
-  EXPECT_TRUE(Manager().RoundInfo.empty()) << "no round after a quit during the countdown";
-  EXPECT_EQ(Plays("NQ_Larkmoor_Cards_Drop_Long"), 0);
+  EXPECT_TRUE(Manager().RoundInfo.empty());
+  EXPECT_EQ(Plays("NQ_Larkmoor_Cards_Drop_Long"), drops);
 
+  // After a lost showdown: Results hands nothing back.
   Open(6, Shown(5));
   ASSERT_TRUE(UntilPlayable());
   for (int i = 0; i < 40 && SpotWins(); ++i) {
@@ -326,7 +349,26 @@ TEST_F(VuzOvIzIverSession, QuittingStopsTheGame) {
   Manager().OnContinueButton();
   Seconds(2);
   EXPECT_TRUE(logs.empty());
-  EXPECT_EQ(parts.message->Text(), "");
+  SettingsPopup::WithoutDirector = nullptr;
+}
+
+// The end of a game closes the settings popup when it is open.
+TEST_F(VuzOvIzIverSession, TheEndOfAGameClosesTheSettings) {
+  Open(6, Shown(5));
+  ASSERT_TRUE(UntilPlayable());
+  for (int i = 0; i < 40 && SpotWins(); ++i) {
+    Tap(parts.fold);
+    ASSERT_TRUE(UntilPlayable());
+  }
+  Tap(parts.allIn);
+  ASSERT_TRUE(UntilResult());
+  ASSERT_FALSE(Manager().RoundWon());
+  Tap(parts.settingsButton);
+  ASSERT_TRUE(parts.settings->IsOpen());
+  Manager().OnContinueButton();
+  EXPECT_FALSE(parts.settings->IsOpen());
+  EXPECT_FALSE(parts.settingsButton->Enabled());
+  ASSERT_TRUE(Until([&] { return !logs.empty(); }, 2));
 }
 
 // The pause freezes the clock and the round's own time; time away from the window is charged in
