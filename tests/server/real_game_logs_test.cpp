@@ -165,6 +165,7 @@ TEST_F(RealLogs, VuzOvIzIverGamesAPlayerCouldPlayPass) {
     EXPECT_STREQ(checked.game->gameType, "VuzOvIzIver");
     EXPECT_EQ(checked.totalScore, log->TotalScore());
     ExpectOnlyKnownMembers(*checked.game, text);
+    EXPECT_EQ(Json::parse(text)["Leaderboards"].size(), 3u);
     medians.insert(log->GetMedianRankAsEnglishString());
     played.push_back(PlayedLog{0, Json::parse(text)});
     rounds += log->NumberOfRounds();

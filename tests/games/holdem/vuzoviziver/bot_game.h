@@ -13,6 +13,7 @@
 #include "games/holdem/vuzoviziver/game_manager.h"
 #include "games/holdem/vuzoviziver/screen/standalone.h"
 #include "poker/table.h"
+#include "ui/minigames/mini_games.h"
 
 namespace voi_test {
 
@@ -23,7 +24,18 @@ struct BotPlan {
   int forcedEvery = 0;     // every n-th won round is left to the clock (0: none)
 };
 
+// The game's world has a mini-game registry of its own; the caller's (if any) is the registry
+// again afterwards, so the log names its leaderboards when the caller writes it.
+inline std::shared_ptr<VuzOvIzIver::GameLog> PlayBotGameIn(const BotPlan& plan);
+
 inline std::shared_ptr<VuzOvIzIver::GameLog> PlayBotGame(const BotPlan& plan) {
+  MiniGames* callers = MiniGames::Registry();
+  auto log = PlayBotGameIn(plan);
+  if (callers) callers->NQInitialize();
+  return log;
+}
+
+inline std::shared_ptr<VuzOvIzIver::GameLog> PlayBotGameIn(const BotPlan& plan) {
   engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
   engine::World world;
   world.Step(0);
