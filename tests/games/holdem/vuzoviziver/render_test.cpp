@@ -21,7 +21,7 @@ TEST_F(VuzOvIzIverRendering, Spot) {
   Open(5);
   ASSERT_TRUE(Until([&] { return Manager().ScenarioIsReady() && Manager().GameButtonsInteractable(); }, 10));
   Seconds(1);
-  Shoot("voi-spot.png");
+  Shoot("vuzoviziver-spot.png");
 }
 
 TEST_F(VuzOvIzIverRendering, Showdown) {
@@ -30,7 +30,7 @@ TEST_F(VuzOvIzIverRendering, Showdown) {
   Tap(parts.allIn);
   ASSERT_TRUE(Until([&] { return Manager().AwaitingResultChoice(); }, 10));
   Seconds(1);
-  Shoot("voi-showdown.png");
+  Shoot("vuzoviziver-showdown.png");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The results panel filled from finished games' logs, in English and French, and its picture
-// (screenshots/voi-results.png in the test's build folder).
+// (screenshots/vuzoviziver-results-panel.png in the test's build folder).
 
 #include <gtest/gtest.h>
 
@@ -111,7 +111,7 @@ TEST_F(VuzOvIzIverResultsPanel, Screenshot) {
               {"Qs Qd 7c 6h 3s", true, 0, 4.0f},
               {"Ks Kd 9h 9c 2s", false, 1, 6.5f}}));
   pump.Frames(2);
-  testing_support::TakeScreenshot(world, "voi-results.png");
+  testing_support::TakeScreenshot(world, "vuzoviziver-results-panel.png");
 }
 
 }  // namespace
