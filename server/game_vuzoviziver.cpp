@@ -35,14 +35,8 @@ std::string Relations(const Json& log) {
     return "TotalScore must be 1000 for each round but the last (lost) one";
   if (Int(log, "NumberOfForcedPlays") > rounds) return "NumberOfForcedPlays is more than NumberOfRounds";
   if (Int(log, "NumberOfLuckyWins") > Wins(log)) return "NumberOfLuckyWins is more than the rounds won";
-  const bool none = Entry(log, "BestHandCardValues", 0) == -1;
-  for (size_t c = 0; c < kHandSize; ++c) {
-    const bool noValue = Entry(log, "BestHandCardValues", c) == -1;
-    const bool noSuit = Entry(log, "BestHandCardSuits", c) == -1;
-    if (noValue != none || noSuit != none)
-      return "the best hand must have five cards, each with a value and a suit, or none";
-  }
-  if (none != (Wins(log) == 0)) return "a best hand is written exactly when a round was won";
+  if (std::string fault = FiveCardsOrNone(log); !fault.empty()) return fault;
+  if (NoBestHand(log) != (Wins(log) == 0)) return "a best hand is written exactly when a round was won";
   return "";
 }
 
@@ -112,14 +106,8 @@ const GameRules& VuzOvIzIverRules() {
            {"N/A", "Pair", "Two Pair", "3 of a Kind", "Straight", "Flush", "Full House",
             "4 of a Kind", "Straight Flush", "Royal Flush"}},
           {"AverageTimePerHand", Kind::Number, 0, kMaxSecondsPerHand},
-          {"BestHandCardValues",
-           Kind::IntList,
-           0,
-           0,
-           kHandSize,
-           {-1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}},
-          // Suits as character codes: 'c', 'd', 'h', 's'; -1 for no card.
-          {"BestHandCardSuits", Kind::IntList, 0, 0, kHandSize, {-1, 'c', 'd', 'h', 's'}},
+          BestHandValuesRule(),
+          BestHandSuitsRule(),
           // Written as zeros by the game.
           {"LuckiestHandCardValues", Kind::IntList, 0, 14, kHandSize},
           {"LuckiestHandCardSuits", Kind::IntList, 0, 's', kHandSize},

@@ -40,7 +40,9 @@ TEST(DeveloperGameFlag, TakesTheGameAndLeavesTheOtherArguments) {
   for (const Case& c : cases) {
     DeveloperGameArguments parsed = ParseDeveloperGameArguments(c.args);
     EXPECT_EQ(parsed.game.has_value(), c.game != nullptr);
-    if (c.game && parsed.game) EXPECT_EQ(*parsed.game, c.game);
+    if (c.game && parsed.game) {
+      EXPECT_EQ(*parsed.game, c.game);
+    }
     if (c.error) {
       EXPECT_NE(parsed.error.find(c.error), std::string::npos) << parsed.error;
       continue;

@@ -126,22 +126,21 @@ std::string GameLog::GetMedianRankAsEnglishString() const {
   return PokerHand::GetDisplayRank(GetMedianRank());
 }
 
-std::array<int, 5> GameLog::GetBestHandValues() const {
-  std::array<int, 5> values;
-  values.fill(-1);
+std::array<int, 5> GameLog::BestHandFigures(int (*figure)(const TablePoker::Card&)) const {
+  std::array<int, 5> figures;
+  figures.fill(-1);
   if (const std::optional<TablePoker::Hand> best = FindBestHand())
     for (int i = 0; i < 5 && i < best->GetHandSize(); ++i)
-      values[static_cast<size_t>(i)] = best->GetCards()[static_cast<size_t>(i)].GetValue();
-  return values;
+      figures[static_cast<size_t>(i)] = figure(best->GetCards()[static_cast<size_t>(i)]);
+  return figures;
+}
+
+std::array<int, 5> GameLog::GetBestHandValues() const {
+  return BestHandFigures([](const TablePoker::Card& c) { return c.GetValue(); });
 }
 
 std::array<int, 5> GameLog::GetBestHandSuites() const {
-  std::array<int, 5> suits;
-  suits.fill(-1);
-  if (const std::optional<TablePoker::Hand> best = FindBestHand())
-    for (int i = 0; i < 5 && i < best->GetHandSize(); ++i)
-      suits[static_cast<size_t>(i)] = best->GetCards()[static_cast<size_t>(i)].GetSuit();
-  return suits;
+  return BestHandFigures([](const TablePoker::Card& c) { return static_cast<int>(c.GetSuit()); });
 }
 
 GameLog::VuzOvIzIverSerializedData GameLog::BuildSerializedData() const {

@@ -95,6 +95,8 @@ class GameLog : public GameLogBase {
  private:
   // The first won hand that no later won hand beats (strongest) or undercuts (weakest).
   std::optional<TablePoker::Hand> FindExtremeHand(bool strongest) const;
+  // One figure of each of the best hand's cards; -1 each without a won round.
+  std::array<int, 5> BestHandFigures(int (*figure)(const TablePoker::Card&)) const;
 
   std::vector<ScoringLog> _scoringLogs;
 };

@@ -33,6 +33,7 @@
 #include "ui/settings/settings_popup_template.h"
 #include "ui/widgets/button_state_handler.h"
 #include "ui/widgets/total_points_updater.h"
+#include "ui/widgets/widget_animations.h"
 
 namespace VuzOvIzIverScreen {
 namespace {
@@ -235,7 +236,7 @@ SceneObject* Banner(Build& b, const char* name, const char* key, Color fill) {
   Image* banner = RimmedPanel(b.root, name, fill, 40);
   FromTop(banner->GetRectTransform(), 0, kBanner, {640, 112});
   banner->Owner()->AddComponent<engine::CanvasGroup>();
-  banner->Owner()->AddComponent<engine::Animator>(BannerController());
+  banner->Owner()->AddComponent<engine::Animator>(WidgetAnimations::PopInController());
   Label* text = Words(banner->Owner(), "Text", Text(key), 70, Color::White(), true);
   Centre(text->GetRectTransform(), 0, 2, {580, 92});
   banner->Owner()->SetActive(false);
@@ -339,7 +340,7 @@ void BuildCountdown(Build& b) {
     Label* n = Words(countdown, names[i], std::to_string(3 - i), 190, Theme(P::Title), true);
     Centre(n->GetRectTransform(), 0, 6, {280, 250});
   }
-  countdown->AddComponent<engine::Animator>(CountdownController(b.manager->_gameStartDelay));
+  countdown->AddComponent<engine::Animator>(WidgetAnimations::CountdownController(b.manager->_gameStartDelay));
   countdown->SetActive(false);
   b.manager->_gameStartCountdown = countdown;
 }

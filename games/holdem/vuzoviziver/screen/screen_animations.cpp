@@ -1,6 +1,5 @@
 #include "games/holdem/vuzoviziver/screen/screen_animations.h"
 
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -107,45 +106,6 @@ Controller ResultButtonController() {
     return Done(std::move(c));
   }();
   return controller;
-}
-
-Controller BannerController() {
-  static const Controller controller = [] {
-    engine::RegisterUIAnimatedProperties();
-    auto c = std::make_shared<engine::AnimatorController>("ResultBanner");
-    c->AddState("Pop", ScaleAlpha("BannerPop", 0.3f,
-                                  {{0.0f, S(0.4f)}, {0.18f, S(1.12f)}, {0.3f, S(1)}},
-                                  {{0, 0}, {0.1f, 1}, {0.3f, 1}}));
-    c->AddState("Held", ScaleAlpha("BannerHeld", 0.1f, {{0.0f, S(1)}, {0.1f, S(1)}}, {{0, 1}, {0.1f, 1}}));
-    c->AddTransition("Pop", "Held").WithExitTime(1);
-    return Done(std::move(c));
-  }();
-  return controller;
-}
-
-Controller CountdownController(float seconds) {
-  static std::map<float, Controller> made;
-  if (auto it = made.find(seconds); it != made.end()) return it->second;
-  engine::RegisterUIAnimatedProperties();
-  auto c = std::make_shared<engine::AnimatorController>("Countdown");
-  auto count = std::make_shared<AnimationClip>("Count", seconds);
-  const float step = seconds / 3;
-  const char* names[] = {"Three", "Two", "One"};
-  for (int i = 0; i < 3; ++i) {
-    const float from = step * static_cast<float>(i);
-    std::vector<std::pair<float, bool>> shown;
-    if (i > 0) shown.push_back({0.0f, false});
-    shown.push_back({from, true});
-    if (i < 2) shown.push_back({from + step, false});
-    count->AddActivationTrack(names[i], shown);
-    count->AddVector3Track(names[i], "localScale",
-                           {{0.0f, S(0.3f)}, {from, S(0.3f)}, {from + 0.16f, S(1.15f)},
-                            {from + 0.26f, S(1)}, {from + step, S(0.96f)}});
-  }
-  count->AddCurve("Ring", "alpha",
-                  AnimationCurve::Polyline({{0, 0}, {0.15f, 1}, {seconds - 0.1f, 1}, {seconds, 0.4f}}));
-  c->AddState("Count", count);
-  return made[seconds] = Done(std::move(c));
 }
 
 }  // namespace VuzOvIzIverScreen

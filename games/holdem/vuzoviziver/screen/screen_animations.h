@@ -9,8 +9,7 @@
 // | `ResultButtonController` | triggers Enter, | a result button: Hidden (its child "Content"       |
 // |                       | Exit, Pressed     | switched off), Enter (fades and grows in), Exit    |
 // |                       |                   | (fades out, then off), Pressed (a dip), Shown      |
-// | `BannerController`    | none              | the result banner pops in when shown               |
-// | `CountdownController` | none              | "3", "2", "1" over the given seconds               |
+// The result banners and the countdown use the shared widget animations (widget_animations.h).
 
 #include <memory>
 
@@ -21,7 +20,5 @@ namespace VuzOvIzIverScreen {
 std::shared_ptr<const engine::AnimatorController> ChipController();
 std::shared_ptr<const engine::AnimatorController> VignetteController();
 std::shared_ptr<const engine::AnimatorController> ResultButtonController();
-std::shared_ptr<const engine::AnimatorController> BannerController();
-std::shared_ptr<const engine::AnimatorController> CountdownController(float seconds);
 
 }  // namespace VuzOvIzIverScreen

@@ -1,32 +1,17 @@
 #include "games/holdem/vuzoviziver/screen/standalone.h"
 
-#include "engine/audio/audio_toolkit.h"
 #include "engine/scene/templates.h"
-#include "engine/ui/ui_builder.h"
 #include "games/holdem/vuzoviziver/game_manager.h"
 #include "poker/widgets/card_sprites.h"
-#include "ui/audio/audio_setup.h"
-#include "ui/input/larkmoor_input_module.h"
-#include "ui/localization/localization_manager.h"
-#include "ui/minigames/mini_game_catalogue.h"
-#include "ui/minigames/mini_games.h"
-#include "ui/palette/color_palette.h"
+#include "ui/minigames/standalone_services.h"
 
 namespace VuzOvIzIverScreen {
 
 StandaloneGame::StandaloneGame(engine::World& world, SupportedLocales locale) : world_(world) {
-  engine::SceneObject* services = world.CreateObject("Services");
-  services->AddComponent<LocalizationManager>()->SetLanguage(locale);
-  services->AddComponent<ColorPaletteManager>()->NQInitialize();
-  services->AddComponent<CardSprites>()->NQInitialize();
-  auto* registry = services->AddComponent<MiniGames>();
-  registry->_miniGameDataList = ShippedMiniGameData();
-  registry->NQInitialize();
-  RegisterAppSoundLibrary(engine::AudioToolkit::Instance());
-  engine::EventSystem* events = engine::CreateEventSystem(world);
-  events->Owner()->AddComponent<LarkmoorInputModule>();
+  const StandaloneServices around = BuildStandaloneServices(world, locale);
+  around.services->AddComponent<CardSprites>()->NQInitialize();
   RegisterTemplates(engine::TemplateRegistry::Of(world));
-  canvas_ = engine::CreateCanvas(world, "GameCanvas").object;
+  canvas_ = around.canvas;
 }
 
 ScreenParts StandaloneGame::Open(int seed, LogHandler onLog,

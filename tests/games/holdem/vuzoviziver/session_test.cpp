@@ -28,13 +28,21 @@ struct VuzOvIzIverSession : testing_support::VuzOvIzIverScreenFixture {
     auto* animator = parts.opponent->Owner()->GetComponent<engine::Animator>();
     return animator && animator->GetBool("Flipped");
   }
-  // Folds the spots that would lose until one wins (at most `limit` folds).
-  void FoldToAWinner(int limit = 40) {
-    for (int i = 0; i < limit && !SpotWins(); ++i) {
-      ASSERT_TRUE(UntilPlayable());
+  // Folds until a spot that wins (`winner`) or loses comes (at most 40 folds).
+  void FoldUntil(bool winner) {
+    ASSERT_TRUE(UntilPlayable());
+    for (int i = 0; i < 40 && SpotWins() != winner; ++i) {
       Tap(parts.fold);
       ASSERT_TRUE(UntilPlayable());
     }
+  }
+  void FoldToAWinner() { FoldUntil(true); }
+  // All in on a spot that loses, and the result.
+  void LoseARound() {
+    FoldUntil(false);
+    Tap(parts.allIn);
+    ASSERT_TRUE(UntilResult());
+    ASSERT_FALSE(Manager().RoundWon());
   }
 };
 
@@ -140,13 +148,7 @@ TEST_F(VuzOvIzIverSession, ABotPlaysAGameToItsEnd) {
   if (round3Won) {
     // Round 4: all in on a losing spot.
     Tap(parts.nextRound);
-    ASSERT_TRUE(UntilPlayable());
-    for (int i = 0; i < 40 && SpotWins(); ++i) {
-      Tap(parts.fold);
-      ASSERT_TRUE(UntilPlayable());
-    }
-    Tap(parts.allIn);
-    ASSERT_TRUE(UntilResult());
+    LoseARound();
   }
   EXPECT_FALSE(Manager().RoundWon());
   EXPECT_TRUE(parts.lostBanner->ActiveSelf());
@@ -274,14 +276,7 @@ TEST_F(VuzOvIzIverSession, ASplitPotIsAWonRound) {
 TEST_F(VuzOvIzIverSession, RetryStartsANewGameAndOnlyTheLastIsHandedBack) {
   Open(4, Shown(5));
   for (int game = 0; game < 2; ++game) {
-    ASSERT_TRUE(UntilPlayable());
-    for (int i = 0; i < 40 && SpotWins(); ++i) {
-      Tap(parts.fold);
-      ASSERT_TRUE(UntilPlayable());
-    }
-    Tap(parts.allIn);
-    ASSERT_TRUE(UntilResult());
-    ASSERT_FALSE(Manager().RoundWon());
+    LoseARound();
     if (game == 0) {
       const auto first = parts.scoreKeeper->GameLog();
       Tap(parts.retry);
@@ -337,13 +332,7 @@ TEST_F(VuzOvIzIverSession, QuittingStopsTheGame) {
 
   // After a lost showdown: Results hands nothing back.
   Open(6, Shown(5));
-  ASSERT_TRUE(UntilPlayable());
-  for (int i = 0; i < 40 && SpotWins(); ++i) {
-    Tap(parts.fold);
-    ASSERT_TRUE(UntilPlayable());
-  }
-  Tap(parts.allIn);
-  ASSERT_TRUE(UntilResult());
+  LoseARound();
   Manager().OnSettingsQuitOrRestart();
   Tap(parts.results);
   Manager().OnContinueButton();
@@ -355,14 +344,7 @@ TEST_F(VuzOvIzIverSession, QuittingStopsTheGame) {
 // The end of a game closes the settings popup when it is open.
 TEST_F(VuzOvIzIverSession, TheEndOfAGameClosesTheSettings) {
   Open(6, Shown(5));
-  ASSERT_TRUE(UntilPlayable());
-  for (int i = 0; i < 40 && SpotWins(); ++i) {
-    Tap(parts.fold);
-    ASSERT_TRUE(UntilPlayable());
-  }
-  Tap(parts.allIn);
-  ASSERT_TRUE(UntilResult());
-  ASSERT_FALSE(Manager().RoundWon());
+  LoseARound();
   Tap(parts.settingsButton);
   ASSERT_TRUE(parts.settings->IsOpen());
   Manager().OnContinueButton();
