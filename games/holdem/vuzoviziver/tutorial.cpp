@@ -1,9 +1,21 @@
 #include "games/holdem/vuzoviziver/tutorial.h"
 
+#include "data/custom_events.h"
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+#include "engine/data/enum_table.h"
+#include "engine/scene/templates.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "framework/links/link_fields.h"
+#include "games/holdem/vuzoviziver/game_manager.h"
+#include "ui/minigames/mini_games.h"
 
 namespace VuzOvIzIver {
+
+using engine::Routine;
+using engine::WaitSeconds;
+using Step = VuzOvIzIverTutorialBuildingAHand;
 
 void SetButtonActive(engine::Button* button, bool active) {
   if (!button) return;
@@ -21,6 +33,250 @@ void VuzOvIzIverTutorialUI::SetInputBlockerActive(bool active) {
 
 void VuzOvIzIverTutorialUI::SetFadeActive(bool active) {
   if (engine::SceneObject* fade = _fadePanel.Get()) fade->SetActive(active);
+}
+
+const engine::TypeInfo& Step::StaticType() {
+  using NQLinks::LinkFields;
+  static const engine::TypeInfo type =
+      engine::TypeInfo::Build<Step>("VuzOvIzIverTutorialBuildingAHand")
+          .With<LinkFields>("_gameManager", VuzOvIzIverGameManager::kLinkName, &Step::_gameManager)
+          .With<LinkFields>("_buttonAllIn", "Button_AllIn", &Step::_buttonAllIn)
+          .With<LinkFields>("_buttonFold", "Button_Fold", &Step::_buttonFold)
+          .With<LinkFields>("_buttonContinue", "Button_Continue", &Step::_buttonContinue)
+          .With<LinkFields>("_buttonResults", "Button_Results", &Step::_buttonResults)
+          .With<LinkFields>("_settingsButton", "SettingsButton", &Step::_settingsButton)
+          .With<LinkFields>("_timer", "TimerCircle", &Step::_timer)
+          .With<LinkFields>("_communityHandController", "CommunityHand",
+                            &Step::_communityHandController)
+          .Done();
+  return type;
+}
+
+// --- start ----------------------------------------------------------------------------------
+
+void Step::OnTutorialStart() {
+  if (ZudorovodIvizTimer* timer = _timer.Get()) {
+    timer->SkipCountdownMessage = true;
+    timer->DisableTimer = true;
+  }
+  engine::SceneObject* blocker = _framework.tutorialBlocker.Get();
+  if (engine::SceneObject* overlay =
+          engine::TemplateRegistry::Of(world()).Instantiate(_tutorialUIPrefab, blocker)) {
+    overlay->SetAsFirstSibling();
+    _tutorialUI = overlay->GetComponent<VuzOvIzIverTutorialUI>();
+  }
+  if (VuzOvIzIverTutorialUI* ui = _tutorialUI.Get()) {
+    if (!_allInArrow.Get()) _allInArrow = ui->_allInArrow;
+    if (!_foldArrow.Get()) _foldArrow = ui->_foldArrow;
+  }
+  SetArrow(_allInArrow, false);
+  SetArrow(_foldArrow, false);
+  SetBlocker(true);
+  VuzOvIzIverGameManager* manager = _gameManager.Get();
+  if (!manager) return;
+  _startToken = manager->OnStartNewRound.AddBound(this, [this] { StartRoutine(FirstScenario()); });
+  manager->SetPaused(true);
+  if (engine::Button* settings = _settingsButton.Get()) settings->SetInteractable(false);
+}
+
+// --- first scenario: all in on a given spot ---------------------------------------------------
+
+Routine Step::FirstScenario() {
+  if (_framework.tutorialReady) _framework.tutorialReady();
+  if (VuzOvIzIverGameManager* manager = _gameManager.Get()) {
+    manager->OnStartNewRound.Remove(_startToken);
+    _startToken = manager->OnStartNewRound.AddBound(this, [this] { StartRoutine(SecondScenario()); });
+  }
+  engine::Random::Shared().Seed(kFirstScenarioSeed);
+  if (engine::Button* allIn = _buttonAllIn.Get())
+    allIn->onClick.AddBoundListener(this, [this] { SetArrow(_allInArrow, false); });
+  SetButtonsEnabled(false, false);
+  co_await WaitSeconds{_layoutDisplayTime};
+  SetFade(true);
+  Popup("all_in_or_fold_tutorial_buildAHand1", &Step::OnFirstPopupClosed);
+}
+
+// Only All In can be played, with no clock running; the game's own result buttons lead on, and
+// the next round starts the second scenario.
+void Step::OnFirstPopupClosed() {
+  SetButtonsEnabled(true, true);
+  SetBlocker(false);
+  SetArrow(_allInArrow, true);
+  SetButtonActive(_buttonFold.Get(), false);
+  if (ZudorovodIvizTimer* timer = _timer.Get()) {
+    timer->DisableTimer = false;
+    timer->Owner()->SetActive(false);
+  }
+  SetFade(false);
+}
+
+// --- second scenario: fold twice, then all in ---------------------------------------------------
+
+Routine Step::SecondScenario() {
+  SetBlocker(true);
+  ListenToRoundEnd();
+  engine::Random::Shared().Seed(kSecondScenarioSeed);
+  _foldCount = 0;
+  if (engine::Button* fold = _buttonFold.Get()) {
+    fold->onClick.RemoveListener(_foldToken);
+    _foldToken = fold->onClick.AddBoundListener(this, [this] { OnFold(); });
+  }
+  if (VuzOvIzIverGameManager* manager = _gameManager.Get()) manager->SetPaused(true);
+  SetButtonsEnabled(false, false);
+  co_await WaitSeconds{_layoutDisplayTime};
+  SetFade(true);
+  Popup("all_in_or_fold_tutorial_buildAHand2", &Step::OnSecondPopupClosed);
+}
+
+void Step::OnSecondPopupClosed() {
+  SetButtonsEnabled(true, true);
+  if (VuzOvIzIverGameManager* manager = _gameManager.Get()) manager->SetPaused(false);
+  SetArrow(_foldArrow, true);
+  SetButtonActive(_buttonFold.Get(), true);
+  SetButtonActive(_buttonAllIn.Get(), false);
+  SetFade(false);
+  SetBlocker(false);
+}
+
+void Step::OnFold() {
+  if (++_foldCount != 2) return;
+  SetButtonActive(_buttonFold.Get(), false);
+  SetButtonActive(_buttonAllIn.Get(), true);
+  SetArrow(_foldArrow, false);
+  SetArrow(_allInArrow, true);
+}
+
+// --- the end of a round ------------------------------------------------------------------------
+
+void Step::ListenToRoundEnd() {
+  VuzOvIzIverGameManager* manager = _gameManager.Get();
+  if (!manager) return;
+  manager->OnFinishRound.Remove(_finishToken);
+  _finishToken = manager->OnFinishRound.AddBound(this, [this](bool won) { OnRoundFinished(won); });
+}
+
+void Step::OnRoundFinished(bool won) {
+  VuzOvIzIverGameManager* manager = _gameManager.Get();
+  if (manager) manager->OnFinishRound.Remove(_finishToken);
+  _finishToken = 0;
+  if (engine::Button* fold = _buttonFold.Get()) fold->onClick.RemoveListener(_foldToken);
+  _foldToken = 0;
+  if (_finalRound && !won) {
+    StartRoutine(FinalScenario());
+    return;
+  }
+  if (!_finalRound && won) {
+    StartRoutine(ThirdScenario());
+    return;
+  }
+  // A lost second scenario (played again with its seed when the next round starts) or a won
+  // round of free play: the game goes on to a new round.
+  SetArrow(_foldArrow, false);
+  if (manager) manager->SetRoundWon(true);
+  if (engine::Button* results = _buttonResults.Get()) results->Owner()->SetActive(false);
+  if (_finalRound) ListenToRoundEnd();
+}
+
+// --- third scenario: free play until the first loss ---------------------------------------------
+
+Routine Step::ThirdScenario() {
+  SetBlocker(true);
+  if (VuzOvIzIverGameManager* manager = _gameManager.Get()) {
+    manager->OnStartNewRound.Remove(_startToken);
+    _startToken = 0;
+  }
+  SetButtonActive(_buttonFold.Get(), true);
+  SetButtonActive(_buttonAllIn.Get(), true);
+  SetArrow(_allInArrow, false);
+  SetArrow(_foldArrow, false);
+  _finalRound = true;
+  co_await WaitSeconds{_layoutDisplayTime};
+  SetFade(true);
+  Popup("all_in_or_fold_tutorial_buildAHand3", &Step::OnThirdPopupClosed);
+  ListenToRoundEnd();
+}
+
+void Step::OnThirdPopupClosed() {
+  SetButtonsEnabled(true, true);
+  if (VuzOvIzIverGameManager* manager = _gameManager.Get()) manager->SetPaused(false);
+  SetButtonActive(_buttonFold.Get(), true);
+  SetButtonActive(_buttonAllIn.Get(), true);
+  SetFade(false);
+  SetBlocker(false);
+}
+
+// --- final scenario: the closing message --------------------------------------------------------
+
+Routine Step::FinalScenario() {
+  SetBlocker(true);
+  SetButtonActive(_buttonFold.Get(), false);
+  SetButtonActive(_buttonAllIn.Get(), false);
+  SetButtonActive(_buttonResults.Get(), false);
+  co_await WaitSeconds{_layoutDisplayTime};
+  engine::Handle<Step> self(this);
+  if (_framework.popup)
+    _framework.popup("all_in_or_fold_tutorial_buildAHand4", [self] {
+      if (Step* step = self.Get(); step && step->_framework.finish) step->_framework.finish();
+    });
+}
+
+// --- finish and clean-up ------------------------------------------------------------------------
+
+void Step::OnTutorialFinished() {
+  VuzOvIzIverGameManager* manager = _gameManager.Get();
+  if (manager) {
+    manager->SetPaused(false);
+    manager->SetSeed(0);
+  }
+  if (engine::Button* settings = _settingsButton.Get()) settings->SetInteractable(true);
+  _tutorialSkipped = false;
+  SetFade(false);
+  SetBlocker(false);
+  CustomEvents::CreateTutorialCompletedEvent(engine::NameOf(MiniGames::GameType::VuzOvIzIver));
+  if (manager) manager->OnExitScenario();
+  DestroyOverlay();
+  if (_framework.goHome) _framework.goHome();
+}
+
+void Step::OnTutorialCleanup() {
+  if (engine::Button* results = _buttonResults.Get()) results->Owner()->SetActive(true);
+  if (!_tutorialSkipped) return;
+  if (VuzOvIzIverGameManager* manager = _gameManager.Get()) manager->OnSettingsQuitOrRestart();
+  if (TablePoker::HandController* board = _communityHandController.Get())
+    board->Owner()->SetActive(false);
+  DestroyOverlay();
+}
+
+// --- helpers ------------------------------------------------------------------------------------
+
+void Step::SetButtonsEnabled(bool allIn, bool fold) {
+  if (engine::Button* b = _buttonAllIn.Get()) b->SetInteractable(allIn);
+  if (engine::Button* b = _buttonFold.Get()) b->SetInteractable(fold);
+}
+
+void Step::Popup(const char* messageKey, void (Step::*onContinue)()) {
+  if (!_framework.popup) return;
+  engine::Handle<Step> self(this);
+  _framework.popup(messageKey, [self, onContinue] {
+    if (Step* step = self.Get()) (step->*onContinue)();
+  });
+}
+
+void Step::SetArrow(engine::Handle<engine::SceneObject>& arrow, bool shown) {
+  if (engine::SceneObject* a = arrow.Get()) a->SetActive(shown);
+}
+
+void Step::SetBlocker(bool on) {
+  if (VuzOvIzIverTutorialUI* ui = _tutorialUI.Get()) ui->SetInputBlockerActive(on);
+}
+
+void Step::SetFade(bool on) {
+  if (VuzOvIzIverTutorialUI* ui = _tutorialUI.Get()) ui->SetFadeActive(on);
+}
+
+void Step::DestroyOverlay() {
+  if (VuzOvIzIverTutorialUI* ui = _tutorialUI.Get()) world().Destroy(ui->Owner());
+  _tutorialUI = {};
 }
 
 }  // namespace VuzOvIzIver

@@ -166,6 +166,7 @@ void BuildTopBar(Build& b) {
   ZudorovodIvizTimer* timer = BuildRoundTimerView(b.world, bar, 170);
   engine::PlaceRect(RectOf(timer->Owner()), {0.5f, 1}, {0.5f, 1}, {0, -(kTopBar - 10)}, {170, 170},
                     {0.5f, 1});
+  timer->Owner()->AddComponent<NQLinks::NQLinkTag>("TimerCircle");
   b.manager->_timer = timer;
 }
 
@@ -432,8 +433,8 @@ SceneObject* BuildGameScreen(engine::World& world, SceneObject* parent) {
   return root;
 }
 
-// The tutorial's overlay: a dimming panel and, over it, a see-through blocker that takes every
-// tap; both hidden until the tutorial shows them.
+// The tutorial's overlay: a dimming panel, the arrows over the All In and Fold buttons and, over
+// them, a see-through blocker that takes every tap; all hidden until the tutorial shows them.
 SceneObject* BuildTutorialUI(engine::World& world, SceneObject* parent) {
   SceneObject* root = engine::CreateUIObject(world, "VuzOvIzIverTutorialUI", parent);
   RectOf(root)->Stretch();
@@ -441,6 +442,14 @@ SceneObject* BuildTutorialUI(engine::World& world, SceneObject* parent) {
   Image* fade = Picture(root, "Fade", Color(0, 0, 0, 0.55f));
   fade->GetRectTransform()->Stretch();
   fade->Owner()->SetActive(false);
+  auto arrow = [&](const char* name, float x) {
+    Image* a = Picture(root, name, Theme(P::Highlight), "triangle_down");
+    FromTop(a->GetRectTransform(), x, kButtons - 150, {96, 72});
+    a->Owner()->SetActive(false);
+    return a->Owner();
+  };
+  ui->_foldArrow = arrow("FoldArrow", -255);
+  ui->_allInArrow = arrow("AllInArrow", 255);
   Image* blocker = engine::CreateImage(root, "InputBlocker", Color(0, 0, 0, 0));
   blocker->GetRectTransform()->Stretch();
   blocker->Owner()->SetActive(false);
