@@ -203,6 +203,11 @@ TEST_F(VuzOvIzIverTutorialStep, TheFourScenariosInTurn) {
   // Second scenario: All In switched off until two folds.
   ASSERT_TRUE(UntilPopup(2));
   EXPECT_EQ(popups[1], "all_in_or_fold_tutorial_buildAHand2");
+  ASSERT_TRUE(Until([&] { return Manager().GameButtonsInteractable() && Manager().ScenarioIsReady(); }));
+  Tap(parts.allIn);
+  Seconds(1);
+  EXPECT_FALSE(Manager().AwaitingResultChoice()) << "the overlay takes taps while the popup shows";
+  EXPECT_TRUE(Manager().ScenarioIsReady());
   Continue();
   EXPECT_TRUE(Shown(step->_foldArrow));
   for (int spot = 0; spot < 3; ++spot) {
