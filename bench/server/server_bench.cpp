@@ -240,7 +240,8 @@ void Run(benchmark::State& state, EngineKind kind, Load load) {
     ++round;
     std::vector<std::vector<double>> perClient(kClients);
     std::atomic<int64_t> failed = 0;
-    std::latch start(kClients + 1);
+    // The round's clock starts once every client has built its requests.
+    std::latch ready(kClients), start(1);
     std::vector<std::thread> threads;
     for (int c = 0; c < kClients; ++c) {
       threads.emplace_back([&, c] {
@@ -249,7 +250,8 @@ void Run(benchmark::State& state, EngineKind kind, Load load) {
         std::vector<std::string> batches;
         if (load == Load::GameLogs)
           for (int k = 0; k < kRequestsPerClient; ++k) batches.push_back(Batch(round, c, k));
-        start.arrive_and_wait();
+        ready.count_down();
+        start.wait();
         for (int k = 0; k < kRequestsPerClient; ++k) {
           auto begin = Clock::now();
           auto send = [&]() -> httplib::Result {
@@ -290,8 +292,9 @@ void Run(benchmark::State& state, EngineKind kind, Load load) {
         }
       });
     }
+    ready.wait();
     auto begin = Clock::now();
-    start.arrive_and_wait();
+    start.count_down();
     for (auto& t : threads) t.join();
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - begin).count());
     for (auto& list : perClient) latencies.insert(latencies.end(), list.begin(), list.end());

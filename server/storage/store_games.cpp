@@ -54,16 +54,14 @@ std::optional<int64_t> Store::AdvanceClock(const std::string& accountId, int64_t
 std::vector<bool> Store::AddGameLogs(const std::string& accountId, const std::string& titleId,
                                      const std::vector<GameLogEntry>& entries, int64_t playedAt,
                                      const std::vector<RejectedGameLog>& rejected, int64_t now) {
-  constexpr size_t kColumns = 7;
+  constexpr size_t kColumns = 6;
   std::vector<SqlParam> params;
   params.reserve(entries.size() * kColumns);
-  for (size_t i = 0; i < entries.size(); ++i) {
-    const GameLogEntry& e = entries[i];
-    params.insert(params.end(), {accountId, e.key, e.gameType, playedAt, static_cast<int64_t>(i),
-                                 e.totalScore, e.body});
-  }
+  for (const GameLogEntry& e : entries)
+    params.insert(params.end(), {accountId, e.key, e.gameType, playedAt, e.totalScore, e.body});
+  // One statement: the rows get their ids in the entries' order.
   const std::string insert =
-      "INSERT INTO game_logs (account_id, log_key, game_type, played_at, seq, total_score, body)"
+      "INSERT INTO game_logs (account_id, log_key, game_type, played_at, total_score, body)"
       " VALUES " + MultiRowValues(entries.size(), kColumns) +
       " ON CONFLICT (account_id, log_key) DO NOTHING RETURNING log_key";
   return db_.Transact(TransactionKind::Write, [&](SqlConnection& sql) {
@@ -106,8 +104,7 @@ std::vector<StoredGameLog> Store::GameLogsOf(const std::string& accountId,
                                              const std::string& gameType) {
   auto lease = db_.Acquire();
   SqlResult r = lease->Execute(
-      "SELECT played_at, body FROM game_logs WHERE account_id = $1 AND game_type = $2"
-      " ORDER BY played_at, seq",
+      "SELECT played_at, body FROM game_logs WHERE account_id = $1 AND game_type = $2 ORDER BY id",
       {accountId, gameType});
   std::vector<StoredGameLog> out;
   out.reserve(r.rows.size());

@@ -262,7 +262,6 @@ TEST_F(VuzOvIzIverSession, ASplitPotIsAWonRound) {
   EXPECT_EQ(Manager().CurrentScore(), 1000);
   EXPECT_EQ(parts.message->Text().find("Split pot!") != std::string::npos, true) << parts.message->Text();
   EXPECT_EQ(parts.player->CurrentLabel()->Owner()->ActiveSelf(), true);
-  using States = HandLabelHandler::States;
   for (TablePoker::HandController* hand : {parts.player, parts.opponent}) {
     EXPECT_EQ(hand->CurrentLabel()->_valueLabel.Get()->Text(), "Royal Flush");
   }
