@@ -35,7 +35,6 @@
 #include "games/vizorevov/screen/game_screen.h"
 #include "games/holdem/vuzoviziver/challenges.h"
 #include "games/holdem/vuzoviziver/screen/game_screen.h"
-#include "games/holdem/vuzoviziver/tutorial.h"
 #include "poker/widgets/card_sprites.h"
 #include "ui/audio/audio_manager.h"
 #include "ui/audio/audio_setup.h"
@@ -202,7 +201,6 @@ void RegisterAppContent(engine::World& world) {
   types.Register<MiniGameHomeScreenController>();
   types.Register<MiniGameHomeSubController>();
   RegisterAppStateTypes();
-  types.Register<VuzOvIzIver::VuzOvIzIverTutorialBuildingAHand>();
   VizoRevov::RegisterChallengeClasses();
   VuzOvIzIver::RegisterChallengeClasses();
 

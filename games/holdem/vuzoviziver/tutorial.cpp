@@ -38,7 +38,7 @@ void VuzOvIzIverTutorialUI::SetFadeActive(bool active) {
 const engine::TypeInfo& Step::StaticType() {
   using NQLinks::LinkFields;
   static const engine::TypeInfo type =
-      engine::TypeInfo::Build<Step>("VuzOvIzIverTutorialBuildingAHand")
+      engine::TypeInfo::Build<Step, TutorialState>("VuzOvIzIverTutorialBuildingAHand")
           .With<LinkFields>("_gameManager", VuzOvIzIverGameManager::kLinkName, &Step::_gameManager)
           .With<LinkFields>("_buttonAllIn", "Button_AllIn", &Step::_buttonAllIn)
           .With<LinkFields>("_buttonFold", "Button_Fold", &Step::_buttonFold)
@@ -59,19 +59,15 @@ void Step::OnTutorialStart() {
     timer->SkipCountdownMessage = true;
     timer->DisableTimer = true;
   }
-  engine::SceneObject* blocker = _framework.tutorialBlocker.Get();
-  if (engine::SceneObject* overlay =
-          engine::TemplateRegistry::Of(world()).Instantiate(_tutorialUIPrefab, blocker)) {
+  engine::Image* blocker = _tutorialBlocker.Get();
+  if (engine::SceneObject* overlay = engine::TemplateRegistry::Of(world()).Instantiate(
+          _tutorialUIPrefab, blocker ? blocker->Owner() : nullptr)) {
     overlay->SetAsFirstSibling();
     _tutorialUI = overlay->GetComponent<VuzOvIzIverTutorialUI>();
   }
-  if (VuzOvIzIverTutorialUI* ui = _tutorialUI.Get()) {
-    if (!_allInArrow.Get()) _allInArrow = ui->_allInArrow;
-    if (!_foldArrow.Get()) _foldArrow = ui->_foldArrow;
-  }
   SetArrow(_allInArrow, false);
   SetArrow(_foldArrow, false);
-  SetBlocker(true);
+  SetInputBlocker(true);
   VuzOvIzIverGameManager* manager = _gameManager.Get();
   if (!manager) return;
   _startToken = manager->OnStartNewRound.AddBound(this, [this] { StartRoutine(FirstScenario()); });
@@ -82,7 +78,7 @@ void Step::OnTutorialStart() {
 // --- first scenario: all in on a given spot ---------------------------------------------------
 
 Routine Step::FirstScenario() {
-  if (_framework.tutorialReady) _framework.tutorialReady();
+  TutorialReady();
   if (VuzOvIzIverGameManager* manager = _gameManager.Get()) {
     manager->OnStartNewRound.Remove(_startToken);
     _startToken = manager->OnStartNewRound.AddBound(this, [this] { StartRoutine(SecondScenario()); });
@@ -100,7 +96,7 @@ Routine Step::FirstScenario() {
 // the next round starts the second scenario.
 void Step::OnFirstPopupClosed() {
   SetButtonsEnabled(true, true);
-  SetBlocker(false);
+  SetInputBlocker(false);
   SetArrow(_allInArrow, true);
   SetButtonActive(_buttonFold.Get(), false);
   if (ZudorovodIvizTimer* timer = _timer.Get()) {
@@ -113,7 +109,7 @@ void Step::OnFirstPopupClosed() {
 // --- second scenario: fold twice, then all in ---------------------------------------------------
 
 Routine Step::SecondScenario() {
-  SetBlocker(true);
+  SetInputBlocker(true);
   ListenToRoundEnd();
   engine::Random::Shared().Seed(kSecondScenarioSeed);
   _foldCount = 0;
@@ -135,7 +131,7 @@ void Step::OnSecondPopupClosed() {
   SetButtonActive(_buttonFold.Get(), true);
   SetButtonActive(_buttonAllIn.Get(), false);
   SetFade(false);
-  SetBlocker(false);
+  SetInputBlocker(false);
 }
 
 void Step::OnFold() {
@@ -180,7 +176,7 @@ void Step::OnRoundFinished(bool won) {
 // --- third scenario: free play until the first loss ---------------------------------------------
 
 Routine Step::ThirdScenario() {
-  SetBlocker(true);
+  SetInputBlocker(true);
   if (VuzOvIzIverGameManager* manager = _gameManager.Get()) {
     manager->OnStartNewRound.Remove(_startToken);
     _startToken = 0;
@@ -202,22 +198,18 @@ void Step::OnThirdPopupClosed() {
   SetButtonActive(_buttonFold.Get(), true);
   SetButtonActive(_buttonAllIn.Get(), true);
   SetFade(false);
-  SetBlocker(false);
+  SetInputBlocker(false);
 }
 
 // --- final scenario: the closing message --------------------------------------------------------
 
 Routine Step::FinalScenario() {
-  SetBlocker(true);
+  SetInputBlocker(true);
   SetButtonActive(_buttonFold.Get(), false);
   SetButtonActive(_buttonAllIn.Get(), false);
   SetButtonActive(_buttonResults.Get(), false);
   co_await WaitSeconds{_layoutDisplayTime};
-  engine::Handle<Step> self(this);
-  if (_framework.popup)
-    _framework.popup("all_in_or_fold_tutorial_buildAHand4", [self] {
-      if (Step* step = self.Get(); step && step->_framework.finish) step->_framework.finish();
-    });
+  Popup("all_in_or_fold_tutorial_buildAHand4", &Step::FinishTutorial);
 }
 
 // --- finish and clean-up ------------------------------------------------------------------------
@@ -231,11 +223,13 @@ void Step::OnTutorialFinished() {
   if (engine::Button* settings = _settingsButton.Get()) settings->SetInteractable(true);
   _tutorialSkipped = false;
   SetFade(false);
-  SetBlocker(false);
+  SetInputBlocker(false);
   CustomEvents::CreateTutorialCompletedEvent(engine::NameOf(MiniGames::GameType::VuzOvIzIver));
   if (manager) manager->OnExitScenario();
   DestroyOverlay();
-  if (_framework.goHome) _framework.goHome();
+  if (NQCore::StateManager::ControlStateDirector* director = _mainStateDirector.Get();
+      director && director->CurrentState())
+    director->RequestState("MiniGameHomeState");
 }
 
 void Step::OnTutorialCleanup() {
@@ -255,18 +249,22 @@ void Step::SetButtonsEnabled(bool allIn, bool fold) {
 }
 
 void Step::Popup(const char* messageKey, void (Step::*onContinue)()) {
-  if (!_framework.popup) return;
+  TutorialPopup* popup = TutorialState::Popup();
+  if (!popup) return;
   engine::Handle<Step> self(this);
-  _framework.popup(messageKey, [self, onContinue] {
-    if (Step* step = self.Get()) (step->*onContinue)();
-  });
+  popup->InitWithAnchor(
+      messageKey, "tutorial_continue",
+      [self, onContinue] {
+        if (Step* step = self.Get()) (step->*onContinue)();
+      },
+      TutorialPopup::AnchorPosition::Middle, 0);
 }
 
 void Step::SetArrow(engine::Handle<engine::SceneObject>& arrow, bool shown) {
   if (engine::SceneObject* a = arrow.Get()) a->SetActive(shown);
 }
 
-void Step::SetBlocker(bool on) {
+void Step::SetInputBlocker(bool on) {
   if (VuzOvIzIverTutorialUI* ui = _tutorialUI.Get()) ui->SetInputBlockerActive(on);
 }
 
@@ -277,6 +275,22 @@ void Step::SetFade(bool on) {
 void Step::DestroyOverlay() {
   if (VuzOvIzIverTutorialUI* ui = _tutorialUI.Get()) world().Destroy(ui->Owner());
   _tutorialUI = {};
+}
+
+std::shared_ptr<const TutorialSet> VuzOvIzIverTutorialSet() {
+  static const std::shared_ptr<const TutorialSet> set = [] {
+    auto s = std::make_shared<TutorialSet>();
+    s->GameType = MiniGames::GameType::VuzOvIzIver;
+    s->Definitions = {std::make_shared<TutorialDefinition>(
+        "MiniGameGameplayState", std::vector<std::string>{Step::kStepTemplate})};
+    return std::shared_ptr<const TutorialSet>(std::move(s));
+  }();
+  return set;
+}
+
+void RegisterTutorialTypes() {
+  ::RegisterTutorialTypes();
+  engine::TypeRegistry::Global().Register<Step>();
 }
 
 }  // namespace VuzOvIzIver

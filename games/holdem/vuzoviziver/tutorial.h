@@ -11,19 +11,17 @@
 //   kSecondScenarioSeed  the first two spots lose (nothing on the flop), the third wins (a pair)
 // A lost second scenario (the clock ran out) is played again with the same seed.
 //
-// What the tutorial framework gives a step comes in `Framework`: the blocker the overlay goes
-// under, the popup (a message key and the action of its Continue button), the signal that the
-// skip control may show, the finish (the framework then calls `OnTutorialFinished` and
-// `OnTutorialCleanup`) and the way to the home screen. A skip calls `OnTutorialCleanup` alone.
-// The framework calls `OnTutorialStart` one frame after it creates the step. The named links are
-// bound from the game screen's tags.
+// The tutorial director creates the step from its template (`kStepTemplate`, with the arrows)
+// when the gameplay state starts, as the only step of the game's one tutorial (`TutorialSet`).
+// The overlay goes under the tutorial blocker; popups are the tutorial popup's, in the middle.
+// The named links are bound from the game screen's tags.
 //
 // `SetButtonActive` makes a button usable or not three ways at once: its own interactable flag,
 // the canvas group on its object (so the game making the buttons interactable after its fold
 // delay does not bring it back) and its target graphic, white at full or half opacity.
 
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/component.h"
@@ -35,6 +33,8 @@
 #include "engine/ui/selectable.h"
 #include "games/holdem/zudorovod_iviz_timer.h"
 #include "poker/widgets/hand_controller.h"
+#include "ui/tutorials/tutorial_definition.h"
+#include "ui/tutorials/tutorial_state.h"
 #include "ui/widgets/button_state_handler.h"
 
 namespace VuzOvIzIver {
@@ -46,31 +46,21 @@ inline constexpr uint64_t kSecondScenarioSeed = 146;
 
 void SetButtonActive(engine::Button* button, bool active);
 
-// The tutorial's overlay: an input blocker over the game, a dimming panel and the two arrows that
-// point at the All In and Fold buttons.
+// The tutorial's overlay: an input blocker over the game and a dimming panel.
 class VuzOvIzIverTutorialUI : public engine::Component {
  public:
   static constexpr const char* kTemplate = "Prefabs/VuzOvIzIver/TutorialUI";
 
   engine::Handle<engine::SceneObject> _inputBlocker;
   engine::Handle<engine::SceneObject> _fadePanel;
-  engine::Handle<engine::SceneObject> _allInArrow;
-  engine::Handle<engine::SceneObject> _foldArrow;
 
   void SetInputBlockerActive(bool active);
   void SetFadeActive(bool active);
 };
 
-class VuzOvIzIverTutorialBuildingAHand : public engine::Component {
+class VuzOvIzIverTutorialBuildingAHand : public TutorialState {
  public:
-  struct Framework {
-    engine::Handle<engine::SceneObject> tutorialBlocker;
-    std::function<void(const std::string& messageKey, std::function<void()> onContinue)> popup;
-    std::function<void()> tutorialReady;
-    std::function<void()> finish;
-    std::function<void()> goHome;
-  };
-  Framework _framework;
+  static constexpr const char* kStepTemplate = "MiniGames/VuzOvIzIver/Tutorials/VuzOvIzIverTutorialBuildingAHand";
 
   // Named links.
   engine::Handle<VuzOvIzIverGameManager> _gameManager;                 // "VuzOvIzIverUI"
@@ -81,7 +71,6 @@ class VuzOvIzIverTutorialBuildingAHand : public engine::Component {
   engine::Handle<engine::Button> _settingsButton;                      // "SettingsButton"
   engine::Handle<ZudorovodIvizTimer> _timer;                           // "TimerCircle"
   engine::Handle<TablePoker::HandController> _communityHandController;  // "CommunityHand"
-  // The arrows; when not set, the overlay's.
   engine::Handle<engine::SceneObject> _allInArrow, _foldArrow;
   std::string _tutorialUIPrefab = VuzOvIzIverTutorialUI::kTemplate;
   engine::Handle<VuzOvIzIverTutorialUI> _tutorialUI;
@@ -93,12 +82,13 @@ class VuzOvIzIverTutorialBuildingAHand : public engine::Component {
   // Declares the named links; register the class with engine::TypeRegistry at start-up.
   static const engine::TypeInfo& StaticType();
 
-  void OnTutorialStart();
-  void OnTutorialFinished();
-  void OnTutorialCleanup();
-
   // The interactable flags of the two action buttons.
   void SetButtonsEnabled(bool allIn, bool fold);
+
+ protected:
+  void OnTutorialStart() override;
+  void OnTutorialFinished() override;
+  void OnTutorialCleanup() override;
 
  private:
   engine::Routine FirstScenario();
@@ -113,7 +103,7 @@ class VuzOvIzIverTutorialBuildingAHand : public engine::Component {
   void ListenToRoundEnd();
   void Popup(const char* messageKey, void (VuzOvIzIverTutorialBuildingAHand::*onContinue)());
   void SetArrow(engine::Handle<engine::SceneObject>& arrow, bool shown);
-  void SetBlocker(bool on);
+  void SetInputBlocker(bool on);
   void SetFade(bool on);
   void DestroyOverlay();
 
@@ -121,5 +111,10 @@ class VuzOvIzIverTutorialBuildingAHand : public engine::Component {
   engine::EventToken _finishToken = 0;
   engine::EventToken _foldToken = 0;
 };
+
+// The game's tutorials: one, started by "MiniGameGameplayState", of the one step.
+std::shared_ptr<const TutorialSet> VuzOvIzIverTutorialSet();
+// The descriptors of the tutorial classes with named links (the step's and its base's).
+void RegisterTutorialTypes();
 
 }  // namespace VuzOvIzIver

@@ -16,6 +16,7 @@
 #include "app/states/app_states.h"
 #include "app_driver.h"
 #include "games/holdem/vuzoviziver/game_manager.h"
+#include "games/holdem/vuzoviziver/results.h"
 #include "games/holdem/vuzoviziver/screen/game_screen.h"
 #include "games/holdem/vuzoviziver/stats_data.h"
 #include "games/vizorevov/screen/game_screen.h"
@@ -234,8 +235,9 @@ TEST_P(AppFlow, OfflineScreenWhileTheServiceIsDownThenRetryOnceItRuns) {
   EXPECT_TRUE(PersistentDataStorage::Instance()->IsLoggedIn());
 }
 
-// Vuz Ov Iz Iver from its home page: all in on every spot until a round is lost, then Results;
-// without a results screen the app sends the log to the service and goes back home.
+// Vuz Ov Iz Iver from its home page: all in on every spot until a round is lost, then Results:
+// the results screen shows the game's panel (screenshots/app-results-vuzoviziver-en.png) and the
+// log reaches the service.
 TEST(AppGames, AVuzOvIzIverGameFromItsPageIsSentToTheService) {
   TempFolder folder;
   engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
@@ -271,7 +273,12 @@ TEST(AppGames, AVuzOvIzIverGameFromItsPageIsSentToTheService) {
     ASSERT_LT(rounds, 40);
   }
   ASSERT_TRUE(app.Tap(parts.results->Owner()));
-  ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+  ASSERT_TRUE(app.WaitForState("MiniGameResultsState"));
+  app.Seconds(3.0f);
+  auto* panel = app.world().FindFirst<VuzOvIzIver::VuzOvIzIverResults>();
+  ASSERT_TRUE(panel) << "the game's results panel";
+  EXPECT_EQ(panel->_numberOfFolds->Text(), "0");
+  app.Shoot("app-results-vuzoviziver-en.png");
   ASSERT_TRUE(app.Until([] { return PersistentDataStorage::LocalCache().PendingGameLogs->empty(); }))
       << "the log is sent";
   // The service counts it.

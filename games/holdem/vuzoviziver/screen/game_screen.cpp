@@ -11,6 +11,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/font_metrics.h"
 #include "engine/ui/ui_builder.h"
+#include "framework/links/nq_link_collection.h"
+#include "framework/links/nq_link_components.h"
 #include "framework/links/nq_link_tag.h"
 #include "games/holdem/community_cards_view.h"
 #include "games/holdem/community_hand_dealer.h"
@@ -33,6 +35,7 @@
 #include "ui/settings/settings_popup_template.h"
 #include "ui/widgets/button_state_handler.h"
 #include "ui/widgets/total_points_updater.h"
+#include "ui/tutorials/tutorial_templates.h"
 #include "ui/widgets/widget_animations.h"
 
 namespace VuzOvIzIverScreen {
@@ -430,11 +433,13 @@ SceneObject* BuildGameScreen(engine::World& world, SceneObject* parent) {
   SceneObject* overlay = engine::CreateUIObject(world, "Overlay", root);
   RectOf(overlay)->Stretch();
   settings->_overlayCanvas = overlay;
+  // The screen's link tags join the registry when it is instantiated (when there is one).
+  if (NQLinkCollection::Instance()) root->AddComponent<NQLinkPrefabUpdater>();
   return root;
 }
 
-// The tutorial's overlay: a dimming panel, the arrows over the All In and Fold buttons and, over
-// them, a see-through blocker that takes every tap; all hidden until the tutorial shows them.
+// The tutorial's overlay: a dimming panel and, over it, a see-through blocker that takes every
+// tap; both hidden until the tutorial shows them.
 SceneObject* BuildTutorialUI(engine::World& world, SceneObject* parent) {
   SceneObject* root = engine::CreateUIObject(world, "VuzOvIzIverTutorialUI", parent);
   RectOf(root)->Stretch();
@@ -442,19 +447,27 @@ SceneObject* BuildTutorialUI(engine::World& world, SceneObject* parent) {
   Image* fade = Picture(root, "Fade", Color(0, 0, 0, 0.55f));
   fade->GetRectTransform()->Stretch();
   fade->Owner()->SetActive(false);
-  auto arrow = [&](const char* name, float x) {
-    Image* a = Picture(root, name, Theme(P::Highlight), "triangle_down");
-    FromTop(a->GetRectTransform(), x, kButtons - 150, {96, 72});
-    a->Owner()->SetActive(false);
-    return a->Owner();
-  };
-  ui->_foldArrow = arrow("FoldArrow", -255);
-  ui->_allInArrow = arrow("AllInArrow", 255);
   Image* blocker = engine::CreateImage(root, "InputBlocker", Color(0, 0, 0, 0));
   blocker->GetRectTransform()->Stretch();
   blocker->Owner()->SetActive(false);
   ui->_fadePanel = fade->Owner();
   ui->_inputBlocker = blocker->Owner();
+  return root;
+}
+
+// The tutorial's step, full screen, with the arrows that point down at the All In and Fold
+// buttons (hidden until the step shows them).
+SceneObject* BuildTutorialStep(engine::World& world, SceneObject* parent) {
+  SceneObject* root = engine::CreateUIObject(world, "VuzOvIzIverTutorialBuildingAHand", parent);
+  RectOf(root)->Stretch();
+  auto* step = root->AddComponent<VuzOvIzIver::VuzOvIzIverTutorialBuildingAHand>();
+  constexpr float kButtonsTop = kButtons - 75;
+  step->_foldArrow = TutorialTemplates::BuildArrow(root, "FoldArrow", -255, kButtonsTop - 30, 0,
+                                                   TutorialArrow::Modes::Tap);
+  step->_allInArrow = TutorialTemplates::BuildArrow(root, "AllInArrow", 255, kButtonsTop - 30, 0,
+                                                    TutorialArrow::Modes::Tap);
+  step->_foldArrow->SetActive(false);
+  step->_allInArrow->SetActive(false);
   return root;
 }
 
@@ -472,6 +485,8 @@ T* In(SceneObject* from, std::initializer_list<const char*> path) {
 void RegisterTemplates(engine::TemplateRegistry& registry) {
   registry.Register(kGameScreen, BuildGameScreen);
   registry.Register(VuzOvIzIver::VuzOvIzIverTutorialUI::kTemplate, BuildTutorialUI);
+  registry.Register(VuzOvIzIver::VuzOvIzIverTutorialBuildingAHand::kStepTemplate, BuildTutorialStep);
+  VuzOvIzIver::RegisterTutorialTypes();
   RegisterResultsPanel(registry);
   RegisterSettingsTemplates(registry);
 }

@@ -7,6 +7,9 @@
 //                                          manager, the initializer and the tuning
 //   "MiniGames/VuzOvIzIver/ResultsScreen"  the results panel (VuzOvIzIverResults on its root)
 //   "Prefabs/VuzOvIzIver/TutorialUI"       the tutorial's overlay (VuzOvIzIverTutorialUI)
+//   "MiniGames/VuzOvIzIver/Tutorials/VuzOvIzIverTutorialBuildingAHand"
+//                                          the tutorial's step with its two arrows
+// `RegisterTemplates` also registers the tutorial's type descriptors.
 //
 // From the top: the settings button, round, clock and score; the message line; the opponent's
 // cards; the board on the table's felt; the result banner; the player's cards with the all-in

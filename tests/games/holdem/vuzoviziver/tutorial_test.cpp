@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,10 +17,12 @@
 #include "engine/scene/data_folder.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_builder.h"
-#include "framework/links/nq_link_collection.h"
 #include "games/holdem/vuzoviziver/screen_fixture.h"
 #include "games/holdem/vuzoviziver/tutorial.h"
 #include "support/screenshot.h"
+#include "support/tutorial_stage.h"
+#include "ui/localization/localization_manager.h"
+#include "ui/tutorials/tutorial_player_data.h"
 
 namespace {
 
@@ -113,60 +118,77 @@ TEST_F(VuzOvIzIverTutorialSpots, AButtonTheTutorialSwitchesOffStaysOff) {
   EXPECT_EQ(Manager().CurrentRoundInfo()->TimesFolded, 1);
 }
 
-// The step on the real game screen, with the tutorial framework's part played here: a blocker
-// over the game for the overlay, popups that wait for their Continue, the finish.
+// Tutorial progress kept here; tutorials on.
+struct PlayerData : ITutorialPlayerData {
+  TutorialProgress progress;
+  bool TutorialsActive() const override { return true; }
+  TutorialProgress& TutorialProgressMap() override { return progress; }
+  void MakeGameCurrent(GameType) override {}
+  void SetTutorialProgress(TutorialProgress, std::function<void()>,
+                           std::function<void(const std::string&)>) override {}
+  std::optional<TutorialProgress> ReadTutorialProgressFile() override { return std::nullopt; }
+  bool WriteTutorialProgressFile(const TutorialProgress& p) override {
+    progress = p;
+    return true;
+  }
+  void DeleteTutorialProgressFile() override {}
+  void SendTutorialSkippedEvent(const std::string&, int32_t) override {}
+};
+
+// The tutorial as the director plays it: the gameplay state opens the game (its countdown runs)
+// and the director creates the game's tutorial step over it.
 struct VuzOvIzIverTutorialStep : testing_support::VuzOvIzIverScreenFixture {
   using Step = VuzOvIzIver::VuzOvIzIverTutorialBuildingAHand;
   std::string data;
+  PlayerData player;
+  std::unique_ptr<testing_support::TutorialStage> stage;
   Step* step = nullptr;
-  std::vector<std::string> popups;
-  std::function<void()> onContinue;
-  int ready = 0, home = 0;
 
   VuzOvIzIverTutorialStep() {
     char pattern[] = "/tmp/voi-tutorial-XXXXXX";
     data = mkdtemp(pattern);
     engine::SetPersistentDataPath(data);
+    TutorialPlayerData::SetProvider(&player);
+    MiniGames::SetCurrentGameSource([] { return MiniGames::GameType::VuzOvIzIver; });
   }
   ~VuzOvIzIverTutorialStep() override {
-    NQLinkCollection::DropInstance();
+    stage.reset();
+    MiniGames::SetCurrentGameSource(nullptr);
+    TutorialPlayerData::ClearProvider(&player);
     engine::SetPersistentDataPath("");
     std::filesystem::remove_all(data);
   }
 
-  // Opens the game (its countdown runs) and starts the step one frame later.
   void Start() {
-    Open(99);
-    engine::SceneObject* blocker = engine::CreateUIObject(world, "TutorialBlocker", game->Canvas());
-    blocker->GetComponent<engine::RectTransform>()->Stretch();
-    engine::TypeRegistry::Global().Register<Step>();
-    NQLinkCollection& links = NQLinkCollection::MakeNew();
-    links.Register(links.GatherLinkTags(world));
-    step = world.CreateObject("Step")->AddComponent<Step>();
-    NQLinkCollection::OnObjectInstantiated(step->Owner());
+    stage = std::make_unique<testing_support::TutorialStage>(world, false);
+    stage->AddState("MiniGameHomeState");
+    stage->AddState("MiniGameGameplayState", [this](engine::SceneObject*) { Open(99); });
+    stage->Create({VuzOvIzIver::VuzOvIzIverTutorialSet()});
+    stage->Go("MiniGameHomeState");
+    stage->Go("MiniGameGameplayState");
+    step = dynamic_cast<Step*>(stage->director->CurrentStep());
+    ASSERT_TRUE(step) << "the director started the game's tutorial";
+    pump->Frames(1);
+    ASSERT_TRUE(step->Started());
     ASSERT_TRUE(step->_gameManager.Get() && step->_timer.Get() && step->_buttonResults.Get() &&
                 step->_communityHandController.Get() && step->_buttonContinue.Get())
         << "the step's links";
-    step->_framework.tutorialBlocker = blocker;
-    step->_framework.popup = [this](const std::string& key, std::function<void()> action) {
-      popups.push_back(key);
-      onContinue = std::move(action);
-    };
-    step->_framework.tutorialReady = [this] { ++ready; };
-    step->_framework.finish = [this] {
-      step->OnTutorialFinished();
-      step->OnTutorialCleanup();
-    };
-    step->_framework.goHome = [this] { ++home; };
-    pump->Frames(1);
-    step->OnTutorialStart();
   }
-  bool UntilPopup(size_t count) { return Until([&] { return popups.size() == count; }); }
-  void Continue() {
-    ASSERT_TRUE(onContinue);
-    auto action = std::move(onContinue);
-    onContinue = nullptr;
-    action();
+  TutorialPopup* Popup() { return stage->layer.popup; }
+  // Until the popup shows `key`'s text.
+  bool UntilPopup(const char* key) {
+    return Until([&] {
+      return Popup()->IsOpen() && Popup()->CanInteract() &&
+             Popup()->_text->Text() == LocalizationManager::TextOf(key);
+    });
+  }
+  void Continue() { ASSERT_TRUE(stage->TapPopupButton()); }
+  // A picture without the developer button (the shipped screen has none).
+  void Shoot(const char* name) {
+    ASSERT_TRUE(fonts);
+    if (parts.debugMenuButton) parts.debugMenuButton->Owner()->SetActive(false);
+    testing_support::TakeScreenshot(world, name);
+    if (parts.debugMenuButton) parts.debugMenuButton->Owner()->SetActive(true);
   }
   bool Shown(const engine::Handle<engine::SceneObject>& o) { return o.Get() && o->ActiveInHierarchy(); }
   bool Usable(engine::Button* b) { return b->IsInteractable(); }
@@ -174,23 +196,19 @@ struct VuzOvIzIverTutorialStep : testing_support::VuzOvIzIverScreenFixture {
 
 // The whole tutorial: all in on the first spot (Fold does nothing, no clock; its picture is
 // screenshots/vuzoviziver-tutorial-first-spot.png); two folds, then all in on the third spot (All
-// In does nothing before); free play, where a won round goes on and the first loss brings the
-// closing popup, whose button sends the player home with no log.
+// In does nothing before; the popup's picture is screenshots/vuzoviziver-tutorial-popup.png); free play, where a won round goes on and the first loss brings the
+// closing popup, whose button ends the tutorial and goes home with no log.
 TEST_F(VuzOvIzIverTutorialStep, TheFourScenariosInTurn) {
   Start();
-  ASSERT_TRUE(UntilPopup(1));
-  EXPECT_EQ(popups[0], "all_in_or_fold_tutorial_buildAHand1");
-  EXPECT_EQ(ready, 1);
+  ASSERT_TRUE(UntilPopup("all_in_or_fold_tutorial_buildAHand1"));
+  EXPECT_TRUE(stage->layer.skip->ActiveInHierarchy()) << "the skip control shows";
   ExpectSpot(*Manager().CurrentTable(), 3, kFirst);
   Continue();
   ASSERT_TRUE(Until([&] { return Usable(parts.allIn) && Manager().ScenarioIsReady(); }));
   EXPECT_TRUE(Shown(step->_allInArrow));
   EXPECT_FALSE(parts.timer->IsRunning()) << "the first round has no clock";
   Seconds(1);
-  if (parts.debugMenuButton) parts.debugMenuButton->Owner()->SetActive(false);
-  ASSERT_TRUE(fonts);
-  testing_support::TakeScreenshot(world, "vuzoviziver-tutorial-first-spot.png");
-  if (parts.debugMenuButton) parts.debugMenuButton->Owner()->SetActive(true);
+  Shoot("vuzoviziver-tutorial-first-spot.png");
   Tap(parts.fold);
   Seconds(1);
   EXPECT_EQ(Manager().CurrentRoundInfo()->TimesFolded, 0);
@@ -201,9 +219,9 @@ TEST_F(VuzOvIzIverTutorialStep, TheFourScenariosInTurn) {
   Tap(parts.nextRound);
 
   // Second scenario: All In switched off until two folds.
-  ASSERT_TRUE(UntilPopup(2));
-  EXPECT_EQ(popups[1], "all_in_or_fold_tutorial_buildAHand2");
+  ASSERT_TRUE(UntilPopup("all_in_or_fold_tutorial_buildAHand2"));
   ASSERT_TRUE(Until([&] { return Manager().GameButtonsInteractable() && Manager().ScenarioIsReady(); }));
+  Shoot("vuzoviziver-tutorial-popup.png");
   Tap(parts.allIn);
   Seconds(1);
   EXPECT_FALSE(Manager().AwaitingResultChoice()) << "the overlay takes taps while the popup shows";
@@ -229,12 +247,12 @@ TEST_F(VuzOvIzIverTutorialStep, TheFourScenariosInTurn) {
   EXPECT_EQ(Log().ScoringLogs().back().NumFolds, 2);
 
   // Free play: the clock runs; a won round goes on, the first loss ends it.
-  ASSERT_TRUE(UntilPopup(3));
-  EXPECT_EQ(popups[2], "all_in_or_fold_tutorial_buildAHand3");
+  ASSERT_TRUE(UntilPopup("all_in_or_fold_tutorial_buildAHand3"));
   EXPECT_TRUE(step->_finalRound);
   Continue();
   int freeWins = 0;
-  for (int round = 0; round < 20 && popups.size() == 3; ++round) {
+  bool closing = false;
+  for (int round = 0; round < 20 && !closing; ++round) {
     Tap(parts.nextRound);
     ASSERT_TRUE(Until([&] { return Manager().GameButtonsInteractable() && Manager().ScenarioIsReady(); }));
     EXPECT_TRUE(parts.timer->IsRunning());
@@ -247,20 +265,16 @@ TEST_F(VuzOvIzIverTutorialStep, TheFourScenariosInTurn) {
     if (!Manager().AwaitingResultChoice()) Tap(parts.allIn);
     ASSERT_TRUE(UntilResult());
     if (Manager().RoundWon()) ++freeWins;
-    Seconds(1);
+    closing = UntilPopup("all_in_or_fold_tutorial_buildAHand4");
   }
   EXPECT_GE(freeWins, 1);
-  ASSERT_EQ(popups.size(), 4u);
-  EXPECT_EQ(popups[3], "all_in_or_fold_tutorial_buildAHand4");
+  ASSERT_TRUE(closing);
   EXPECT_FALSE(Usable(parts.results));
-  EXPECT_FALSE(Usable(parts.retry) && Usable(parts.results));
 
   Continue();
-  EXPECT_EQ(home, 1);
-  EXPECT_FALSE(step->_tutorialSkipped);
-  EXPECT_EQ(step->_tutorialUI.Get(), nullptr) << "the overlay is gone";
-  EXPECT_TRUE(parts.results->Owner()->ActiveSelf()) << "the cleanup shows the results button again";
-  EXPECT_TRUE(parts.settingsButton->IsInteractable());
+  EXPECT_EQ(stage->director->CurrentStep(), nullptr) << "the tutorial is over";
+  EXPECT_EQ(player.progress[MiniGames::GameType::VuzOvIzIver], 1) << "and counted";
+  ASSERT_TRUE(Until([&] { return stage->StateName() == "MiniGameHomeState"; }, 3));
   const auto events = CustomEvents::CachedEvents();
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.back().key, "tutorial_completed");
@@ -274,15 +288,15 @@ TEST_F(VuzOvIzIverTutorialStep, TheFourScenariosInTurn) {
 // spots again; the round's end is watched once per round.
 TEST_F(VuzOvIzIverTutorialStep, ALostSecondScenarioIsPlayedAgain) {
   Start();
-  ASSERT_TRUE(UntilPopup(1));
+  ASSERT_TRUE(UntilPopup("all_in_or_fold_tutorial_buildAHand1"));
   Continue();
   ASSERT_TRUE(Until([&] { return Usable(parts.allIn) && Manager().ScenarioIsReady(); }));
   Tap(parts.allIn);
   ASSERT_TRUE(UntilResult());
   Tap(parts.nextRound);
   for (int attempt = 0; attempt < 2; ++attempt) {
-    ASSERT_TRUE(UntilPopup(2 + static_cast<size_t>(attempt)));
-    EXPECT_EQ(popups.back(), "all_in_or_fold_tutorial_buildAHand2");
+    SCOPED_TRACE(attempt);
+    ASSERT_TRUE(UntilPopup("all_in_or_fold_tutorial_buildAHand2"));
     EXPECT_EQ(Manager().OnFinishRound.Count(), 1u);
     Seconds(3);
     EXPECT_FALSE(Manager().AwaitingResultChoice()) << "the clock waits for the popup";
@@ -292,24 +306,28 @@ TEST_F(VuzOvIzIverTutorialStep, ALostSecondScenarioIsPlayedAgain) {
     EXPECT_TRUE(Log().ScoringLogs().back().ForcedPlay);
     EXPECT_TRUE(Manager().RoundWon()) << "set by the tutorial";
     EXPECT_FALSE(parts.results->Owner()->ActiveSelf());
-    EXPECT_EQ(popups.size(), 2u + static_cast<size_t>(attempt));
+    EXPECT_FALSE(Popup()->IsOpen());
     Tap(parts.retry);
   }
   EXPECT_TRUE(logs.empty());
 }
 
-// A skip leaves no running rounds: the game is stopped, the board hidden, the overlay gone.
+// A skip leaves no running rounds: the game is stopped, the board hidden, the overlay gone, and
+// the player goes home.
 TEST_F(VuzOvIzIverTutorialStep, ASkipStopsTheGame) {
   Start();
-  ASSERT_TRUE(UntilPopup(1));
-  step->OnTutorialCleanup();
+  ASSERT_TRUE(UntilPopup("all_in_or_fold_tutorial_buildAHand1"));
+  engine::SceneObject* board = step->_communityHandController->Owner();
+  stage->Tap(stage->layer.skipGameButton);
+  EXPECT_EQ(stage->director->CurrentStep(), nullptr);
   EXPECT_TRUE(Manager().IsQuitting());
-  EXPECT_FALSE(step->_communityHandController->Owner()->ActiveSelf());
-  EXPECT_EQ(step->_tutorialUI.Get(), nullptr);
+  EXPECT_FALSE(board->ActiveSelf());
+  EXPECT_EQ(world.FindFirst<VuzOvIzIver::VuzOvIzIverTutorialUI>(), nullptr) << "the overlay is gone";
   EXPECT_TRUE(parts.results->Owner()->ActiveSelf());
   const int round = Manager().CurrentRound();
   Seconds(30);
   EXPECT_EQ(Manager().CurrentRound(), round);
+  EXPECT_EQ(stage->StateName(), "MiniGameHomeState");
   EXPECT_TRUE(logs.empty());
 }
 
