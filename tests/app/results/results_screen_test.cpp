@@ -16,6 +16,9 @@
 #include "engine/scene/templates.h"
 #include "engine/ui/ui_builder.h"
 #include "framework/invoker/nq_invoker.h"
+#include "games/holdem/zudorovodiviz/game_log.h"
+#include "games/holdem/zudorovodiviz/screen/game_screen.h"
+#include "games/holdem/zudorovodiviz/screen/results_panel.h"
 #include "ui/header/header_templates.h"
 #include "ui/header/loading_screens.h"
 #include "ui/look/app_look.h"
@@ -106,6 +109,19 @@ TEST_F(ResultsScreen, InitBuildsTheTitleTheLevelRingAndTheGamesPanelAndPlaysTheC
   EXPECT_TRUE(Shown(screen->_leaderboardMessageContent));
   EXPECT_TRUE(spinner->IsShowing()) << "the score is not there yet";
   EXPECT_EQ(engine::AudioToolkit::Instance().CurrentMusic(), "jazz_relaxed_kit_demo_2");
+
+  // Another game's panel plugs in the same way: Zudorovod Iviz's, given its log.
+  world.DestroyImmediate(screen->Owner());
+  ZudorovodIvizScreen::RegisterTemplates(engine::TemplateRegistry::Of(world));
+  PersistentDataStorage::LocalCache().SetCurrentGame(GameType::ZudorovodIviz);
+  screen = engine::TemplateRegistry::Of(world).Instantiate(kScreen, canvas)->GetComponent<MiniGameResultsScreenController>();
+  PersistentDataStorage::LocalCache().LastSession = std::make_shared<ZudorovodIviz::GameLog>();
+  screen->Init(nullptr);
+  auto* holdem = dynamic_cast<ZudorovodIvizResults*>(screen->GamePanel());
+  ASSERT_TRUE(holdem);
+  EXPECT_EQ(holdem->_choicesText->Text(), "<color=#FFD700>0</color>/10") << "filled from the log";
+  EXPECT_EQ(screen->_titleText->text->Text(), "Zudorovod Iviz");
+  PersistentDataStorage::LocalCache().SetCurrentGame(GameType::VizoRevov);
 
   // A game without a panel of its own: the rest of the screen is built.
   world.DestroyImmediate(screen->Owner());
