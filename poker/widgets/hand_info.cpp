@@ -1,48 +1,95 @@
 #include "poker/widgets/hand_info.h"
 
-#include <algorithm>
 #include <array>
-#include <string>
 
 #include "engine/core/scene_object.h"
-#include "engine/core/world.h"
+#include "engine/ui/font_metrics.h"
 #include "engine/scene/templates.h"
 #include "engine/ui/ui_builder.h"
-#include "framework/zj_debug.h"
 #include "poker/poker_services.h"
 #include "poker/widgets/card_sprites.h"
-#include "ui/look/app_look.h"
+#include "ui/palette/color_palette.h"
+
+namespace {
+
+engine::Image* Sprite(engine::Image* image, const std::string& sprite) {
+  if (image) image->SetSprite(sprite);
+  return image;
+}
+
+engine::Image* Child(engine::SceneObject* parent, const char* name, engine::Color colour,
+                     engine::Vector2 position, engine::Vector2 size) {
+  engine::Image* image = engine::CreateImage(parent, name, colour);
+  image->SetRaycastTarget(false);
+  engine::PlaceRect(image->GetRectTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, position, size);
+  return image;
+}
+
+}  // namespace
 
 void HandInfo::Initialize(const std::string& handName, const std::string& handDesc,
                           const std::vector<std::string>& cards) {
-  if (engine::Label* name = _handNameText.Get()) name->SetText(handName);
-  if (engine::Label* desc = _handDescText.Get()) desc->SetText(handDesc);
+  if (engine::Label* name = _handNameText.Get()) {
+    name->SetText(handName);
+    name->Owner()->SetActive(true);
+  }
+  if (engine::Label* desc = _handDescText.Get()) {
+    desc->SetText(handDesc);
+    desc->Owner()->SetActive(true);
+  }
   Initialize(cards);
 }
 
 void HandInfo::Initialize(const std::vector<std::string>& cards) {
-  const CardSprites* sprites = CardSprites::Exists() ? CardSprites::Instance() : nullptr;
-  if (!sprites) {
-    ZJDebug::LogError("HandInfo: no CardSprites registered; the cards are not drawn");
-    return;
+  const CardSprites* art = CardSprites::Instance();
+  for (size_t i = 0; i < cards.size(); ++i) {
+    std::array<std::string, 2> sprites;
+    engine::Color colour = engine::Color::Black();
+    if (art) art->GetSprites(cards[i], sprites, colour);
+    if (i < _cardSuits.size())
+      if (engine::Image* suit = Sprite(_cardSuits[i].Get(), sprites[0])) suit->SetColor(colour);
+    if (i < _cardRanks.size())
+      if (engine::Image* rank = Sprite(_cardRanks[i].Get(), sprites[1])) rank->SetColor(colour);
+    if (i < _cardRankShadows.size()) Sprite(_cardRankShadows[i].Get(), sprites[1]);
   }
-  const size_t images = std::min({_cardSuits.size(), _cardRanks.size(), _cardRankShadows.size()});
-  if (cards.size() > images) ZJDebug::LogError("HandInfo: more cards than card images; the extra ones are not shown");
-  for (size_t i = 0; i < cards.size() && i < images; ++i) {
-    std::array<std::string, 2> names;
-    engine::Color colour;
-    sprites->GetSprites(cards[i], names, colour);
-    // Our suit art is white, drawn in the card's colour like the value.
-    if (engine::Image* suit = _cardSuits[i].Get()) {
-      suit->SetSprite(names[0]);
-      suit->SetColor(colour);
-    }
-    if (engine::Image* rank = _cardRanks[i].Get()) {
-      rank->SetSprite(names[1]);
-      rank->SetColor(colour);
-    }
-    if (engine::Image* shadow = _cardRankShadows[i].Get()) shadow->SetSprite(names[1]);
+}
+
+HandInfo* BuildHandInfoRow(engine::World& world, engine::SceneObject* parent, const std::string& name,
+                           float cardWidth) {
+  const float cardHeight = cardWidth * 1.4f;
+  const float gap = cardWidth * 0.08f;
+  const float width = 5 * cardWidth + 4 * gap;
+  engine::SceneObject* root = engine::CreateUIObject(world, name, parent);
+  engine::PlaceRect(engine::UiRect(root), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {width, cardHeight});
+  auto* row = root->AddComponent<HandInfo>();
+  for (int i = 0; i < 5; ++i) {
+    const float x = -width / 2 + cardWidth / 2 + static_cast<float>(i) * (cardWidth + gap);
+    engine::Image* face = Child(root, "Card", engine::Color::White(), {x, 0}, {cardWidth, cardHeight});
+    face->SetSprite("card_blank");
+    engine::SceneObject* card = face->Owner();
+    row->_cardRankShadows.emplace_back(Child(card, "ValueShadow", engine::Color(0, 0, 0, 0.12f),
+                                             {2, cardHeight * 0.2f - 3},
+                                             {cardWidth * 0.62f, cardHeight * 0.4f}));
+    row->_cardRanks.emplace_back(Child(card, "Value", engine::Color::Black(), {0, cardHeight * 0.2f},
+                                       {cardWidth * 0.62f, cardHeight * 0.4f}));
+    row->_cardSuits.emplace_back(Child(card, "Suit", engine::Color::Black(), {0, -cardHeight * 0.2f},
+                                       {cardWidth * 0.5f, cardWidth * 0.5f}));
   }
+  auto label = [&](const char* labelName, float y, float size, ColorPaletteLookups role) {
+    engine::Label* text = engine::CreateLabel(root, labelName, "", size);
+    engine::PlaceRect(text->GetRectTransform(), {0.5f, 0}, {0.5f, 0}, {0, y}, {width, size * 1.4f},
+                      {0.5f, 1});
+    text->SetAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
+    text->SetColor(ColorPaletteManager::ThemeColor(role));
+    text->SetRaycastTarget(false);
+    text->Owner()->SetActive(false);
+    return text;
+  };
+  engine::Label* handName = label("Name", -12, 40, ColorPaletteLookups::Title);
+  handName->SetStyle(engine::kFontStyleBold);
+  row->_handNameText = handName;
+  row->_handDescText = label("Description", -70, 30, ColorPaletteLookups::BodySecondary);
+  return row;
 }
 
 void HandInfoProvider::OnCreated() {
@@ -55,55 +102,8 @@ void HandInfoProvider::OnCreated() {
   }
 }
 
-namespace {
-
-using engine::Color;
-using engine::SceneObject;
-using engine::Vector2;
-
-engine::Image* Picture(SceneObject* parent, const char* name, const char* sprite, Color color, Vector2 at,
-                       Vector2 size) {
-  engine::Image* image = engine::CreateImage(parent, name, color);
-  image->SetSprite(sprite);
-  image->SetRaycastTarget(false);
-  image->SetPreserveAspect(true);
-  engine::PlaceRect(image->GetRectTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, at, size);
-  return image;
+void RegisterHandInfoTemplates(engine::TemplateRegistry& registry) {
+  registry.Register(kHandInfoTemplate, [](engine::World& world, engine::SceneObject* parent) {
+    return BuildHandInfoRow(world, parent, "HandInfo")->Owner();
+  });
 }
-
-SceneObject* BuildHandInfo(engine::World& world, SceneObject* parent) {
-  constexpr float kWidth = 1000, kHeight = 190, kCardW = 108, kCardH = 152, kGap = 10;
-  SceneObject* root = engine::CreateUIObject(world, "HandInfo", parent);
-  engine::PlaceRect(root->GetComponent<engine::RectTransform>(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
-                    {kWidth, kHeight});
-  auto* info = root->AddComponent<HandInfo>();
-  for (int i = 0; i < 5; ++i) {
-    const float x = -kWidth / 2 + 20 + kCardW / 2 + i * (kCardW + kGap);
-    engine::Image* face = Picture(root, "Card", "card_blank", Color::White(), {x, 0}, {kCardW, kCardH});
-    face->SetPreserveAspect(false);
-    SceneObject* card = face->Owner();
-    card->SetName("Card" + std::to_string(i));
-    info->_cardRankShadows.emplace_back(
-        Picture(card, "ValueShadow", "", Color(0, 0, 0, 0.18f), {3, kCardH * 0.2f - 3}, {kCardW * 0.6f, kCardH * 0.4f}));
-    info->_cardRanks.emplace_back(
-        Picture(card, "Value", "", Color::Black(), {0, kCardH * 0.2f}, {kCardW * 0.6f, kCardH * 0.4f}));
-    info->_cardSuits.emplace_back(
-        Picture(card, "Suit", "", Color::Black(), {0, -kCardH * 0.2f}, {kCardW * 0.5f, kCardW * 0.5f}));
-  }
-  const float textLeft = 20 + 5 * (kCardW + kGap) + 20;
-  const float textWidth = kWidth - textLeft - 20;
-  engine::Label* name = AppLook::Text(root, "HandName", "", 50, AppLook::Theme(AppLook::Role::BodyPrimary), true);
-  engine::PlaceRect(name->GetRectTransform(), {0, 0.5f}, {0, 0.5f}, {textLeft + textWidth / 2, 30}, {textWidth, 70});
-  name->SetAlignment(engine::HorizontalAlignment::Left, engine::VerticalAlignment::Middle);
-  engine::Label* desc = AppLook::Text(root, "HandDesc", "", 32, AppLook::Theme(AppLook::Role::BodySecondary));
-  engine::PlaceRect(desc->GetRectTransform(), {0, 0.5f}, {0, 0.5f}, {textLeft + textWidth / 2, -40}, {textWidth, 80});
-  desc->SetAlignment(engine::HorizontalAlignment::Left, engine::VerticalAlignment::Top);
-  desc->SetWordWrapping(true);
-  info->_handNameText = name;
-  info->_handDescText = desc;
-  return root;
-}
-
-}  // namespace
-
-void RegisterHandInfoTemplates(engine::TemplateRegistry& registry) { registry.Register(kHandInfoTemplate, BuildHandInfo); }

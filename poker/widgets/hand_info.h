@@ -1,39 +1,55 @@
 #pragma once
-// A five-card hand shown as a row from card texts ("Th", "2s"), with an optional name and
-// description, and the provider that fills rows of example hands.
+// A row that shows a five-card hand from card texts ("Th", "As", see TablePoker::Card), with an
+// optional name and description (the results panels show a game's best hands in such rows).
 //
-// `HandInfo::Initialize(name, description, cards)`: both labels get the texts as given (already
-// localized), then the cards as `Initialize(cards)`: card i shows its suit sprite and its value
-// sprite, both tinted in the card's colour (`CardSprites`; the sprites are white art), and the
-// same value sprite as the shadow, which keeps its own colour. The row must have at least as many card images as texts; images past the texts are
-// left alone.
+// - `Initialize(cards)`: for each text i, the suit sprite on suit image i, the value sprite on
+//   value image i and on its shadow, and the card's colour on the value and suit images (the
+//   sprites are white art, CardSprites). Images beyond the texts are left as they are; texts
+//   beyond the images are ignored.
+// - `Initialize(name, description, cards)`: the two labels show the texts as given, then the
+//   cards as above.
+// `BuildHandInfoRow` makes a row of card faces with both labels below it; "Prefabs/HandInfo"
+// (`kHandInfoTemplate`) is such a row.
 //
 // `HandInfoProvider`, when created: one row from `_handInfoPrefab` under its own object per
 // `_handContent` entry, in order, with the entry's name and description keys localized.
-//
-// "Prefabs/HandInfo" is a row (1000 × 190 at the 1080 × 1920 reference): five cards on the
-// left, the name and the description to their right.
 
 #include <string>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "engine/ui/graphic.h"
-#include "engine/ui/label.h"
+#include "engine/core/world.h"
 
 namespace engine {
 class TemplateRegistry;
-}
+}  // namespace engine
+
+namespace engine {
+class Image;
+class Label;
+class SceneObject;
+}  // namespace engine
 
 class HandInfo : public engine::Component {
  public:
-  std::vector<engine::Handle<engine::Image>> _cardSuits, _cardRanks, _cardRankShadows;
-  engine::Handle<engine::Label> _handNameText, _handDescText;
+  std::vector<engine::Handle<engine::Image>> _cardSuits;
+  std::vector<engine::Handle<engine::Image>> _cardRanks;
+  std::vector<engine::Handle<engine::Image>> _cardRankShadows;
+  engine::Handle<engine::Label> _handNameText;
+  engine::Handle<engine::Label> _handDescText;
 
-  void Initialize(const std::string& handName, const std::string& handDesc, const std::vector<std::string>& cards);
+  void Initialize(const std::string& handName, const std::string& handDesc,
+                  const std::vector<std::string>& cards);
   void Initialize(const std::vector<std::string>& cards);
 };
+
+// Five card faces `cardWidth` wide side by side under `parent` (the row's width is theirs and
+// their gaps), a name label and a description label below them (hidden until written).
+HandInfo* BuildHandInfoRow(engine::World& world, engine::SceneObject* parent, const std::string& name,
+                           float cardWidth = 120);
+
+inline constexpr const char* kHandInfoTemplate = "Prefabs/HandInfo";
 
 class HandInfoProvider : public engine::Component {
  public:
@@ -43,13 +59,11 @@ class HandInfoProvider : public engine::Component {
     std::vector<std::string> Cards;
   };
 
-  std::string _handInfoPrefab = "Prefabs/HandInfo";
+  std::string _handInfoPrefab = kHandInfoTemplate;  // template path; root `HandInfo`
   std::vector<HandInfoContent> _handContent;
 
  protected:
   void OnCreated() override;
 };
-
-inline constexpr const char* kHandInfoTemplate = "Prefabs/HandInfo";
 
 void RegisterHandInfoTemplates(engine::TemplateRegistry& registry);

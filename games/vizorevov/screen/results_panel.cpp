@@ -1,6 +1,8 @@
 #include "games/vizorevov/screen/results_panel.h"
 
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -163,7 +165,23 @@ SceneObject* BuildResultsPanel(engine::World& world, SceneObject* parent) {
   engine::PlaceRect(bestCaption->GetRectTransform(), {0, 1}, {1, 1}, {0, -50}, {-80, 50});
   auto* row = engine::TemplateRegistry::Of(world).Instantiate<HandInfo>(kHandInfoTemplate, root);
   if (row) {
-    engine::PlaceRect(RectOf(row->Owner()), {0.5f, 1}, {0.5f, 1}, {0, -170}, {1000, 190});
+    // The cards on the left, the hand's name beside them.
+    engine::RectTransform* rect = RectOf(row->Owner());
+    const engine::Vector2 size = rect->GetRect().size();
+    engine::PlaceRect(rect, {0.5f, 1}, {0.5f, 1}, {-480 + size.x / 2, -170}, size);
+    const std::tuple<engine::Label*, float, float> texts[] = {{row->_handNameText.Get(), 15, 110},
+                                                              {row->_handDescText.Get(), -62, 40}};
+    for (auto [label, y, height] : texts) {
+      if (!label) continue;
+      engine::PlaceRect(label->GetRectTransform(), {1, 0.5f}, {1, 0.5f}, {30, y}, {960 - size.x - 40, height},
+                        {0, 0.5f});
+      label->SetAlignment(engine::HorizontalAlignment::Left, engine::VerticalAlignment::Middle);
+    }
+    if (engine::Label* name = row->_handNameText.Get()) {
+      name->SetFontSize(50);
+      AppLook::FitText(name, 30);
+      name->SetAlignment(engine::HorizontalAlignment::Left, engine::VerticalAlignment::Middle);
+    }
     results->_bestHand = row;
   }
   engine::Label* none =

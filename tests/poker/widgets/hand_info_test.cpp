@@ -1,5 +1,4 @@
-// The hand info row and its provider: which sprite and colour each card image gets, what is
-// left alone, and the rows a provider makes.
+// The rows a hand info provider makes (the row itself: hand_view_test.cpp).
 
 #include <gtest/gtest.h>
 
@@ -12,7 +11,6 @@
 #include "poker/poker_services.h"
 #include "poker/widgets/card_sprites.h"
 #include "poker/widgets/hand_info.h"
-#include "ui/palette/color_palette.h"
 
 namespace {
 
@@ -26,37 +24,6 @@ struct HandInfoRows : ::testing::Test {
   }
   ~HandInfoRows() override { TablePoker::PokerServices::SetTextLookup(nullptr); }
 };
-
-TEST_F(HandInfoRows, EachCardGetsItsSuitItsValueInTheCardsColourAndTheValuesShadow) {
-  auto* row = engine::TemplateRegistry::Of(world).Instantiate<HandInfo>(kHandInfoTemplate, canvas);
-  ASSERT_TRUE(row);
-  ASSERT_EQ(row->_cardSuits.size(), 5u);
-  const engine::Color shadow = row->_cardRankShadows[0]->GetColor();
-  row->Initialize("Two Pair", "Two cards of one value and two of another", {"Th", "2s"});
-  EXPECT_EQ(row->_handNameText->Text(), "Two Pair");
-  EXPECT_EQ(row->_handDescText->Text(), "Two cards of one value and two of another");
-  const engine::Color red = ColorPaletteManager::ThemeColor(ColorPaletteLookups::CardRed);
-  const engine::Color black = ColorPaletteManager::ThemeColor(ColorPaletteLookups::CardBlack);
-  struct Expected {
-    const char* suit;
-    const char* value;
-    engine::Color colour;
-  } cards[] = {{"suit_h", "value_T", red}, {"suit_s", "value_2", black}};
-  for (size_t i = 0; i < 2; ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(row->_cardSuits[i]->SpriteName(), cards[i].suit);
-    EXPECT_EQ(row->_cardRanks[i]->SpriteName(), cards[i].value);
-    EXPECT_EQ(row->_cardRanks[i]->GetColor(), cards[i].colour);
-    EXPECT_EQ(row->_cardSuits[i]->GetColor(), cards[i].colour) << "white art, drawn in the colour too";
-    EXPECT_EQ(row->_cardRankShadows[i]->SpriteName(), cards[i].value);
-    EXPECT_EQ(row->_cardRankShadows[i]->GetColor(), shadow) << "the shadow keeps its own colour";
-  }
-  for (size_t i = 2; i < 5; ++i) EXPECT_EQ(row->_cardRanks[i]->SpriteName(), "") << "no card: left alone";
-
-  // More cards than images: the five are shown, the rest dropped.
-  row->Initialize({"As", "Ks", "Qs", "Js", "Ts", "9s"});
-  EXPECT_EQ(row->_cardRanks[4]->SpriteName(), "value_T");
-}
 
 TEST_F(HandInfoRows, AProviderMakesOneRowPerEntryInOrderWithLocalizedTexts) {
   TablePoker::PokerServices::SetTextLookup([](const std::string& key) { return "<" + key + ">"; });
