@@ -13,6 +13,7 @@
 #include "data/persistent_data_storage.h"
 #include "data/progression_manager.h"
 #include "data/widgets/post_game_celebrations.h"
+#include "poker/widgets/card_sprites.h"
 #include "data/widgets/prize_notification_source.h"
 #include "data/widgets/widget_templates.h"
 #include "engine/audio/audio_toolkit.h"
@@ -95,6 +96,7 @@ void BuildBootScene(engine::World& world, const AppShellOptions& options) {
   Service<LocalizationManager>(world, "LocalizationManager", app);
   Service<PersistentDataStorage>(world, "PersistentDataStorage", app);
   Service<ColorPaletteManager>(world, "ColorPalette", app);
+  Service<CardSprites>(world, "CardSprites", app);
   Service<NQInvoker>(world, "NQInvoker", app);
   Service<NQSNotification::NQNotificationCenter>(world, "NotificationCenter", app);
   Service<MiniGames>(world, "MiniGames", app)->_miniGameDataList = ShippedMiniGameData();
