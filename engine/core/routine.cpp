@@ -9,6 +9,87 @@
 
 namespace engine {
 
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ENGINE_ROUTINE_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ENGINE_ROUTINE_POOL 0
+#endif
+#endif
+#ifndef ENGINE_ROUTINE_POOL
+#define ENGINE_ROUTINE_POOL 1
+#endif
+
+// Freed blocks kept for reuse by size class (64-byte steps up to 4 KiB; larger ones go to the
+// heap). One pool per thread, never destroyed: blocks freed after the thread's own objects are
+// gone (a world destroyed late) still find it. It only ever holds as much as was in use at once.
+class RoutineMemory {
+ public:
+  static constexpr std::size_t kStep = 64;
+  static constexpr std::size_t kClasses = 64;
+
+  static RoutineMemory& Local() {
+    thread_local RoutineMemory* pool = new RoutineMemory;
+    return *pool;
+  }
+
+  void* Take(std::size_t size) {
+    const std::size_t c = (size + kStep - 1) / kStep;
+    if (c >= kClasses) return ::operator new(size);
+    if (Block* b = free_[c]) {
+      free_[c] = b->next;
+      return b;
+    }
+    return ::operator new(c * kStep);
+  }
+  void Give(void* p, std::size_t size) noexcept {
+    const std::size_t c = (size + kStep - 1) / kStep;
+    if (c >= kClasses) {
+      ::operator delete(p);
+      return;
+    }
+    Block* b = static_cast<Block*>(p);
+    b->next = free_[c];
+    free_[c] = b;
+  }
+
+ private:
+  struct Block {
+    Block* next;
+  };
+  Block* free_[kClasses] = {};
+};
+
+void* TakeRoutineMemory(std::size_t size) {
+  if constexpr (ENGINE_ROUTINE_POOL) return RoutineMemory::Local().Take(size);
+  return ::operator new(size);
+}
+
+void GiveRoutineMemory(void* p, std::size_t size) noexcept {
+  if constexpr (ENGINE_ROUTINE_POOL) {
+    RoutineMemory::Local().Give(p, size);
+    return;
+  }
+  ::operator delete(p);
+}
+
+}  // namespace
+
+void* RoutinePromise::operator new(std::size_t size) {
+  return TakeRoutineMemory(size);
+}
+void RoutinePromise::operator delete(void* p, std::size_t size) noexcept {
+  GiveRoutineMemory(p, size);
+}
+void* RoutineState::operator new(std::size_t size) {
+  return TakeRoutineMemory(size);
+}
+void RoutineState::operator delete(void* p, std::size_t size) noexcept {
+  GiveRoutineMemory(p, size);
+}
+
 Routine& Routine::operator=(Routine&& o) noexcept {
   if (this != &o) {
     if (handle_) handle_.destroy();

@@ -16,6 +16,7 @@
 //   prefer member functions and value parameters.
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -66,6 +67,10 @@ enum class RoutineWait { None, NextFrame, Seconds, SecondsRealtime, Until, EndOf
 
 // Bookkeeping of one started routine. Handles to it read empty once it is gone.
 struct RoutineState : Object {
+  // From the routine memory pool (see RoutinePromise).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
+
   std::coroutine_handle<RoutinePromise> frame;
   RoutineScheduler* scheduler = nullptr;
   Handle<Component> owner;
@@ -118,6 +123,12 @@ class RoutineHandle {
 };
 
 struct RoutinePromise {
+  // Routine frames and their bookkeeping come from a pool that keeps freed blocks for reuse, so
+  // starting a routine in a steady frame does not allocate (sanitizer builds use the heap
+  // directly, so that they still see every use after free).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
+
   RoutineState* state = nullptr;
   Routine get_return_object() {
     return Routine(std::coroutine_handle<RoutinePromise>::from_promise(*this));

@@ -7,6 +7,17 @@
 
 namespace engine {
 
+namespace {
+
+// Every graphic of the object, without building a list (tracks write every frame).
+template <class F>
+void ForEachGraphic(SceneObject& o, F&& fn) {
+  for (size_t i = 0; i < o.ComponentCount(); ++i)
+    if (auto* g = dynamic_cast<Graphic*>(o.ComponentAt(i)); g && !g->IsDestroyed()) fn(*g);
+}
+
+}  // namespace
+
 void RegisterUIAnimatedProperties() {
   AnimatedPropertyBinder color;
   color.channels = 4;
@@ -18,7 +29,7 @@ void RegisterUIAnimatedProperties() {
     return true;
   };
   color.write = [](SceneObject& o, const float* v) {
-    for (Graphic* g : o.GetComponents<Graphic>()) g->SetColor(Color{v[0], v[1], v[2], v[3]});
+    ForEachGraphic(o, [&](Graphic& g) { g.SetColor(Color{v[0], v[1], v[2], v[3]}); });
   };
   RegisterAnimatedProperty("color", std::move(color));
 
@@ -39,7 +50,7 @@ void RegisterUIAnimatedProperties() {
       group->SetAlpha(v[0]);
       return;
     }
-    for (Graphic* g : o.GetComponents<Graphic>()) g->SetAlpha(v[0]);
+    ForEachGraphic(o, [&](Graphic& g) { g.SetAlpha(v[0]); });
   };
   RegisterAnimatedProperty("alpha", std::move(alpha));
 }

@@ -190,8 +190,9 @@ float CanvasGroup::AlphaOf(const SceneObject* object) {
 
 bool CanvasGroup::AllowsInteraction(const SceneObject* object) {
   for (const SceneObject* p = object; p; p = p->Parent())
-    for (CanvasGroup* g : p->GetComponents<CanvasGroup>()) {
-      if (!g->Enabled()) continue;
+    for (size_t i = 0; i < p->ComponentCount(); ++i) {
+      auto* g = dynamic_cast<CanvasGroup*>(p->ComponentAt(i));
+      if (!g || g->IsDestroyed() || !g->Enabled()) continue;
       if (!g->interactable_) return false;
       if (g->ignoreParents_) return true;
     }

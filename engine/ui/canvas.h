@@ -17,6 +17,8 @@
 // - `CanvasGroup`: alpha, interactable and blocks-raycasts for its object and everything below,
 //   multiplied (alpha) or and-ed (flags) with groups above unless `IgnoreParentGroups`.
 
+#include <cstdint>
+
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/ui/camera.h"
@@ -110,18 +112,33 @@ class CanvasGroup : public Component {
   float Alpha() const { return alpha_; }
   void SetAlpha(float a) { alpha_ = mathf::Clamp01(a); }
   bool Interactable() const { return interactable_; }
-  void SetInteractable(bool on) { interactable_ = on; }
+  void SetInteractable(bool on) {
+    if (interactable_ != on) ++interactionVersion_;
+    interactable_ = on;
+  }
   bool BlocksRaycasts() const { return blocksRaycasts_; }
   void SetBlocksRaycasts(bool on) { blocksRaycasts_ = on; }
   bool IgnoreParentGroups() const { return ignoreParents_; }
-  void SetIgnoreParentGroups(bool on) { ignoreParents_ = on; }
+  void SetIgnoreParentGroups(bool on) {
+    if (ignoreParents_ != on) ++interactionVersion_;
+    ignoreParents_ = on;
+  }
 
   // Combined values of the enabled groups at and above `object`.
   static float AlphaOf(const SceneObject* object);
   static bool AllowsInteraction(const SceneObject* object);
   static bool AllowsRaycasts(const SceneObject* object);
+  // Bumped whenever a group's interactable or ignore-parents flag changes or a group is enabled,
+  // disabled or destroyed: what `AllowsInteraction` answers can only change with it (or with
+  // the hierarchy, `World::StructureVersion`).
+  static uint64_t InteractionVersion() { return interactionVersion_; }
+
+ protected:
+  void OnEnabled() override { ++interactionVersion_; }
+  void OnDisabled() override { ++interactionVersion_; }
 
  private:
+  static inline uint64_t interactionVersion_ = 1;
   float alpha_ = 1;
   bool interactable_ = true;
   bool blocksRaycasts_ = true;

@@ -96,14 +96,15 @@ void Label::SetAllDirty() {
   Changed();
 }
 
-ParsedText Label::Parse(std::string_view text, float size) const {
-  ParsedText p = ParseRichText(text, RichTextOptions{size, richText_, escapes_});
+const ParsedText& Label::Parse(std::string_view text, float size) const {
+  thread_local ParsedText parsed;
+  ParseRichText(text, RichTextOptions{size, richText_, escapes_}, parsed);
   if (style_)
-    for (auto& e : p.elements) e.style |= style_;
-  return p;
+    for (auto& e : parsed.elements) e.style |= style_;
+  return parsed;
 }
 
-ParsedText Label::Parse(float size) const {
+const ParsedText& Label::Parse(float size) const {
   return Parse(text_, size);
 }
 

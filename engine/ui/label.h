@@ -102,8 +102,9 @@ class Label : public Graphic, public ILayoutElement {
   void OnDisabled() override;
 
  private:
-  ParsedText Parse(float size) const;
-  ParsedText Parse(std::string_view text, float size) const;
+  // The parsed text, in a buffer shared by all labels: use it before the next parse.
+  const ParsedText& Parse(float size) const;
+  const ParsedText& Parse(std::string_view text, float size) const;
   float FitFontSize(const Rect& rect) const;
   bool NeedsLayout() const;
   void Generate();

@@ -221,12 +221,38 @@ bool ParseColorText(std::string_view text, Color32& out) {
 }
 
 ParsedText ParseRichText(std::string_view utf8, const RichTextOptions& options) {
-  return ParseRichText(ui_text::DecodeUtf8(utf8), options);
+  ParsedText out;
+  ParseRichText(utf8, options, out);
+  return out;
 }
 
 ParsedText ParseRichText(std::u32string_view text, const RichTextOptions& options) {
   ParsedText out;
-  State st;
+  ParseRichText(text, options, out);
+  return out;
+}
+
+void ParseRichText(std::string_view utf8, const RichTextOptions& options, ParsedText& out) {
+  thread_local std::u32string decoded;
+  ui_text::DecodeUtf8(utf8, decoded);
+  ParseRichText(std::u32string_view(decoded), options, out);
+}
+
+void ParseRichText(std::u32string_view text, const RichTextOptions& options, ParsedText& out) {
+  out.elements.clear();
+  out.links.clear();
+  // The tag stacks keep their storage from one parse to the next.
+  thread_local State scratch;
+  State& st = scratch;
+  st.bold = st.italic = st.underline = st.strike = 0;
+  st.link = -1;
+  st.sizes.clear();
+  st.scripts.clear();
+  st.colors.clear();
+  st.alphas.clear();
+  st.voffsets.clear();
+  st.indents.clear();
+  st.caseModes.clear();
   const float base = options.fontSize;
   st.sizes.push_back(base);
 
@@ -429,7 +455,6 @@ ParsedText ParseRichText(std::u32string_view text, const RichTextOptions& option
     ++i;
   }
   closeLink();
-  return out;
 }
 
 std::string StripRichText(std::string_view utf8) {

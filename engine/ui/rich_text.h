@@ -75,6 +75,9 @@ struct RichTextOptions {
 
 ParsedText ParseRichText(std::u32string_view text, const RichTextOptions& options);
 ParsedText ParseRichText(std::string_view utf8, const RichTextOptions& options);
+// The same into `out`, reusing its storage (labels laid out every frame allocate nothing).
+void ParseRichText(std::u32string_view text, const RichTextOptions& options, ParsedText& out);
+void ParseRichText(std::string_view utf8, const RichTextOptions& options, ParsedText& out);
 // The characters a text displays with the label defaults (rich text and escapes on; sprites
 // as U+FFFC), as UTF-8.
 std::string StripRichText(std::string_view utf8);

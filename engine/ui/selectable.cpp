@@ -129,6 +129,13 @@ void Selectable::OnDisabled() {
 }
 
 void Selectable::OnLateFrame() {
+  // Between pointer and selection events (which apply their state at once) only the canvas
+  // groups above, or the hierarchy, can change what this shows.
+  const uint64_t groups = CanvasGroup::InteractionVersion();
+  const uint64_t structure = world().StructureVersion();
+  if (shownValid_ && groups == groupsSeen_ && structure == structureSeen_) return;
+  groupsSeen_ = groups;
+  structureSeen_ = structure;
   if (!shownValid_ || CurrentState() != shown_) ApplyState(false);
 }
 

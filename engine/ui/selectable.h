@@ -6,13 +6,14 @@
 //   interaction. Its state: disabled (not interactable), pressed (pointer down and inside),
 //   selected (the event system's selection), highlighted (pointer inside), else normal. With the
 //   colour-tint transition its target graphic (by default the graphic on its own object)
-//   cross-fades to that state's colour × multiplier; the state is checked again every late frame
-//   so that canvas-group changes show.
+//   cross-fades to that state's colour × multiplier; the state is checked again in the late frame
+//   after a canvas group or the hierarchy changed, so that canvas-group changes show.
 // - Button: a left-button click (or `Press()`) on an active, interactable button invokes
 //   `onClick` (see ui_event.h for the two listener lists).
 // - Toggle: a click flips `IsOn` (a group may refuse to switch its last toggle off) and invokes
 //   `onValueChanged`; its graphic (checkmark) shows while on.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -84,6 +85,8 @@ class Selectable : public Component,
   bool pointerInside_ = false, pointerDown_ = false, hasSelection_ = false;
   State shown_ = State::Normal;
   bool shownValid_ = false;
+  // What the late-frame check last saw; the state needs no new look while neither moved.
+  uint64_t groupsSeen_ = 0, structureSeen_ = 0;
 };
 
 class Button : public Selectable, public IPointerClickHandler {

@@ -13,8 +13,11 @@ void TextInfo::Clear() {
   wordInfo.clear();
   linkInfo.clear();
   lineInfo.clear();
-  meshInfo.clear();
-  meshInfo.push_back(MeshInfo{"text", {}, {}});
+  // The text mesh keeps its storage for the next layout.
+  meshInfo.resize(1);
+  meshInfo[0].material = "text";
+  meshInfo[0].vertices.clear();
+  meshInfo[0].colors32.clear();
 }
 
 namespace {
@@ -38,9 +41,16 @@ bool IsInvisible(const TextElement& e, float advance) {
   return ui_text::IsWhitespace(e.code) || e.code < 0x20 || advance <= 0;
 }
 
-Lines Compute(const ParsedText& text, const FontMetrics& metrics, float width, bool wrap,
-              float fontSize, float lineSpacing) {
-  Lines L;
+// Fills `L` (reusing its storage).
+void Compute(const ParsedText& text, const FontMetrics& metrics, float width, bool wrap,
+             float fontSize, float lineSpacing, Lines& L) {
+  L.ranges.clear();
+  L.baselines.clear();
+  L.ascenders.clear();
+  L.descenders.clear();
+  L.heights.clear();
+  L.widths.clear();
+  L.height = 0;
   const auto& el = text.elements;
   int n = static_cast<int>(el.size());
   L.advances.resize(n);
@@ -120,7 +130,12 @@ Lines Compute(const ParsedText& text, const FontMetrics& metrics, float width, b
     L.widths.push_back(lineWidth);
   }
   if (!L.ranges.empty()) L.height = -(L.baselines.back() + L.descenders.back());
-  return L;
+}
+
+// One set of line buffers per thread, reused by every layout and measure.
+Lines& ScratchLines() {
+  thread_local Lines lines;
+  return lines;
 }
 
 Color32 ElementColor(const TextElement& e, Color32 base) {
@@ -135,7 +150,8 @@ Color32 ElementColor(const TextElement& e, Color32 base) {
 
 Vector2 MeasureText(const ParsedText& text, const FontMetrics& metrics, float wrapWidth,
                     float fontSize, float lineSpacing) {
-  Lines L = Compute(text, metrics, wrapWidth, wrapWidth > 0, fontSize, lineSpacing);
+  Lines& L = ScratchLines();
+  Compute(text, metrics, wrapWidth, wrapWidth > 0, fontSize, lineSpacing, L);
   float w = 0;
   for (float lw : L.widths) w = std::max(w, lw);
   return {w, L.height};
@@ -144,7 +160,8 @@ Vector2 MeasureText(const ParsedText& text, const FontMetrics& metrics, float wr
 void LayoutText(const ParsedText& text, const TextLayoutParams& p, TextInfo& out) {
   out.Clear();
   const FontMetrics& metrics = *p.metrics;
-  Lines L = Compute(text, metrics, p.rect.width, p.wrap, p.fontSize, p.lineSpacing);
+  Lines& L = ScratchLines();
+  Compute(text, metrics, p.rect.width, p.wrap, p.fontSize, p.lineSpacing, L);
   const auto& el = text.elements;
   int n = static_cast<int>(el.size());
   out.characterInfo.resize(n);

@@ -4,6 +4,12 @@ namespace engine::ui_text {
 
 std::u32string DecodeUtf8(std::string_view s) {
   std::u32string out;
+  DecodeUtf8(s, out);
+  return out;
+}
+
+void DecodeUtf8(std::string_view s, std::u32string& out) {
+  out.clear();
   out.reserve(s.size());
   size_t i = 0;
   while (i < s.size()) {
@@ -33,7 +39,6 @@ std::u32string DecodeUtf8(std::string_view s) {
     out.push_back(c);
     i += len;
   }
-  return out;
 }
 
 void AppendUtf8(std::string& out, char32_t c) {

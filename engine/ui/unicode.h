@@ -8,6 +8,8 @@ namespace engine::ui_text {
 
 // Malformed bytes decode as U+FFFD, one byte each.
 std::u32string DecodeUtf8(std::string_view text);
+// The same into `out`, reusing its storage.
+void DecodeUtf8(std::string_view text, std::u32string& out);
 std::string EncodeUtf8(std::u32string_view text);
 void AppendUtf8(std::string& out, char32_t c);
 

@@ -8,12 +8,15 @@
 #include "engine/ui/input.h"
 #include "engine/ui/screen.h"
 #include "engine/ui/ui_builder.h"
-#include "support/allocation_counter.h"
 #include "support/frame_pump.h"
+#include "tests/support/count_allocations.h"
+#include "ui/sequence/sequenced_container.h"
 #include "ui/sequence/sequenced_graphics.h"
 #include "ui/sequence/sequenced_number_label.h"
+#include "ui/sequence/sequenced_transforms.h"
 #include "ui/widgets/hold_to_invoke_button.h"
 #include "ui/widgets/time_bar_visual_handler.h"
+#include "ui/widgets/toggle_button.h"
 #include "ui/widgets/total_points_updater.h"
 #include "ui/widgets/widget_animations.h"
 
@@ -48,6 +51,8 @@ struct WidgetScreen {
   TimerDriver* timer = nullptr;
   HoldToInvokeButton* hold = nullptr;
   engine::Animator* holdAnimator = nullptr;
+  ToggleButton* toggle = nullptr;
+  engine::Animator* toggleAnimator = nullptr;
 
   WidgetScreen() {
     engine::Screen::ResetToDefaults();
@@ -82,12 +87,20 @@ struct WidgetScreen {
         WidgetAnimations::HoldButtonAnimatorController(100.0f));
     hold = b.object->AddComponent<HoldToInvokeButton>();
     hold->_buttonAnimator = holdAnimator;
+
+    // A toggle, on: its animator writes the check mark's alpha every frame.
+    engine::ButtonParts t = engine::CreateButton(canvas.object, "Toggle", "Sound");
+    engine::CreateImage(t.object, "Check")->SetSprite("check");
+    toggleAnimator =
+        t.object->AddComponent<engine::Animator>(WidgetAnimations::ToggleAnimatorController());
+    toggle = t.object->AddComponent<ToggleButton>();
+    toggle->_buttonAnimator = toggleAnimator;
   }
 
-  long long AllocationsOver(int frames) {
-    AllocationCounter::Scope scope;
+  uint64_t AllocationsOver(int frames) {
+    const uint64_t before = AllocationCount();
     pump.Frames(frames);
-    return scope.Allocations();
+    return AllocationCount() - before;
   }
 };
 
@@ -102,33 +115,71 @@ TEST(WidgetAllocations, PerFrameWorkAllocatesNothing) {
   s.counter->SetStartAndTargetValue(0, 9876543, false);
   s.counter->SetManualAnimationUpdate(1, nullptr);
   {
-    AllocationCounter::Scope scope;
+    const uint64_t before = AllocationCount();
     for (int i = 0; i < 2000; ++i) {
       s.score->Step();  // counts 7 points a frame: a new text every step
       s.counter->SetManualAnimationUpdate(i / 2000.0f, nullptr);
       s.bar->SetFillRatio(1 - i / 2000.0f);
     }
-    EXPECT_EQ(scope.Allocations(), 0);
+    EXPECT_EQ(AllocationCount() - before, 0u);
   }
   EXPECT_EQ(s.score->CurrentScore(), 1000 - 2001 * 7);
 }
 
-TEST(WidgetAllocations, SteadyFramesCostNoMoreThanWithoutTheWidgets) {
+TEST(WidgetAllocations, SteadyFramesAllocateNothing) {
   WidgetScreen s;
-  // Steady state: the score stands, the time bar runs down, the hold button is held (its hold
-  // animation plays; 100 s long, so it never completes here).
-  engine::InputState::Of(s.world).PointerDown(0, {540, 400});
+  // Steady state: the score stands, the time bar runs down every frame, the hold button is held
+  // (its hold animation plays; 100 s long, so it never completes here), the toggle shows its
+  // check mark (its animator writes the mark's alpha every frame).
+  s.pump.Frames(1);
+  engine::PointerEventData press;
+  s.hold->OnPointerDown(press);
+  s.toggle->Press();
   s.pump.Frames(30);
-  ASSERT_TRUE(s.holdAnimator->GetBool("Hold"));
   ASSERT_EQ(s.holdAnimator->GetCurrentStateInfo().name, "Holding");
-  const long long withWidgets = s.AllocationsOver(120);
+  ASSERT_EQ(s.toggleAnimator->GetCurrentStateInfo().name, "On");
+  EXPECT_EQ(s.AllocationsOver(120), 0u);
+}
 
-  for (engine::Component* c :
-       std::initializer_list<engine::Component*>{s.score, s.timer, s.hold, s.holdAnimator})
-    c->SetEnabled(false);
-  s.pump.Frames(5);
-  const long long without = s.AllocationsOver(120);
-  EXPECT_LE(withWidgets, without) << "the widgets add no allocation to a frame";
-  RecordProperty("frame_allocations_with_widgets", std::to_string(withWidgets / 120));
-  RecordProperty("frame_allocations_without", std::to_string(without / 120));
+TEST(WidgetAllocations, CountingFramesAllocateNothing) {
+  engine::ScopedCulture culture("ru");
+  WidgetScreen s;
+  s.pump.Frames(1);
+  // Both count through numbers of the same length (a longer one needs room for one more glyph
+  // once): a new text, laid out again, every frame.
+  s.score->AddPoints(5000000);  // from 1000, 7 a frame
+  s.counter->SetStartAndTargetValue(1000000, 9000000, false);
+  s.counter->SetDuration(100);
+  s.counter->PlayAnimation(nullptr, 1);
+  s.pump.Frames(30);  // warm: the text buffers reach their size
+  EXPECT_EQ(s.AllocationsOver(120), 0u);
+  EXPECT_TRUE(s.score->InProgress());
+}
+
+TEST(WidgetAllocations, ReplayingASequenceAllocatesNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "sanitizer builds take routine memory from the heap";
+#endif
+  WidgetScreen s;
+  engine::SceneObject* row = engine::CreateUIObject(s.world, "Row", s.canvas.object);
+  auto* container = row->AddComponent<SequencedContainer>();
+  container->SetDuration(0.2f);
+  for (int i = 0; i < 8; ++i) {
+    auto* chip = engine::CreateImage(row, "Chip");
+    auto* slide = chip->Owner()->AddComponent<SequencedRectTransform>();
+    slide->_animatePosition = true;
+    slide->_positionOffset = {0, -40, 0};
+    slide->SetDuration(0.1f);
+    container->_elements.emplace_back(slide);
+  }
+  auto replay = [&] {
+    for (int frame = 0; frame < 120; ++frame) {
+      if (!container->InProgress()) container->PlayAnimation(nullptr, 1);
+      s.pump.Frames(1);
+    }
+  };
+  replay();  // warm: the routine memory reaches what one play uses at once
+  const uint64_t before = AllocationCount();
+  replay();
+  EXPECT_EQ(AllocationCount() - before, 0u) << "every play starts nine routines";
 }

@@ -106,6 +106,17 @@ TEST_F(WidgetTest, ColourTintFollowsTheButtonState) {
   EXPECT_EQ(b.button->CurrentState(), engine::Selectable::State::Disabled);
   EXPECT_EQ(b.image->TintColor(), colors.disabledColor);
   EXPECT_NEAR(b.image->EffectiveColor().a, 0.5f, 1e-6f);
+  // And every later change of the groups shows too: the flag back on, the group switched off.
+  group->SetInteractable(true);
+  Frame();
+  EXPECT_NE(b.button->CurrentState(), engine::Selectable::State::Disabled);
+  EXPECT_NE(b.image->TintColor(), colors.disabledColor);
+  group->SetInteractable(false);
+  Frame();
+  EXPECT_EQ(b.image->TintColor(), colors.disabledColor);
+  group->SetEnabled(false);
+  Frame();
+  EXPECT_NE(b.image->TintColor(), colors.disabledColor);
 }
 
 TEST_F(WidgetTest, TintCrossFadesOverTheFadeDuration) {
