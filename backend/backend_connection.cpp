@@ -9,6 +9,7 @@
 #include "engine/core/bind.h"
 #include "engine/core/main_thread_queue.h"
 #include "engine/core/world.h"
+#include "engine/net/url.h"
 #include "engine/scene/preferences.h"
 #include "engine/text/format.h"
 #include "engine/text/guid.h"
@@ -43,21 +44,6 @@ bool IsBlank(const std::string& text) {
   return true;
 }
 
-// Percent-encodes everything but the unreserved characters.
-std::string UrlEncode(std::string_view text) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
 
 BackendError InvalidAnswer() {
   return {-1, "InvalidAnswer", "The back end's login answer lacks the account or the ticket.", {}};
@@ -160,7 +146,7 @@ std::string BackendConnection::GetWebURL() {
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   std::string segment = upper == engine::DescriptionOf(LocalCache::PrizingType) ? "" : locale;
   const std::string& pattern = _webURLs[static_cast<size_t>(LocalCache::PrizingType)];
-  return engine::Format(pattern, UrlEncode(segment), UrlEncode(*code));
+  return engine::Format(pattern, engine::net::UrlEncode(segment), engine::net::UrlEncode(*code));
 }
 
 // --- logins
