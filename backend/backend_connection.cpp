@@ -6,13 +6,16 @@
 
 #include "data/local_cache.h"
 #include "data/persistent_data_storage.h"
+#include "data/prizing_data.h"
 #include "engine/core/bind.h"
 #include "engine/core/main_thread_queue.h"
 #include "engine/core/world.h"
+#include "engine/data/json.h"
 #include "engine/net/url.h"
 #include "engine/scene/preferences.h"
 #include "engine/text/format.h"
 #include "engine/text/guid.h"
+#include "framework/invoker/nq_invoker.h"
 #include "framework/zj_debug.h"
 #include "ui/localization/localization_manager.h"
 
@@ -145,7 +148,8 @@ std::string BackendConnection::GetWebURL() {
   std::string upper = locale;
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   std::string segment = upper == engine::DescriptionOf(LocalCache::PrizingType) ? "" : locale;
-  const std::string& pattern = _webURLs[static_cast<size_t>(LocalCache::PrizingType)];
+  std::string pattern = _webURLs[static_cast<size_t>(LocalCache::PrizingType)];
+  if (pattern.starts_with("/")) pattern = ServiceUrl() + pattern;
   return engine::Format(pattern, engine::net::UrlEncode(segment), engine::net::UrlEncode(*code));
 }
 
@@ -263,30 +267,83 @@ void BackendConnection::LoginWithEmail(std::string email, std::string password,
       if (onFailure) onFailure(error.FirstDetailOrMessage(), missingAccount);
       return;
     }
-    // Later silent logins use a device of the signed-in account.
-    std::string deviceType, deviceId;
-    auto info = answer.data.find("PlayerInfo");
-    if (info != answer.data.end() && info->is_object()) {
-      auto account = info->find("AccountInfo");
-      if (account != info->end() && account->is_object()) {
-        if (std::string id = TextOf(*account, "CustomId"); !id.empty()) {
-          deviceType = DeviceTypePC;
-          deviceId = id;
-        } else if (std::string id = TextOf(*account, "AndroidDeviceId"); !id.empty()) {
-          deviceType = DeviceTypeAndroid;
-          deviceId = id;
-        } else if (std::string id = TextOf(*account, "IosDeviceId"); !id.empty()) {
-          deviceType = DeviceTypeIOS;
-          deviceId = id;
-        }
-      }
-    }
-    StoreDeviceIdentity(deviceType, deviceId);
+    TakeDeviceIdentity(answer.data);
     OnLoginSuccess(answer.data);
     if (onSuccess) onSuccess(*_backendId);
     _userEmailAddress = email;
     Prefs().SetString(UserEmailAddressKey, email);
     Prefs().Save();
+  });
+}
+
+// Later silent logins use a device of the account an e-mail or operator login signed in to.
+void BackendConnection::TakeDeviceIdentity(const Json& loginAnswer) {
+  std::string deviceType, deviceId;
+  auto info = loginAnswer.find("PlayerInfo");
+  if (info != loginAnswer.end() && info->is_object()) {
+    auto account = info->find("AccountInfo");
+    if (account != info->end() && account->is_object()) {
+      if (std::string id = TextOf(*account, "CustomId"); !id.empty()) {
+        deviceType = DeviceTypePC;
+        deviceId = id;
+      } else if (std::string id = TextOf(*account, "AndroidDeviceId"); !id.empty()) {
+        deviceType = DeviceTypeAndroid;
+        deviceId = id;
+      } else if (std::string id = TextOf(*account, "IosDeviceId"); !id.empty()) {
+        deviceType = DeviceTypeIOS;
+        deviceId = id;
+      }
+    }
+  }
+  StoreDeviceIdentity(deviceType, deviceId);
+}
+
+// --- the operator web account
+
+void BackendConnection::LoginWithOperatorSession(std::string token, std::string signature, std::string webId,
+                                                 AccountIdCallback onSuccess,
+                                                 EmailLoginFailureCallback onFailure) {
+  BackendCall call;
+  call.path = TitlePath(titleId_, "/login/operator");
+  call.withSession = false;
+  call.idempotent = true;
+  call.body = {{"Token", token},
+               {"Signature", signature},
+               {"WebId", webId},
+               {"InfoRequest", {{"TitleData", false}, {"AccountInfo", true}}}};
+  Send(std::move(call), [this, onSuccess, onFailure](const BackendAnswer& answer) {
+    if (!answer.ok || TextOf(answer.data, "AccountId").empty() ||
+        TextOf(answer.data, "SessionTicket").empty()) {
+      const BackendError error = answer.ok ? InvalidAnswer() : answer.error;
+      if (onFailure) onFailure(error.FirstDetailOrMessage(), error.code == kAccountNotFound);
+      return;
+    }
+    TakeDeviceIdentity(answer.data);
+    OnLoginSuccess(answer.data);
+    if (onSuccess) onSuccess(*_backendId);
+  });
+}
+
+void BackendConnection::LinkOperatorAccount(std::string token, std::string signature, std::string webId,
+                                            SuccessCallback onSuccess, FailureCallback onFailure) {
+  BackendCall call;
+  call.path = "/v1/account/link-operator";
+  call.idempotent = true;  // linking the same user twice links it once
+  call.body = {{"Token", token}, {"Signature", signature}, {"WebId", webId}};
+  Send(std::move(call), [this, onSuccess, onFailure](const BackendAnswer& answer) {
+    if (!answer.ok) {
+      if (onFailure) onFailure(answer.error.FirstDetailOrMessage());
+      return;
+    }
+    engine::Preferences& prefs = Prefs();
+    _userName = TextOf(answer.data, "DisplayName");
+    prefs.SetString(UserNameKey, _userName);
+    if (std::string email = TextOf(answer.data, "Email"); !email.empty()) {
+      _userEmailAddress = email;
+      prefs.SetString(UserEmailAddressKey, email);
+    }
+    prefs.Save();
+    if (onSuccess) onSuccess();
   });
 }
 
@@ -510,21 +567,109 @@ void BackendConnection::GetStatsData(engine::Handle<MinigameDataBase>, SuccessCa
   NotAvailable("statistics", onFailure);
 }
 
-void BackendConnection::GetPrizingData(PrizingDataCallback, FailureCallback onFailure) {
-  NotAvailable("prize data", onFailure);
-}
-
-void BackendConnection::GetVardelUserInfo(std::string, std::string, std::string, std::string,
-                                          UserInfoCallback, PrizingFailureCallback onFailure) {
-  NotAvailable("the operator account check", [onFailure](const std::string&) {
-    if (onFailure) onFailure(PrizingErrorCodes::BackendGetUserInfoError);
+void BackendConnection::GetPrizingData(PrizingDataCallback onSuccess, FailureCallback onFailure) {
+  // Both reads go out at once; the answer comes when both have returned.
+  struct Join {
+    int waiting = 2;
+    std::optional<std::vector<std::string>> claimed;
+    std::string catalogue;
+    std::string error;
+  };
+  auto join = std::make_shared<Join>();
+  auto finish = [join, onSuccess, onFailure] {
+    if (--join->waiting > 0) return;
+    if (!join->error.empty()) {
+      if (onFailure) onFailure(join->error);
+      return;
+    }
+    if (onSuccess) onSuccess(PrizingData::Deserialize(join->catalogue, join->claimed));
+  };
+  BackendCall claims;
+  claims.path = "/v1/player-data/get";
+  claims.idempotent = true;
+  claims.body = {{"Keys", {std::string(ClaimedPrizesKey)}}};
+  Send(std::move(claims), [join, finish](const BackendAnswer& answer) {
+    // A failed read counts as no claim on the back end; the local file still counts.
+    if (answer.ok) {
+      auto data = answer.data.find("Data");
+      std::string text = data != answer.data.end() && data->is_object() ? TextOf(*data, "ClaimedPrizes") : "";
+      Json list = text.empty() ? Json() : Json::parse(text, nullptr, false);
+      if (list.is_array()) {
+        std::vector<std::string> ids;
+        for (const Json& id : list) ids.push_back(id.is_string() ? id.get<std::string>() : std::string());
+        join->claimed = std::move(ids);
+      }
+    }
+    finish();
+  });
+  BackendCall catalogue;
+  catalogue.path = "/v1/title-data/get";
+  catalogue.idempotent = true;
+  catalogue.body = {{"Keys", {std::string(PrizeDefinitionsKey)}}};
+  Send(std::move(catalogue), [join, finish](const BackendAnswer& answer) {
+    if (answer.ok) {
+      auto data = answer.data.find("Data");
+      if (data != answer.data.end() && data->is_object()) join->catalogue = TextOf(*data, "PrizeDefinitions");
+    } else {
+      join->error = answer.error.Joined();
+    }
+    finish();
   });
 }
 
-void BackendConnection::ClaimPrizeRequest(int32_t, std::string, std::string, std::string, std::string,
-                                          std::string, TextCallback, PrizingFailureCallback onFailure) {
-  NotAvailable("prize claims", [onFailure](const std::string&) {
-    if (onFailure) onFailure(PrizingErrorCodes::BackendClaimPrizeError);
+void BackendConnection::GetVardelUserInfo(std::string ipAddress, std::string token, std::string signature,
+                                          std::string webId, UserInfoCallback onSuccess,
+                                          PrizingFailureCallback onFailure) {
+  BackendCall call;
+  call.path = "/v1/operator/user-info";
+  call.idempotent = true;
+  call.body = {{"IpAddress", ipAddress}, {"Token", token}, {"Signature", signature}, {"WebId", webId}};
+  AskUserInfo(std::move(call), 0, std::move(onSuccess), std::move(onFailure));
+}
+
+void BackendConnection::AskUserInfo(BackendCall call, int retry, UserInfoCallback onSuccess,
+                                    PrizingFailureCallback onFailure) {
+  ZJDebug::LogFormat("GetUserInfo Request Attempt {0}/{1}", retry, kUserInfoRetries);
+  BackendCall again = call;
+  Send(std::move(call), [this, again, retry, onSuccess, onFailure](const BackendAnswer& answer) {
+    if (!answer.ok) {
+      ZJDebug::LogError(answer.error.Spaced());
+      if (onFailure) onFailure(PrizingErrorCodes::BackendGetUserInfoError);
+      return;
+    }
+    UserInfoResponse response;
+    if (!engine::json::FromJson(answer.data, response)) {
+      ZJDebug::LogError("The operator account check answered something unreadable");
+      if (onFailure) onFailure(PrizingErrorCodes::BackendGetUserInfoError);
+      return;
+    }
+    if (response.errorCode == 1 && retry < kUserInfoRetries && NQInvoker::Instance()) {
+      ZJDebug::LogWarning("Error Connecting To Server");
+      NQInvoker::Instance()->AddForInvokeLater(
+          kUserInfoRetryDelay, engine::BindTo(this, [this, again, retry, onSuccess, onFailure] {
+            AskUserInfo(again, retry + 1, onSuccess, onFailure);
+          }));
+      return;
+    }
+    if (onSuccess) onSuccess(response);
+  });
+}
+
+void BackendConnection::ClaimPrizeRequest(int32_t prizeIndex, std::string prizeId, std::string ipAddress,
+                                          std::string token, std::string signature, std::string webId,
+                                          TextCallback onSuccess, PrizingFailureCallback onFailure) {
+  BackendCall call;
+  call.path = "/v1/operator/claim-prize";
+  // Sent once: the service grants a slot once and answers a repeated claim as granted anyway.
+  call.body = {{"PrizeIndex", prizeIndex}, {"PrizeId", prizeId}, {"IpAddress", ipAddress},
+               {"Token", token},           {"Signature", signature}, {"WebId", webId}};
+  Send(std::move(call), [onSuccess, onFailure](const BackendAnswer& answer) {
+    if (!answer.ok) {
+      ZJDebug::LogError(answer.error.Spaced());
+      if (onFailure) onFailure(PrizingErrorCodes::BackendClaimPrizeError);
+      return;
+    }
+    if (onSuccess) onSuccess(answer.data.dump());
   });
 }
 

@@ -15,7 +15,10 @@
 //   one callback; the answer is read completely before a callback runs. Answers arriving after
 //   the component is destroyed are dropped.
 // - Operations whose service endpoints do not exist yet (game logs, statistics, leaderboards,
-//   prizes, the operator account check, skipping days) answer a "NotAvailable" failure.
+//   skipping days) answer a "NotAvailable" failure.
+// - The operator account check ("GetVardelUserInfo") asks again after 5 s of the fixed-step clock
+//   (the delayed-call invoker) while the operator answers errorCode 1, at most twice; the last
+//   answer is delivered as it is.
 
 #include <array>
 #include <memory>
@@ -108,6 +111,13 @@ class BackendConnection : public engine::Component, public IBootstrappable, publ
                        FailureCallback onFailure) override;
   void GetInitialAccountState(InitialStateCallback onSuccess, FailureCallback onFailure) override;
   void SkipDays(int32_t days, SuccessCallback onSuccess, FailureCallback onFailure) override;
+  void LoginWithOperatorSession(std::string token, std::string signature, std::string webId,
+                                AccountIdCallback onSuccess, EmailLoginFailureCallback onFailure) override;
+  void LinkOperatorAccount(std::string token, std::string signature, std::string webId,
+                           SuccessCallback onSuccess, FailureCallback onFailure) override;
+
+  static constexpr int kUserInfoRetries = 2;
+  static constexpr float kUserInfoRetryDelay = 5.0f;
 
   // The device model sent with a device login ("Linux x86_64" on this platform).
   static std::string DeviceModel();
@@ -126,6 +136,8 @@ class BackendConnection : public engine::Component, public IBootstrappable, publ
   void UpdateDisplayName(const std::string& userName, SuccessCallback onSuccess,
                          FailureCallback onFailure);
   void StoreDeviceIdentity(const std::string& deviceType, const std::string& id);
+  void TakeDeviceIdentity(const engine::Json& loginAnswer);
+  void AskUserInfo(BackendCall call, int retry, UserInfoCallback onSuccess, PrizingFailureCallback onFailure);
   void SetTitleId(const std::string& titleId);
   void SetPlayerData(std::string_view key, std::string value, SuccessCallback onSuccess,
                      FailureCallback onFailure);

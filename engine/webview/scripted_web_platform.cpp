@@ -24,6 +24,9 @@ class ScriptedNativeView final : public INativeWebView {
   void SetBackgroundColor(Color color) override { page_->background = color; }
   void Load(const std::string& url) override {
     page_->loads.push_back(url);
+    // What the page posts from now on comes from the new page's host.
+    auto parts = net::ParseUrl(url);
+    if (parts && !parts->host.empty()) page_->PageHost = parts->host;
     if (page_->AutoFinishLoads) {
       page_->StartPage(url);
       page_->FinishPage(url);
