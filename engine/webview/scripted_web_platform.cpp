@@ -122,6 +122,7 @@ std::unique_ptr<INativeWebView> ScriptedWebPlatform::CreateView(IWebViewSink& si
   }
   auto page = std::make_shared<ScriptedWebView>();
   views_.push_back(page);
+  if (OnNewView) OnNewView(*page);
   return std::make_unique<ScriptedNativeView>(page, sink);
 }
 

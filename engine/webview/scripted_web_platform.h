@@ -79,6 +79,8 @@ class ScriptedWebPlatform : public IWebPlatform {
   void Pump() override;
 
   void SetUnavailable(std::string reason) { unavailable_ = std::move(reason); }
+  // Runs for each view when it is made (to give every page the same behaviour).
+  std::function<void(ScriptedWebView&)> OnNewView;
   // Every view made, oldest first (destroyed ones stay, not Live).
   const std::vector<std::shared_ptr<ScriptedWebView>>& Views() const { return views_; }
   ScriptedWebView* LastView() const { return views_.empty() ? nullptr : views_.back().get(); }

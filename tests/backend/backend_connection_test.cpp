@@ -15,6 +15,8 @@
 #include "engine/scene/resources.h"
 #include "engine/scene/temp_folder.h"
 #include "engine/text/guid.h"
+#include "data/prizing_data.h"
+#include "framework/invoker/nq_invoker.h"
 #include "framework/zj_debug.h"
 #include "server/embedded_server.h"
 #include "support/loopback_http_server.h"
@@ -436,29 +438,101 @@ TEST_P(ConnectionTest, AFailedDeviceLoginReportsNameAndMessage) {
 
 TEST_P(ConnectionTest, OperationsTheServiceDoesNotOfferYetFailInALaterFrame) {
   ASSERT_TRUE(Login().ok);
-  std::vector<Outcome> outcomes(6);
+  std::vector<Outcome> outcomes(5);
   auto ok = [](Outcome& o) { return [&o](auto&&...) { ++o.callbacks, o.ok = true; }; };
   auto fail = [](Outcome& o) { return [&o](const std::string& t) { ++o.callbacks, o.text = t; }; };
   connection_->SubmitGameResult({"{}"}, ok(outcomes[0]), fail(outcomes[0]));
   connection_->RetrieveTopRecords("board", 3, ok(outcomes[1]), fail(outcomes[1]));
   connection_->RetrieveProximalRecords("board", ok(outcomes[2]), fail(outcomes[2]), 5);
   connection_->GetStatsData({}, ok(outcomes[3]), fail(outcomes[3]));
-  connection_->GetPrizingData(ok(outcomes[4]), fail(outcomes[4]));
-  connection_->SkipDays(1, ok(outcomes[5]), fail(outcomes[5]));
-  Outcome info, claim;
-  connection_->GetVardelUserInfo("ip", "t", "s", "w", ok(info), [&](PrizingErrorCodes c) { ++info.callbacks, info.code = static_cast<int>(c); });
-  connection_->ClaimPrizeRequest(0, "p", "ip", "t", "s", "w", ok(claim), [&](PrizingErrorCodes c) { ++claim.callbacks, claim.code = static_cast<int>(c); });
+  connection_->SkipDays(1, ok(outcomes[4]), fail(outcomes[4]));
   for (Outcome& o : outcomes) EXPECT_EQ(o.callbacks, 0);
   for (Outcome& o : outcomes) Wait(o);
   for (Outcome& o : outcomes) {
     EXPECT_FALSE(o.ok);
     EXPECT_EQ(o.text.rfind("NotAvailable ", 0), 0u) << o.text;
   }
-  Wait(info);
-  Wait(claim);
-  EXPECT_EQ(info.code, static_cast<int>(PrizingErrorCodes::BackendGetUserInfoError));
-  EXPECT_EQ(claim.code, static_cast<int>(PrizingErrorCodes::BackendClaimPrizeError));
   EXPECT_EQ(connection_->GetConnectionState(), DataBackendConnectionState::Connected);
+}
+
+TEST_P(ConnectionTest, AnOperatorSessionLinksTheAccountLogsInByItAndClaimsAPrizeOnce) {
+  server_->Data().SetTitleData(kProd, "PrizeDefinitions",
+                               R"({"Definitions":[{"Id":"t5","Name":"Ticket 5 €"}],"PrizeAssignments":["t5","t5"]})",
+                               now_.load());
+  httplib::Client site(server_->BaseUrl());
+  auto joined = site.Post("/operator/api/join",
+                          R"({"Username":"Jeanne","Email":"jeanne@example.fr","Password":"correct horse","BirthDate":"1990-05-17"})",
+                          "application/json");
+  ASSERT_TRUE(joined && joined->status == 200) << (joined ? joined->body : "no answer");
+  auto session = nlohmann::json::parse(joined->body);
+  const std::string token = session["KQTK"], signature = session["KQSG"], webId = session["WBID"];
+  const std::string cookie = "KQTK=" + token + "; KQSG=" + signature + "; WBID=" + webId;
+
+  Outcome first;
+  auto operatorLogin = [&](Outcome& o) {
+    connection_->LoginWithOperatorSession(
+        token, signature, webId, [&o](const std::string& id) { ++o.callbacks, o.ok = true, o.accountId = id; },
+        [&o](const std::string& text, bool missing) { ++o.callbacks, o.text = text, o.missingAccount = missing; });
+    Wait(o);
+  };
+  operatorLogin(first);
+  EXPECT_FALSE(first.ok);
+  EXPECT_TRUE(first.missingAccount) << first.text;
+
+  ASSERT_TRUE(Login().ok);
+  std::string deviceAccount = *connection_->GetAccountId();
+  Outcome linked = Call([&](auto ok, auto fail) { connection_->LinkOperatorAccount(token, signature, webId, ok, fail); });
+  ASSERT_TRUE(linked.ok) << linked.text;
+  EXPECT_EQ(connection_->GetUserName(), "Jeanne");
+  EXPECT_EQ(connection_->GetUserEmailAddress(), "jeanne@example.fr");
+  EXPECT_EQ(Prefs().GetString(BackendConnection::UserNameKey), "Jeanne");
+
+  auto userInfo = [&] {
+    Outcome o;
+    UserInfoResponse response;
+    connection_->GetVardelUserInfo("203.0.113.7", token, signature, webId,
+                                   [&](const UserInfoResponse& r) { ++o.callbacks, o.ok = true, response = r; },
+                                   [&](PrizingErrorCodes c) { ++o.callbacks, o.code = static_cast<int>(c); });
+    Wait(o);
+    EXPECT_TRUE(o.ok) << o.code;
+    return response;
+  };
+  auto claim = [&](int slot) {
+    Outcome o;
+    connection_->ClaimPrizeRequest(slot, "t5", "203.0.113.7", token, signature, webId,
+                                   [&](const std::string& text) { ++o.callbacks, o.ok = true, o.text = text; },
+                                   [&](PrizingErrorCodes c) { ++o.callbacks, o.code = static_cast<int>(c); });
+    Wait(o);
+    EXPECT_TRUE(o.ok) << o.code;
+    return nlohmann::json::parse(o.text, nullptr, false);
+  };
+  EXPECT_EQ(userInfo(), (UserInfoResponse{true, false, 0}));
+  EXPECT_EQ(claim(1)["errorCode"], 1);
+  auto form = site.Post("/operator/api/rmf", httplib::Headers{{"Cookie", cookie}},
+                        R"({"FirstName":"Jeanne","LastName":"Martin","BirthDate":"1990-05-17","Address":"12 rue des Lilas",)"
+                        R"("City":"Lyon","PostalCode":"69003","Country":"FR","IdNumber":"AB123456"})",
+                        "application/json");
+  ASSERT_EQ(form->status, 200) << form->body;
+  EXPECT_EQ(userInfo(), (UserInfoResponse{true, true, 0}));
+  EXPECT_EQ(claim(1)["prizeOkay"], true);
+
+  std::shared_ptr<PrizingData> prizes;
+  Outcome read;
+  connection_->GetPrizingData([&](std::shared_ptr<PrizingData> d) { ++read.callbacks, read.ok = true, prizes = d; },
+                              [&](const std::string& t) { ++read.callbacks, read.text = t; });
+  Wait(read);
+  ASSERT_TRUE(prizes) << read.text;
+  EXPECT_EQ(prizes->ClaimedPrizes, (std::vector<std::string>{"", "t5"}));
+
+  // The next start: the operator session finds the linked account.
+  connection_->LogoutAccount();
+  Reconnect();
+  Outcome again;
+  operatorLogin(again);
+  ASSERT_TRUE(again.ok) << again.text;
+  EXPECT_EQ(again.accountId, deviceAccount);
+  EXPECT_EQ(connection_->GetUserName(), "Jeanne");
+  EXPECT_EQ(Prefs().GetString(BackendConnection::DeviceTypeKey), "Android");
 }
 
 TEST_P(ConnectionTest, TheDataHubReachesTheServiceThroughTheConnection) {
@@ -515,9 +589,59 @@ TEST(ConnectionWebUrl, TheOperatorPageCarriesTheLocaleSegmentAndTheSourceCode) {
     bool fallback = !c.code || c.code->find_first_not_of(' ') == std::string::npos;
     EXPECT_EQ(capture.Contains(engine::LogLevel::Warning, "Falling back to default code: 12345678."), fallback) << c.url;
   }
+  // A template that is a path of the service: the stand-in operator it serves.
+  BackendSettings relative = TestSettings("http://127.0.0.1:8470");
+  relative.WebUrls[2] = "/operator/fr/{0}/?source={1}";
+  connection->UseSettings(relative);
+  connection->SetServiceUrl("http://127.0.0.1:8470");
+  LocalCache::PrizingType = PrizingType::France;
+  ASSERT_TRUE(localization->SetLanguage(SupportedLocales::French));
+  cache.InstallationAttributionCode = "40817263";
+  EXPECT_EQ(connection->GetWebURL(), "http://127.0.0.1:8470/operator/fr//?source=40817263");
   LocalCache::PrizingType = savedMarket;
   cache.InstallationAttributionCode.reset();
   engine::SetResourceRoot("");
+}
+
+TEST(ConnectionUserInfo, AnswersWithErrorCodeOneAreAskedAgainFiveSecondsLaterAtMostTwice) {
+  DataFolder folder;
+  std::atomic<int> requests{0};
+  std::atomic<int> busyAnswers{0};
+  testing_support::LoopbackHttpServer service([&](const httplib::Request& req, httplib::Response& res) {
+    if (req.path != "/v1/operator/user-info") return;
+    int n = ++requests;
+    bool busy = n <= busyAnswers.load();
+    res.set_content(busy ? R"({"signedIn":false,"rmOkay":false,"errorCode":1})"
+                         : R"({"signedIn":true,"rmOkay":true,"errorCode":0})",
+                    "application/json");
+  });
+  for (int busy : {3, 1}) {
+    requests = 0;
+    busyAnswers = busy;
+    engine::World world;
+    auto* invoker = world.CreateObject("Invoker")->AddComponent<NQInvoker>();
+    invoker->NQInitialize();
+    auto* connection = world.CreateObject("Backend")->AddComponent<BackendConnection>();
+    connection->UseSettings(TestSettings(service.Url("")));
+    std::vector<UserInfoResponse> answers;
+    connection->GetVardelUserInfo("203.0.113.7", "t", "s", "w", [&](const UserInfoResponse& r) { answers.push_back(r); },
+                                  [&](PrizingErrorCodes) { ADD_FAILURE(); });
+    ASSERT_TRUE(StepUntil(world, [&] { return requests.load() == 1; }));
+    // The second request waits five seconds of game time.
+    for (int i = 0; i < 270; ++i) world.Step(1.0f / 60);
+    EXPECT_EQ(requests.load(), 1);
+    ASSERT_TRUE(StepUntil(world, [&] { return !answers.empty() || requests.load() == std::min(busy, 2) + 1; }));
+    ASSERT_TRUE(StepUntil(world, [&] { return !answers.empty(); }, 30.0));
+    StepFor(world, 0.1);
+    ASSERT_EQ(answers.size(), 1u);
+    if (busy == 3) {
+      EXPECT_EQ(requests.load(), 3);  // the first and two more
+      EXPECT_EQ(answers[0], (UserInfoResponse{false, false, 1}));
+    } else {
+      EXPECT_EQ(requests.load(), 2);
+      EXPECT_EQ(answers[0], (UserInfoResponse{true, true, 0}));
+    }
+  }
 }
 
 }  // namespace

@@ -93,11 +93,12 @@ struct WebAccountFixture : HubFixture {
     account->_allowedHosts = {"op.test"};
     background->_webViewAccount = engine::Handle<WebViewAccount>(account);
     background->SetActive(false);
+    web.OnNewView = [this](engine::ScriptedWebView& page) { operatorPage.Serve(page); };
     pump.Frames(1);
   }
 
   engine::ScriptedWebView& Page() { return *web.LastView(); }
-  // Opens the page and serves it; the opening's callbacks note what they report.
+  // Opens the page; the opening's callbacks note what they report.
   void Open(bool login) {
     account->ShowWebView(
         backend.webUrl, login, [this] { events.push_back("success"); },
@@ -105,7 +106,6 @@ struct WebAccountFixture : HubFixture {
         [this](const std::string& message, PrizingErrorCodes code) {
           events.push_back("error " + std::to_string(static_cast<int>(code)) + " " + message);
         });
-    operatorPage.Serve(Page());
   }
   // The page is ready, restyled and shown, its dialog requested.
   void OpenToDialog(bool login) {

@@ -240,7 +240,6 @@ TEST_F(WebViewAccountTest, TheRealMoneyFormWithoutAWebViewNeedsALoginAndACancelS
   std::vector<std::string> errors;
   account->ShowRealMoneyForm(backend.webUrl, [&] { ++closed; },
                              [&](const std::string& m, PrizingErrorCodes) { errors.push_back(m); });
-  operatorPage.Serve(Page());
   Wait(2.0f);
   EXPECT_EQ(Runs(S::OpenRequest(true)), 1);
   Page().RequestClose();
