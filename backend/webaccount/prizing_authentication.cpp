@@ -121,3 +121,12 @@ void PrizingAuthentication::LogoutWithServer(Action onFinished, Action onFailure
   }
   account->LogOutTulve(std::move(onFinished), std::move(onFailure));
 }
+
+void PrizingAuthentication::InstallFactory() {
+  PrizeAuthentications::SetFactory([](engine::SceneObject* screen) -> std::unique_ptr<IPrizeAuthentication> {
+    if (!screen) return nullptr;
+    WebViewAccount* account = screen->GetComponent<WebViewAccount>();
+    if (!account) account = screen->GetComponentInChildren<WebViewAccount>(true);
+    return account ? std::make_unique<PrizingAuthentication>(account) : nullptr;
+  });
+}

@@ -16,31 +16,36 @@
 //   "prizing_error" with the code, the web view hidden, onFailure(code).
 // Each call replaces the callbacks. Answers after the object is gone are dropped.
 //
-// `LogoutWithServer(onFinished, onFailure)`: the operator page's logout (WebViewAccount).
+// `LogoutWithServer(onFinished, onFailure)`: the operator page's logout (WebViewAccount); no
+// web account: onFailure at once.
 
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "data/account_records.h"
+#include "data/prize_authentication.h"
 #include "data/prizing_error_codes.h"
 #include "engine/core/object.h"
 
 class WebViewAccount;
 
-class PrizingAuthentication {
+class PrizingAuthentication : public IPrizeAuthentication {
  public:
   using Action = std::function<void()>;
   using FailureCallback = std::function<void(PrizingErrorCodes)>;
   using UserInfoResponse = ::UserInfoResponse;
 
   explicit PrizingAuthentication(WebViewAccount* account);
-  ~PrizingAuthentication();
+  ~PrizingAuthentication() override;
   PrizingAuthentication(const PrizingAuthentication&) = delete;
   PrizingAuthentication& operator=(const PrizingAuthentication&) = delete;
 
-  void AuthenticateWithServer(Action onSuccess, FailureCallback onFailure);
-  void LogoutWithServer(Action onFinished, Action onFailure);
+  void AuthenticateWithServer(Action onSuccess, FailureCallback onFailure) override;
+  void LogoutWithServer(Action onFinished, Action onFailure) override;
+  // Makes the prize grid's authentications from now on: one for the WebViewAccount on (or
+  // under) the web-account screen it is given.
+  static void InstallFactory();
 
  private:
   void CheckUserInfo();

@@ -241,12 +241,15 @@ void RegisterChallengeIconTemplates(engine::TemplateRegistry& registry,
           const ChallengeData* challenge = pair.ChallengeObj.get();
           if (!challenge || challenge->IconPrefab.empty() || !done.insert(challenge->IconPrefab).second)
             continue;
-          const std::string id = challenge->Id;
-          const engine::Color color = game.Color;
-          registry.Register(challenge->IconPrefab, [id, color](engine::World& w, SceneObject* parent) {
-            return BuildChallengeIcon(w, parent, id, color);
-          });
+          RegisterChallengeIconTemplate(registry, challenge->IconPrefab, challenge->Id, game.Color);
         }
     }
   }
+}
+
+void RegisterChallengeIconTemplate(engine::TemplateRegistry& registry, const std::string& path,
+                                   const std::string& challengeId, engine::Color color) {
+  registry.Register(path, [challengeId, color](engine::World& w, SceneObject* parent) {
+    return BuildChallengeIcon(w, parent, challengeId, color);
+  });
 }
