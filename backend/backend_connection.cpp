@@ -550,23 +550,6 @@ void BackendConnection::NotAvailable(std::string_view operation,
   }));
 }
 
-void BackendConnection::SubmitGameResult(std::vector<std::string>, SuccessCallback, FailureCallback onFailure) {
-  NotAvailable("game results", onFailure);
-}
-
-void BackendConnection::RetrieveTopRecords(std::string, int32_t, LeaderboardCallback, FailureCallback onFailure) {
-  NotAvailable("leaderboards", onFailure);
-}
-
-void BackendConnection::RetrieveProximalRecords(std::string, LeaderboardCallback, FailureCallback onFailure,
-                                                int32_t) {
-  NotAvailable("leaderboards", onFailure);
-}
-
-void BackendConnection::GetStatsData(engine::Handle<MinigameDataBase>, SuccessCallback, FailureCallback onFailure) {
-  NotAvailable("statistics", onFailure);
-}
-
 void BackendConnection::GetPrizingData(PrizingDataCallback onSuccess, FailureCallback onFailure) {
   // Both reads go out at once; the answer comes when both have returned.
   struct Join {
@@ -615,66 +598,6 @@ void BackendConnection::GetPrizingData(PrizingDataCallback onSuccess, FailureCal
     }
     finish();
   });
-}
-
-void BackendConnection::GetVardelUserInfo(std::string ipAddress, std::string token, std::string signature,
-                                          std::string webId, UserInfoCallback onSuccess,
-                                          PrizingFailureCallback onFailure) {
-  BackendCall call;
-  call.path = "/v1/operator/user-info";
-  call.idempotent = true;
-  call.body = {{"IpAddress", ipAddress}, {"Token", token}, {"Signature", signature}, {"WebId", webId}};
-  AskUserInfo(std::move(call), 0, std::move(onSuccess), std::move(onFailure));
-}
-
-void BackendConnection::AskUserInfo(BackendCall call, int retry, UserInfoCallback onSuccess,
-                                    PrizingFailureCallback onFailure) {
-  ZJDebug::LogFormat("GetUserInfo Request Attempt {0}/{1}", retry, kUserInfoRetries);
-  BackendCall again = call;
-  Send(std::move(call), [this, again, retry, onSuccess, onFailure](const BackendAnswer& answer) {
-    if (!answer.ok) {
-      ZJDebug::LogError(answer.error.Spaced());
-      if (onFailure) onFailure(PrizingErrorCodes::BackendGetUserInfoError);
-      return;
-    }
-    UserInfoResponse response;
-    if (!engine::json::FromJson(answer.data, response)) {
-      ZJDebug::LogError("The operator account check answered something unreadable");
-      if (onFailure) onFailure(PrizingErrorCodes::BackendGetUserInfoError);
-      return;
-    }
-    if (response.errorCode == 1 && retry < kUserInfoRetries && NQInvoker::Instance()) {
-      ZJDebug::LogWarning("Error Connecting To Server");
-      NQInvoker::Instance()->AddForInvokeLater(
-          kUserInfoRetryDelay, engine::BindTo(this, [this, again, retry, onSuccess, onFailure] {
-            AskUserInfo(again, retry + 1, onSuccess, onFailure);
-          }));
-      return;
-    }
-    if (onSuccess) onSuccess(response);
-  });
-}
-
-void BackendConnection::ClaimPrizeRequest(int32_t prizeIndex, std::string prizeId, std::string ipAddress,
-                                          std::string token, std::string signature, std::string webId,
-                                          TextCallback onSuccess, PrizingFailureCallback onFailure) {
-  BackendCall call;
-  call.path = "/v1/operator/claim-prize";
-  // Sent once: the service grants a slot once and answers a repeated claim as granted anyway.
-  call.body = {{"PrizeIndex", prizeIndex}, {"PrizeId", prizeId}, {"IpAddress", ipAddress},
-               {"Token", token},           {"Signature", signature}, {"WebId", webId}};
-  Send(std::move(call), [onSuccess, onFailure](const BackendAnswer& answer) {
-    if (!answer.ok) {
-      ZJDebug::LogError(answer.error.Spaced());
-      if (onFailure) onFailure(PrizingErrorCodes::BackendClaimPrizeError);
-      return;
-    }
-    if (onSuccess) onSuccess(answer.data.dump());
-  });
-}
-
-void BackendConnection::SkipDays(int32_t, SuccessCallback, FailureCallback onFailure) {
-  NotAvailable("skipping days", onFailure);
 }
 
 std::string BackendConnection::DeviceModel() {

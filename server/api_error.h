@@ -16,9 +16,6 @@ enum class ApiErrorCode : int {
   UsernameNotAvailable = 1004,
   AccountAlreadyHasCredentials = 1005,
   InvalidRecoveryToken = 1006,
-  OperatorSessionNotValid = 1110,
-  OperatorAccountLinked = 1111,
-  AccountLinkedToOperator = 1112,
   InvalidEmailOrPassword = 1142,
   NotAuthenticated = 1100,
   TooManyRequests = 1101,
@@ -29,6 +26,11 @@ enum class ApiErrorCode : int {
   MethodNotAllowed = 1106,
   ServiceUnavailable = 1107,
   InternalError = 1108,
+  NotAvailable = 1109,
+  NotAllowed = 1110,
+  OperatorSessionNotValid = 1111,
+  OperatorAccountLinked = 1112,
+  AccountLinkedToOperator = 1113,
 };
 
 const char* ApiErrorName(ApiErrorCode code);

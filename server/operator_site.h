@@ -10,9 +10,17 @@
 #include <optional>
 #include <string>
 
+#include "server/service.h"
 #include "server/storage/store.h"
 
 namespace server {
+
+// The answers of the scripts "GetVardelUserInfo" and "ClaimPrizeRequest" for the session's
+// account, their members read from `parameter` (service_prizes.cpp). A malformed session member
+// is no session; the claim's PrizeIndex (0 to 999) and PrizeId are checked (faults in
+// `parameter`, and the answer is a refusal).
+Json OperatorUserInfo(Service& service, const Service::Call& call, RequestReader& parameter);
+Json OperatorClaimPrize(Service& service, const Service::Call& call, RequestReader& parameter);
 
 std::optional<OperatorUserRecord> ConfirmOperatorSession(Store& store, const std::string& token,
                                                          const std::string& signature,

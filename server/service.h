@@ -113,13 +113,13 @@ class Service {
   std::vector<Route> routes_;
 };
 
-// The endpoints of accounts and logins (service_accounts.cpp), of player data, title data
-// and events (service_data.cpp), of the stand-in card-room operator's site and API
-// (service_operator.cpp), and of what the game asks of the operator: logins and links by an
-// operator session, the operator account check and prize claims (service_prizes.cpp).
+// The endpoints of accounts and logins (service_accounts.cpp), of player data, title data and
+// events (service_data.cpp), of the server scripts and leaderboards (service_games.cpp; the
+// operator's scripts answer from service_prizes.cpp), and of the stand-in card-room operator's
+// site and API (service_operator.cpp).
 void AddAccountRoutes(Service& service);
 void AddDataRoutes(Service& service);
+void AddGameRoutes(Service& service);
 void AddOperatorRoutes(Service& service);
-void AddPrizeRoutes(Service& service);
 
 }  // namespace server

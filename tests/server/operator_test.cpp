@@ -91,17 +91,23 @@ class OperatorTest : public ::testing::TestWithParam<Engine> {
   ApiAnswer Link(const std::string& ticket, const OperatorSession& s) {
     return client_->Post("/v1/account/link-operator", s.Members(), ticket);
   }
+  // The scripts' results ({"Result": ..., "Logs": [...]} unwrapped; the error answer as it is).
+  ApiAnswer Script(const std::string& name, const Json& parameter, const std::string& ticket) {
+    ApiAnswer a = client_->Post("/v1/scripts/" + name, {{"Parameter", parameter}}, ticket);
+    if (a.status == 200 && a.body.is_object() && a.body.contains("Result")) a.body = a.body["Result"];
+    return a;
+  }
   ApiAnswer UserInfo(const std::string& ticket, const OperatorSession& s) {
-    Json body = s.Members();
-    body["IpAddress"] = "203.0.113.7";
-    return client_->Post("/v1/operator/user-info", body, ticket);
+    Json parameter = s.Members();
+    parameter["IpAddress"] = "203.0.113.7";
+    return Script("GetVardelUserInfo", parameter, ticket);
   }
   ApiAnswer Claim(const std::string& ticket, const OperatorSession& s, int index, const std::string& id) {
-    Json body = s.Members();
-    body["IpAddress"] = "203.0.113.7";
-    body["PrizeIndex"] = index;
-    body["PrizeId"] = id;
-    return client_->Post("/v1/operator/claim-prize", body, ticket);
+    Json parameter = s.Members();
+    parameter["IpAddress"] = "203.0.113.7";
+    parameter["PrizeIndex"] = index;
+    parameter["PrizeId"] = id;
+    return Script("ClaimPrizeRequest", parameter, ticket);
   }
   void CompleteRealMoneyForm(const OperatorSession& s) {
     auto r = OperatorPost("rmf",
@@ -250,7 +256,7 @@ TEST_P(OperatorTest, AGameAccountLinksToAnOperatorUserOnceAndLogsInByItsSession)
   EXPECT_EQ(OperatorLogin(jeanne).ErrorCode(), 1001);
   OperatorSession forged = jeanne;
   forged.webId = paul.webId;
-  EXPECT_EQ(OperatorLogin(forged).ErrorCode(), 1110);
+  EXPECT_EQ(OperatorLogin(forged).ErrorCode(), 1111);
 
   std::string device = NewPlayer("device-one");
   ApiAnswer linked = Link(device, jeanne);
@@ -260,9 +266,9 @@ TEST_P(OperatorTest, AGameAccountLinksToAnOperatorUserOnceAndLogsInByItsSession)
   EXPECT_EQ(Link(device, jeanne).status, 200);  // again: nothing changes
 
   std::string other = NewPlayer("device-two");
-  EXPECT_EQ(Link(other, jeanne).ErrorCode(), 1111);
-  EXPECT_EQ(Link(device, paul).ErrorCode(), 1112);
-  EXPECT_EQ(Link(other, forged).ErrorCode(), 1110);
+  EXPECT_EQ(Link(other, jeanne).ErrorCode(), 1112);
+  EXPECT_EQ(Link(device, paul).ErrorCode(), 1113);
+  EXPECT_EQ(Link(other, forged).ErrorCode(), 1111);
 
   // On another device the same operator user finds the same account.
   ApiAnswer again = OperatorLogin(jeanne);
@@ -272,7 +278,7 @@ TEST_P(OperatorTest, AGameAccountLinksToAnOperatorUserOnceAndLogsInByItsSession)
 
   // A logged-out operator session logs nobody in.
   OperatorPost("logout", Json::object(), jeanne.Cookie());
-  EXPECT_EQ(OperatorLogin(jeanne).ErrorCode(), 1110);
+  EXPECT_EQ(OperatorLogin(jeanne).ErrorCode(), 1111);
 }
 
 TEST_P(OperatorTest, TheAccountCheckAndClaimsTrustOnlyTheLinkedOperatorUser) {
@@ -310,11 +316,14 @@ TEST_P(OperatorTest, TheAccountCheckAndClaimsTrustOnlyTheLinkedOperatorUser) {
   ApiAnswer stored = client_->Post("/v1/player-data/get", {{"Keys", {"ClaimedPrizes"}}}, ticket);
   EXPECT_EQ(stored.body["Data"]["ClaimedPrizes"], R"(["","t10","t5"])");
 
-  ApiAnswer malformed = client_->Post("/v1/operator/claim-prize",
-                                      {{"PrizeIndex", "1"}, {"PrizeId", "t10"}, {"IpAddress", "not an ip!"}}, ticket);
+  // A claim without its slot is a fault; cookies the page mangled are no session.
+  ApiAnswer malformed = Script("ClaimPrizeRequest", {{"PrizeIndex", "1"}, {"PrizeId", "t10"}}, ticket);
   EXPECT_EQ(malformed.ErrorCode(), 1000);
-  for (const char* member : {"PrizeIndex", "IpAddress", "Token", "Signature", "WebId"})
-    EXPECT_TRUE(malformed.body["errorDetails"].contains(member)) << member;
+  EXPECT_TRUE(malformed.body["errorDetails"].contains("Parameter.PrizeIndex")) << malformed.raw;
+  OperatorSession mangled = jeanne;
+  mangled.token = "not a token";
+  mangled.webId = "";
+  EXPECT_EQ(info(mangled), (std::pair<bool, bool>{false, false}));
 
   OperatorPost("logout", Json::object(), jeanne.Cookie());
   EXPECT_EQ(info(jeanne), (std::pair<bool, bool>{false, false}));
