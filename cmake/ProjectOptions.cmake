@@ -34,10 +34,17 @@ function(trainer_test name)
   if(NOT labels)
     set(labels unit)
   endif()
+  # scripts/test runs everything on a virtual X display for the web view tests (label
+  # "webview"); the others run without one, as they would on a machine without a screen.
+  set(display "DISPLAY=unset:;WAYLAND_DISPLAY=unset:")
+  if("webview" IN_LIST labels)
+    set(display "")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${labels}"
-               ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+               ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy"
+               ENVIRONMENT_MODIFICATION "${display}")
 endfunction()
 
 # Adds each listed folder that has a CMakeLists.txt, so a layer can be laid down folder by folder.
