@@ -1,5 +1,6 @@
 #include "backend/webaccount/web_account_screen.h"
 
+#include "backend/entry/entry_screen_controller.h"
 #include "backend/webaccount/web_view_account.h"
 #include "data/custom_events.h"
 #include "data/persistent_data_storage.h"
@@ -21,6 +22,26 @@ void WebAccountScreenController::OnCreated() {
 void WebAccountScreenController::Init(Host host) {
   _host = std::move(host);
   Hide();
+}
+
+void WebAccountScreenController::Init(EntryScreenController* host) {
+  SignInFlowBase::Init(host);
+  engine::Handle<EntryScreenController> entry(host);
+  auto forward = [entry](void (EntryScreenController::*method)()) {
+    return [entry, method] {
+      if (EntryScreenController* e = entry.Get()) (e->*method)();
+    };
+  };
+  Host calls;
+  calls.Play = forward(&EntryScreenController::Play);
+  calls.BackButtonPressed = forward(&EntryScreenController::BackButtonPressed);
+  calls.ShowLoadingSpinner = forward(&EntryScreenController::ShowLoadingSpinner);
+  calls.ShowBackArrow = forward(&EntryScreenController::ShowBackArrow);
+  calls.HideBackArrow = forward(&EntryScreenController::HideBackArrow);
+  calls.SetErrorMessage = [entry](const std::string& text) {
+    if (EntryScreenController* e = entry.Get()) e->SetErrorMessage(text);
+  };
+  Init(std::move(calls));
 }
 
 void WebAccountScreenController::Show() { Owner()->SetActive(true); }

@@ -21,15 +21,17 @@
 #include <functional>
 #include <string>
 
+#include "backend/entry/sign_in_flow_base.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/data/type_info.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/input_field.h"
 #include "ui/header/loading_screens.h"
 
 class WebViewAccount;
 
-class WebAccountScreenController : public engine::Component {
+class WebAccountScreenController : public SignInFlowBase, public IWebAccountPages {
  public:
   // What the entry screen does for its sub-screens.
   struct Host {
@@ -48,12 +50,16 @@ class WebAccountScreenController : public engine::Component {
   // The debug fake login's e-mail domain (the back-end settings' FakeLoginEmailDomain).
   std::string _fakeEmailDomain = "players.trainer.invalid";
 
+  static const engine::TypeInfo& StaticType();
+
   // Keeps the host and hides the sub-screen.
   void Init(Host host);
-  void Show();
-  void ShowJoin();
-  void ShowLogin();
-  void Hide();
+  // The entry screen as the host.
+  void Init(EntryScreenController* host) override;
+  void Show() override;
+  void ShowJoin() override;
+  void ShowLogin() override;
+  void Hide() override;
 
   void OnRegisterSuccess();
   void OnLoginSuccess();

@@ -57,6 +57,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/data/type_info.h"
 #include "engine/scene/templates.h"
 #include "engine/webview/web_view.h"
 #include "ui/header/loading_screens.h"
@@ -82,6 +83,9 @@ class WebViewAccount : public engine::Component {
   std::string _webViewTemplate;
   // Hosts whose pages may post messages.
   std::vector<std::string> _allowedHosts;
+
+  // Declares the spinner's link field (web_account_templates.cpp).
+  static const engine::TypeInfo& StaticType();
 
   void ShowWebView(std::string url, bool defaultToLogin, Action onSuccess, CancelLoginOrJoin onCancel,
                    ErrorCallback onErrorMessage);

@@ -291,7 +291,7 @@ SceneObject* BuildPrizeChest(engine::World& world, SceneObject* parent, Color ge
 // --- the card of one prize
 
 SceneObject* BuildTooltip(engine::World& world, SceneObject* parent) {
-  engine::Image* card = AppLook::Panel(parent, "PrizeTooltip", Theme(Role::Border), "panel_20");
+  engine::Image* card = AppLook::Panel(world, parent, "PrizeTooltip", Theme(Role::Border), "panel_20");
   SceneObject* root = card->Owner();
   engine::PlaceRect(card->GetRectTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {460, 190}, {0.5f, 0});
   auto* canvas = root->AddComponent<engine::Canvas>();
@@ -432,59 +432,29 @@ SceneObject* BuildChestPopup(engine::World& world, SceneObject* parent, PrizingG
   return host;
 }
 
-SceneObject* BuildPrizingScreen(engine::World& world, SceneObject* parent) {
-  SceneObject* root = engine::CreateUIObject(world, "PrizingScreen", parent);
-  engine::UiRect(root)->Stretch();
-  auto* screen = root->AddComponent<PrizingScreenController>();
+// The chests' section of the column: its heading, the grid and the offline message.
+PrizingGridView* BuildPrizeSection(engine::World& world, SceneObject* column) {
+  SceneObject* section = engine::CreateUIObject(world, "PrizeSection", column);
+  auto* rows = section->AddComponent<engine::VerticalLayoutGroup>();
+  rows->SetSpacing(28);
+  rows->SetChildControlSize(true, true);
+  rows->SetChildForceExpand(true, false);
+  section->AddComponent<engine::CanvasGroup>();
+  auto* gridView = section->AddComponent<PrizingGridView>();
+  gridView->_elementTemplate = kPrizingGridElementTemplate;
 
-  engine::Label* title = AppLook::KeyText(root, "Title", "prizes_screen_title", 80, Theme(Role::PageHeading), true);
-  engine::PlaceRect(title->GetRectTransform(), {0, 1}, {1, 1}, {0, -228}, {-120, 100}, {0.5f, 1});
-  AppLook::FitText(title, 50);
-  engine::Label* subtitle =
-      AppLook::KeyText(root, "Subtitle", "prizes_screen_subtitle", 36, Theme(Role::BodySecondary));
-  engine::PlaceRect(subtitle->GetRectTransform(), {0, 1}, {1, 1}, {0, -336}, {-140, 100}, {0.5f, 1});
-  AppLook::FitText(subtitle, 24);
-
-  // The scroll view below the title.
-  SceneObject* view = engine::CreateUIObject(world, "ScrollView", root);
-  engine::PlaceRect(engine::UiRect(view), {0, 0}, {1, 1}, {0, -230}, {0, -460}, {0.5f, 0.5f});
-  engine::Image* hit = engine::CreateImage(view, "Hit", Color(0, 0, 0, 0));
-  hit->GetRectTransform()->Stretch();
-  view->AddComponent<engine::RectMask2D>();
-  auto* scroll = view->AddComponent<engine::ScrollRect>();
-  scroll->SetHorizontal(false);
-  scroll->SetMovementType(engine::ScrollRect::MovementType::Elastic);
-  SceneObject* content = engine::CreateUIObject(world, "Content", view);
-  engine::PlaceRect(engine::UiRect(content), {0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1});
-  auto* column = content->AddComponent<engine::VerticalLayoutGroup>();
-  column->SetPadding({60, 60, 20, 80});
-  column->SetSpacing(28);
-  column->SetChildControlSize(true, true);
-  column->SetChildForceExpand(true, false);
-  auto* fit = content->AddComponent<engine::ContentSizeFitter>();
-  fit->SetVerticalFit(engine::ContentSizeFitter::FitMode::PreferredSize);
-  scroll->SetContent(engine::UiRect(content));
-  screen->_scrollView = scroll;
-  screen->_screenContent = engine::UiRect(content);
-
-  // Chests.
-  Heading(content, "ChestsHeading", "prizes_section_chests", 70);
-  SceneObject* grid = engine::CreateUIObject(world, "PrizeGrid", content);
+  Heading(section, "ChestsHeading", "prizes_section_chests", 70);
+  SceneObject* grid = engine::CreateUIObject(world, "PrizeGrid", section);
   auto* cells = grid->AddComponent<engine::GridLayoutGroup>();
   cells->SetCellSize({300, 390});
   cells->SetSpacing({30, 34});
   cells->SetConstraint(engine::GridLayoutGroup::Constraint::FixedColumnCount, 3);
   cells->SetChildAlignment(engine::TextAnchor::UpperCenter);
-  grid->AddComponent<engine::CanvasGroup>();
   auto* gridContainer = grid->AddComponent<SequencedContainer>();
   gridContainer->SetDuration(0.6f);
-  auto* gridView = grid->AddComponent<PrizingGridView>();
-  gridView->_elementTemplate = kPrizingGridElementTemplate;
   gridView->_gridContainer = gridContainer;
-  screen->_prizeGrid = gridView;
 
-  // The offline message.
-  SceneObject* offline = engine::CreateUIObject(world, "OfflineMessage", content);
+  SceneObject* offline = engine::CreateUIObject(world, "OfflineMessage", section);
   auto* offlineSize = offline->AddComponent<engine::LayoutElement>();
   offlineSize->SetPreferredHeight(420);
   offline->AddComponent<engine::CanvasGroup>();
@@ -507,40 +477,11 @@ SceneObject* BuildPrizingScreen(engine::World& world, SceneObject* parent) {
   offlineFade->SetDuration(0.3f);
   gridView->_offlineMessage = offlineFade;
   gridView->_retryButton = retry.button;
-  engine::Handle<PrizingGridView> gridHandle(gridView);
-  retry.button->onClick.AddPersistentBoundListener(gridView, [gridHandle] {
-    if (PrizingGridView* g = gridHandle.Get()) g->OnRetryButton();
-  });
+  AppLook::OnClick(retry.button, gridView, &PrizingGridView::OnRetryButton);
   offline->SetActive(false);
 
-  // Challenges: one container in the real-prize build, one per game in the free build.
-  Heading(content, "ChallengesHeading", "prizes_section_challenges", 70);
-  SceneObject* challenges = engine::CreateUIObject(world, "ChallengeGrid", content);
-  auto* challengeColumn = challenges->AddComponent<engine::VerticalLayoutGroup>();
-  challengeColumn->SetSpacing(16);
-  challengeColumn->SetChildControlSize(true, true);
-  challengeColumn->SetChildForceExpand(true, false);
-  auto* challengeView = challenges->AddComponent<ChallengeGridView>();
-  challengeView->_challengeGridElementPrefab = kChallengeGridElementTemplate;
-  for (int g = 0; g < 3; ++g) {
-    engine::Label* gameTitle = Heading(challenges, "GameTitle", "", 56);
-    gameTitle->SetFontSizeRange(26, 36);
-    gameTitle->SetFontSize(36);
-    challengeView->_gridTitles.push_back(gameTitle->Owner()->Parent());
-    SceneObject* row = engine::CreateUIObject(world, "Challenges", challenges);
-    auto* icons = row->AddComponent<engine::GridLayoutGroup>();
-    icons->SetCellSize({160, 160});
-    icons->SetSpacing({25, 24});
-    icons->SetConstraint(engine::GridLayoutGroup::Constraint::FixedColumnCount, 5);
-    icons->SetChildAlignment(engine::TextAnchor::UpperCenter);
-    auto* rowContainer = row->AddComponent<SequencedContainer>();
-    rowContainer->SetDuration(0.6f);
-    challengeView->_gridContainers.push_back(rowContainer);
-  }
-  screen->_challengeGrid = challengeView;
-
-  BuildChestPopup(world, root, gridView);
-  return root;
+  Heading(section, "ChallengesHeading", "prizes_section_challenges", 70);
+  return gridView;
 }
 
 // --- the Spanish notice
@@ -604,8 +545,14 @@ SceneObject* BuildSpainPopup(engine::World& world, SceneObject* parent) {
 
 }  // namespace
 
+engine::SceneObject* BuildPrizeGrid(engine::World& world, engine::SceneObject* column,
+                                    engine::SceneObject* popupParent) {
+  PrizingGridView* grid = BuildPrizeSection(world, column);
+  BuildChestPopup(world, popupParent, grid);
+  return grid->Owner();
+}
+
 void RegisterPrizeTemplates(engine::TemplateRegistry& registry) {
-  registry.Register(kPrizingScreenTemplate, BuildPrizingScreen);
   registry.Register(kPrizingGridElementTemplate, BuildGridElement);
   registry.Register(kPrizeTooltipTemplate, BuildTooltip);
   registry.Register(kSpainPrizingPopupTemplate, BuildSpainPopup);

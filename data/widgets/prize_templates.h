@@ -3,10 +3,6 @@
 //
 // | path                          | root                                                       |
 // |-------------------------------|------------------------------------------------------------|
-// | "Prefabs/PrizingScreen"       | the screen's content: `PrizingScreenController`, a scroll  |
-// |                               | view with the title, the chest grid (`PrizingGridView`),   |
-// |                               | its offline message, the challenge grid, and the chest     |
-// |                               | popup above them                                           |
 // | "Prefabs/PrizingGridElement"  | one chest card (300 × 390): `PrizingGridElement` with its  |
 // |                               | three states, the prize's ticket and an info button        |
 // | "Prefabs/PrizeTooltip"        | the card's tooltip, its text's links answered              |
@@ -18,6 +14,11 @@
 // |                               | ticket)                                                    |
 //
 // The chests are drawn with shapes: wood and gold, a gem in the game's colour on the lock.
+//
+// `BuildPrizeGrid(world, column, popupParent)`: the real-prize build's part of the prizes screen
+// (prizing_screen.h): in `column`, the chests' heading, the chest grid with its offline message
+// and the challenges' heading, on an object that carries the `PrizingGridView` (returned); the
+// chest popup above the screen under `popupParent`.
 
 #include <vector>
 
@@ -29,11 +30,12 @@ class TemplateRegistry;
 class World;
 }  // namespace engine
 
-inline constexpr const char* kPrizingScreenTemplate = "Prefabs/PrizingScreen";
 inline constexpr const char* kPrizingGridElementTemplate = "Prefabs/PrizingGridElement";
 inline constexpr const char* kPrizeTooltipTemplate = "Prefabs/PrizeTooltip";
 inline constexpr const char* kSpainPrizingPopupTemplate = "Prefabs/SpainPrizingPopup";
 
+engine::SceneObject* BuildPrizeGrid(engine::World& world, engine::SceneObject* column,
+                                    engine::SceneObject* popupParent);
 void RegisterPrizeTemplates(engine::TemplateRegistry& registry);
 void RegisterPrizeChestTemplates(engine::TemplateRegistry& registry,
                                  const std::vector<MiniGames::MiniGameData>& games);

@@ -311,6 +311,12 @@ void PrizingGridView::Initialize(const Definitions& challenges,
   if (container) container->PlayAnimation(nullptr);
 }
 
+void PrizingGridView::Initialize(const Definitions& challenges, const std::shared_ptr<PrizingData>& prizingData) {
+  std::optional<std::vector<RuntimePrizeDefinition>> prizes;
+  if (prizingData) prizes = prizingData->GetPrizeList();
+  Initialize(challenges, prizes);
+}
+
 void PrizingGridView::OnRetryButton() {
   if (engine::Button* retry = _retryButton.Get()) retry->SetInteractable(false);
 }
@@ -424,25 +430,6 @@ void PrizingGridView::RestoreScreen() {
 
 void PrizingGridView::ShowError(const std::string& key, int code) {
   ShowOneButtonPopup(Localized(key) + "\nE" + std::to_string(code));
-}
-
-// --- the screen
-
-void PrizingScreenController::Initialize(std::shared_ptr<PrizingData> prizingData) {
-  ProgressionManager* progression = ProgressionManager::Exists() ? ProgressionManager::Instance() : nullptr;
-  AchievementManager::Definitions challenges = progression ? progression->GetAllChallenges() : AchievementManager::Definitions{};
-  if (ChallengeGridView* grid = _challengeGrid.Get()) grid->Initialize(challenges);
-  if (LocalCache::BuildType == BuildType::RealPrizing) {
-    std::optional<std::vector<RuntimePrizeDefinition>> prizes;
-    if (prizingData) prizes = prizingData->GetPrizeList();
-    if (PrizingGridView* grid = _prizeGrid.Get()) grid->Initialize(challenges, prizes);
-  } else {
-    if (engine::SceneObject* bar = _scrollBarObject.Get()) bar->SetActive(false);
-    if (engine::ScrollRect* scroll = _scrollView.Get()) scroll->SetEnabled(false);
-    if (PrizingGridView* grid = _prizeGrid.Get()) grid->Owner()->SetActive(false);
-  }
-  if (engine::RectTransform* content = _screenContent.Get())
-    for (int i = 0; i < 3; ++i) engine::LayoutRebuilder::ForceRebuildLayoutImmediate(content);
 }
 
 // --- the Spanish notice

@@ -2,10 +2,8 @@
 // The prizes screen of the real-prize build: one chest per prize-carrying challenge, the claim
 // of an unlocked chest, the chest's opening, and the Spanish market's legal notice.
 //
-// `PrizingScreenController::Initialize(data)`: the challenge grid gets every challenge; in the
-// real-prize build the prize grid gets them with the prize list (none without data); in the
-// free build the scroll bar and the prize grid are hidden and the scroll view is switched off.
-// The content's layout is rebuilt at once.
+// The prizes screen's controller (prizing_screen.h) hands the grid every challenge with the
+// prize data (`IPrizeGrid`): the prize list, none without data.
 //
 // `PrizingGridView::Initialize(challenges, prizes)`: a new authentication for the web-account
 // screen (which is hidden). No prizes: the offline message plays and its retry button takes
@@ -53,6 +51,7 @@
 #include "data/prize_authentication.h"
 #include "data/prizing_data.h"
 #include "data/prizing_error_codes.h"
+#include "data/widgets/prizing_screen.h"
 #include "engine/anim/animator.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -175,7 +174,7 @@ class ChestRewardPopup : public engine::Component {
   std::function<void()> _onChestOpened;
 };
 
-class PrizingGridView : public engine::Component {
+class PrizingGridView : public engine::Component, public IPrizeGrid {
  public:
   using Definitions = AchievementManager::Definitions;
 
@@ -191,6 +190,7 @@ class PrizingGridView : public engine::Component {
 
   static const engine::TypeInfo& StaticType();
 
+  void Initialize(const Definitions& challenges, const std::shared_ptr<PrizingData>& prizingData) override;
   void Initialize(const Definitions& challenges, const std::optional<std::vector<RuntimePrizeDefinition>>& prizes);
   void OnRetryButton();
   bool Initialized() const { return _initialized; }
@@ -216,17 +216,6 @@ class PrizingGridView : public engine::Component {
   std::unique_ptr<IPrizeAuthentication> _prizeAuthentication;
   std::vector<engine::Handle<PrizingGridElement>> _elements;
   bool _initialized = false;
-};
-
-class PrizingScreenController : public engine::Component {
- public:
-  engine::Handle<engine::RectTransform> _screenContent;
-  engine::Handle<PrizingGridView> _prizeGrid;
-  engine::Handle<ChallengeGridView> _challengeGrid;
-  engine::Handle<engine::SceneObject> _scrollBarObject;
-  engine::Handle<engine::ScrollRect> _scrollView;
-
-  void Initialize(std::shared_ptr<PrizingData> prizingData);
 };
 
 class SpainPrizingPopup : public engine::Component {

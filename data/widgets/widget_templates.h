@@ -34,6 +34,6 @@ inline constexpr const char* kAchievementsPopupTemplate = "Prefabs/AchievementsP
 void RegisterChallengeWidgetTemplates(engine::TemplateRegistry& registry);
 void RegisterChallengeIconTemplates(engine::TemplateRegistry& registry,
                                     const std::vector<MiniGames::MiniGameData>& games);
-// One challenge's medallion under `path` (its caption made from `challengeId`).
-void RegisterChallengeIconTemplate(engine::TemplateRegistry& registry, const std::string& path,
-                                   const std::string& challengeId, engine::Color color);
+// One icon template: the medallion of the challenge `id` in `color`, under `path`.
+void RegisterChallengeIcon(engine::TemplateRegistry& registry, const std::string& path,
+                           const std::string& id, engine::Color color);

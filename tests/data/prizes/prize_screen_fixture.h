@@ -89,7 +89,7 @@ struct PrizeScreenFixture : ProgressionFixture {
     // Challenges of the shape of the shipped levels: prize slots in game order.
     auto line = [&](const char* level, int games, const char* id, int score, G game) {
       std::string icon = std::string("Challenges/Icons/") + id;
-      RegisterChallengeIconTemplate(templates, icon, id, MiniGames::GetMiniGameData(game)->Color);
+      RegisterChallengeIcon(templates, icon, id, MiniGames::GetMiniGameData(game)->Color);
       return LevelLine{level, games, {ChallengeLine{id, score, {}, icon}}};
     };
     Levels(G::VizoRevov, {line("1", 1, "vr_score_5000", 5000, G::VizoRevov), line("2", 2, "vr_nuts_3x", 6000, G::VizoRevov),
@@ -107,9 +107,14 @@ struct PrizeScreenFixture : ProgressionFixture {
     canvas = engine::CreateCanvas(world, "Canvas");
     engine::SceneObject* background = engine::CreateImage(canvas.object, "Felt", Theme(ColorPaletteLookups::Background))->Owner();
     engine::UiRect(background)->Stretch();
-    screenObject = templates.Instantiate(kPrizingScreenTemplate, canvas.object);
+    {
+      engine::ConstructionScope built(world);  // as a state's template is instantiated
+      screenObject = engine::CreateUIObject(world, "PrizingScreen", canvas.object);
+      engine::UiRect(screenObject)->Stretch();
+      BuildPrizingScreen(world, screenObject);
+    }
     screen = screenObject->GetComponent<PrizingScreenController>();
-    grid = screen->_prizeGrid.Get();
+    grid = screen->_prizingGrid.Get()->GetComponent<PrizingGridView>();
     chestPopup = grid->_chestRewardPopup.Get();
     header = templates.Instantiate(kHeaderTemplate, canvas.object)->GetComponent<HeaderController>();
     header->Show();
