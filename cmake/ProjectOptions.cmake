@@ -38,7 +38,7 @@ function(trainer_test name)
   # "webview"); the others run without one, as they would on a machine without a screen.
   set(display "DISPLAY=unset:;WAYLAND_DISPLAY=unset:")
   if("webview" IN_LIST labels)
-    set(display "")
+    set(display "UBSAN_OPTIONS=string_append::suppressions=${PROJECT_SOURCE_DIR}/tests/support/webview_ubsan.supp")
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60

@@ -295,6 +295,7 @@ SceneObject* BuildTooltip(engine::World& world, SceneObject* parent) {
   SceneObject* root = card->Owner();
   engine::PlaceRect(card->GetRectTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {460, 190}, {0.5f, 0});
   auto* canvas = root->AddComponent<engine::Canvas>();
+  root->AddComponent<engine::GraphicRaycaster>();  // its own canvas takes its own taps
   canvas->SetOverrideSorting(true);
   canvas->SetSortingOrder(40);
   engine::Label* text = AppLook::Text(root, "Text", "", 30, Theme(Role::CardBlack));
@@ -409,6 +410,7 @@ SceneObject* BuildChestPopup(engine::World& world, SceneObject* parent, PrizingG
   SceneObject* host = engine::CreateUIObject(world, "ChestRewardPopup", parent);
   engine::UiRect(host)->Stretch();
   auto* canvas = host->AddComponent<engine::Canvas>();
+  host->AddComponent<engine::GraphicRaycaster>();  // its own canvas takes its own taps
   canvas->SetOverrideSorting(true);
   canvas->SetSortingOrder(60);
   auto* popup = host->AddComponent<ChestRewardPopup>();
@@ -490,6 +492,7 @@ SceneObject* BuildSpainPopup(engine::World& world, SceneObject* parent) {
   SceneObject* root = engine::CreateUIObject(world, "SpainPrizingPopup", parent);
   engine::UiRect(root)->Stretch();
   auto* canvas = root->AddComponent<engine::Canvas>();
+  root->AddComponent<engine::GraphicRaycaster>();  // its own canvas takes its own taps
   canvas->SetOverrideSorting(true);
   canvas->SetSortingOrder(50);
   auto* notice = root->AddComponent<SpainPrizingPopup>();
