@@ -35,16 +35,17 @@ function(trainer_test name)
     set(labels unit)
   endif()
   # scripts/test runs everything on a virtual X display for the web view tests (label
-  # "webview"); the others run without one, as they would on a machine without a screen.
-  set(display "DISPLAY=unset:;WAYLAND_DISPLAY=unset:")
+  # "webview"); the others run without one, as they would on a machine without a screen. The
+  # web view tests read a sanitizer suppression for code of the system's web engine. (Each of
+  # these properties takes a single value here: discovery splits lists.)
+  set(display "DISPLAY=unset:")
   if("webview" IN_LIST labels)
     set(display "UBSAN_OPTIONS=string_append::suppressions=${PROJECT_SOURCE_DIR}/tests/support/webview_ubsan.supp")
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${labels}"
-               ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy"
-               ENVIRONMENT_MODIFICATION "${display}")
+    PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${labels}" ENVIRONMENT_MODIFICATION "${display}"
+               ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endfunction()
 
 # Adds each listed folder that has a CMakeLists.txt, so a layer can be laid down folder by folder.
