@@ -21,6 +21,7 @@
 #include "framework/zj_debug.h"
 #include "ui/localization/localization_manager.h"
 #include "ui/popups/generic_popups.h"
+#include "ui/tutorials/tutorial_state_director.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ std::string PersistentDataStorage::Localized(std::string_view key) {
 void PersistentDataStorage::OnCreated() {
   SetUpInstance();
   SoundPreferences::SetProvider(this);
+  TutorialPlayerData::SetProvider(this);
   // The build type and market were fixed from the command line before anything started.
   CacheSlot() = std::make_unique<::LocalCache>();
   ::LocalCache::Debug = false;
@@ -285,8 +287,8 @@ void PersistentDataStorage::ShowInitFailurePopup(Callback onSuccess) {
 
 void PersistentDataStorage::SetUpData(const std::optional<InitialAccountState>& state,
                                       const Callback& onSuccess) {
-  if (Services.InitializeTutorialProgress)
-    Services.InitializeTutorialProgress(state ? state->tutorialCount : std::nullopt);
+  if (TutorialStateDirector::Exists())
+    TutorialStateDirector::Instance()->InitializeProgress(state ? state->tutorialCount : std::nullopt);
   else
     Skipped("initialise tutorial progress");
   if (ProgressionManager::Exists())
@@ -348,7 +350,7 @@ void PersistentDataStorage::Logout() {
     Prefs().DeleteKey(key);
   Prefs().Save();
   ProgressionManager::DeleteLocalProgression();
-  PlayerFiles::Delete(PlayerFiles::PathOf(PlayerFiles::TutorialProgressFile));
+  TutorialStateDirector::DeleteLocalTutorialProgression();
   PrizingData::DeleteLocalPrizes();
   if (Services.ClearWebCookies)
     Services.ClearWebCookies();

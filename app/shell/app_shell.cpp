@@ -16,6 +16,7 @@
 #include "data/local_cache.h"
 #include "data/persistent_data_storage.h"
 #include "data/progression_manager.h"
+#include "data/widgets/post_game_celebrations.h"
 #include "data/widgets/prize_notification_source.h"
 #include "data/widgets/prize_templates.h"
 #include "data/widgets/prize_widgets.h"
@@ -229,6 +230,7 @@ void RegisterAppContent(engine::World& world) {
   RegisterHeaderTemplates(templates);
   RegisterEntryTemplates(templates);
   RegisterChallengeWidgetTemplates(templates);
+  RegisterPostGameCelebrationTemplates(templates);
   const std::vector<MiniGames::MiniGameData> games = ShippedMiniGameData();
   RegisterChallengeIconTemplates(templates, games);
   RegisterPrizeTemplates(templates);
