@@ -304,6 +304,7 @@ SceneObject* BuildTooltip(engine::World& world, SceneObject* parent) {
   text->SetRaycastTarget(true);
   auto* links = text->Owner()->AddComponent<RichTextHyperlinks>();
   root->AddComponent<engine::CanvasGroup>();
+  root->AddComponent<AppLook::StayOnScreen>();  // the cards at the edges
   auto* tooltip = root->AddComponent<Tooltip>();
   tooltip->_animator = root->AddComponent<engine::Animator>(WidgetAnimations::TooltipAnimatorController());
   tooltip->_tooltipText = text;
