@@ -1,10 +1,10 @@
 // The game's executable: the app in a window or headless (the engine's flags are in
 // engine/platform/app_runner.h). The build variant is fixed here, before anything starts
 // (--build f2p|rm, --market de|es|fr|generic), and so is the install's attribution
-// (--attribution CODE, backend/affiliate_marketing_manager.h). The back-end service runs in this process on a
-// file in the data folder; without it the app plays offline. For developers, --game VizoRevov
-// opens that game's screen instead of the app (app/developer_game.h). A bad flag is one line on
-// stderr and exit status 2.
+// (--attribution CODE, backend/affiliate_marketing_manager.h). The back-end service runs in this
+// process on a file in the data folder; without it the app plays offline. For developers,
+// --game VizoRevov (or VuzOvIzIver) opens that game's screen instead of the app
+// (app/developer_game.h). A bad flag is one line on stderr and exit status 2.
 
 #include <cstdio>
 #include <cstdlib>
@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
       "  --build f2p|rm     free-to-play or real-prize build (default rm)\n"
       "  --market de|es|fr|generic  prize market (default fr)\n"
       "  --attribution CODE the install's affiliate code (or TRAINER_ATTRIBUTION)\n"
-      "  --game VizoRevov   developers: open the game's screen directly; its log goes to stdout\n";
+      "  --game VizoRevov|VuzOvIzIver  developers: open the game's screen directly; its log goes\n"
+      "                     to stdout\n";
   int status = engine::RunApp(static_cast<int>(rest.size()) - 1, rest.data(), app);
   engine::net::SetReachabilitySource(nullptr);
   if (service) service->Stop();
