@@ -9,6 +9,9 @@
 #include "app/states/base_game_states.h"
 #include "app/states/main_state_director.h"
 #include "backend/entry/entry_templates.h"
+#include "backend/webaccount/web_account_templates.h"
+#include "data/local_cache.h"
+#include "data/widgets/prize_templates.h"
 #include "data/widgets/prizing_screen.h"
 #include "engine/core/world.h"
 #include "engine/scene/templates.h"
@@ -64,14 +67,22 @@ void RegisterStateTemplates(engine::TemplateRegistry& registry) {
   using S = BaseGameStates;
   auto path = [](S s) { return StateTemplatePath(s); };
   auto id = [](S s) { return engine::NameOf(s); };
+  // The real-prize build's accounts are the operator's web accounts.
+  auto entry = [](engine::World& w, SceneObject* root) {
+    BuildEntryScreen(w, root);
+    if (LocalCache::BuildType == BuildType::RealPrizing) BuildWebAccountScreen(w, root);
+  };
   Register<EntryState>(registry, path(S::EntryState), id(S::EntryState),
-                       [](engine::World& w, EntryState* s) { BuildEntryScreen(w, s->Owner()); });
+                       [entry](engine::World& w, EntryState* s) { entry(w, s->Owner()); });
   Register<AccountManagerState>(registry, path(S::AccountManagerState), id(S::AccountManagerState),
-                                [](engine::World& w, AccountManagerState* s) { BuildEntryScreen(w, s->Owner()); });
+                                [entry](engine::World& w, AccountManagerState* s) { entry(w, s->Owner()); });
   Register<MiniGameHomeState>(registry, path(S::MiniGameHomeState), id(S::MiniGameHomeState),
                               [](engine::World& w, MiniGameHomeState* s) { BuildHomeScreen(w, s->Owner()); });
   Register<PrizingState>(registry, path(S::PrizingState), id(S::PrizingState),
-                         [](engine::World& w, PrizingState* s) { BuildPrizingScreen(w, s->Owner()); });
+                         [](engine::World& w, PrizingState* s) {
+                           BuildPrizingScreen(w, s->Owner());
+                           s->_spainRMPopupPrefab = kSpainPrizingPopupTemplate;
+                         });
   Register<MiniGameGameplayState>(registry, path(S::MiniGameGameplayState), id(S::MiniGameGameplayState),
                                   GameplayScreen);
   Register<MiniGameResultsState>(registry, path(S::MiniGameResultsState), id(S::MiniGameResultsState),
