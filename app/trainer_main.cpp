@@ -1,11 +1,13 @@
 // The game's executable: the app in a window or headless (the engine's flags are in
 // engine/platform/app_runner.h). The build variant is fixed here, before anything starts
-// (--build f2p|rm, --market de|es|fr|generic). The back-end service runs in this process on a
-// file in the data folder; without it the app plays offline. For developers, --game VizoRevov
-// (or VuzOvIzIver) opens that game's screen instead of the app (app/developer_game.h). A bad
-// flag is one line on stderr and exit status 2.
+// (--build f2p|rm, --market de|es|fr|generic), and so is the install's attribution
+// (--attribution CODE, backend/affiliate_marketing_manager.h). The back-end service runs in this
+// process on a file in the data folder; without it the app plays offline. For developers,
+// --game VizoRevov (or VuzOvIzIver) opens that game's screen instead of the app
+// (app/developer_game.h). A bad flag is one line on stderr and exit status 2.
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "app/developer_game.h"
 #include "app/service/embedded_service.h"
 #include "app/shell/app_shell.h"
+#include "backend/affiliate_marketing_manager.h"
 #include "backend/backend_settings.h"
 #include "data/build_variant.h"
 #include "data/local_cache.h"
@@ -36,7 +39,10 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   BuildVariantArguments variant = ParseBuildVariantArguments(args);
   if (!variant.errors.empty()) return UsageError(variant.errors.front());
-  DeveloperGameArguments developer = ParseDeveloperGameArguments(variant.rest);
+  AttributionArguments attribution =
+      ParseAttributionArguments(variant.rest, std::getenv(AffiliateMarketingManager::kEnvironmentVariable));
+  if (!attribution.errors.empty()) return UsageError(attribution.errors.front());
+  DeveloperGameArguments developer = ParseDeveloperGameArguments(attribution.rest);
   if (!developer.error.empty()) return UsageError(developer.error);
   LocalCache::ApplyBuildVariant(variant.variant);
   ToSTextSetter::SetVariantSource([] {
@@ -72,11 +78,13 @@ int main(int argc, char** argv) {
       engine::net::SetReachabilitySource([] { return true; });
     }
     options.audioDevice = !headless;
+    options.attributionCode = attribution.code;
     StartApp(world, options);
   };
   app.extraUsage =
       "  --build f2p|rm     free-to-play or real-prize build (default rm)\n"
       "  --market de|es|fr|generic  prize market (default fr)\n"
+      "  --attribution CODE the install's affiliate code (or TRAINER_ATTRIBUTION)\n"
       "  --game VizoRevov|VuzOvIzIver  developers: open the game's screen directly; its log goes\n"
       "                     to stdout\n";
   int status = engine::RunApp(static_cast<int>(rest.size()) - 1, rest.data(), app);

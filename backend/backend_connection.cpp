@@ -6,12 +6,16 @@
 
 #include "data/local_cache.h"
 #include "data/persistent_data_storage.h"
+#include "data/prizing_data.h"
 #include "engine/core/bind.h"
 #include "engine/core/main_thread_queue.h"
 #include "engine/core/world.h"
+#include "engine/data/json.h"
+#include "engine/net/url.h"
 #include "engine/scene/preferences.h"
 #include "engine/text/format.h"
 #include "engine/text/guid.h"
+#include "framework/invoker/nq_invoker.h"
 #include "framework/zj_debug.h"
 #include "ui/localization/localization_manager.h"
 #include "ui/tutorials/tutorial_progress.h"
@@ -44,21 +48,6 @@ bool IsBlank(const std::string& text) {
   return true;
 }
 
-// Percent-encodes everything but the unreserved characters.
-std::string UrlEncode(std::string_view text) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
 
 BackendError InvalidAnswer() {
   return {-1, "InvalidAnswer", "The back end's login answer lacks the account or the ticket.", {}};
@@ -160,8 +149,9 @@ std::string BackendConnection::GetWebURL() {
   std::string upper = locale;
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   std::string segment = upper == engine::DescriptionOf(LocalCache::PrizingType) ? "" : locale;
-  const std::string& pattern = _webURLs[static_cast<size_t>(LocalCache::PrizingType)];
-  return engine::Format(pattern, UrlEncode(segment), UrlEncode(*code));
+  std::string pattern = _webURLs[static_cast<size_t>(LocalCache::PrizingType)];
+  if (pattern.starts_with("/")) pattern = ServiceUrl() + pattern;
+  return engine::Format(pattern, engine::net::UrlEncode(segment), engine::net::UrlEncode(*code));
 }
 
 // --- logins
@@ -278,30 +268,83 @@ void BackendConnection::LoginWithEmail(std::string email, std::string password,
       if (onFailure) onFailure(error.FirstDetailOrMessage(), missingAccount);
       return;
     }
-    // Later silent logins use a device of the signed-in account.
-    std::string deviceType, deviceId;
-    auto info = answer.data.find("PlayerInfo");
-    if (info != answer.data.end() && info->is_object()) {
-      auto account = info->find("AccountInfo");
-      if (account != info->end() && account->is_object()) {
-        if (std::string id = TextOf(*account, "CustomId"); !id.empty()) {
-          deviceType = DeviceTypePC;
-          deviceId = id;
-        } else if (std::string id = TextOf(*account, "AndroidDeviceId"); !id.empty()) {
-          deviceType = DeviceTypeAndroid;
-          deviceId = id;
-        } else if (std::string id = TextOf(*account, "IosDeviceId"); !id.empty()) {
-          deviceType = DeviceTypeIOS;
-          deviceId = id;
-        }
-      }
-    }
-    StoreDeviceIdentity(deviceType, deviceId);
+    TakeDeviceIdentity(answer.data);
     OnLoginSuccess(answer.data);
     if (onSuccess) onSuccess(*_backendId);
     _userEmailAddress = email;
     Prefs().SetString(UserEmailAddressKey, email);
     Prefs().Save();
+  });
+}
+
+// Later silent logins use a device of the account an e-mail or operator login signed in to.
+void BackendConnection::TakeDeviceIdentity(const Json& loginAnswer) {
+  std::string deviceType, deviceId;
+  auto info = loginAnswer.find("PlayerInfo");
+  if (info != loginAnswer.end() && info->is_object()) {
+    auto account = info->find("AccountInfo");
+    if (account != info->end() && account->is_object()) {
+      if (std::string id = TextOf(*account, "CustomId"); !id.empty()) {
+        deviceType = DeviceTypePC;
+        deviceId = id;
+      } else if (std::string id = TextOf(*account, "AndroidDeviceId"); !id.empty()) {
+        deviceType = DeviceTypeAndroid;
+        deviceId = id;
+      } else if (std::string id = TextOf(*account, "IosDeviceId"); !id.empty()) {
+        deviceType = DeviceTypeIOS;
+        deviceId = id;
+      }
+    }
+  }
+  StoreDeviceIdentity(deviceType, deviceId);
+}
+
+// --- the operator web account
+
+void BackendConnection::LoginWithOperatorSession(std::string token, std::string signature, std::string webId,
+                                                 AccountIdCallback onSuccess,
+                                                 EmailLoginFailureCallback onFailure) {
+  BackendCall call;
+  call.path = TitlePath(titleId_, "/login/operator");
+  call.withSession = false;
+  call.idempotent = true;
+  call.body = {{"Token", token},
+               {"Signature", signature},
+               {"WebId", webId},
+               {"InfoRequest", {{"TitleData", false}, {"AccountInfo", true}}}};
+  Send(std::move(call), [this, onSuccess, onFailure](const BackendAnswer& answer) {
+    if (!answer.ok || TextOf(answer.data, "AccountId").empty() ||
+        TextOf(answer.data, "SessionTicket").empty()) {
+      const BackendError error = answer.ok ? InvalidAnswer() : answer.error;
+      if (onFailure) onFailure(error.FirstDetailOrMessage(), error.code == kAccountNotFound);
+      return;
+    }
+    TakeDeviceIdentity(answer.data);
+    OnLoginSuccess(answer.data);
+    if (onSuccess) onSuccess(*_backendId);
+  });
+}
+
+void BackendConnection::LinkOperatorAccount(std::string token, std::string signature, std::string webId,
+                                            SuccessCallback onSuccess, FailureCallback onFailure) {
+  BackendCall call;
+  call.path = "/v1/account/link-operator";
+  call.idempotent = true;  // linking the same user twice links it once
+  call.body = {{"Token", token}, {"Signature", signature}, {"WebId", webId}};
+  Send(std::move(call), [this, onSuccess, onFailure](const BackendAnswer& answer) {
+    if (!answer.ok) {
+      if (onFailure) onFailure(answer.error.FirstDetailOrMessage());
+      return;
+    }
+    engine::Preferences& prefs = Prefs();
+    _userName = TextOf(answer.data, "DisplayName");
+    prefs.SetString(UserNameKey, _userName);
+    if (std::string email = TextOf(answer.data, "Email"); !email.empty()) {
+      _userEmailAddress = email;
+      prefs.SetString(UserEmailAddressKey, email);
+    }
+    prefs.Save();
+    if (onSuccess) onSuccess();
   });
 }
 
@@ -492,8 +535,54 @@ void BackendConnection::NotAvailable(std::string_view operation,
   }));
 }
 
-void BackendConnection::GetPrizingData(PrizingDataCallback, FailureCallback onFailure) {
-  NotAvailable("prize data", onFailure);
+void BackendConnection::GetPrizingData(PrizingDataCallback onSuccess, FailureCallback onFailure) {
+  // Both reads go out at once; the answer comes when both have returned.
+  struct Join {
+    int waiting = 2;
+    std::optional<std::vector<std::string>> claimed;
+    std::string catalogue;
+    std::string error;
+  };
+  auto join = std::make_shared<Join>();
+  auto finish = [join, onSuccess, onFailure] {
+    if (--join->waiting > 0) return;
+    if (!join->error.empty()) {
+      if (onFailure) onFailure(join->error);
+      return;
+    }
+    if (onSuccess) onSuccess(PrizingData::Deserialize(join->catalogue, join->claimed));
+  };
+  BackendCall claims;
+  claims.path = "/v1/player-data/get";
+  claims.idempotent = true;
+  claims.body = {{"Keys", {std::string(ClaimedPrizesKey)}}};
+  Send(std::move(claims), [join, finish](const BackendAnswer& answer) {
+    // A failed read counts as no claim on the back end; the local file still counts.
+    if (answer.ok) {
+      auto data = answer.data.find("Data");
+      std::string text = data != answer.data.end() && data->is_object() ? TextOf(*data, "ClaimedPrizes") : "";
+      Json list = text.empty() ? Json() : Json::parse(text, nullptr, false);
+      if (list.is_array()) {
+        std::vector<std::string> ids;
+        for (const Json& id : list) ids.push_back(id.is_string() ? id.get<std::string>() : std::string());
+        join->claimed = std::move(ids);
+      }
+    }
+    finish();
+  });
+  BackendCall catalogue;
+  catalogue.path = "/v1/title-data/get";
+  catalogue.idempotent = true;
+  catalogue.body = {{"Keys", {std::string(PrizeDefinitionsKey)}}};
+  Send(std::move(catalogue), [join, finish](const BackendAnswer& answer) {
+    if (answer.ok) {
+      auto data = answer.data.find("Data");
+      if (data != answer.data.end() && data->is_object()) join->catalogue = TextOf(*data, "PrizeDefinitions");
+    } else {
+      join->error = answer.error.Joined();
+    }
+    finish();
+  });
 }
 
 std::string BackendConnection::DeviceModel() {

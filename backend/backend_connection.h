@@ -19,7 +19,10 @@
 //   get through (no answer, time-out, the ticket no longer valid, the service failing) is told
 //   apart from one the service refused: only the first makes game-log submission and
 //   statistics NotConnected, so that a refused batch or statistics request leaves the session.
-// - The prize data (the prize catalogue comes with the prizes) answers a "NotAvailable" failure.
+// - The prize data reads the claims and the catalogue together and answers once both came.
+// - The operator web account: a login by an operator session ("login/operator") and the link
+//   of an operator session to the signed-in account ("account/link-operator"); the back end
+//   confirms the session with the operator.
 
 #include <array>
 #include <memory>
@@ -112,6 +115,10 @@ class BackendConnection : public engine::Component, public IBootstrappable, publ
                        FailureCallback onFailure) override;
   void GetInitialAccountState(InitialStateCallback onSuccess, FailureCallback onFailure) override;
   void SkipDays(int32_t days, SuccessCallback onSuccess, FailureCallback onFailure) override;
+  void LoginWithOperatorSession(std::string token, std::string signature, std::string webId,
+                                AccountIdCallback onSuccess, EmailLoginFailureCallback onFailure) override;
+  void LinkOperatorAccount(std::string token, std::string signature, std::string webId,
+                           SuccessCallback onSuccess, FailureCallback onFailure) override;
 
   // The device model sent with a device login ("Linux x86_64" on this platform).
   static std::string DeviceModel();
@@ -130,6 +137,7 @@ class BackendConnection : public engine::Component, public IBootstrappable, publ
   void UpdateDisplayName(const std::string& userName, SuccessCallback onSuccess,
                          FailureCallback onFailure);
   void StoreDeviceIdentity(const std::string& deviceType, const std::string& id);
+  void TakeDeviceIdentity(const engine::Json& loginAnswer);
   void SetTitleId(const std::string& titleId);
   void SetPlayerData(std::string_view key, std::string value, SuccessCallback onSuccess,
                      FailureCallback onFailure);

@@ -19,6 +19,8 @@ const engine::TypeInfo& BackendSettings::StaticType() {
           .Field("RecoveryEmailTemplateIdQA", &BackendSettings::RecoveryEmailTemplateIdQA)
           .Field("RecoveryEmailTemplateIdProd", &BackendSettings::RecoveryEmailTemplateIdProd)
           .Field("WebUrls", &BackendSettings::WebUrls)
+          .Field("OperatorHosts", &BackendSettings::OperatorHosts)
+          .Field("FakeLoginEmailDomain", &BackendSettings::FakeLoginEmailDomain)
           .Field("DefaultAffiliateCode", &BackendSettings::DefaultAffiliateCode)
           .Field("RequestTimeoutSeconds", &BackendSettings::RequestTimeoutSeconds)
           .Done();

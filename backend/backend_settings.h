@@ -26,8 +26,13 @@ struct BackendSettings {
   std::string RecoveryEmailTemplateIdQA;
   std::string RecoveryEmailTemplateIdProd;
   // Operator account pages by PrizingType (Germany, Spain, France, Generic): an https address
-  // ending in "/{0}/?source={1}" ({0} the locale segment, {1} the source code).
+  // ending in "/{0}/?source={1}" ({0} the locale segment, {1} the source code). A template
+  // starting with "/" is a path of the service (the stand-in operator the service serves).
   std::vector<std::string> WebUrls;
+  // The operator's hosts: only their pages may post messages to the app's web view.
+  std::vector<std::string> OperatorHosts;
+  // The debug builds' fake operator login names its users "<id>@<this domain>".
+  std::string FakeLoginEmailDomain;
   // The source code of the page address when no install attribution code is known: 8 digits.
   std::string DefaultAffiliateCode;
   float RequestTimeoutSeconds = 15.0f;

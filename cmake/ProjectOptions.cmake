@@ -34,9 +34,17 @@ function(trainer_test name)
   if(NOT labels)
     set(labels unit)
   endif()
+  # scripts/test runs everything on a virtual X display for the web view tests (label
+  # "webview"); the others run without one, as they would on a machine without a screen. The
+  # web view tests read a sanitizer suppression for code of the system's web engine. (Each of
+  # these properties takes a single value here: discovery splits lists.)
+  set(display "DISPLAY=unset:")
+  if("webview" IN_LIST labels)
+    set(display "UBSAN_OPTIONS=string_append::suppressions=${PROJECT_SOURCE_DIR}/tests/support/webview_ubsan.supp")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${labels}"
+    PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${labels}" ENVIRONMENT_MODIFICATION "${display}"
                ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endfunction()
 

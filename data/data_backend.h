@@ -192,4 +192,16 @@ class IDataBackend {
   //     it is. A back end that keeps no player events answers a failure, in the next frame.
   virtual void WritePlayerEvent(std::string eventName, std::string bodyJson,
                                 SuccessCallback onSuccess, FailureCallback onFailure);
+  // 29. Logs in to the account linked to the operator user of an operator session (its
+  //     cookies "KQTK", "KQSG", "WBID"), which the back end confirms with the operator: success
+  //     as an e-mail login's; failure: missingAccount is true when the session is valid but no
+  //     account is linked to its operator user yet. No password is involved.
+  virtual void LoginWithOperatorSession(std::string token, std::string signature, std::string webId,
+                                        AccountIdCallback onSuccess, EmailLoginFailureCallback onFailure);
+  // 30. Links the operator user of a confirmed operator session to the signed-in account; the
+  //     account's display name becomes the operator user name (and its e-mail address the
+  //     operator's when it has none). Failure when the session is not valid or either side is
+  //     linked elsewhere already.
+  virtual void LinkOperatorAccount(std::string token, std::string signature, std::string webId,
+                                   SuccessCallback onSuccess, FailureCallback onFailure);
 };

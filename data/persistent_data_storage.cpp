@@ -1,5 +1,7 @@
 #include "data/persistent_data_storage.h"
 
+#include "data/prizing_data.h"
+
 #include <algorithm>
 #include <memory>
 #include <utility>
@@ -9,6 +11,7 @@
 #include "data/null_data_backend.h"
 #include "data/offline_game_logs.h"
 #include "data/player_files.h"
+#include "data/prizing_data.h"
 #include "data/progression_manager.h"
 #include "engine/audio/audio_toolkit.h"
 #include "engine/core/bind.h"
@@ -348,7 +351,7 @@ void PersistentDataStorage::Logout() {
   Prefs().Save();
   ProgressionManager::DeleteLocalProgression();
   TutorialStateDirector::DeleteLocalTutorialProgression();
-  PlayerFiles::Delete(PlayerFiles::PathOf(PlayerFiles::ClaimedPrizesFile));
+  PrizingData::DeleteLocalPrizes();
   if (Services.ClearWebCookies)
     Services.ClearWebCookies();
   else

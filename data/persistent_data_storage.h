@@ -211,6 +211,13 @@ class PersistentDataStorage : public NQSingleton<PersistentDataStorage>,
                       IDataBackend::EmailLoginFailureCallback onFailure = {});
   void AddAccountDetails(std::string userName, std::string email, std::string password,
                          Callback onSuccess, TextCallback onFailure);
+  // The operator web account's session logs in to, or is linked to, the back-end account (the
+  // back end confirms it with the operator). Not reachable: onFailure("No network detected").
+  void LoginWithOperatorSession(std::string token, std::string signature, std::string webId,
+                                IDataBackend::AccountIdCallback onSuccess,
+                                IDataBackend::EmailLoginFailureCallback onFailure = {});
+  void LinkOperatorAccount(std::string token, std::string signature, std::string webId,
+                           Callback onSuccess, TextCallback onFailure = {});
   void SetEmailPreferences(bool shareInfoWithQuellmark);
   void SendPasswordResetEmail(std::string email, Callback onSuccess,
                               IDataBackend::CodeFailureCallback onFailure);

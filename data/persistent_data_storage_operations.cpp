@@ -67,6 +67,29 @@ void PersistentDataStorage::AddAccountDetails(std::string userName, std::string 
               Localized(OfflinePlayOfflineKey), retry, offline, {});
 }
 
+void PersistentDataStorage::LoginWithOperatorSession(std::string token, std::string signature,
+                                                     std::string webId,
+                                                     IDataBackend::AccountIdCallback onSuccess,
+                                                     IDataBackend::EmailLoginFailureCallback onFailure) {
+  if (!Reachable()) {
+    Answer(onFailure, std::string(NoNetworkDetected), false);
+    return;
+  }
+  BackEnd().LoginWithOperatorSession(std::move(token), std::move(signature), std::move(webId),
+                                     std::move(onSuccess), std::move(onFailure));
+}
+
+void PersistentDataStorage::LinkOperatorAccount(std::string token, std::string signature,
+                                                std::string webId, Callback onSuccess,
+                                                TextCallback onFailure) {
+  if (!Reachable()) {
+    Answer(onFailure, std::string(NoNetworkDetected));
+    return;
+  }
+  BackEnd().LinkOperatorAccount(std::move(token), std::move(signature), std::move(webId),
+                                std::move(onSuccess), std::move(onFailure));
+}
+
 void PersistentDataStorage::SetEmailPreferences(bool shareInfoWithQuellmark) {
   if (Reachable()) BackEnd().SetEmailPreferences(shareInfoWithQuellmark);
 }

@@ -13,6 +13,9 @@ const char* ApiErrorName(ApiErrorCode code) {
     case ApiErrorCode::UsernameNotAvailable: return "UsernameNotAvailable";
     case ApiErrorCode::AccountAlreadyHasCredentials: return "AccountAlreadyHasCredentials";
     case ApiErrorCode::InvalidRecoveryToken: return "InvalidRecoveryToken";
+    case ApiErrorCode::OperatorSessionNotValid: return "OperatorSessionNotValid";
+    case ApiErrorCode::OperatorAccountLinked: return "OperatorAccountLinked";
+    case ApiErrorCode::AccountLinkedToOperator: return "AccountLinkedToOperator";
     case ApiErrorCode::InvalidEmailOrPassword: return "InvalidEmailOrPassword";
     case ApiErrorCode::NotAuthenticated: return "NotAuthenticated";
     case ApiErrorCode::TooManyRequests: return "TooManyRequests";
@@ -35,6 +38,7 @@ int HttpStatusOf(ApiErrorCode code) {
     case ApiErrorCode::InvalidJson:
     case ApiErrorCode::InvalidRecoveryToken: return 400;
     case ApiErrorCode::NotAuthenticated:
+    case ApiErrorCode::OperatorSessionNotValid:
     case ApiErrorCode::InvalidEmailOrPassword: return 401;
     case ApiErrorCode::NotAllowed: return 403;
     case ApiErrorCode::AccountNotFound:
@@ -43,7 +47,9 @@ int HttpStatusOf(ApiErrorCode code) {
     case ApiErrorCode::MethodNotAllowed: return 405;
     case ApiErrorCode::EmailAddressNotAvailable:
     case ApiErrorCode::UsernameNotAvailable:
-    case ApiErrorCode::AccountAlreadyHasCredentials: return 409;
+    case ApiErrorCode::AccountAlreadyHasCredentials:
+    case ApiErrorCode::OperatorAccountLinked:
+    case ApiErrorCode::AccountLinkedToOperator: return 409;
     case ApiErrorCode::BodyTooLarge: return 413;
     case ApiErrorCode::UnsupportedMediaType: return 415;
     case ApiErrorCode::TooManyRequests: return 429;

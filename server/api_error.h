@@ -28,6 +28,9 @@ enum class ApiErrorCode : int {
   InternalError = 1108,
   NotAvailable = 1109,
   NotAllowed = 1110,
+  OperatorSessionNotValid = 1111,
+  OperatorAccountLinked = 1112,
+  AccountLinkedToOperator = 1113,
 };
 
 const char* ApiErrorName(ApiErrorCode code);

@@ -60,15 +60,19 @@ struct EmbeddedServer::Impl {
     ApiRequest request;
     request.method = req.method;
     request.path = req.path;
+    if (size_t question = req.target.find('?'); question != std::string::npos)
+      request.query = req.target.substr(question + 1);
     request.contentType = req.get_header_value("Content-Type");
     request.authorization = req.get_header_value("Authorization");
+    request.cookie = req.get_header_value("Cookie");
     request.forwardedFor = req.get_header_value("X-Forwarded-For");
     request.remoteAddress = req.remote_addr;
     request.body = req.body;
     ApiResponse answer = service->Handle(request);
     res.status = answer.status;
     res.set_header("Cache-Control", "no-store");
-    res.set_content(answer.body, "application/json");
+    for (const auto& [name, value] : answer.headers) res.headers.emplace(name, value);
+    res.set_content(answer.body, answer.contentType);
   }
 
   void Purge() {

@@ -162,6 +162,90 @@ const RequestReader::TextRule& Token() {
   return rule;
 }
 
+// --- the stand-in operator
+
+const RequestReader::TextRule& OperatorUsername() {
+  static const RequestReader::TextRule rule{3, 20, [](std::string_view text) {
+    return AllOf(text, "_.-") ? "" : "Username may hold only letters, digits and _ . -";
+  }};
+  return rule;
+}
+
+const RequestReader::TextRule& OperatorWebId() {
+  static const RequestReader::TextRule rule{16, 16, [](std::string_view text) {
+    for (char c : text)
+      if (!std::isdigit(static_cast<unsigned char>(c)) && (c < 'A' || c > 'F'))
+        return "WebId must be 16 upper-case hexadecimal characters.";
+    return "";
+  }};
+  return rule;
+}
+
+const RequestReader::TextRule& Market() {
+  static const RequestReader::TextRule rule{2, 3, [](std::string_view text) {
+    return text == "de" || text == "es" || text == "fr" || text == "int" ? ""
+                                                                         : "Market must be de, es, fr or int.";
+  }};
+  return rule;
+}
+
+const RequestReader::TextRule& Date() {
+  static const RequestReader::TextRule rule{10, 10, [](std::string_view text) {
+    const std::string fault = "The date must be written YYYY-MM-DD.";
+    for (size_t i = 0; i < text.size(); ++i) {
+      bool dash = i == 4 || i == 7;
+      if (dash ? text[i] != '-' : !std::isdigit(static_cast<unsigned char>(text[i]))) return fault;
+    }
+    int year = std::stoi(std::string(text.substr(0, 4)));
+    int month = std::stoi(std::string(text.substr(5, 2)));
+    int day = std::stoi(std::string(text.substr(8, 2)));
+    static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1900 || month < 1 || month > 12 || day < 1 || day > kDays[month - 1]) return fault;
+    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (month == 2 && day == 29 && !leap) return fault;
+    return std::string();
+  }};
+  return rule;
+}
+
+const RequestReader::TextRule& IpAddress() {
+  static const RequestReader::TextRule rule{2, 45, [](std::string_view text) {
+    return AllOf(text, ".:") ? "" : "IpAddress must be an IPv4 or IPv6 address.";
+  }};
+  return rule;
+}
+
+const RequestReader::TextRule& PlainText(size_t maxLength) {
+  static const RequestReader::TextRule rule60{1, 60, [](std::string_view text) {
+    return HasControl(text) || Trim(text).empty() ? "This member must be a line of text." : "";
+  }};
+  static const RequestReader::TextRule rule120{1, 120, rule60.check};
+  return maxLength <= 60 ? rule60 : rule120;
+}
+
+const RequestReader::TextRule& PostalCode() {
+  static const RequestReader::TextRule rule{2, 12, [](std::string_view text) {
+    return AllOf(text, " -") ? "" : "PostalCode may hold only letters, digits, blanks and -";
+  }};
+  return rule;
+}
+
+const RequestReader::TextRule& CountryCode() {
+  static const RequestReader::TextRule rule{2, 2, [](std::string_view text) {
+    for (char c : text)
+      if (c < 'A' || c > 'Z') return "Country must be two upper-case letters.";
+    return "";
+  }};
+  return rule;
+}
+
+const RequestReader::TextRule& DocumentNumber() {
+  static const RequestReader::TextRule rule{4, 30, [](std::string_view text) {
+    return AllOf(text, " -") ? "" : "IdNumber may hold only letters, digits, blanks and -";
+  }};
+  return rule;
+}
+
 std::string Trim(std::string_view text) {
   size_t start = 0;
   size_t end = text.size();

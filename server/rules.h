@@ -28,6 +28,20 @@ const RequestReader::TextRule& EventName();
 const RequestReader::TextRule& EmailTemplateId();
 const RequestReader::TextRule& Token();
 
+// The stand-in operator's members: its user names (3-20 letters, digits, "_.-"), web ids (16
+// upper-case hexadecimal characters), markets ("de", "es", "fr", "int"), dates ("YYYY-MM-DD",
+// a real day), IP addresses, lines of text of the real-money form (at most 60 or 120 code
+// points), postal codes, two-letter country codes and identity document numbers.
+const RequestReader::TextRule& OperatorUsername();
+const RequestReader::TextRule& OperatorWebId();
+const RequestReader::TextRule& Market();
+const RequestReader::TextRule& Date();
+const RequestReader::TextRule& IpAddress();
+const RequestReader::TextRule& PlainText(size_t maxLength);
+const RequestReader::TextRule& PostalCode();
+const RequestReader::TextRule& CountryCode();
+const RequestReader::TextRule& DocumentNumber();
+
 std::string Trim(std::string_view text);
 
 }  // namespace server::rules

@@ -124,6 +124,16 @@ bool LoadSettingsFile(const std::string& path, ServerSettings& settings, std::st
       return false;
     }
   }
+  if (auto site = json.find("operator"); site != json.end()) {
+    OperatorSiteSettings& o = settings.operatorSite;
+    if (!site->is_object() || !Read(*site, "enabled", o.enabled, message) ||
+        !Read(*site, "debugSessions", o.debugSessions, message) ||
+        !Read(*site, "maintenance", o.maintenance, message) ||
+        !ReadSeconds(*site, "sessionLifetimeSeconds", o.sessionLifetimeMs, message)) {
+      if (message.empty()) message = "settings member \"operator\" must be an object";
+      return false;
+    }
+  }
   if (settings.databasePool < 1 || settings.threads < 1) {
     message = "databasePool and threads must be at least 1";
     return false;

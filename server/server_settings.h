@@ -33,6 +33,17 @@ struct LimitSettings {
   size_t defaultBodyBytes = 16 * 1024;
 };
 
+// The stand-in card-room operator served under /operator (docs/server.md).
+struct OperatorSiteSettings {
+  bool enabled = true;
+  // A session for a user name without a password (the debug builds' fake operator login).
+  // Never on a server players reach.
+  bool debugSessions = false;
+  // The site shows its maintenance notice.
+  bool maintenance = false;
+  int64_t sessionLifetimeMs = 12LL * 60 * 60 * 1000;
+};
+
 struct ServerSettings {
   std::string host = "127.0.0.1";
   int port = 0;  // 0: any free port
@@ -52,6 +63,7 @@ struct ServerSettings {
   // service (tests and the debug build's embedded service turn it on).
   bool allowSkipDays = false;
   LimitSettings limits;
+  OperatorSiteSettings operatorSite;
 };
 
 // Reads a settings file (JSON, see docs/server.md) over `settings`; false with `error` set when

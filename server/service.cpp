@@ -28,7 +28,10 @@ std::vector<std::string> Split(const std::string& path) {
 }
 
 ApiResponse Answer(const ApiError& error) {
-  return {HttpStatusOf(error.code), ErrorBody(error)};
+  ApiResponse answer;
+  answer.status = HttpStatusOf(error.code);
+  answer.body = ErrorBody(error);
+  return answer;
 }
 
 ApiResponse Fail(ApiErrorCode code, std::string message) {
@@ -72,6 +75,13 @@ Service::Service(Store& store, const ServerSettings& settings, Clock clock)
   AddAccountRoutes(*this);
   AddDataRoutes(*this);
   AddGameRoutes(*this);
+  if (settings_.operatorSite.enabled) AddOperatorRoutes(*this);
+}
+
+std::string Service::Call::PathValue(std::string_view name) const {
+  for (const auto& [key, value] : pathValues)
+    if (key == name) return value;
+  return {};
 }
 
 void Service::AddRoute(std::string method, std::string pattern, Access access,
@@ -96,22 +106,23 @@ bool Service::KnowsTitle(const std::string& titleId) const {
 }
 
 const Service::Route* Service::Match(const std::vector<std::string>& segments,
-                                     std::string& titleId, bool& pathKnown,
-                                     const std::string& method) const {
+                                     std::vector<std::pair<std::string, std::string>>& values,
+                                     bool& pathKnown, const std::string& method) const {
   for (const Route& route : routes_) {
     if (route.segments.size() != segments.size()) continue;
-    std::string captured;
+    std::vector<std::pair<std::string, std::string>> captured;
     bool same = true;
     for (size_t i = 0; i < segments.size() && same; ++i) {
-      if (route.segments[i] == "{titleId}")
-        captured = segments[i];
+      const std::string& part = route.segments[i];
+      if (part.size() > 2 && part.front() == '{' && part.back() == '}')
+        captured.emplace_back(part.substr(1, part.size() - 2), segments[i]);
       else
-        same = route.segments[i] == segments[i];
+        same = part == segments[i];
     }
     if (!same) continue;
     pathKnown = true;
     if (route.info.method != method) continue;
-    titleId = captured;
+    values = std::move(captured);
     return &route;
   }
   return nullptr;
@@ -128,9 +139,9 @@ std::string Service::ClientAddress(const ApiRequest& request) const {
 }
 
 ApiResponse Service::Handle(const ApiRequest& request) {
-  std::string titleId;
+  std::vector<std::pair<std::string, std::string>> pathValues;
   bool pathKnown = false;
-  const Route* route = Match(Split(request.path), titleId, pathKnown, request.method);
+  const Route* route = Match(Split(request.path), pathValues, pathKnown, request.method);
   if (!route) {
     if (pathKnown) return Fail(ApiErrorCode::MethodNotAllowed, "This endpoint does not take " + request.method + ".");
     return Fail(ApiErrorCode::EndpointNotFound, "There is no such endpoint.");
@@ -164,10 +175,17 @@ ApiResponse Service::Handle(const ApiRequest& request) {
         return Fail(ApiErrorCode::InvalidJson, "The request body must be a JSON object.");
     }
     RequestReader reader(body);
-    Call call{body, reader, session ? &*session : nullptr, titleId, ClientAddress(request), now};
+    std::string titleId;
+    for (const auto& [name, value] : pathValues)
+      if (name == "titleId") titleId = value;
+    Call call{body,    reader, session ? &*session : nullptr, titleId, ClientAddress(request), now,
+              request, std::move(pathValues)};
     Result result = route->handler(call);
     if (auto* error = std::get_if<ApiError>(&result)) return Answer(*error);
-    return {200, DumpJson(std::get<Json>(result))};
+    if (auto* own = std::get_if<ApiResponse>(&result)) return std::move(*own);
+    ApiResponse answer;
+    answer.body = DumpJson(std::get<Json>(result));
+    return answer;
   } catch (const SqlError& e) {
     std::fprintf(stderr, "trainer-server: storage failure on %s: %s\n", route->info.pattern.c_str(), e.what());
     return Fail(ApiErrorCode::ServiceUnavailable, "The service cannot reach its storage; try again shortly.");

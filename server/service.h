@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -31,8 +33,10 @@ namespace server {
 struct ApiRequest {
   std::string method;  // "GET", "POST", ...
   std::string path;    // without the query
+  std::string query;   // after "?", as sent
   std::string contentType;
   std::string authorization;
+  std::string cookie;  // the Cookie header
   std::string forwardedFor;  // X-Forwarded-For, read only from trusted proxies
   std::string remoteAddress;
   std::string body;
@@ -41,6 +45,8 @@ struct ApiRequest {
 struct ApiResponse {
   int status = 200;
   std::string body;
+  std::string contentType = "application/json";
+  std::vector<std::pair<std::string, std::string>> headers;  // Set-Cookie and the like
 };
 
 // Milliseconds since 1970 (UTC).
@@ -58,13 +64,20 @@ class Service {
     std::string pathTitleId;       // the {titleId} segment, when the route has one
     std::string clientAddress;
     int64_t now;
+    const ApiRequest& request;
+    // The {name} segments of the route's pattern, in order.
+    std::vector<std::pair<std::string, std::string>> pathValues;
+    // The value of the {name} segment; empty when the route has none.
+    std::string PathValue(std::string_view name) const;
   };
-  using Result = std::variant<Json, ApiError>;
+  // A JSON answer (status 200), an error, or a whole answer of the handler's own (a page, or
+  // JSON with cookies).
+  using Result = std::variant<Json, ApiError, ApiResponse>;
   using Handler = std::function<Result(Call&)>;
 
   struct RouteInfo {
     std::string method;
-    std::string pattern;  // "/v1/titles/{titleId}/login/email"
+    std::string pattern;  // "/v1/titles/{titleId}/login/email"; any "{name}" segment matches one
     Access access;
     size_t maxBodyBytes;
   };
@@ -89,8 +102,9 @@ class Service {
     std::vector<std::string> segments;
     Handler handler;
   };
-  const Route* Match(const std::vector<std::string>& segments, std::string& titleId,
-                     bool& pathKnown, const std::string& method) const;
+  const Route* Match(const std::vector<std::string>& segments,
+                     std::vector<std::pair<std::string, std::string>>& values, bool& pathKnown,
+                     const std::string& method) const;
   std::string ClientAddress(const ApiRequest& request) const;
 
   Store& store_;
@@ -100,9 +114,12 @@ class Service {
 };
 
 // The endpoints of accounts and logins (service_accounts.cpp), of player data, title data and
-// events (service_data.cpp), and of the server scripts and leaderboards (service_games.cpp).
+// events (service_data.cpp), of the server scripts and leaderboards (service_games.cpp; the
+// operator's scripts answer from service_prizes.cpp), and of the stand-in card-room operator's
+// site and API (service_operator.cpp).
 void AddAccountRoutes(Service& service);
 void AddDataRoutes(Service& service);
 void AddGameRoutes(Service& service);
+void AddOperatorRoutes(Service& service);
 
 }  // namespace server

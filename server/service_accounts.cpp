@@ -1,5 +1,6 @@
 // Logins, sessions, account details and account recovery.
 
+#include "server/operator_site.h"
 #include "server/rules.h"
 #include "server/security.h"
 #include "server/service.h"
@@ -164,6 +165,75 @@ Result EmailLogin(Service& service, Call& call) {
   return LoginAnswer(service, *account, ticket, session.expiresAt, false, info);
 }
 
+struct OperatorSession {
+  std::optional<std::string> token, signature, webId;
+};
+
+OperatorSession ReadOperatorSession(RequestReader& reader) {
+  return {reader.Text("Token", rules::Token()), reader.Text("Signature", rules::Token()),
+          reader.Text("WebId", rules::OperatorWebId())};
+}
+
+ApiError OperatorSessionNotValid() {
+  return {ApiErrorCode::OperatorSessionNotValid,
+          "The operator session is not valid or has ended: log in to the operator again.", {}};
+}
+
+// Logs in to the account linked to the operator user of a valid operator session.
+Result OperatorLogin(Service& service, Call& call) {
+  if (!service.KnowsTitle(call.pathTitleId)) return TitleNotFound();
+  RequestReader& reader = call.reader;
+  OperatorSession operatorSession = ReadOperatorSession(reader);
+  InfoRequest info = ReadInfoRequest(reader);
+  if (!reader.Ok()) return reader.Error();
+
+  const LimitSettings& limits = service.Settings().limits;
+  Store& store = service.Data();
+  const std::string addressScope = AddressScope(call.clientAddress);
+  if (store.Hits(addressScope, call.now, limits.failureWindowMs) >= limits.failuresPerAddress)
+    return TooManyFailures();
+  auto user = ConfirmOperatorSession(store, *operatorSession.token, *operatorSession.signature,
+                                     *operatorSession.webId, call.now);
+  if (!user) {
+    store.Hit(addressScope, call.now, limits.failureWindowMs);
+    return OperatorSessionNotValid();
+  }
+  std::string ticket;
+  Store::NewSession session = MakeSession(service, call.now, ticket);
+  auto login = store.LoginWithLink(call.pathTitleId, LinkKind::Operator, user->id, "", false, "", session,
+                                   call.now);
+  if (!login)
+    return ApiError{ApiErrorCode::AccountNotFound, "No account is linked to this operator account yet.", {}};
+  return LoginAnswer(service, login->account, ticket, session.expiresAt, false, info);
+}
+
+// Links the operator user of a valid operator session to the session's account.
+Result LinkOperator(Service& service, Call& call) {
+  RequestReader& reader = call.reader;
+  OperatorSession operatorSession = ReadOperatorSession(reader);
+  if (!reader.Ok()) return reader.Error();
+  Store& store = service.Data();
+  auto user = ConfirmOperatorSession(store, *operatorSession.token, *operatorSession.signature,
+                                     *operatorSession.webId, call.now);
+  if (!user) return OperatorSessionNotValid();
+  using Outcome = Store::OperatorLinkResult;
+  switch (store.LinkOperatorUser(call.session->accountId, user->id, user->username, user->email,
+                                 rules::EmailKey(user->email), call.now)) {
+    case Outcome::Linked:
+    case Outcome::AlreadyLinked: break;
+    case Outcome::UserLinkedElsewhere:
+      return ApiError{ApiErrorCode::OperatorAccountLinked,
+                      "This operator account belongs to another player account.", {}};
+    case Outcome::AccountLinkedElsewhere:
+      return ApiError{ApiErrorCode::AccountLinkedToOperator,
+                      "This player account belongs to another operator account.", {}};
+    case Outcome::NoAccount: return AccountGone();
+  }
+  auto account = store.FindAccount(call.session->accountId);
+  if (!account) return AccountGone();
+  return Json{{"DisplayName", OrNull(account->displayName)}, {"Email", OrNull(account->email)}};
+}
+
 Result Logout(Service& service, Call& call) {
   service.Data().DeleteSession(call.session->ticketHash);
   return Json::object();
@@ -284,6 +354,8 @@ void AddAccountRoutes(Service& service) {
                    link(LinkKind::IosDevice, "DeviceId"));
   service.AddRoute("POST", "/v1/titles/{titleId}/login/email", Access::Public, 0,
                    [s](Call& call) { return EmailLogin(*s, call); });
+  service.AddRoute("POST", "/v1/titles/{titleId}/login/operator", Access::Public, 0,
+                   [s](Call& call) { return OperatorLogin(*s, call); });
   service.AddRoute("POST", "/v1/titles/{titleId}/account-recovery", Access::Public, 0,
                    [s](Call& call) { return RequestRecovery(*s, call); });
   service.AddRoute("POST", "/v1/titles/{titleId}/account-recovery/complete", Access::Public, 0,
@@ -292,6 +364,8 @@ void AddAccountRoutes(Service& service) {
                    [s](Call& call) { return Logout(*s, call); });
   service.AddRoute("POST", "/v1/account/credentials", Access::Session, 0,
                    [s](Call& call) { return AddCredentials(*s, call); });
+  service.AddRoute("POST", "/v1/account/link-operator", Access::Session, 0,
+                   [s](Call& call) { return LinkOperator(*s, call); });
   service.AddRoute("POST", "/v1/account/display-name", Access::Session, 0,
                    [s](Call& call) { return SetDisplayName(*s, call); });
   service.AddRoute("POST", "/v1/account/language", Access::Session, 0,

@@ -7,6 +7,7 @@
 
 #include "server/game_logs.h"
 #include "server/game_time.h"
+#include "server/operator_site.h"
 #include "server/rules.h"
 #include "server/service.h"
 
@@ -39,18 +40,6 @@ bool ReadParameter(Call& call, F&& read) {
 
 // The player's clock: the service's time plus the days the player skipped.
 int64_t PlayerNow(const Call& call) { return call.now + call.session->clockOffsetMs; }
-
-RequestReader::TextRule CookieText() {
-  RequestReader::TextRule rule;
-  rule.minLength = 0;
-  rule.maxLength = 4096;
-  rule.check = [](std::string_view text) -> std::string {
-    for (unsigned char c : text)
-      if (c < 0x20 || c == 0x7f) return "must not hold control characters";
-    return "";
-  };
-  return rule;
-}
 
 Result OnMinigameComplete(Service& service, Call& call) {
   RequestReader& reader = call.reader;
@@ -137,23 +126,14 @@ Result SkipDays(Service& service, Call& call) {
                        " day(s) ahead."});
 }
 
-// The operator's account service comes with the operator pages; until then both scripts check
-// their parameter and answer that they are not available.
-Result OperatorScript(Call& call, bool claim) {
-  const RequestReader::TextRule cookie = CookieText();
+// The operator's answers (operator_site.h).
+Result OperatorScript(Service& service, Call& call, bool claim) {
+  Json result;
   if (!ReadParameter(call, [&](RequestReader& p) {
-        if (claim) {
-          p.Integer("PrizeIndex", 0, 1000);
-          p.Text("PrizeId", rules::DataKey());
-        }
-        p.OptionalText("IpAddress", cookie, "");
-        p.OptionalText("Token", cookie, "");
-        p.OptionalText("Signature", cookie, "");
-        p.OptionalText("WebId", cookie, "");
+        result = claim ? OperatorClaimPrize(service, call, p) : OperatorUserInfo(service, call, p);
       }))
     return call.reader.Error();
-  return ApiError{ApiErrorCode::NotAvailable,
-                  "The operator's account service is not available on this server yet.", {}};
+  return ScriptAnswer(std::move(result));
 }
 
 enum class Around { Top, Player };
@@ -196,9 +176,9 @@ void AddGameRoutes(Service& service) {
   service.AddRoute("POST", "/v1/scripts/SkipDays", Access::Session, 0,
                    [s](Call& call) { return SkipDays(*s, call); });
   service.AddRoute("POST", "/v1/scripts/GetVardelUserInfo", Access::Session, 0,
-                   [](Call& call) { return OperatorScript(call, false); });
+                   [s](Call& call) { return OperatorScript(*s, call, false); });
   service.AddRoute("POST", "/v1/scripts/ClaimPrizeRequest", Access::Session, 0,
-                   [](Call& call) { return OperatorScript(call, true); });
+                   [s](Call& call) { return OperatorScript(*s, call, true); });
   service.AddRoute("POST", "/v1/leaderboards/top", Access::Session, 0,
                    [s](Call& call) { return Leaderboard(*s, call, Around::Top); });
   service.AddRoute("POST", "/v1/leaderboards/around-player", Access::Session, 0,

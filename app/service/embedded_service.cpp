@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "data/data_backend.h"
+#include "engine/scene/resources.h"
 #include "framework/zj_debug.h"
 #include "server/embedded_server.h"
 
@@ -23,7 +25,15 @@ std::unique_ptr<EmbeddedService> EmbeddedService::Start(const BackendSettings& s
                                 &settings.ProductionTitleIdF2P, &settings.EmailTemplateLocIdDev,
                                 &settings.EmailTemplateLocIdQA, &settings.EmailTemplateLocIdProd})
     if (!id->empty() && std::find(titles.begin(), titles.end(), *id) == titles.end()) titles.push_back(*id);
-  for (const std::string& id : titles) service.titles.push_back({id, {}});
+  // The prize catalogue of the real-prize build, as the game ships it.
+  std::vector<std::pair<std::string, std::string>> titleData;
+  if (auto prizes = engine::LoadTextResource(kPrizeDefinitionsResource))
+    titleData.emplace_back(std::string(BackendNames::PrizeDefinitions), *prizes);
+  else
+    ZJDebug::LogError(std::string("No prize catalogue at ") + kPrizeDefinitionsResource);
+  for (const std::string& id : titles) service.titles.push_back({id, titleData});
+  // The debug builds' fake operator login takes a session for a bare user name.
+  service.operatorSite.debugSessions = TRAINER_DEBUG_TOOLS != 0;
 
   std::string message;
   auto running = server::EmbeddedServer::Start(service, &message);

@@ -1,8 +1,10 @@
 #pragma once
 // The back-end service the app runs in its own process by default: the service on the SQLite
 // file "backend.sqlite3" in the persistent data folder, on a free loopback port, serving the
-// titles named by the back-end settings; in a debug build it lets "SkipDays" move the player's
-// clock. The back-end connection is pointed at `Url()`.
+// titles named by the back-end settings with the shipped prize catalogue ("Settings/PrizeDefinitions"
+// as their title data "PrizeDefinitions") and the stand-in operator's site; in a debug build it
+// lets "SkipDays" move the player's clock and the operator give the fake login's sessions. The
+// back-end connection is pointed at `Url()`.
 //
 //   auto service = EmbeddedService::Start(BackendSettings::Load(), engine::PersistentDataPath());
 //   if (service) connection->SetServiceUrl(service->Url());
@@ -22,6 +24,7 @@ class EmbeddedServer;
 class EmbeddedService {
  public:
   static constexpr const char* kDatabaseFileName = "backend.sqlite3";
+  static constexpr const char* kPrizeDefinitionsResource = "Settings/PrizeDefinitions";
 
   // Null (with the reason logged and in `error`) when it cannot start. `port` 0: any free one.
   static std::unique_ptr<EmbeddedService> Start(const BackendSettings& settings,

@@ -6,14 +6,21 @@
 #include "app/states/app_states.h"
 #include "app/states/main_state_director.h"
 #include "app/states/state_templates.h"
+#include "backend/affiliate_marketing_manager.h"
 #include "backend/backend_connection.h"
+#include "backend/backend_settings.h"
 #include "backend/entry/entry_screen_controller.h"
 #include "backend/entry/entry_templates.h"
 #include "backend/entry/select_language_controller.h"
+#include "backend/webaccount/web_account_templates.h"
+#include "data/local_cache.h"
 #include "data/persistent_data_storage.h"
 #include "data/progression_manager.h"
 #include "data/widgets/post_game_celebrations.h"
+#include "poker/widgets/card_sprites.h"
 #include "data/widgets/prize_notification_source.h"
+#include "data/widgets/prize_templates.h"
+#include "data/widgets/prize_widgets.h"
 #include "data/widgets/widget_templates.h"
 #include "engine/audio/audio_toolkit.h"
 #include "engine/audio/audio_toolkit_updater.h"
@@ -77,6 +84,16 @@ T* Service(engine::World& world, const char* name, SceneObject* parent) {
   return Child(world, name, parent)->AddComponent<T>();
 }
 
+// Hands the install's attribution to the affiliate manager booted before it.
+class AttributionReport : public engine::Component, public IBootstrappable {
+ public:
+  std::optional<std::string> code;
+  void NQInitialize() override {
+    if (code && AffiliateMarketingManager::Exists())
+      AffiliateMarketingManager::Instance()->HandleAttributedInstall(AttributionConversionData(*code));
+  }
+};
+
 SceneObject* KeptCanvas(engine::World& world, const char* name, int order) {
   engine::CanvasParts canvas = engine::CreateCanvas(world, name, engine::RenderMode::ScreenSpaceOverlay, order);
   canvas.object->AddComponent<NQDontDestroyOnLoad>();
@@ -96,6 +113,7 @@ void BuildBootScene(engine::World& world, const AppShellOptions& options) {
   Service<LocalizationManager>(world, "LocalizationManager", app);
   Service<PersistentDataStorage>(world, "PersistentDataStorage", app);
   Service<ColorPaletteManager>(world, "ColorPalette", app);
+  Service<CardSprites>(world, "CardSprites", app);
   Service<NQInvoker>(world, "NQInvoker", app);
   Service<NQSNotification::NQNotificationCenter>(world, "NotificationCenter", app);
   Service<MiniGames>(world, "MiniGames", app)->_miniGameDataList = ShippedMiniGameData();
@@ -105,6 +123,9 @@ void BuildBootScene(engine::World& world, const AppShellOptions& options) {
   progression->AddComponent<ProgressionManager>();
   progression->AddComponent<ProgressionPrizeNotification>();
   Service<BackendConnection>(world, "BackendConnection", app)->SetServiceUrl(options.serviceUrl);
+  SceneObject* attribution = Child(world, "AffiliateMarketing", app);
+  attribution->AddComponent<AffiliateMarketingManager>();
+  attribution->AddComponent<AttributionReport>()->code = options.attributionCode;
   templates.Instantiate(kAudioManagerTemplate, app);
   Service<engine::AudioToolkitUpdater>(world, "AudioClock", app);
 
@@ -180,6 +201,10 @@ void BuildMainScene(engine::World& world, const AppShellOptions& options) {
   SceneObject* overlay = engine::CreateUIObject(world, "PopupOverlayCanvas", canvas.object);
   engine::UiRect(overlay)->Stretch();
   overlay->AddComponent<NQLinks::NQLinkTag>("PopupOverlayCanvas");
+  if (LocalCache::BuildType == BuildType::RealPrizing) {
+    // Only the operator's pages may post messages to the game.
+    BuildWebAccountLayer(world, canvas.object, BackendSettings::Load().OperatorHosts);
+  }
   templates.Instantiate(kLoadSpinnerTemplate, canvas.object);
 
   auto* director = Service<MainStateDirector>(world, "MainStateDirector", content);
@@ -204,6 +229,8 @@ void RegisterAppContent(engine::World& world) {
   types.Register<MiniGameHomeScreenController>();
   types.Register<MiniGameHomeSubController>();
   RegisterAppStateTypes();
+  RegisterPrizeWidgetTypes();
+  RegisterWebAccountTypes();
   VizoRevov::RegisterChallengeClasses();
   VuzOvIzIver::RegisterChallengeClasses();
 
@@ -216,6 +243,8 @@ void RegisterAppContent(engine::World& world) {
   RegisterPostGameCelebrationTemplates(templates);
   const std::vector<MiniGames::MiniGameData> games = ShippedMiniGameData();
   RegisterChallengeIconTemplates(templates, games);
+  RegisterPrizeTemplates(templates);
+  RegisterPrizeChestTemplates(templates, games);
   RegisterHomeTemplates(templates);
   RegisterMiniGameArtTemplates(templates, games);
   RegisterStateTemplates(templates);

@@ -5,14 +5,16 @@
 // "Main") boots, one component per frame: the link registry, the localization manager, the data
 // hub, the palette, the delayed-call invoker, the notification centre, the mini-game registry
 // (the shipped entries), the Vizo Revov tuning, the progression manager (it serves the header's prize dot), the
-// back-end connection (pointed at `serviceUrl`), the audio manager, the transition dispatcher
+// back-end connection (pointed at `serviceUrl`), the install attribution (`attributionCode`
+// reported to the affiliate manager), the audio manager, the transition dispatcher
 // with its fade overlay and sequence provider, the event system with the app's input module,
 // and, in debug builds, the developer tools (link tag "DebugUI"). Beside it: the input blocker,
 // the loading screen and the app-wide popups on overlay canvases.
 //
 // "Main": the main-scene flow switch, the camera and the world-space canvas fitted by the screen
 // metrics (links "Camera", "Canvas"), and under the content root ("SceneObjectsRoot"): the
-// screens' root, the header, the achievements overlay ("PopupOverlayCanvas"), the spinner and the
+// screens' root, the header, the achievements overlay ("PopupOverlayCanvas"), in the real-prize
+// build the operator web account's layer (web_account_templates.h), the spinner and the
 // app's director ("MainStateDirector", start state `startState`, 1 s after its boot).
 //
 // `StartApp` registers the templates, the type descriptors and both scenes in the world, then
@@ -30,6 +32,8 @@ struct AppShellOptions {
   std::string serviceUrl;
   // Play through the audio device (the windowed app); otherwise sounds are only recorded.
   bool audioDevice = false;
+  // The install's attribution code (--attribution), reported once at boot.
+  std::optional<std::string> attributionCode;
 };
 
 inline constexpr const char* kBootScene = "Boot";

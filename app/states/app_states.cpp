@@ -5,10 +5,12 @@
 #include "app/home/mini_game_home_screen_controller.h"
 #include "app/states/base_game_states.h"
 #include "backend/entry/entry_screen_controller.h"
+#include "backend/webaccount/web_account_screen.h"
 #include "data/custom_events.h"
 #include "data/local_cache.h"
 #include "data/persistent_data_storage.h"
 #include "data/progression_manager.h"
+#include "data/widgets/prize_widgets.h"
 #include "data/widgets/prizing_screen.h"
 #include "engine/audio/audio_toolkit.h"
 #include "engine/core/bind.h"
@@ -24,6 +26,19 @@
 #include "ui/tutorials/tutorial_services.h"
 
 namespace {
+
+// Instantiating a screen binds the named links of its root's components; the components of
+// these types sit deeper in the screen (the operator account sub-screen, the chest grid and
+// its popup) and are bound when the state starts.
+template <class... T>
+void BindNestedLinks(engine::SceneObject* root) {
+  (
+      [&] {
+        for (T* component : root->GetComponentsInChildren<T>(true))
+          NQLinkCollection::OnObjectInstantiated(component->Owner());
+      }(),
+      ...);
+}
 
 using NQCore::StateManager::ControlState;
 
@@ -72,6 +87,7 @@ void EntryState::HandleStartActivate(ActivationComplete onComplete) {
     const std::optional<std::string> id = hub->AccountId();
     PersistentDataStorage::LocalCache().HasConfirmedAge = id && !id->empty() && hub->AccountActivated();
   }
+  BindNestedLinks<WebAccountScreenController>(Owner());
   if (auto* entry = Owner()->GetComponent<EntryScreenController>()) entry->Init(true);
 }
 
@@ -84,6 +100,7 @@ const engine::TypeInfo& AccountManagerState::StaticType() {
 void AccountManagerState::HandleStartActivate(ActivationComplete onComplete) {
   if (HeaderController* header = _header.Get()) header->Hide();
   Complete(onComplete);
+  BindNestedLinks<WebAccountScreenController>(Owner());
   if (auto* entry = Owner()->GetComponent<EntryScreenController>()) entry->Init(false);
 }
 
@@ -147,6 +164,7 @@ void PrizingState::HandleStartActivate(ActivationComplete onComplete) {
       if (PrizingState* state = self.Get()) state->OnBackButton();
     });
   _screenController = engine::Handle<PrizingScreenController>(Owner()->GetComponent<PrizingScreenController>());
+  BindNestedLinks<PrizingGridView, ChestRewardPopup>(Owner());
   if (LocalCache::BuildType != BuildType::RealPrizing) {
     InitializeScreen(nullptr);
     return;

@@ -9,6 +9,9 @@
 #include "app/states/base_game_states.h"
 #include "app/states/main_state_director.h"
 #include "backend/entry/entry_templates.h"
+#include "backend/webaccount/web_account_templates.h"
+#include "data/local_cache.h"
+#include "data/widgets/prize_templates.h"
 #include "data/widgets/prizing_screen.h"
 #include "engine/core/world.h"
 #include "engine/scene/templates.h"
@@ -67,15 +70,19 @@ void RegisterStateTemplates(engine::TemplateRegistry& registry) {
   using S = BaseGameStates;
   auto path = [](S s) { return StateTemplatePath(s); };
   auto id = [](S s) { return engine::NameOf(s); };
-  // Debug builds put the developer menus on the entry, home and prizes screens.
-  Register<EntryState>(registry, path(S::EntryState), id(S::EntryState), [](engine::World& w, EntryState* s) {
-    BuildEntryScreen(w, s->Owner());
+  // The real-prize build's accounts are the operator's web accounts. Debug builds put the
+  // developer menus on the entry, home and prizes screens.
+  auto entry = [](engine::World& w, SceneObject* root) {
+    BuildEntryScreen(w, root);
+    if (LocalCache::BuildType == BuildType::RealPrizing) BuildWebAccountScreen(w, root);
 #if TRAINER_DEBUG_TOOLS
-    AppDebug::AddEntryDebugMenu(w, s->Owner());
+    AppDebug::AddEntryDebugMenu(w, root);
 #endif
-  });
+  };
+  Register<EntryState>(registry, path(S::EntryState), id(S::EntryState),
+                       [entry](engine::World& w, EntryState* s) { entry(w, s->Owner()); });
   Register<AccountManagerState>(registry, path(S::AccountManagerState), id(S::AccountManagerState),
-                                [](engine::World& w, AccountManagerState* s) { BuildEntryScreen(w, s->Owner()); });
+                                [entry](engine::World& w, AccountManagerState* s) { entry(w, s->Owner()); });
   Register<MiniGameHomeState>(registry, path(S::MiniGameHomeState), id(S::MiniGameHomeState),
                               [](engine::World& w, MiniGameHomeState* s) {
                                 BuildHomeScreen(w, s->Owner());
@@ -83,12 +90,14 @@ void RegisterStateTemplates(engine::TemplateRegistry& registry) {
                                 AppDebug::AddHomeDebugMenu(w, s->Owner());
 #endif
                               });
-  Register<PrizingState>(registry, path(S::PrizingState), id(S::PrizingState), [](engine::World& w, PrizingState* s) {
-    BuildPrizingScreen(w, s->Owner());
+  Register<PrizingState>(registry, path(S::PrizingState), id(S::PrizingState),
+                         [](engine::World& w, PrizingState* s) {
+                           BuildPrizingScreen(w, s->Owner());
+                           s->_spainRMPopupPrefab = kSpainPrizingPopupTemplate;
 #if TRAINER_DEBUG_TOOLS
-    AppDebug::AddPrizingDebugMenu(w, s->Owner());
+                           AppDebug::AddPrizingDebugMenu(w, s->Owner());
 #endif
-  });
+                         });
   Register<MiniGameGameplayState>(registry, path(S::MiniGameGameplayState), id(S::MiniGameGameplayState),
                                   GameplayScreen);
   Register<MiniGameResultsState>(registry, path(S::MiniGameResultsState), id(S::MiniGameResultsState),

@@ -218,10 +218,15 @@ engine::Routine PostGameCelebrationsHandler::Sequence(std::function<void()> onCo
   OnEnterState(States::Begin);
   co_await engine::WaitSeconds{_enterDuration};
   while (_currentState < States::End) {
-    // Shared: a panel may call back after this routine was stopped.
-    auto exited = std::make_shared<bool>(false);
-    OnExitState(_currentState, [exited] { *exited = true; });
-    co_await engine::WaitUntil{[this, exited] { return *exited || _skipRequested; }};
+    // A panel may call back after this routine was stopped: only this exit's call counts.
+    const int exit = ++_exitCount;
+    _exitComplete = false;
+    engine::Handle<PostGameCelebrationsHandler> self(this);
+    OnExitState(_currentState, [self, exit] {
+      if (PostGameCelebrationsHandler* handler = self.Get(); handler && handler->_exitCount == exit)
+        handler->_exitComplete = true;
+    });
+    while (!_exitComplete && !_skipRequested) co_await engine::NextFrame{};
     _skipRequested = false;
     _currentState = NextState(_currentState);
     OnEnterState(_currentState);

@@ -153,6 +153,8 @@ class PostGameCelebrationsHandler : public engine::Component {
   States _currentState = States::Begin;
   engine::RoutineHandle _routine;
   bool _skipRequested = false;
+  int _exitCount = 0;
+  bool _exitComplete = false;
   bool _showScore = false, _showExp = false, _showChallenge = false;
   engine::EventToken _scoreToken = 0, _levelToken = 0, _challengeToken = 0;
   bool _subscribed = false;

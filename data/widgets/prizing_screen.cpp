@@ -4,6 +4,7 @@
 
 #include "data/local_cache.h"
 #include "data/progression_manager.h"
+#include "data/widgets/prize_templates.h"
 #include "data/widgets/widget_templates.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/ui_builder.h"
@@ -45,8 +46,24 @@ void BuildPrizingScreen(engine::World& world, engine::SceneObject* root) {
   engine::UiRect(safe)->Stretch();
   safe->AddComponent<SafeScreenSizer>();
 
-  engine::SceneObject* content = engine::CreateUIObject(world, "Content", safe);
-  engine::PlaceRect(engine::UiRect(content), {0, 1}, {1, 1}, {0, -230}, {-80, 0}, {0.5f, 1});
+  // The real-prize build's chests and challenges scroll below the header.
+  const bool realPrizing = LocalCache::BuildType == BuildType::RealPrizing;
+  engine::SceneObject* holder = safe;
+  engine::ScrollRect* scroll = nullptr;
+  if (realPrizing) {
+    holder = engine::CreateUIObject(world, "ScrollView", safe);
+    engine::PlaceRect(engine::UiRect(holder), {0, 0}, {1, 1}, {0, -115}, {0, -230});
+    engine::CreateImage(holder, "Hit", engine::Color(0, 0, 0, 0))->GetRectTransform()->Stretch();
+    holder->AddComponent<engine::RectMask2D>();
+    scroll = holder->AddComponent<engine::ScrollRect>();
+    scroll->SetHorizontal(false);
+    scroll->SetMovementType(engine::ScrollRect::MovementType::Elastic);
+    controller->_scrollView = scroll;
+  }
+  engine::SceneObject* content = engine::CreateUIObject(world, "Content", holder);
+  engine::PlaceRect(engine::UiRect(content), {0, 1}, {1, 1}, {0, realPrizing ? 0.0f : -230.0f}, {-80, 0},
+                    {0.5f, 1});
+  if (scroll) scroll->SetContent(engine::UiRect(content));
   auto* column = content->AddComponent<engine::VerticalLayoutGroup>();
   column->SetChildControlSize(true, true);
   column->SetChildForceExpand(true, false);
@@ -60,12 +77,15 @@ void BuildPrizingScreen(engine::World& world, engine::SceneObject* root) {
     element->SetPreferredHeight(height);
     element->SetMinHeight(height);
   };
-  engine::Label* title = AppLook::KeyText(content, "Title", "prizes_title", 72, Theme(Role::Title), true);
+  engine::Label* title = AppLook::KeyText(content, "Title", realPrizing ? "prizes_screen_title" : "prizes_title",
+                                          72, Theme(Role::Title), true);
   title->SetAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
   fixed(title->Owner(), 110);
-  engine::Label* intro = AppLook::KeyText(content, "Intro", "prizes_intro", 36, Theme(Role::BodySecondary));
+  engine::Label* intro = AppLook::KeyText(content, "Intro", realPrizing ? "prizes_screen_subtitle" : "prizes_intro",
+                                          36, Theme(Role::BodySecondary));
   AppLook::FitText(intro, 24);
   fixed(intro->Owner(), 110);
+  if (realPrizing) controller->_prizingGrid = BuildPrizeGrid(world, content, root);
 
   auto* grid = content->AddComponent<ChallengeGridView>();
   grid->_challengeGridElementPrefab = kChallengeGridElementTemplate;

@@ -6,8 +6,9 @@
 // data (`IPrizeGrid`). A game whose challenges are not part of the build yet gets no card.
 //
 // Template "Prefabs/PrizingScreen" (`BuildPrizingScreen` fills a state's root): the title and a
-// scrolling column with one challenge grid per game (titled by the game's name) in the free
-// build, one grid for all in the real-prize build.
+// column with one challenge grid per game (titled by the game's name) in the free build; in the
+// real-prize build the column scrolls and holds the chest grid (prize_templates.h) above one
+// challenge grid for all.
 
 #include <memory>
 

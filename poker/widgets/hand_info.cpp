@@ -4,7 +4,9 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/ui/font_metrics.h"
+#include "engine/scene/templates.h"
 #include "engine/ui/ui_builder.h"
+#include "poker/poker_services.h"
 #include "poker/widgets/card_sprites.h"
 #include "ui/palette/color_palette.h"
 
@@ -88,4 +90,20 @@ HandInfo* BuildHandInfoRow(engine::World& world, engine::SceneObject* parent, co
   row->_handNameText = handName;
   row->_handDescText = label("Description", -70, 30, ColorPaletteLookups::BodySecondary);
   return row;
+}
+
+void HandInfoProvider::OnCreated() {
+  engine::TemplateRegistry& templates = engine::TemplateRegistry::Of(world());
+  for (const HandInfoContent& content : _handContent) {
+    auto* row = templates.Instantiate<HandInfo>(_handInfoPrefab, Owner());
+    if (!row) continue;
+    row->Initialize(TablePoker::PokerServices::GetText(content.HandName),
+                    TablePoker::PokerServices::GetText(content.HandDesc), content.Cards);
+  }
+}
+
+void RegisterHandInfoTemplates(engine::TemplateRegistry& registry) {
+  registry.Register(kHandInfoTemplate, [](engine::World& world, engine::SceneObject* parent) {
+    return BuildHandInfoRow(world, parent, "HandInfo")->Owner();
+  });
 }

@@ -8,7 +8,11 @@
 //   beyond the images are ignored.
 // - `Initialize(name, description, cards)`: the two labels show the texts as given, then the
 //   cards as above.
-// `BuildHandInfoRow` makes a row of card faces with both labels below it.
+// `BuildHandInfoRow` makes a row of card faces with both labels below it; "Prefabs/HandInfo"
+// (`kHandInfoTemplate`) is such a row.
+//
+// `HandInfoProvider`, when created: one row from `_handInfoPrefab` under its own object per
+// `_handContent` entry, in order, with the entry's name and description keys localized.
 
 #include <string>
 #include <vector>
@@ -16,6 +20,10 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+
+namespace engine {
+class TemplateRegistry;
+}  // namespace engine
 
 namespace engine {
 class Image;
@@ -40,3 +48,22 @@ class HandInfo : public engine::Component {
 // their gaps), a name label and a description label below them (hidden until written).
 HandInfo* BuildHandInfoRow(engine::World& world, engine::SceneObject* parent, const std::string& name,
                            float cardWidth = 120);
+
+inline constexpr const char* kHandInfoTemplate = "Prefabs/HandInfo";
+
+class HandInfoProvider : public engine::Component {
+ public:
+  struct HandInfoContent {
+    std::string HandName;  // localization key
+    std::string HandDesc;  // localization key
+    std::vector<std::string> Cards;
+  };
+
+  std::string _handInfoPrefab = kHandInfoTemplate;  // template path; root `HandInfo`
+  std::vector<HandInfoContent> _handContent;
+
+ protected:
+  void OnCreated() override;
+};
+
+void RegisterHandInfoTemplates(engine::TemplateRegistry& registry);

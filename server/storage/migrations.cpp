@@ -135,6 +135,42 @@ CREATE TABLE leaderboard_scores (
 CREATE INDEX leaderboard_scores_rank
   ON leaderboard_scores (title_id, statistic, period_key, score DESC, reached_at, account_id);
 )sql"},
+    {3, "the stand-in operator: users, sessions, real-money forms; prize claims", R"sql(
+CREATE TABLE operator_users (
+  id TEXT PRIMARY KEY,
+  username TEXT NOT NULL,
+  username_key TEXT NOT NULL UNIQUE,
+  email TEXT NOT NULL,
+  email_key TEXT NOT NULL UNIQUE,
+  password_hash TEXT,
+  birth_date TEXT NOT NULL,
+  market TEXT NOT NULL,
+  created_at BIGINT NOT NULL,
+  rm_completed_at BIGINT,
+  rm_details TEXT
+);
+
+CREATE TABLE operator_sessions (
+  token_hash TEXT PRIMARY KEY,
+  signature_hash TEXT NOT NULL,
+  user_id TEXT NOT NULL REFERENCES operator_users(id),
+  created_at BIGINT NOT NULL,
+  expires_at BIGINT NOT NULL,
+  ended_at BIGINT
+);
+CREATE INDEX operator_sessions_expiry ON operator_sessions (expires_at);
+
+CREATE TABLE prize_claims (
+  account_id TEXT NOT NULL REFERENCES accounts(id),
+  prize_index BIGINT NOT NULL,
+  prize_id TEXT NOT NULL,
+  operator_user_id TEXT NOT NULL REFERENCES operator_users(id),
+  ip_address TEXT NOT NULL,
+  client_address TEXT NOT NULL,
+  claimed_at BIGINT NOT NULL,
+  PRIMARY KEY (account_id, prize_index)
+);
+)sql"},
 };
 
 int64_t NowMs() {

@@ -42,6 +42,7 @@ std::string_view LinkKindName(LinkKind kind) {
     case LinkKind::CustomId: return "custom";
     case LinkKind::AndroidDevice: return "android";
     case LinkKind::IosDevice: return "ios";
+    case LinkKind::Operator: return "operator";
   }
   return "custom";
 }
@@ -387,6 +388,7 @@ void Store::PurgeExpired(int64_t now, int64_t rateWindowMs) {
   db_.Transact(TransactionKind::Write, [&](SqlConnection& sql) {
     sql.Execute("DELETE FROM sessions WHERE expires_at <= $1", {now});
     sql.Execute("DELETE FROM recovery_tokens WHERE expires_at <= $1", {now});
+    sql.Execute("DELETE FROM operator_sessions WHERE expires_at <= $1", {now});
     sql.Execute("DELETE FROM rate_limits WHERE window_start <= $1", {now - rateWindowMs});
   });
 }

@@ -19,9 +19,10 @@
 
 namespace server {
 
-// How a login finds its account: by a custom id, or by an Android or iOS device id.
-enum class LinkKind { CustomId, AndroidDevice, IosDevice };
-std::string_view LinkKindName(LinkKind kind);  // "custom", "android", "ios"
+// How a login finds its account: by a custom id, by an Android or iOS device id, or by the
+// stand-in operator's user id (the link made from a confirmed operator session).
+enum class LinkKind { CustomId, AndroidDevice, IosDevice, Operator };
+std::string_view LinkKindName(LinkKind kind);  // "custom", "android", "ios", "operator"
 
 struct AccountRecord {
   std::string id;
@@ -62,6 +63,26 @@ struct OutboxRecord {
   std::string templateId;
   std::string payload;
   int64_t createdAt = 0;
+};
+
+// A user of the stand-in card-room operator. The id is the operator's web id.
+struct OperatorUserRecord {
+  std::string id;
+  std::string username;
+  std::string email;
+  std::optional<std::string> passwordHash;  // none for a user made by a debug session
+  std::string birthDate;                    // "YYYY-MM-DD"
+  std::string market;
+  int64_t createdAt = 0;
+  std::optional<int64_t> rmCompletedAt;  // the real-money form was completed
+};
+
+struct OperatorSessionRecord {
+  std::string tokenHash;
+  std::string signatureHash;
+  std::string userId;
+  int64_t createdAt = 0;
+  int64_t expiresAt = 0;
 };
 
 // A game log the service accepted, ready to be stored.
@@ -201,6 +222,45 @@ class Store {
   std::vector<LeaderboardEntry> ScoresAround(const std::string& titleId,
                                              const std::string& statistic, int64_t periodKey,
                                              const std::string& accountId, int limit);
+
+  // --- the stand-in operator (store_operator.cpp)
+  enum class OperatorJoinResult { Added, UsernameTaken, EmailTaken };
+  OperatorJoinResult AddOperatorUser(const OperatorUserRecord& user, const std::string& usernameKey,
+                                     const std::string& emailKey);
+  std::optional<OperatorUserRecord> FindOperatorUser(const std::string& userId);
+  std::optional<OperatorUserRecord> FindOperatorUserByName(const std::string& usernameKey);
+  void AddOperatorSession(const OperatorSessionRecord& session);
+  // The session when it exists, has not ended and has not expired at `now`.
+  std::optional<OperatorSessionRecord> FindOperatorSession(const std::string& tokenHash, int64_t now);
+  void EndOperatorSession(const std::string& tokenHash, int64_t now);
+  // Keeps the form's details (JSON) and marks it completed; false for an unknown user.
+  bool CompleteRealMoneyForm(const std::string& userId, const std::string& detailsJson, int64_t now);
+
+  enum class OperatorLinkResult { Linked, AlreadyLinked, UserLinkedElsewhere, AccountLinkedElsewhere, NoAccount };
+  // Links the operator user to the account in the account's title, in one transaction. A new
+  // link also sets the account's display name to the operator user name and, when the account
+  // has no e-mail address and no other account of the title uses it, the operator's address.
+  OperatorLinkResult LinkOperatorUser(const std::string& accountId, const std::string& userId,
+                                      const std::string& displayName, const std::string& email,
+                                      const std::string& emailKey, int64_t now);
+  // The operator user linked to the account, when there is one.
+  std::optional<std::string> OperatorUserOf(const std::string& accountId);
+
+  struct PrizeClaim {
+    std::string accountId;
+    int64_t prizeIndex = 0;
+    std::string prizeId;
+    std::string operatorUserId;
+    std::string ipAddress;
+    std::string clientAddress;
+  };
+  enum class ClaimResult { Granted, AlreadyGranted, SlotTaken };
+  // Records the claim and writes it into the account's "ClaimedPrizes" player data (a JSON
+  // array of `slots` texts) in one transaction. The same prize claimed again in its slot is
+  // AlreadyGranted; another prize in a claimed slot is SlotTaken.
+  ClaimResult ClaimPrize(const PrizeClaim& claim, size_t slots, int64_t now);
+  // Claimed prize ids by slot (empty texts for the others), `slots` long.
+  std::vector<std::string> ClaimedPrizes(const std::string& accountId, size_t slots);
 
   // Deletes expired sessions and recovery tokens and ended rate-limit windows.
   void PurgeExpired(int64_t now, int64_t rateWindowMs);

@@ -34,6 +34,7 @@
 #include "engine/scene/preferences.h"
 #include "engine/scene/resources.h"
 #include "engine/ui/camera.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/input.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/screen.h"

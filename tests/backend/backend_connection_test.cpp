@@ -16,6 +16,8 @@
 #include "engine/scene/resources.h"
 #include "engine/scene/temp_folder.h"
 #include "engine/text/guid.h"
+#include "data/prizing_data.h"
+#include "framework/invoker/nq_invoker.h"
 #include "framework/zj_debug.h"
 #include "support/loopback_http_server.h"
 #include "ui/localization/localization_manager.h"
@@ -279,25 +281,84 @@ TEST_P(ConnectionTest, AFailedDeviceLoginReportsNameAndMessage) {
   EXPECT_FALSE(Prefs().HasKey(BackendConnection::DeviceIdKey));  // nothing stored for a failed login
 }
 
-// The prize data comes with the prizes; the operator's account service with the operator pages.
-TEST_P(ConnectionTest, OperationsTheServiceDoesNotOfferYetFailInALaterFrameAndKeepTheSession) {
+TEST_P(ConnectionTest, AnOperatorSessionLinksTheAccountLogsInByItAndClaimsAPrizeOnce) {
+  server_->Data().SetTitleData(kProd, "PrizeDefinitions",
+                               R"({"Definitions":[{"Id":"t5","Name":"Ticket 5 €"}],"PrizeAssignments":["t5","t5"]})",
+                               now_.load());
+  httplib::Client site(server_->BaseUrl());
+  auto joined = site.Post("/operator/api/join",
+                          R"({"Username":"Jeanne","Email":"jeanne@example.fr","Password":"correct horse","BirthDate":"1990-05-17"})",
+                          "application/json");
+  ASSERT_TRUE(joined && joined->status == 200) << (joined ? joined->body : "no answer");
+  auto session = nlohmann::json::parse(joined->body);
+  const std::string token = session["KQTK"], signature = session["KQSG"], webId = session["WBID"];
+  const std::string cookie = "KQTK=" + token + "; KQSG=" + signature + "; WBID=" + webId;
+
+  Outcome first;
+  auto operatorLogin = [&](Outcome& o) {
+    connection_->LoginWithOperatorSession(
+        token, signature, webId, [&o](const std::string& id) { ++o.callbacks, o.ok = true, o.accountId = id; },
+        [&o](const std::string& text, bool missing) { ++o.callbacks, o.text = text, o.missingAccount = missing; });
+    Wait(o);
+  };
+  operatorLogin(first);
+  EXPECT_FALSE(first.ok);
+  EXPECT_TRUE(first.missingAccount) << first.text;
+
   ASSERT_TRUE(Login().ok);
-  Outcome prizes, info, claim;
-  connection_->GetPrizingData([&](auto&&...) { ++prizes.callbacks, prizes.ok = true; },
-                              [&](const std::string& t) { ++prizes.callbacks, prizes.text = t; });
-  connection_->GetVardelUserInfo("203.0.113.7", "t", "s", "w", [&](auto&&...) { ++info.callbacks, info.ok = true; },
-                                 [&](PrizingErrorCodes c) { ++info.callbacks, info.code = static_cast<int>(c); });
-  connection_->ClaimPrizeRequest(0, "prize_1", "203.0.113.7", "t", "s", "w",
-                                 [&](auto&&...) { ++claim.callbacks, claim.ok = true; },
-                                 [&](PrizingErrorCodes c) { ++claim.callbacks, claim.code = static_cast<int>(c); });
-  EXPECT_EQ(prizes.callbacks + info.callbacks + claim.callbacks, 0);
-  Wait(prizes);
-  Wait(info);
-  Wait(claim);
-  EXPECT_EQ(prizes.text.rfind("NotAvailable ", 0), 0u) << prizes.text;
-  EXPECT_EQ(info.code, static_cast<int>(PrizingErrorCodes::BackendGetUserInfoError));
-  EXPECT_EQ(claim.code, static_cast<int>(PrizingErrorCodes::BackendClaimPrizeError));
-  EXPECT_EQ(connection_->GetConnectionState(), DataBackendConnectionState::Connected);
+  std::string deviceAccount = *connection_->GetAccountId();
+  Outcome linked = Call([&](auto ok, auto fail) { connection_->LinkOperatorAccount(token, signature, webId, ok, fail); });
+  ASSERT_TRUE(linked.ok) << linked.text;
+  EXPECT_EQ(connection_->GetUserName(), "Jeanne");
+  EXPECT_EQ(connection_->GetUserEmailAddress(), "jeanne@example.fr");
+  EXPECT_EQ(Prefs().GetString(BackendConnection::UserNameKey), "Jeanne");
+
+  auto userInfo = [&] {
+    Outcome o;
+    UserInfoResponse response;
+    connection_->GetVardelUserInfo("203.0.113.7", token, signature, webId,
+                                   [&](const UserInfoResponse& r) { ++o.callbacks, o.ok = true, response = r; },
+                                   [&](PrizingErrorCodes c) { ++o.callbacks, o.code = static_cast<int>(c); });
+    Wait(o);
+    EXPECT_TRUE(o.ok) << o.code;
+    return response;
+  };
+  auto claim = [&](int slot) {
+    Outcome o;
+    connection_->ClaimPrizeRequest(slot, "t5", "203.0.113.7", token, signature, webId,
+                                   [&](const std::string& text) { ++o.callbacks, o.ok = true, o.text = text; },
+                                   [&](PrizingErrorCodes c) { ++o.callbacks, o.code = static_cast<int>(c); });
+    Wait(o);
+    EXPECT_TRUE(o.ok) << o.code;
+    return nlohmann::json::parse(o.text, nullptr, false);
+  };
+  EXPECT_EQ(userInfo(), (UserInfoResponse{true, false, 0}));
+  EXPECT_EQ(claim(1)["errorCode"], 1);
+  auto form = site.Post("/operator/api/rmf", httplib::Headers{{"Cookie", cookie}},
+                        R"({"FirstName":"Jeanne","LastName":"Martin","BirthDate":"1990-05-17","Address":"12 rue des Lilas",)"
+                        R"("City":"Lyon","PostalCode":"69003","Country":"FR","IdNumber":"AB123456"})",
+                        "application/json");
+  ASSERT_EQ(form->status, 200) << form->body;
+  EXPECT_EQ(userInfo(), (UserInfoResponse{true, true, 0}));
+  EXPECT_EQ(claim(1)["prizeOkay"], true);
+
+  std::shared_ptr<PrizingData> prizes;
+  Outcome read;
+  connection_->GetPrizingData([&](std::shared_ptr<PrizingData> d) { ++read.callbacks, read.ok = true, prizes = d; },
+                              [&](const std::string& t) { ++read.callbacks, read.text = t; });
+  Wait(read);
+  ASSERT_TRUE(prizes) << read.text;
+  EXPECT_EQ(prizes->ClaimedPrizes, (std::vector<std::string>{"", "t5"}));
+
+  // The next start: the operator session finds the linked account.
+  connection_->LogoutAccount();
+  Reconnect();
+  Outcome again;
+  operatorLogin(again);
+  ASSERT_TRUE(again.ok) << again.text;
+  EXPECT_EQ(again.accountId, deviceAccount);
+  EXPECT_EQ(connection_->GetUserName(), "Jeanne");
+  EXPECT_EQ(Prefs().GetString(BackendConnection::DeviceTypeKey), "Android");
 }
 
 TEST_P(ConnectionTest, TheDataHubReachesTheServiceThroughTheConnection) {
@@ -354,6 +415,15 @@ TEST(ConnectionWebUrl, TheOperatorPageCarriesTheLocaleSegmentAndTheSourceCode) {
     bool fallback = !c.code || c.code->find_first_not_of(' ') == std::string::npos;
     EXPECT_EQ(capture.Contains(engine::LogLevel::Warning, "Falling back to default code: 12345678."), fallback) << c.url;
   }
+  // A template that is a path of the service: the stand-in operator it serves.
+  BackendSettings relative = TestSettings("http://127.0.0.1:8470");
+  relative.WebUrls[2] = "/operator/fr/{0}/?source={1}";
+  connection->UseSettings(relative);
+  connection->SetServiceUrl("http://127.0.0.1:8470");
+  LocalCache::PrizingType = PrizingType::France;
+  ASSERT_TRUE(localization->SetLanguage(SupportedLocales::French));
+  cache.InstallationAttributionCode = "40817263";
+  EXPECT_EQ(connection->GetWebURL(), "http://127.0.0.1:8470/operator/fr//?source=40817263");
   LocalCache::PrizingType = savedMarket;
   cache.InstallationAttributionCode.reset();
   engine::SetResourceRoot("");

@@ -53,6 +53,7 @@ struct ChallengeLine {
   std::string id;
   int32_t minScore = 0;
   std::vector<std::string> prerequisites = {};
+  std::string icon = {};  // the icon template's path
 };
 struct LevelLine {
   std::string name;
@@ -78,6 +79,7 @@ inline std::shared_ptr<ProgressionData> MakeLevels(MiniGames::GameType game,
         challenge->GameType = game;
         challenge->MinScore = c.minScore;
         challenge->IdsOfPrerequisites = c.prerequisites;
+        challenge->IconPrefab = c.icon;
         pair.ChallengeObj = challenge;
       }
       level.Challenges.push_back(std::move(pair));

@@ -97,10 +97,12 @@ const std::vector<std::pair<std::string, server::Service::Access>> kEndpoints = 
     {"POST /v1/titles/{titleId}/login/android-device", server::Service::Access::Public},
     {"POST /v1/titles/{titleId}/login/ios-device", server::Service::Access::Public},
     {"POST /v1/titles/{titleId}/login/email", server::Service::Access::Public},
+    {"POST /v1/titles/{titleId}/login/operator", server::Service::Access::Public},
     {"POST /v1/titles/{titleId}/account-recovery", server::Service::Access::Public},
     {"POST /v1/titles/{titleId}/account-recovery/complete", server::Service::Access::Public},
     {"POST /v1/session/logout", server::Service::Access::Session},
     {"POST /v1/account/credentials", server::Service::Access::Session},
+    {"POST /v1/account/link-operator", server::Service::Access::Session},
     {"POST /v1/account/display-name", server::Service::Access::Session},
     {"POST /v1/account/language", server::Service::Access::Session},
     {"POST /v1/player-data/set", server::Service::Access::Session},
@@ -114,6 +116,17 @@ const std::vector<std::pair<std::string, server::Service::Access>> kEndpoints = 
     {"POST /v1/scripts/ClaimPrizeRequest", server::Service::Access::Session},
     {"POST /v1/leaderboards/top", server::Service::Access::Session},
     {"POST /v1/leaderboards/around-player", server::Service::Access::Session},
+    {"GET /operator/static/tulve.js", server::Service::Access::Public},
+    {"GET /operator/static/tulve.css", server::Service::Access::Public},
+    {"GET /operator/static/responsive.css", server::Service::Access::Public},
+    {"POST /operator/api/login", server::Service::Access::Public},
+    {"POST /operator/api/join", server::Service::Access::Public},
+    {"POST /operator/api/logout", server::Service::Access::Public},
+    {"GET /operator/api/session", server::Service::Access::Public},
+    {"POST /operator/api/rmf", server::Service::Access::Public},
+    {"GET /operator/cashier/{market}", server::Service::Access::Public},
+    {"GET /operator/{market}", server::Service::Access::Public},
+    {"GET /operator/{market}/{locale}", server::Service::Access::Public},
 };
 
 TEST_P(ApiTest, EverySessionEndpointRefusesCallsWithoutAValidTicket) {
@@ -153,6 +166,8 @@ TEST_P(ApiTest, EverySessionEndpointRefusesCallsWithoutAValidTicket) {
       {"/v1/scripts/ClaimPrizeRequest", {{"Parameter", {{"PrizeIndex", 0}, {"PrizeId", "p"}}}}},
       {"/v1/leaderboards/top", {{"StatisticName", "VizoRevov_Daily"}, {"MaxResultsCount", 3}}},
       {"/v1/leaderboards/around-player", {{"StatisticName", "VizoRevov_Daily"}, {"MaxResultsCount", 3}}},
+      {"/v1/account/link-operator",
+       {{"Token", std::string(64, 'a')}, {"Signature", std::string(64, 'b')}, {"WebId", "0123456789ABCDEF"}}},
   };
   for (const auto& [route, access] : kEndpoints) {
     if (access != server::Service::Access::Session) continue;

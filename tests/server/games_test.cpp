@@ -549,19 +549,20 @@ TEST_P(GamesTest, AProductionServiceRefusesToSkipDays) {
   EXPECT_EQ(server_->Data().ClockOffset(p.id), 0);
 }
 
-TEST_P(GamesTest, TheOperatorScriptsAreNotAvailableYet) {
+// The operator scripts answer from the stand-in operator (tests/server/operator_test.cpp): here,
+// a session the operator does not know is no session.
+TEST_P(GamesTest, TheOperatorScriptsAnswerThatAnUnknownSessionIsNotSignedIn) {
   Player p = NewPlayer("operator");
   const Json cookies = {{"IpAddress", "203.0.113.7"}, {"Token", "t"}, {"Signature", "s"}, {"WebId", ""}};
   Json claim = cookies;
   claim["PrizeIndex"] = 2;
   claim["PrizeId"] = "prize_2";
-  for (const auto& [path, parameter] : {std::pair{"/v1/scripts/GetVardelUserInfo", cookies},
-                                        std::pair{"/v1/scripts/ClaimPrizeRequest", claim}}) {
-    ApiAnswer a = client_->Post(path, {{"Parameter", parameter}}, p.ticket);
-    EXPECT_EQ(a.status, 501) << a.raw;
-    EXPECT_EQ(a.body["errorName"], "NotAvailable");
-    EXPECT_NE(a.body["errorMessage"].get<std::string>().find("not available"), std::string::npos);
-  }
+  ApiAnswer info = client_->Post("/v1/scripts/GetVardelUserInfo", {{"Parameter", cookies}}, p.ticket);
+  ASSERT_EQ(info.status, 200) << info.raw;
+  EXPECT_EQ(info.body["Result"], (Json{{"signedIn", false}, {"rmOkay", false}, {"errorCode", 0}}));
+  ApiAnswer refused = client_->Post("/v1/scripts/ClaimPrizeRequest", {{"Parameter", claim}}, p.ticket);
+  ASSERT_EQ(refused.status, 200) << refused.raw;
+  EXPECT_EQ(refused.body["Result"], (Json{{"signedIn", false}, {"prizeOkay", false}, {"errorCode", 0}}));
   ApiAnswer bad = client_->Post("/v1/scripts/ClaimPrizeRequest", {{"Parameter", cookies}}, p.ticket);
   EXPECT_EQ(bad.status, 400);
   EXPECT_TRUE(bad.body["errorDetails"].contains("Parameter.PrizeIndex")) << bad.raw;

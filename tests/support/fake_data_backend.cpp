@@ -435,4 +435,33 @@ void FakeDataBackend::WritePlayerEvent(std::string eventName, std::string bodyJs
       [onFailure, message = a.message] { Run(onFailure, message); });
 }
 
+void FakeDataBackend::LoginWithOperatorSession(std::string token, std::string signature, std::string webId,
+                                               AccountIdCallback onSuccess,
+                                               EmailLoginFailureCallback onFailure) {
+  Record(BackendOp::LoginWithOperatorSession, {token, signature, webId});
+  FakeAnswer a = Take(BackendOp::LoginWithOperatorSession);
+  Answer(
+      a,
+      [this, onSuccess, id = a.text.value_or(operatorAccountId)] {
+        accountId = id;
+        userName = operatorUserName;
+        state = DataBackendConnectionState::Connected;
+        Run(onSuccess, id);
+      },
+      [onFailure, message = a.message, missing = a.missingAccount] { Run(onFailure, message, missing); });
+}
+
+void FakeDataBackend::LinkOperatorAccount(std::string token, std::string signature, std::string webId,
+                                          SuccessCallback onSuccess, FailureCallback onFailure) {
+  Record(BackendOp::LinkOperatorAccount, {token, signature, webId});
+  FakeAnswer a = Take(BackendOp::LinkOperatorAccount);
+  Answer(
+      a,
+      [this, onSuccess] {
+        userName = operatorUserName;
+        Run(onSuccess);
+      },
+      [onFailure, message = a.message] { Run(onFailure, message); });
+}
+
 }  // namespace testing_support

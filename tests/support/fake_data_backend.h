@@ -26,7 +26,8 @@
 //
 // Success payloads come from the answer when it carries one, else from the fake's state:
 // GetInitialAccountState reads the stored "LevelProgress" and "TutorialProgress"; the device
-// login gives `deviceAccountId`; an e-mail login gives `emailAccountId`.
+// login gives `deviceAccountId`; an e-mail login gives `emailAccountId`; an operator login gives
+// `operatorAccountId`; an operator link sets the user name to `operatorUserName`.
 
 #include <cstdint>
 #include <functional>
@@ -76,6 +77,8 @@ enum class BackendOp : int32_t {
   GetInitialAccountState = 26,
   SkipDays = 27,
   WritePlayerEvent = 28,
+  LoginWithOperatorSession = 29,
+  LinkOperatorAccount = 30,
 };
 ENGINE_ENUM(BackendOp, "BackendOp", SetBackendEnvironment, GetBackendEnvironment, GetAccountId,
             GetUserName, GetUserEmailAddress, GetTitleDataByKey, GetWebURL, CreateAccountOrLogin,
@@ -83,7 +86,8 @@ ENGINE_ENUM(BackendOp, "BackendOp", SetBackendEnvironment, GetBackendEnvironment
             RetrieveProximalRecords, GetConnectionState, ResetConnectionState, SetBackendLanguage,
             LogoutAccount, AddAccountDetails, SetEmailPreferences, GetStatsData, GetPrizingData,
             GetVardelUserInfo, ClaimPrizeRequest, SetClaimedPrizes, SetTutorialProgress,
-            SaveProgression, GetInitialAccountState, SkipDays, WritePlayerEvent)
+            SaveProgression, GetInitialAccountState, SkipDays, WritePlayerEvent,
+            LoginWithOperatorSession, LinkOperatorAccount)
 
 struct FakeAnswer {
   enum class Kind { Succeed, Fail, Lose };
@@ -179,6 +183,8 @@ class FakeDataBackend : public IDataBackend {
   DatabackendEnvironment environment = DatabackendEnvironment::Development;
   std::string deviceAccountId = "0123456789ABCDEF";
   std::string emailAccountId = "FEDCBA9876543210";
+  std::string operatorAccountId = "0A0B0C0D0E0F0102";
+  std::string operatorUserName = "Vardel player";
   std::string webUrl = "https://operator.invalid/account";
   std::map<std::string, std::string> titleData;
   std::map<std::string, std::string> playerData;
@@ -238,6 +244,10 @@ class FakeDataBackend : public IDataBackend {
   void SkipDays(int32_t days, SuccessCallback onSuccess, FailureCallback onFailure) override;
   void WritePlayerEvent(std::string eventName, std::string bodyJson, SuccessCallback onSuccess,
                         FailureCallback onFailure) override;
+  void LoginWithOperatorSession(std::string token, std::string signature, std::string webId,
+                                AccountIdCallback onSuccess, EmailLoginFailureCallback onFailure) override;
+  void LinkOperatorAccount(std::string token, std::string signature, std::string webId,
+                           SuccessCallback onSuccess, FailureCallback onFailure) override;
 
  private:
   struct Pending {

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -21,8 +23,13 @@ namespace testing_support {
 
 class VizoRevovBot {
  public:
-  VizoRevovBot(engine::World& world, VizoRevovScreen::ScreenParts parts, float frame = 1.0f / 60)
-      : world_(world), parts_(parts), frame_(frame) {}
+  // Where an object is on the screen, for the pointer; by default its world rectangle's centre
+  // (a screen-space canvas). The app's world-space canvas passes its camera's projection.
+  using ScreenPoint = std::function<engine::Vector2(engine::SceneObject*)>;
+
+  VizoRevovBot(engine::World& world, VizoRevovScreen::ScreenParts parts, float frame = 1.0f / 60,
+               ScreenPoint screenPoint = {})
+      : world_(world), parts_(parts), frame_(frame), screenPoint_(std::move(screenPoint)) {}
 
   // The board is dealt and takes input.
   bool BoardReady() const {
@@ -51,7 +58,7 @@ class VizoRevovBot {
   engine::Vector2 CellCentre(int cell) const {
     CardTile* tile = parts_.board->TileAt(cell);
     if (!tile) return {};
-    return Centre(tile->HitBox.Get());
+    return At(tile->HitBox.Get());
   }
   static engine::Vector2 Centre(engine::SceneObject* o) {
     return o->GetComponent<engine::RectTransform>()->WorldRect().center();
@@ -72,7 +79,7 @@ class VizoRevovBot {
   }
   void Tap(engine::SceneObject* button) {
     engine::InputState& input = engine::InputState::Of(world_);
-    const engine::Vector2 at = Centre(button);
+    const engine::Vector2 at = At(button);
     input.PointerDown(engine::kMouseLeft, at);
     world_.Step(frame_);
     input.PointerUp(engine::kMouseLeft, at);
@@ -94,9 +101,12 @@ class VizoRevovBot {
   }
 
  private:
+  engine::Vector2 At(engine::SceneObject* o) const { return screenPoint_ ? screenPoint_(o) : Centre(o); }
+
   engine::World& world_;
   VizoRevovScreen::ScreenParts parts_;
   float frame_;
+  ScreenPoint screenPoint_;
   GridSolver solver_;
 };
 

@@ -20,6 +20,21 @@ Vector2 Polar(float radius, float degrees) {
   return {0.5f + radius * std::cos(a), 0.5f + radius * std::sin(a)};
 }
 
+std::vector<Vector2> Arc(float radius, float fromDegrees, float toDegrees, int steps) {
+  std::vector<Vector2> points;
+  for (int i = 0; i <= steps; ++i)
+    points.push_back(Polar(radius, fromDegrees + (toDegrees - fromDegrees) * i / steps));
+  return points;
+}
+
+std::vector<Vector2> Star(float outer, float inner) {
+  std::vector<Vector2> points;
+  for (int i = 0; i < 10; ++i) points.push_back(Polar(i % 2 ? inner : outer, 90 + i * 36.0f));
+  return points;
+}
+
+}  // namespace
+
 engine::UIPolygon* Polygon(engine::SceneObject* parent, const std::string& name,
                            std::vector<Vector2> points, engine::Color color) {
   engine::SceneObject* object = engine::CreateUIObject(parent->world(), name, parent);
@@ -44,21 +59,6 @@ engine::UIPolyline* Polyline(engine::SceneObject* parent, const std::string& nam
   line->SetRaycastTarget(false);
   return line;
 }
-
-std::vector<Vector2> Arc(float radius, float fromDegrees, float toDegrees, int steps) {
-  std::vector<Vector2> points;
-  for (int i = 0; i <= steps; ++i)
-    points.push_back(Polar(radius, fromDegrees + (toDegrees - fromDegrees) * i / steps));
-  return points;
-}
-
-std::vector<Vector2> Star(float outer, float inner) {
-  std::vector<Vector2> points;
-  for (int i = 0; i < 10; ++i) points.push_back(Polar(i % 2 ? inner : outer, 90 + i * 36.0f));
-  return points;
-}
-
-}  // namespace
 
 engine::Color Theme(Role role) { return ColorPaletteManager::ThemeColor(role); }
 

@@ -12,6 +12,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -100,6 +101,14 @@ enum class IconKind {
 // The icon, filling `parent`'s rectangle (the caller places `parent`).
 engine::Graphic* Icon(engine::SceneObject* parent, const std::string& name, IconKind kind,
                       engine::Color color);
+
+// A filled polygon and a round-joined line stretched over `parent`, their points fractions of
+// its rectangle; no raycasts.
+engine::UIPolygon* Polygon(engine::SceneObject* parent, const std::string& name,
+                           std::vector<engine::Vector2> points, engine::Color color);
+engine::UIPolyline* Polyline(engine::SceneObject* parent, const std::string& name,
+                             std::vector<engine::Vector2> points, float thickness, bool closed,
+                             engine::Color color);
 
 // A round button of `size` (felt face, gold rim) with a `kind` icon of `iconSize` in its
 // middle, centred at `at` from `anchor` of the parent.

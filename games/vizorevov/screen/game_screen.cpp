@@ -18,6 +18,7 @@
 #include "games/vizorevov/screen/game_timer_view.h"
 #include "games/vizorevov/screen/grid_board.h"
 #include "games/vizorevov/screen/hand_legend.h"
+#include "games/vizorevov/screen/results_panel.h"
 #include "games/vizorevov/screen/scoring_visuals.h"
 #include "games/vizorevov/screen/screen_animations.h"
 #include "games/vizorevov/screen/vizorevov_main.h"
@@ -732,6 +733,7 @@ void RegisterTemplates(engine::TemplateRegistry& registry) {
   registry.Register(kCardTile, BuildCardTile);
   registry.Register(kLineSegment, BuildLineSegment);
   registry.Register(kLineEnd, BuildLineEnd);
+  RegisterResultsTemplates(registry);
   RegisterSettingsTemplates(registry);
 }
 

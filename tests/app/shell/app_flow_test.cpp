@@ -21,6 +21,7 @@
 #include "games/holdem/vuzoviziver/stats_data.h"
 #include "games/vizorevov/screen/game_screen.h"
 #include "backend/entry/play_screen_controller.h"
+#include "data/local_cache.h"
 #include "data/persistent_data_storage.h"
 #include "engine/scene/temp_folder.h"
 #include "engine/scene/templates.h"
@@ -138,7 +139,8 @@ TEST_P(AppFlow, FirstStartThroughTheLanguageChoiceToTheHomePagesAndASecondStartT
     ASSERT_TRUE(app.WaitForState("PrizingState"));
     app.Seconds(1.0f);
     app.Shoot(Name("prizes"));
-    ASSERT_TRUE(app.Tap("ChallengeIcon"));
+    // The real-prize build (the default) lists its chests first: a chest's info.
+    ASSERT_TRUE(app.Tap(LocalCache::BuildType == BuildType::RealPrizing ? "InfoButton" : "ChallengeIcon"));
     app.Seconds(0.4f);
     app.Shoot(Name("prizes-tooltip"));
     ASSERT_TRUE(app.Tap("BackButton"));

@@ -1,0 +1,36 @@
+#pragma once
+// Parts of web addresses, and the percent-encoding of values put into them.
+//
+// - `UrlEncode` keeps the unreserved characters (letters, digits, "-._~") and writes every other
+//   byte as %XX, so a value can never end its query argument or add another.
+// - `UrlDecode` turns %XX back into the byte (a malformed escape stays as it is); with
+//   `plusIsSpace` a "+" reads as a blank (form bodies), otherwise it stays a "+".
+// - `ParseUrl` splits "scheme://host[:port][/path][?query][#fragment]"; the host is lower-cased,
+//   the port is 0 when none is written. Nothing for a text without "scheme://".
+// - `QueryArguments` reads "a=1&b=x%20y" into decoded pairs, in order; an argument without "="
+//   has an empty value.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace engine::net {
+
+std::string UrlEncode(std::string_view text);
+std::string UrlDecode(std::string_view text, bool plusIsSpace = false);
+
+struct UrlParts {
+  std::string scheme;  // lower case
+  std::string host;    // lower case; may be empty ("webview://" messages carry their path here)
+  int port = 0;
+  std::string path;
+  std::string query;  // without "?"
+};
+std::optional<UrlParts> ParseUrl(std::string_view url);
+
+using QueryList = std::vector<std::pair<std::string, std::string>>;
+QueryList QueryArguments(std::string_view query, bool plusIsSpace = false);
+
+}  // namespace engine::net

@@ -1,0 +1,478 @@
+#include "engine/webview/webkit_platform.h"
+
+#include <webkit2/webkit2.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/net/url.h"
+#include "engine/scene/data_folder.h"
+#include "engine/scene/files.h"
+
+namespace engine {
+namespace {
+
+constexpr int kPumpLimit = 200;  // main-loop iterations per frame at most
+
+// A reference-counted link from GLib callbacks to a view: the view clears `view` when it goes,
+// so a late callback (a script result, a cookie stored) finds nothing to call.
+class WebKitView;
+struct ViewLink {
+  WebKitView* view = nullptr;
+};
+
+std::string HostOf(const char* url) {
+  if (!url) return {};
+  auto parts = net::ParseUrl(url);
+  return parts ? parts->host : std::string();
+}
+
+class WebKitPlatform;
+
+class WebKitView final : public INativeWebView {
+ public:
+  WebKitView(WebKitPlatform& platform, IWebViewSink& sink, WebKitWebContext* context, int width,
+             int height);
+  ~WebKitView() override;
+
+  void SetCookie(const std::string& url, const std::string& cookie) override;
+  void SetBackgroundColor(Color color) override;
+  void Load(const std::string& url) override;
+  void StopLoading() override;
+  void SetVisible(bool visible) override;
+  void SetOpacity(float alpha) override;
+  void EvaluateScript(const std::string& script, ScriptDone done) override;
+  void AddStartScript(const std::string& script) override;
+  void Snapshot(const std::string& path, SnapshotDone done) override;
+  std::string Url() const override;
+
+  // From the platform's scheme handler.
+  void Message(const std::string& raw, const std::string& originHost) {
+    sink_.MessagePosted(raw, originHost);
+  }
+  WebKitWebView* View() const { return view_; }
+  void CookieStored();
+
+ private:
+  static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+  static gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent event, gchar* uri,
+                               GError* error, gpointer self);
+  static gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
+                                 WebKitPolicyDecisionType type, gpointer self);
+  static void OnProcessEnded(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                             gpointer self);
+  static gboolean OnDelete(GtkWidget* widget, GdkEvent* event, gpointer self);
+  static gboolean OnKey(GtkWidget* widget, GdkEventKey* event, gpointer self);
+
+  WebKitPlatform& platform_;
+  IWebViewSink& sink_;
+  GtkWidget* window_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  WebKitUserContentManager* content_ = nullptr;
+  GCancellable* cancellable_ = nullptr;
+  std::shared_ptr<ViewLink> link_ = std::make_shared<ViewLink>();
+  int pendingCookies_ = 0;
+  std::string pendingLoad_;
+  bool quietFinish_ = false;
+};
+
+class WebKitPlatform final : public IWebPlatform {
+ public:
+  explicit WebKitPlatform(World& world) : world_(world) {}
+  ~WebKitPlatform() override;
+
+  std::unique_ptr<INativeWebView> CreateView(IWebViewSink& sink, std::string* error) override;
+  void ClearCookies() override;
+  void Pump() override;
+
+  WebKitCookieManager* Cookies() const { return cookies_; }
+  void Register(WebKitView* view) { views_.push_back(view); }
+  void Unregister(WebKitView* view) { std::erase(views_, view); }
+
+ private:
+  bool Start(std::string* error);
+  static void OnSchemeRequest(WebKitURISchemeRequest* request, gpointer self);
+
+  World& world_;
+  bool tried_ = false;
+  bool started_ = false;
+  std::string startError_;
+  WebKitWebsiteDataManager* data_ = nullptr;
+  WebKitWebContext* context_ = nullptr;
+  WebKitCookieManager* cookies_ = nullptr;
+  std::vector<WebKitView*> views_;
+};
+
+// --- the platform
+
+WebKitPlatform::~WebKitPlatform() {
+  if (context_) g_object_unref(context_);
+  if (data_) g_object_unref(data_);
+  // Lets the views' windows go before the process ends.
+  if (started_)
+    for (int i = 0; i < kPumpLimit && g_main_context_iteration(nullptr, FALSE); ++i) {
+    }
+}
+
+bool WebKitPlatform::Start(std::string* error) {
+  if (tried_) {
+    if (!started_ && error) *error = startError_;
+    return started_;
+  }
+  tried_ = true;
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) {
+    startError_ = "no X display (DISPLAY is not set)";
+    if (error) *error = startError_;
+    return false;
+  }
+  // The game window is an X11 window; GTK joins it there.
+  setenv("GDK_BACKEND", "x11", 0);
+  if (!gtk_init_check(nullptr, nullptr)) {
+    startError_ = "GTK cannot open the display " + std::string(display);
+    if (error) *error = startError_;
+    return false;
+  }
+  std::string folder = files::Join(PersistentDataPath(), "webview");
+  files::CreateDirectories(folder);
+  std::string dataFolder = files::Join(folder, "data"), cacheFolder = files::Join(folder, "cache");
+  data_ = webkit_website_data_manager_new("base-data-directory", dataFolder.c_str(),
+                                          "base-cache-directory", cacheFolder.c_str(), nullptr);
+  context_ = webkit_web_context_new_with_website_data_manager(data_);
+  cookies_ = webkit_website_data_manager_get_cookie_manager(data_);
+  std::string cookieFile = files::Join(folder, "cookies.sqlite");
+  webkit_cookie_manager_set_persistent_storage(cookies_, cookieFile.c_str(),
+                                               WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  webkit_cookie_manager_set_accept_policy(cookies_, WEBKIT_COOKIE_POLICY_ACCEPT_NO_THIRD_PARTY);
+  webkit_web_context_register_uri_scheme(context_, std::string(kWebMessageScheme).c_str(),
+                                         &WebKitPlatform::OnSchemeRequest, this, nullptr);
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(
+      webkit_web_context_get_security_manager(context_), std::string(kWebMessageScheme).c_str());
+  started_ = true;
+  return true;
+}
+
+std::unique_ptr<INativeWebView> WebKitPlatform::CreateView(IWebViewSink& sink, std::string* error) {
+  if (!Start(error)) return nullptr;
+  auto [width, height] = WebViews::Of(world_).WindowSize();
+  return std::make_unique<WebKitView>(*this, sink, context_, width, height);
+}
+
+void WebKitPlatform::ClearCookies() {
+  if (!data_) {
+    // Nothing started this run: the stored cookies are in the file.
+    std::string file = files::Join(files::Join(PersistentDataPath(), "webview"), "cookies.sqlite");
+    files::DeleteFile(file);
+    return;
+  }
+  webkit_website_data_manager_clear(data_, WEBKIT_WEBSITE_DATA_COOKIES, 0, nullptr, nullptr, nullptr);
+}
+
+void WebKitPlatform::Pump() {
+  if (!started_) return;
+  for (int i = 0; i < kPumpLimit && g_main_context_iteration(nullptr, FALSE); ++i) {
+  }
+}
+
+void WebKitPlatform::OnSchemeRequest(WebKitURISchemeRequest* request, gpointer self) {
+  auto* platform = static_cast<WebKitPlatform*>(self);
+  WebKitWebView* source = webkit_uri_scheme_request_get_web_view(request);
+  std::string raw = webkit_uri_scheme_request_get_uri(request);
+  std::string origin;
+  if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request))
+    if (const char* value = soup_message_headers_get_one(headers, "Origin")) origin = value;
+  std::string host = origin.empty() || origin == "null"
+                         ? HostOf(source ? webkit_web_view_get_uri(source) : nullptr)
+                         : HostOf(origin.c_str());
+  for (WebKitView* view : platform->views_)
+    if (view->View() == source) view->Message(raw, host);
+
+  GInputStream* body = g_memory_input_stream_new_from_data("", 0, nullptr);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(body, 0);
+  webkit_uri_scheme_response_set_content_type(response, "text/plain");
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  if (!origin.empty()) soup_message_headers_append(headers, "Access-Control-Allow-Origin", origin.c_str());
+  webkit_uri_scheme_response_set_http_headers(response, headers);
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(body);
+}
+
+// --- a view
+
+WebKitView::WebKitView(WebKitPlatform& platform, IWebViewSink& sink, WebKitWebContext* context,
+                       int width, int height)
+    : platform_(platform), sink_(sink) {
+  link_->view = this;
+  cancellable_ = g_cancellable_new();
+  content_ = webkit_user_content_manager_new();
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                       "user-content-manager", content_, nullptr));
+  g_object_ref_sink(view_);
+  WebKitSettings* settings = webkit_web_view_get_settings(view_);
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(&WebKitView::OnLoadChanged), this);
+  g_signal_connect(view_, "load-failed", G_CALLBACK(&WebKitView::OnLoadFailed), this);
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(&WebKitView::OnDecidePolicy), this);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&WebKitView::OnProcessEnded), this);
+
+  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(window_), "Account");
+  gtk_window_set_default_size(GTK_WINDOW(window_), width, height);
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  g_signal_connect(window_, "delete-event", G_CALLBACK(&WebKitView::OnDelete), this);
+  g_signal_connect(window_, "key-press-event", G_CALLBACK(&WebKitView::OnKey), this);
+  // Realised but not shown: pages load and run while the window is hidden.
+  gtk_widget_show(GTK_WIDGET(view_));
+  gtk_widget_realize(window_);
+  platform_.Register(this);
+}
+
+WebKitView::~WebKitView() {
+  platform_.Unregister(this);
+  link_->view = nullptr;
+  g_cancellable_cancel(cancellable_);
+  g_signal_handlers_disconnect_by_data(view_, this);
+  g_signal_handlers_disconnect_by_data(window_, this);
+  webkit_web_view_stop_loading(view_);
+  gtk_widget_destroy(window_);
+  g_object_unref(view_);
+  g_object_unref(content_);
+  g_object_unref(cancellable_);
+}
+
+void WebKitView::SetCookie(const std::string& url, const std::string& cookie) {
+  GUri* origin = g_uri_parse(url.c_str(), G_URI_FLAGS_NONE, nullptr);
+  if (!origin) {
+    log::Warning("WebView: a cookie for an address that does not parse was not set");
+    return;
+  }
+  SoupCookie* parsed = soup_cookie_parse(cookie.c_str(), origin);
+  g_uri_unref(origin);
+  if (!parsed) {
+    log::Warning("WebView: a cookie that does not parse was not set");
+    return;
+  }
+  ++pendingCookies_;
+  auto* link = new std::shared_ptr<ViewLink>(link_);
+  webkit_cookie_manager_add_cookie(
+      platform_.Cookies(), parsed, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        auto* held = static_cast<std::shared_ptr<ViewLink>*>(data);
+        GError* error = nullptr;
+        webkit_cookie_manager_add_cookie_finish(WEBKIT_COOKIE_MANAGER(source), result, &error);
+        if (error) {
+          log::Warning(std::string("WebView: a cookie was not stored: ") + error->message);
+          g_error_free(error);
+        }
+        if (WebKitView* view = (*held)->view) view->CookieStored();
+        delete held;
+      },
+      link);
+  soup_cookie_free(parsed);
+}
+
+void WebKitView::CookieStored() {
+  if (--pendingCookies_ > 0 || pendingLoad_.empty()) return;
+  std::string url = std::exchange(pendingLoad_, {});
+  Load(url);
+}
+
+void WebKitView::SetBackgroundColor(Color color) {
+  GdkRGBA rgba{color.r, color.g, color.b, color.a};
+  webkit_web_view_set_background_color(view_, &rgba);
+}
+
+void WebKitView::Load(const std::string& url) {
+  if (pendingCookies_ > 0) {
+    pendingLoad_ = url;
+    return;
+  }
+  webkit_web_view_load_uri(view_, url.c_str());
+}
+
+void WebKitView::StopLoading() {
+  pendingLoad_.clear();
+  webkit_web_view_stop_loading(view_);
+}
+
+void WebKitView::SetVisible(bool visible) {
+  if (visible)
+    gtk_widget_show_all(window_);
+  else
+    gtk_widget_hide(window_);
+}
+
+void WebKitView::SetOpacity(float alpha) { gtk_widget_set_opacity(window_, alpha); }
+
+void WebKitView::EvaluateScript(const std::string& script, ScriptDone done) {
+  struct Pending {
+    std::shared_ptr<ViewLink> link;
+    ScriptDone done;
+  };
+  auto* pending = new Pending{link_, std::move(done)};
+  webkit_web_view_evaluate_javascript(
+      view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, cancellable_,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        auto* pending = static_cast<Pending*>(data);
+        GError* error = nullptr;
+        JSCValue* value =
+            webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        ScriptResult out;
+        if (error) {
+          out.value = error->message;
+          g_error_free(error);
+        } else {
+          out.ok = true;
+          gchar* json = value && !jsc_value_is_undefined(value) ? jsc_value_to_json(value, 0) : nullptr;
+          out.value = json ? json : "null";
+          g_free(json);
+        }
+        if (value) g_object_unref(value);
+        if (pending->link->view && pending->done) pending->done(std::move(out));
+        delete pending;
+      },
+      pending);
+}
+
+void WebKitView::AddStartScript(const std::string& script) {
+  WebKitUserScript* user = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                                  nullptr, nullptr);
+  webkit_user_content_manager_add_script(content_, user);
+  webkit_user_script_unref(user);
+}
+
+void WebKitView::Snapshot(const std::string& path, SnapshotDone done) {
+  struct Pending {
+    std::shared_ptr<ViewLink> link;
+    std::string path;
+    SnapshotDone done;
+  };
+  auto* pending = new Pending{link_, path, std::move(done)};
+  webkit_web_view_get_snapshot(
+      view_, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, cancellable_,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        auto* pending = static_cast<Pending*>(data);
+        GError* error = nullptr;
+        cairo_surface_t* surface =
+            webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        bool written = false;
+        if (surface) {
+          written = cairo_surface_write_to_png(surface, pending->path.c_str()) == CAIRO_STATUS_SUCCESS;
+          cairo_surface_destroy(surface);
+        }
+        if (error) {
+          log::Warning(std::string("WebView: snapshot failed: ") + error->message);
+          g_error_free(error);
+        }
+        if (pending->link->view && pending->done) pending->done(written);
+        delete pending;
+      },
+      pending);
+}
+
+std::string WebKitView::Url() const {
+  const char* uri = webkit_web_view_get_uri(view_);
+  return uri ? uri : "";
+}
+
+void WebKitView::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
+  auto* me = static_cast<WebKitView*>(self);
+  std::string url = me->Url();
+  if (event == WEBKIT_LOAD_STARTED) {
+    me->sink_.PageStarted(url);
+  } else if (event == WEBKIT_LOAD_FINISHED) {
+    // A finish follows a failure too; the failure was the answer then.
+    if (me->quietFinish_) {
+      me->quietFinish_ = false;
+      return;
+    }
+    int status = 0;
+    if (WebKitWebResource* resource = webkit_web_view_get_main_resource(view))
+      if (WebKitURIResponse* response = webkit_web_resource_get_response(resource))
+        status = static_cast<int>(webkit_uri_response_get_status_code(response));
+    me->sink_.PageFinished(url, status);
+  }
+}
+
+gboolean WebKitView::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error,
+                                  gpointer self) {
+  auto* me = static_cast<WebKitView*>(self);
+  // The finish that follows is not a page.
+  me->quietFinish_ = true;
+  // A load that was stopped or replaced by the next one: nothing went wrong.
+  if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) return TRUE;
+  me->sink_.PageFailed(error ? error->code : 0, error ? error->message : "The page failed to load");
+  // Handled: WebKit would otherwise load its own error page later.
+  return TRUE;
+}
+
+gboolean WebKitView::OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
+                                    WebKitPolicyDecisionType type, gpointer self) {
+  auto* me = static_cast<WebKitView*>(self);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+  if (!uri || !WebViewMessage::Parse(uri)) return FALSE;
+  // A message posted by navigating: taken, and the page stays.
+  me->sink_.MessagePosted(uri, HostOf(webkit_web_view_get_uri(view)));
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+void WebKitView::OnProcessEnded(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
+  static_cast<WebKitView*>(self)->sink_.PageFailed(kWebProcessEnded, "The page's process ended");
+}
+
+gboolean WebKitView::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
+  static_cast<WebKitView*>(self)->sink_.CloseRequested();
+  return TRUE;  // the component decides whether the window hides
+}
+
+gboolean WebKitView::OnKey(GtkWidget*, GdkEventKey* event, gpointer self) {
+  if (event->keyval != GDK_KEY_Escape) return FALSE;
+  static_cast<WebKitView*>(self)->sink_.CloseRequested();
+  return TRUE;
+}
+
+}  // namespace
+
+std::unique_ptr<IWebPlatform> MakeWebKitPlatform(World& world) {
+  return std::make_unique<WebKitPlatform>(world);
+}
+
+}  // namespace engine
+
+// Memory that GTK, GLib, fontconfig and WebKit keep for the life of the process is not a leak
+// of ours: the leak checker of sanitizer builds reads this list (other builds never call it).
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n"
+         "leak:libgtk-3.so\n"
+         "leak:libgdk-3.so\n"
+         "leak:libglib-2.0.so\n"
+         "leak:libgobject-2.0.so\n"
+         "leak:libgio-2.0.so\n"
+         "leak:libjavascriptcoregtk-4.1.so\n"
+         "leak:libwebkit2gtk-4.1.so\n"
+         "leak:libpango\n"
+         "leak:libcairo.so\n"
+         "leak:libharfbuzz.so\n"
+         "leak:libatk\n"
+         "leak:libatspi.so\n"
+         "leak:libdbus-1.so\n"
+         "leak:libgdk_pixbuf\n"
+         "leak:libsoup-3.0.so\n"
+         "leak:libEGL\n"
+         "leak:libGLX\n"
+         "leak:libX11.so\n";
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The web views of this platform: WebKitGTK 4.1, each view in a GTK window of its own, GTK on
+// X11, its main loop pumped from the frame loop (a bounded number of iterations per frame,
+// never blocking).
+//
+// - GTK starts when the first view is made (the game's SDL window is open by then). No display,
+//   or GTK failing to start: no view (the reason names what is missing).
+// - One website data manager for the run, with its data, cache and cookie store ("cookies.sqlite",
+//   cookies with a max-age survive a restart) under "<persistent data folder>/webview".
+// - Page messages arrive through the "webview" URL scheme; the answer allows the posting origin
+//   (the scheme is CORS-enabled). A top-level navigation to the scheme is a message too and does
+//   not replace the page. The origin named to the view is the Origin header's host, else the
+//   host of the page shown.
+// - A failed load is reported and WebKit's own error page is not shown; a load that was stopped
+//   or replaced by the next one reports nothing. Remote inspection of pages is off.
+// - Every WebKit call happens on the main thread, inside the view's calls or the pump.
+
+#include <memory>
+
+#include "engine/webview/web_view.h"
+
+namespace engine {
+
+std::unique_ptr<IWebPlatform> MakeWebKitPlatform(World& world);
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+#pragma once
+// The stand-in card-room operator's web pages: its account page (log in, join, the real-money
+// form's dialog, log out), its cashier page (the real-money form), their script and styles.
+// The page texts come in the game's seven languages; the "LANG" cookie picks one (English
+// otherwise).
+//
+// What the game's web view relies on (its injected scripts reshape these pages):
+// - the account page's root element "rgAccount" (no form inside it), its "userInfo" box and its
+//   "oneThird" buttons; the maintenance notice "serverDownForm" when the site is down;
+// - every dialog is a "tulve-modal" holding one named form ("loginForm", "accountForm",
+//   "dobForm", "eulaForm", "forgotPasswordForm"; "sessionInfoForm" greets a returning player);
+//   while one is open the body has the class "modal-open" and a "modal-backdrop in" lies
+//   behind it; close buttons are "btn" with ng-click "close()", back buttons "btn previous";
+// - document events "logInRequest", "openCreateAccountRequest", "openRmfRequest",
+//   "logOutRequest"; window events "submit" (bubbling from the forms), "loggedIn" (detail:
+//   username, email, KQTK, KQSG, WBID, fl), "loginError", "loggedOut";
+// - the real-money form opens as the iframe "cashierid" added to the body; the cashier page
+//   has "container-fluid" and a "cashier module rmf" element;
+// - the stylesheet ".../responsive.css".
+
+#include <string>
+#include <string_view>
+
+namespace server::operator_pages {
+
+// Text made safe inside HTML text and attribute values.
+std::string HtmlEscape(std::string_view text);
+
+// `market`: "de", "es", "fr" or "int"; `language`: a locale code; `source`: the affiliate code.
+std::string AccountPage(std::string_view market, std::string_view language, std::string_view source,
+                        bool maintenance);
+std::string CashierPage(std::string_view market, std::string_view language);
+
+// The shared script and the two stylesheets.
+std::string_view Script();
+std::string_view Styles();
+std::string_view ResponsiveStyles();
+
+}  // namespace server::operator_pages

@@ -1,0 +1,315 @@
+// The prizes screen: building the grid, the chests' states, the claim flow and its failures,
+// the chest popup, the store link, and the Spanish legal notice.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "data/player_files.h"
+#include "data/prizes/prize_screen_fixture.h"
+#include "ui/localization/supported_locales.h"
+
+using testing_support::BackendOp;
+using testing_support::FakeAnswer;
+using testing_support::PrizeScreenFixture;
+using State = PrizingGridElement::PrizingStates;
+
+namespace {
+
+struct PrizeWidgetsTest : PrizeScreenFixture {
+  // Authentication answers.
+  void AuthSucceeds() {
+    ASSERT_FALSE(auth->pendingSuccess.empty());
+    auto done = auth->pendingSuccess.front();
+    auth->pendingSuccess.pop_front();
+    auth->pendingFailure.pop_front();
+    done();
+  }
+  void AuthFails(PrizingErrorCodes code) {
+    ASSERT_FALSE(auth->pendingFailure.empty());
+    auto fail = auth->pendingFailure.front();
+    auth->pendingSuccess.pop_front();
+    auth->pendingFailure.pop_front();
+    fail(code);
+  }
+  void Logout(bool ok) {
+    ASSERT_FALSE(auth->logoutSuccess.empty());
+    auto success = auth->logoutSuccess.front();
+    auto failure = auth->logoutFailure.front();
+    auth->logoutSuccess.pop_front();
+    auth->logoutFailure.pop_front();
+    if (ok && success) success();
+    if (!ok && failure) failure();
+  }
+  bool ScreenRestored() const {
+    return header->IsShowing() && grid->Owner()->GetComponent<engine::CanvasGroup>()->BlocksRaycasts() &&
+           !webBackground->ActiveSelf() && !spinner->Owner()->ActiveSelf();
+  }
+  // Claims slot `i` up to the claim answer; the intro popup is passed first.
+  void ClaimUpToTheAnswer(size_t i, const std::string& answer) {
+    backend.Script(BackendOp::ClaimPrizeRequest, FakeAnswer::Success().WithText(answer));
+    Tap(i);
+    if (onePopup->IsOpen()) PressPopup();
+    AuthSucceeds();
+    ASSERT_EQ(backend.CallCount(BackendOp::ClaimPrizeRequest), 1);
+  }
+};
+
+}  // namespace
+
+TEST_F(PrizeWidgetsTest, WithoutPrizeDataTheOfflineMessageShowsAndALaterLoadBuildsTheGrid) {
+  screen->Initialize(nullptr);
+  EXPECT_TRUE(grid->_offlineMessage->Owner()->ActiveSelf());
+  EXPECT_TRUE(grid->_retryButton->IsInteractable());
+  EXPECT_TRUE(grid->Elements().empty());
+  EXPECT_FALSE(webAccountScreen->ActiveSelf());
+  grid->_retryButton->Press();
+  EXPECT_FALSE(grid->_retryButton->IsInteractable());
+
+  Show();
+  EXPECT_FALSE(grid->_offlineMessage->Owner()->ActiveSelf());
+  EXPECT_EQ(grid->Elements().size(), 12u);
+  // Built once: a second set-up only plays the grid again.
+  Show();
+  EXPECT_EQ(grid->Elements().size(), 12u);
+}
+
+TEST_F(PrizeWidgetsTest, ElementsPairChallengesAndSlotsAndCountTheUnclaimedOnes) {
+  Complete(4);
+  // Ten slots for twelve challenges; slot 1 claimed on the back end.
+  auto data = PrizingData::Deserialize(
+      R"({"Definitions":[{"Id":"t","Name":"Ticket 5 €"}],"PrizeAssignments":["t","t","t","t","t","t","t","t","gone","t"]})",
+      std::vector<std::string>{"", "t"});
+  screen->Initialize(data);
+  ASSERT_EQ(grid->Elements().size(), 10u);
+  EXPECT_EQ(Element(0)->State(), State::Chest);
+  EXPECT_EQ(Element(1)->State(), State::Opened);
+  EXPECT_EQ(Element(3)->State(), State::Chest);
+  EXPECT_EQ(Element(4)->State(), State::Locked);
+  EXPECT_EQ(Element(8)->State(), State::Locked);  // no catalogue entry
+  EXPECT_FALSE(Element(8)->TooltipInstance());
+  EXPECT_EQ(Element(0)->_ticketName->Text(), "Ticket 5 €");
+  // A locked one says how to unlock it; an open chest's tooltip is off until claimed.
+  EXPECT_NE(Element(4)->TooltipInstance()->_tooltipText->Text().find("5"), std::string::npos);
+  EXPECT_FALSE(Element(0)->TooltipInstance()->Enabled());
+  Wait(0.1f);
+  std::vector<std::string> viewed = Events("prizes_viewed");
+  ASSERT_EQ(viewed.size(), 1u);
+  EXPECT_NE(viewed[0].find("\"unclaimed_prizes\":3"), std::string::npos) << viewed[0];
+}
+
+TEST_F(PrizeWidgetsTest, TheFirstChestExplainsItselfBeforeTheClaimStarts) {
+  Complete(2);
+  Show();
+  Tap(2);  // locked: nothing
+  EXPECT_FALSE(onePopup->IsOpen());
+  Tap(0);
+  ASSERT_TRUE(onePopup->IsOpen());
+  EXPECT_NE(PopupText().find("prize chest"), std::string::npos) << PopupText();
+  EXPECT_EQ(auth->authentications, 0);
+  PressPopup();
+  EXPECT_EQ(auth->authentications, 1);
+  EXPECT_FALSE(header->IsShowing());
+  EXPECT_TRUE(webBackground->ActiveSelf());
+  EXPECT_TRUE(spinner->Owner()->ActiveSelf());
+  EXPECT_FALSE(grid->Owner()->GetComponent<engine::CanvasGroup>()->BlocksRaycasts());
+  EXPECT_EQ(engine::AudioToolkit::Instance().CurrentMusic(), "qr_audio_music_fe_scoreScreen_v1");
+  AuthFails(PrizingErrorCodes::NeedToLoginToAccountWarning);
+  EXPECT_TRUE(ScreenRestored());
+  PressPopup();
+  // The next chest starts at once.
+  Tap(1);
+  EXPECT_FALSE(onePopup->IsOpen());
+  EXPECT_EQ(auth->authentications, 2);
+}
+
+TEST_F(PrizeWidgetsTest, EveryFailureShowsItsKeyAndNumber) {
+  Complete(1);
+  Show();
+  ASSERT_TRUE(hub->IsFirstTimeOpeningChest());  // the intro is spent
+  struct Case {
+    std::function<void(PrizeWidgetsTest&)> fail;
+    std::string key;
+    std::string number;
+  };
+  const std::vector<Case> cases = {
+      {[](PrizeWidgetsTest& t) { t.AuthFails(PrizingErrorCodes::NeedToCompleteRealMoneyForm); }, "prizing_real_money_form", "8"},
+      {[](PrizeWidgetsTest& t) { t.AuthFails(PrizingErrorCodes::NeedToCreateAccountWarning); }, "prizing_create_account", "7"},
+      {[](PrizeWidgetsTest& t) { t.AuthFails(PrizingErrorCodes::NeedToLoginToAccountWarning); }, "prizing_login_account", "6"},
+      {[](PrizeWidgetsTest& t) { t.AuthFails(PrizingErrorCodes::FailedToResolveClientIp); }, "server_error_vardel", "2"},
+      {[](PrizeWidgetsTest& t) { t.AuthFails(PrizingErrorCodes::TulvePageTimeout); }, "server_error_vardel", "11"},
+      // The claim request failing, whatever its code: E5, and the page logs out unawaited.
+      {[](PrizeWidgetsTest& t) {
+         t.backend.Script(BackendOp::ClaimPrizeRequest, FakeAnswer::Failure().WithPrizingError(PrizingErrorCodes::NotLoggedInToVardel));
+         t.AuthSucceeds();
+         t.Wait(0.1f);
+         EXPECT_EQ(t.auth->logouts, 1);
+         t.Logout(true);
+       },
+       "server_error_vardel", "5"},
+  };
+  for (const Case& c : cases) {
+    auth->logouts = 0;
+    backend.ClearCalls();
+    Tap(0);
+    c.fail(*this);
+    Wait(0.1f);
+    EXPECT_TRUE(ScreenRestored()) << c.number;
+    ASSERT_TRUE(onePopup->IsOpen()) << c.number;
+    EXPECT_EQ(PopupText(), localization->GetString(c.key) + "\nE" + c.number);
+    EXPECT_EQ(Element(0)->State(), State::Chest);
+    PressPopup();
+  }
+}
+
+TEST_F(PrizeWidgetsTest, ARefusedClaimShowsItsOwnCodeOrFive) {
+  Complete(1);
+  Show();
+  (void)hub->IsFirstTimeOpeningChest();
+  const std::pair<std::string, std::string> cases[] = {
+      {R"({"signedIn":true,"prizeOkay":false,"errorCode":11000})", "11000"},
+      {R"({"signedIn":true,"prizeOkay":false,"errorCode":1})", "1"},
+      {R"({"signedIn":true,"prizeOkay":false,"errorCode":0})", "5"},
+      {R"({"signedIn":true,"prizeOkay":false,"errorCode":42})", "5"},
+      {"not json", "5"},
+  };
+  for (const auto& [answer, number] : cases) {
+    backend.ClearCalls();
+    ClaimUpToTheAnswer(0, answer);
+    Wait(0.1f);
+    Logout(true);
+    Wait(0.05f);
+    ASSERT_TRUE(onePopup->IsOpen()) << answer;
+    EXPECT_EQ(PopupText(), localization->GetString("server_error_vardel") + "\nE" + number) << answer;
+    EXPECT_TRUE(ScreenRestored());
+    PressPopup();
+  }
+  EXPECT_FALSE(std::filesystem::exists(PrizingData::LocalFilePath()));
+}
+
+TEST_F(PrizeWidgetsTest, AGrantedClaimOpensTheChestRecordsTheSlotAndCountsEvenWhenTheLogoutFails) {
+  Complete(3);
+  auto data = Show();
+  (void)hub->IsFirstTimeOpeningChest();
+  backend.ClearCalls();
+  backend.Script(BackendOp::ClaimPrizeRequest, FakeAnswer::Success().WithText(R"({"signedIn":true,"prizeOkay":true,"errorCode":0})"));
+  Tap(2);
+  AuthSucceeds();
+  ASSERT_EQ(backend.CallCount(BackendOp::ClaimPrizeRequest), 1);
+  EXPECT_EQ(backend.LastCall(BackendOp::ClaimPrizeRequest)->args[0], "2");
+  EXPECT_EQ(backend.LastCall(BackendOp::ClaimPrizeRequest)->args[1], "bonus_20");
+  Wait(0.1f);
+  EXPECT_FALSE(chestPopup->IsOpen());  // the answer waits for the page logout
+  Logout(false);
+  EXPECT_TRUE(ScreenRestored() || !header->IsShowing());
+  ASSERT_TRUE(chestPopup->IsOpen());
+  EXPECT_FALSE(onePopup->IsOpen());
+  // Recorded at once, before the popup closes.
+  EXPECT_EQ(env.dir.Get("ClaimedPrizes.json"), R"(["","","bonus_20","","","","","","","","",""])");
+  EXPECT_EQ(data->ClaimedPrizes[2], "bonus_20");
+  Wait(0.05f);
+  EXPECT_EQ(Events("prize_box_opened").size(), 1u);
+  EXPECT_NE(Events("prize_box_opened")[0].find("Bonus 20"), std::string::npos);
+  EXPECT_EQ(chestPopup->Chest()->_ticketPrizeLabel->Text(), "Bonus 20 €");
+  EXPECT_EQ(Element(2)->State(), State::Chest);
+
+  // Taps while the chest enters only click; the first accepted tap opens it.
+  engine::AudioToolkit& audio = engine::AudioToolkit::Instance();
+  audio.ClearPlayLog();
+  chestPopup->_continueButton->Press();
+  EXPECT_EQ(audio.CountPlays("NQ_Larkmoor_Menu_Click"), 1);
+  EXPECT_EQ(audio.CountPlays("NQ_Larkmoor_Prize"), 0);
+  Wait(1.1f);
+  chestPopup->_continueButton->Press();
+  EXPECT_EQ(audio.CountPlays("NQ_Larkmoor_Prize"), 1);
+  Wait(0.5f);
+  chestPopup->_continueButton->Press();  // still opening: a click only
+  EXPECT_EQ(Element(2)->State(), State::Chest);
+  Wait(0.6f);
+  EXPECT_EQ(Element(2)->State(), State::Opened);
+  EXPECT_TRUE(chestPopup->IsOpen());
+  chestPopup->_continueButton->Press();
+  EXPECT_EQ(audio.CurrentMusic(), "jazz_relaxed_kit_demo_3");
+  EXPECT_FALSE(header->IsShowing());
+  Wait(1.1f);
+  EXPECT_FALSE(chestPopup->IsOpen());
+  EXPECT_TRUE(header->IsShowing());
+  EXPECT_EQ(chestPopup->_templateContainer->ChildCount(), 0u);
+  EXPECT_EQ(audio.CountPlays("NQ_Larkmoor_Menu_Click"), 4);
+}
+
+TEST_F(PrizeWidgetsTest, ARefusedClaimWhoseLogoutFailedShowsE16AndRecordsNothing) {
+  Complete(1);
+  Show();
+  (void)hub->IsFirstTimeOpeningChest();
+  ClaimUpToTheAnswer(0, R"({"signedIn":true,"prizeOkay":false,"errorCode":11000})");
+  Wait(0.1f);
+  Logout(false);
+  ASSERT_TRUE(onePopup->IsOpen());
+  EXPECT_EQ(PopupText(), localization->GetString("server_error_vardel") + "\nE16");
+  EXPECT_FALSE(std::filesystem::exists(PrizingData::LocalFilePath()));
+}
+
+TEST_F(PrizeWidgetsTest, TheClaimedTooltipLinksToTheMarketsStorePage) {
+  Complete(1);
+  Show({std::vector<std::string>{"freeroll_5"}});
+  ASSERT_EQ(Element(0)->State(), State::Opened);
+  Tooltip* tooltip = Element(0)->TooltipInstance();
+  ASSERT_TRUE(tooltip && tooltip->Enabled());
+  ASSERT_TRUE(tooltip->_hyperlink);
+  PrizingType saved = LocalCache::PrizingType;
+  const std::pair<PrizingType, std::vector<std::string>> cases[] = {
+      {PrizingType::France, {"https://apps.store.invalid/details?id=fr.vardel.poker"}},
+      {PrizingType::Spain, {"https://apps.store.invalid/details?id=es.vardel.poker"}},
+      {PrizingType::Generic, {}},
+      {PrizingType::Germany, {}},
+  };
+  for (const auto& [market, pages] : cases) {
+    opened.clear();
+    LocalCache::PrizingType = market;
+    tooltip->_hyperlink->OnLinkClicked.Invoke("store");
+    EXPECT_EQ(opened, pages);
+  }
+  LocalCache::PrizingType = saved;
+}
+
+TEST_F(PrizeWidgetsTest, TheFreeBuildHidesThePrizeGrid) {
+  BuildType saved = LocalCache::BuildType;
+  LocalCache::BuildType = BuildType::F2P;
+  Show();
+  EXPECT_FALSE(grid->Owner()->ActiveSelf());
+  EXPECT_FALSE(screen->_scrollView->Enabled());
+  EXPECT_TRUE(grid->Elements().empty());
+  LocalCache::BuildType = saved;
+}
+
+TEST_F(PrizeWidgetsTest, TheSpanishNoticeShowsTheFixedTextOutsideEnglishAndSpanish) {
+  engine::TemplateRegistry& templates = engine::TemplateRegistry::Of(world);
+  for (SupportedLocales locale : {SupportedLocales::French, SupportedLocales::English, SupportedLocales::Spanish}) {
+    ASSERT_TRUE(localization->SetLanguage(locale));
+    auto* notice = templates.Instantiate<SpainPrizingPopup>(kSpainPrizingPopupTemplate, canvas.object);
+    Wait(0.1f);
+    const std::string text = notice->_noticeText->Text();
+    if (locale == SupportedLocales::French)
+      EXPECT_EQ(text, SpainPrizingPopup::FixedSpanishText());
+    else
+      EXPECT_EQ(text, localization->GetString("spain_notice_text"));
+    Wait(0.3f);
+    EXPECT_TRUE(notice->_scrollView->Enabled());
+    world.DestroyImmediate(notice->Owner());
+  }
+}
+
+TEST_F(PrizeWidgetsTest, ConfirmingTheNoticeOfflineStoresItInTheLocalProgression) {
+  backend.state = DataBackendConnectionState::NotConnected;
+  auto* notice = engine::TemplateRegistry::Of(world).Instantiate<SpainPrizingPopup>(kSpainPrizingPopupTemplate, canvas.object);
+  Wait(0.3f);
+  engine::Handle<SpainPrizingPopup> handle(notice);
+  notice->OnConfirmButton();
+  EXPECT_TRUE(Record().HasConfimedSpainRMPopup);
+  EXPECT_NE(env.dir.Get(std::string(PlayerFiles::ProgressionFile)).find("\"HasConfimedSpainRMPopup\":true"), std::string::npos);
+  EXPECT_EQ(backend.CallCount(BackendOp::SaveProgression), 0);
+  EXPECT_TRUE(handle);  // it hides first
+  Wait(0.4f);
+  EXPECT_FALSE(handle);
+}

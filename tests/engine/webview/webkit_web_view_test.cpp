@@ -1,0 +1,172 @@
+// The real web view (WebKitGTK) on pages of a loopback server. Needs an X display: scripts/test
+// runs these under Xvfb; a web view that cannot start fails the test.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/scene/data_folder.h"
+#include "engine/webview/web_view.h"
+#include "support/loopback_http_server.h"
+#include "engine/scene/temp_folder.h"
+
+using engine::ScriptResult;
+using engine::WebView;
+using engine::WebViewMessage;
+using testing_support::LoopbackHttpServer;
+
+namespace {
+
+constexpr const char* kPage = R"html(<!doctype html>
+<html><head><title>Stand-in</title></head>
+<body style="background:#123;color:#fff;font:32px sans-serif">
+<div id="rgAccount">Account</div>
+<script>
+  window.addEventListener('load', function () {
+    webview.post('ready?cookie=' + encodeURIComponent(document.cookie) + '&name=Ren%C3%A9');
+  });
+</script>
+</body></html>)html";
+
+struct RealWebView : ::testing::Test {
+  TempFolder data;
+  LoopbackHttpServer server{[](const httplib::Request& req, httplib::Response& res) {
+    if (req.path == "/page") res.set_content(kPage, "text/html; charset=utf-8");
+    else res.status = 404;
+  }};
+  engine::World world;
+  WebView* view = nullptr;
+  std::vector<WebViewMessage> messages;
+  std::vector<std::string> finished;
+  std::vector<std::pair<int, std::string>> errors;
+
+  void SetUp() override {
+    engine::SetPersistentDataPath(data.path());
+    view = world.CreateObject("Web")->AddComponent<WebView>();
+    world.Step(0);
+    ASSERT_TRUE(view->HasNativeView()) << "the web view cannot start: " << view->UnavailableReason();
+    view->SetAllowedMessageHosts({"127.0.0.1"});
+    view->OnMessageReceived.Add([this](const WebViewMessage& m) { messages.push_back(m); });
+    view->OnPageFinished.Add([this](const std::string& url, int status) {
+      finished.push_back(url + " " + std::to_string(status));
+    });
+    view->OnPageErrorReceived.Add([this](int code, const std::string& message) {
+      errors.emplace_back(code, message);
+    });
+  }
+  void TearDown() override { engine::SetPersistentDataPath(""); }
+
+  // Pumps frames with real time passing until `done` or `seconds` passed.
+  bool PumpUntil(const std::function<bool()>& done, double seconds = 20) {
+    auto start = std::chrono::steady_clock::now();
+    while (!done()) {
+      if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(seconds)) return false;
+      world.Step(1.0f / 60);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+  ScriptResult Run(const std::string& script) {
+    ScriptResult result;
+    bool answered = false;
+    view->EvaluateJavaScript(script, [&](const ScriptResult& r) {
+      result = r;
+      answered = true;
+    });
+    EXPECT_TRUE(PumpUntil([&] { return answered; })) << script;
+    return result;
+  }
+};
+
+}  // namespace
+
+TEST_F(RealWebView, CookiesScriptsAndMessagesOfARealPage) {
+  const std::string url = server.Url("/page");
+  view->SetCookie(url, "geoip_country=FR");
+  view->SetCookie(url, "LANG=fr");
+  view->Load(url);
+  ASSERT_TRUE(PumpUntil([&] { return !messages.empty(); })) << "no message from the page";
+  EXPECT_EQ(messages[0].path, "ready");
+  std::string cookie = messages[0].Argument("cookie").value_or("");
+  EXPECT_NE(cookie.find("geoip_country=FR"), std::string::npos) << cookie;
+  EXPECT_NE(cookie.find("LANG=fr"), std::string::npos) << cookie;
+  EXPECT_EQ(messages[0].Argument("name"), "René");
+  ASSERT_TRUE(PumpUntil([&] { return !finished.empty(); }));
+  EXPECT_EQ(finished[0], url + " 200");
+
+  EXPECT_EQ(Run("1 + 2").value, "3");
+  EXPECT_EQ(Run("document.getElementById('rgAccount').textContent").value, "\"Account\"");
+  ScriptResult thrown = Run("throw new Error('no such thing')");
+  EXPECT_FALSE(thrown.ok);
+
+  // Posting by navigating: a message, and the page stays.
+  Run("location.href = 'webview://enter_loginForm?src=' + encodeURIComponent('http://x/?a=1')");
+  ASSERT_TRUE(PumpUntil([&] { return messages.size() >= 2; }));
+  EXPECT_EQ(messages[1].path, "enter_loginForm");
+  EXPECT_EQ(messages[1].Argument("src"), "http://x/?a=1");
+  // Several posts in one go arrive in order.
+  Run("webview.post('one'); webview.post('two'); webview.post('three');");
+  ASSERT_TRUE(PumpUntil([&] { return messages.size() >= 5; }));
+  EXPECT_EQ(messages[2].path, "one");
+  EXPECT_EQ(messages[4].path, "three");
+  EXPECT_EQ(Run("document.getElementById('rgAccount') !== null").value, "true");
+  EXPECT_EQ(view->Url(), url);
+  EXPECT_TRUE(errors.empty());
+
+  // A snapshot of the shown page.
+  ASSERT_TRUE(view->Show(false, 0));
+  bool written = false, answered = false;
+  const std::string png = data / "page.png";
+  view->Snapshot(png, [&](bool ok) {
+    written = ok;
+    answered = true;
+  });
+  ASSERT_TRUE(PumpUntil([&] { return answered; }));
+  EXPECT_TRUE(written);
+  EXPECT_GT(std::filesystem::file_size(png), 100u);
+}
+
+TEST_F(RealWebView, PagesOfOtherHostsCannotPost) {
+  engine::LogCapture log;
+  const std::string url = "http://localhost:" + std::to_string(server.Port()) + "/page";
+  view->Load(url);
+  ASSERT_TRUE(PumpUntil([&] { return !finished.empty(); }));
+  ASSERT_TRUE(PumpUntil([&] { return log.Contains(engine::LogLevel::Warning, "localhost"); }, 10));
+  world.Step(1.0f / 60);
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(RealWebView, AFailedLoadIsReportedOnceWithoutAnErrorPage) {
+  view->Load(LoopbackHttpServer::RefusedUrl("/page"));
+  ASSERT_TRUE(PumpUntil([&] { return !errors.empty(); }));
+  // Time for an error page to arrive if one were loaded.
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
+  PumpUntil([&] { return std::chrono::steady_clock::now() > until; });
+  EXPECT_EQ(errors.size(), 1u);
+  EXPECT_TRUE(finished.empty());
+
+  // The view goes on: the next page loads.
+  view->Load(server.Url("/page"));
+  ASSERT_TRUE(PumpUntil([&] { return !finished.empty(); }));
+  EXPECT_EQ(errors.size(), 1u);
+}
+
+TEST_F(RealWebView, ClearedCookiesAreGoneForTheNextPage) {
+  const std::string url = server.Url("/page");
+  view->SetCookie(url, "KQTK=secret; Max-Age=3600");
+  view->Load(url);
+  ASSERT_TRUE(PumpUntil([&] { return !messages.empty(); }));
+  EXPECT_NE(messages[0].Argument("cookie").value_or("").find("KQTK=secret"), std::string::npos);
+  engine::WebViews::Of(world).ClearCookies();
+  PumpUntil([&] { return false; }, 0.3);
+  view->Load(url);
+  ASSERT_TRUE(PumpUntil([&] { return messages.size() >= 2; }));
+  EXPECT_EQ(messages[1].Argument("cookie").value_or("?"), "");
+}
