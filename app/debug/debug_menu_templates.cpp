@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "app/debug/debug_menus.h"
+#include "backend/webaccount/web_account_screen.h"
 #include "engine/core/world.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/ui_builder.h"
 #include "framework/debug/nq_debug_labels.h"
 #include "framework/links/nq_link_tag.h"
@@ -21,6 +23,7 @@ constexpr float kWidth = 820;
 constexpr float kRow = 112;
 constexpr float kTop = 110;
 constexpr float kLine = 56;
+constexpr int kLayerOrder = 90;  // above the screens' own canvases, below the app's popups
 
 struct Row {
   const char* name;
@@ -34,6 +37,14 @@ struct Row {
 template <class Menu>
 Menu* BuildMenu(engine::World& world, SceneObject* screen, const char* title,
                 const std::function<std::vector<Row>(Menu*)>& rows, int lines = 0) {
+  // A canvas of its own keeps the menu and its area above whatever the screen builds later.
+  SceneObject* layer = engine::CreateUIObject(world, "DeveloperLayer", screen);
+  engine::UiRect(layer)->Stretch();
+  auto* canvas = layer->AddComponent<engine::Canvas>();
+  layer->AddComponent<engine::GraphicRaycaster>();
+  canvas->SetOverrideSorting(true);
+  canvas->SetSortingOrder(kLayerOrder);
+  screen = layer;
   engine::Image* panel = AppLook::Card(screen, "DebugMenu");
   panel->SetRaycastTarget(true);
   SceneObject* object = panel->Owner();
@@ -95,8 +106,12 @@ EntryDebugMenu* AddEntryDebugMenu(engine::World& world, SceneObject* screen) {
         {"ToggleTutorials", "Tutorials", Call(m, &M::ToggleTutorials)},
         {"ToggleFPS", "Frame counter", Call(m, &M::ToggleFPS)},
         {"ToggleAudioQA", "Sounds played", Call(m, &M::ToggleAudioQATool)},
+        {"ToggleFakeLogin", "Fake operator login", Call(m, &M::ToggleFakeVardelLogin)},
+        {"ShowHiddenWebView", "Show the hidden web page", Call(m, &M::ShowHiddenWebView)},
     };
   }, 1);
+  menu->_fakeLoginText = menu->Owner()->FindChild("ToggleFakeLogin")->GetComponentInChildren<engine::Label>();
+  menu->_webAccountScreenController = screen->GetComponentInChildren<WebAccountScreenController>(true);
   menu->_tutorialToggleButton = menu->Owner()->FindChild("ToggleTutorials")->GetComponent<engine::Button>();
   EnvironmentLine(menu);
   return menu;
@@ -108,6 +123,7 @@ PrizingDebugMenu* AddPrizingDebugMenu(engine::World& world, SceneObject* screen)
     return std::vector<Row>{
         {"ToggleFPS", "Frame counter", Call(m, &M::ToggleFPS)},
         {"ToggleAudioQA", "Sounds played", Call(m, &M::ToggleAudioQATool)},
+        {"ShowHiddenWebView", "Show the hidden web page", Call(m, &M::ShowHiddenWebView)},
     };
   }, 1);
   EnvironmentLine(menu);

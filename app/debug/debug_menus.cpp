@@ -5,6 +5,8 @@
 
 #include "app/home/mini_game_home_screen_controller.h"
 #include "app/service/embedded_service.h"
+#include "backend/webaccount/web_account_screen.h"
+#include "backend/webaccount/web_view_account.h"
 #include "data/local_cache.h"
 #include "data/persistent_data_storage.h"
 #include "data/progression_manager.h"
@@ -22,6 +24,11 @@
 #include "ui/palette/color_palette.h"
 
 namespace AppDebug {
+
+WebViewAccount* LinkedWebView() {
+  NQLinkCollection* links = NQLinkCollection::Instance();
+  return links ? links->GetLinkedComponent<WebViewAccount>(std::string(WebViewAccount::kLinkName)) : nullptr;
+}
 
 std::string EnvironmentName(DatabackendEnvironment environment) {
   switch (environment) {
@@ -92,6 +99,27 @@ void OverlayDebugMenu::ToggleAudioQATool() {
 void EntryDebugMenu::OnEnabled() {
   OverlayDebugMenu::OnEnabled();
   ColourTutorialButton();
+  if (engine::Label* text = _fakeLoginText.Get())
+    text->SetText(WebAccountScreenController::UsingFakeLogin() ? "Fake operator login: on" : "Fake operator login: off");
+}
+
+void EntryDebugMenu::ToggleFakeVardelLogin() {
+  WebAccountScreenController::ToggleFakeLogin();
+  ShowHide();
+}
+
+void EntryDebugMenu::ShowHiddenWebView() {
+  WebAccountScreenController* screen = _webAccountScreenController.Get();
+  WebViewAccount* view = screen ? screen->_webViewAccount.Get() : nullptr;
+  if (!view) view = AppDebug::LinkedWebView();
+  if (view) view->DebugShowScreen();
+  else ZJDebug::LogWarning("No web view to show");
+}
+
+void PrizingDebugMenu::ShowHiddenWebView() {
+  if (!_webView.Get()) _webView = AppDebug::LinkedWebView();
+  if (WebViewAccount* view = _webView.Get()) view->DebugShowScreen();
+  else ZJDebug::LogWarning("No web view to show");
 }
 
 void EntryDebugMenu::UseEnvironment(DatabackendEnvironment environment) {

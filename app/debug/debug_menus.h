@@ -12,11 +12,16 @@
 //   are now on, red when off (the palette's progress colours, which keep its text legible).
 // - `ToggleFPS`, `ToggleAudioQATool`: the frame counter or the audio overlay shown or hidden
 //   (links "DebugFpsCounter" and "AudioQATool" when not wired), then the menu closes.
+// - `ToggleFakeVardelLogin`: the web-account screen's fake operator login switched for the run
+//   (the account screen then signs in as a typed operator user, without the operator's pages),
+//   then the menu closes; the button says whether it is on.
+// - `ShowHiddenWebView`: the operator page's hidden body shown (WebViewAccount::DebugShowScreen
+//   on the web-account screen's web view, else the one linked as "WebViewAccount").
 // When enabled: the version (DebugMenu), the environment's name ("Development", "QA",
 // "Production") and the tutorial button's colour.
 //
-// PrizingDebugMenu (the prizes screen): `ToggleFPS`, `ToggleAudioQATool`; the environment when
-// enabled.
+// PrizingDebugMenu (the prizes screen): `ToggleFPS`, `ToggleAudioQATool`, `ShowHiddenWebView`
+// (the web view linked as "WebViewAccount" when not wired); the environment when enabled.
 //
 // MinigameHomeDebugMenu (the home screen):
 // - `AdvanceGamesPlayed`: one more game played of the current game in the progression record
@@ -41,11 +46,16 @@
 #include "engine/ui/selectable.h"
 #include "ui/settings/debug_menu.h"
 
+class WebAccountScreenController;
+class WebViewAccount;
+
 namespace AppDebug {
 
 inline constexpr const char* kFpsCounterLink = "DebugFpsCounter";
 inline constexpr const char* kAudioQAToolLink = "AudioQATool";
 
+// The web view linked as "WebViewAccount", or null.
+WebViewAccount* LinkedWebView();
 // "Development", "QA" or "Production".
 std::string EnvironmentName(DatabackendEnvironment environment);
 // Deletes every file directly in `folder` but those named in `keep` and the ones whose names
@@ -79,11 +89,15 @@ class OverlayDebugMenu : public DebugMenu {
 class EntryDebugMenu : public OverlayDebugMenu {
  public:
   engine::Handle<engine::Button> _tutorialToggleButton;
+  engine::Handle<WebAccountScreenController> _webAccountScreenController;
+  engine::Handle<engine::Label> _fakeLoginText;
 
   void UseDevelopmentEnvironment() { UseEnvironment(DatabackendEnvironment::Development); }
   void UseQaEnvironment() { UseEnvironment(DatabackendEnvironment::QA); }
   void UseProdEnvironment() { UseEnvironment(DatabackendEnvironment::Production); }
   void ToggleTutorials();
+  void ToggleFakeVardelLogin();
+  void ShowHiddenWebView();
 
   std::string TypeName() const override { return "EntryDebugMenu"; }
 
@@ -97,6 +111,10 @@ class EntryDebugMenu : public OverlayDebugMenu {
 
 class PrizingDebugMenu : public OverlayDebugMenu {
  public:
+  engine::Handle<WebViewAccount> _webView;
+
+  void ShowHiddenWebView();
+
   std::string TypeName() const override { return "PrizingDebugMenu"; }
 };
 

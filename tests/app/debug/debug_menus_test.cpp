@@ -15,6 +15,7 @@
 #include "app/service/embedded_service.h"
 #include "engine/ui/canvas.h"
 #include "app_driver.h"
+#include "backend/webaccount/web_account_screen.h"
 #include "data/persistent_data_storage.h"
 #include "data/progression_manager.h"
 #include "data/progression_state.h"
@@ -22,6 +23,7 @@
 #include "engine/scene/temp_folder.h"
 #include "engine/text/format.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/input_field.h"
 
 namespace {
 
@@ -149,6 +151,38 @@ TEST_F(DebugMenus, TheEntryMenuSwitchesTheEnvironmentAndTheTutorials) {
   EXPECT_EQ(Text(app, menu, "CurrentBackend"), "QA");
 }
 
+// The fake operator login, switched on in the entry menu: the account screen signs in as a typed
+// operator user without the operator's pages (the stand-in operator gives a debug session).
+TEST_F(DebugMenus, TheFakeOperatorLoginSignsInWithoutTheOperatorsPages) {
+  ASSERT_TRUE(service);
+  ASSERT_EQ(LocalCache::BuildType, BuildType::RealPrizing);
+  AppDriver app(folder.path(), service->Url());
+  ASSERT_TRUE(app.WaitForState("EntryState"));
+  ASSERT_TRUE(app.Tap("ConfirmButton"));
+  ASSERT_TRUE(app.WaitForState("EntryState"));
+  ASSERT_FALSE(WebAccountScreenController::UsingFakeLogin());
+  engine::SceneObject* menu = OpenMenu(app);
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(Text(app, app.Find("ToggleFakeLogin", menu), "Text"), "Fake operator login: off");
+  ASSERT_TRUE(app.Tap("ToggleFakeLogin", menu));
+  EXPECT_TRUE(WebAccountScreenController::UsingFakeLogin());
+  EXPECT_FALSE(app.Find("DebugMenu")) << "the menu closes";
+
+  ASSERT_TRUE(app.Tap("JoinButton"));
+  ASSERT_TRUE(app.Tap("Yes", app.Find("ConfirmAgeContent")));
+  app.Seconds(0.5f);
+  engine::SceneObject* panel = app.Find("FakeLogin");
+  ASSERT_TRUE(panel) << "the fake login instead of the operator's page";
+  ASSERT_TRUE(app.Tap("UserName", panel));
+  engine::InputState::Of(app.world()).TypeText("qa_tester");
+  app.Frames(2);
+  EXPECT_EQ(app.Find("UserName", panel)->GetComponent<engine::InputField>()->Text(), "qa_tester");
+  ASSERT_TRUE(app.Tap("SignIn", panel));
+  ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+  EXPECT_TRUE(PersistentDataStorage::Instance()->IsLoggedIn());
+  WebAccountScreenController::ToggleFakeLogin();
+}
+
 // An environment switch on a later start: the next login makes a new account in the new title.
 TEST_F(DebugMenus, AfterAnEnvironmentSwitchTheNextLoginMakesANewAccount) {
   ASSERT_TRUE(service);
@@ -221,6 +255,8 @@ TEST_F(DebugMenus, ThePrizesMenuSwitchesTheOverlays) {
   ASSERT_TRUE(menu);
   EXPECT_EQ(Text(app, menu, "CurrentBackend"),
             AppDebug::EnvironmentName(PersistentDataStorage::Instance()->GetBackendEnvironment()));
+  ASSERT_TRUE(app.Tap("ShowHiddenWebView", menu));
+  EXPECT_TRUE(app.Find("DebugMenu")) << "no page open: nothing to show, and the menu stays";
   EXPECT_FALSE(app.Find("AudioQATool"));
   ASSERT_TRUE(app.Tap("ToggleAudioQA", menu));
   EXPECT_TRUE(app.Find("AudioQATool"));
