@@ -1,11 +1,13 @@
 #pragma once
 // A game's statistics component: one per game in the app's scene, registered in the local
 // cache under its game. It holds the game's statistics record once the back end has sent it.
-// (Only what the local cache and the back-end connection rely on is here so far: the game, the
-// record, StatsFromServer and ClearStats. Each game's component overrides CreateStats.)
+// It also carries the game's statistics-screen set-up: whether statistics are asked for
+// (`StatsEnabled`) and the player-stats pages (`_graphLayouts`). Each game's component overrides
+// CreateStats.
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/stats_data_base.h"
 #include "engine/core/component.h"
@@ -16,6 +18,12 @@ class MinigameDataBase : public engine::Component {
   MiniGames::GameType GameType = MiniGames::GameType::none;
   // Null until statistics have arrived, and again after sign-out.
   std::shared_ptr<StatsDataBase> Stats;
+  // The statistics screen asks the back end for statistics only when set.
+  bool StatsEnabled = true;
+  // The player-stats pages, in page order.
+  std::vector<StatsGraphLayout> _graphLayouts;
+
+  const std::vector<StatsGraphLayout>& GetGraphStatsLayouts() const { return _graphLayouts; }
 
   // The back end's statistics text for this game ("GetStats"): Stats becomes the record read
   // from it, marked up to date. A text the record cannot read leaves Stats null.

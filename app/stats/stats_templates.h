@@ -1,0 +1,47 @@
+#pragma once
+// The templates of the statistics screens, built in code for the 1080 × 1920 reference, and the
+// small look helpers they share. The graph templates stretch over the page they are put in.
+
+#include <string>
+#include <string_view>
+
+#include "engine/core/math.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/label.h"
+#include "ui/palette/color_palette.h"
+
+namespace StatsTemplates {
+
+// Graph pages, one per graph kind (`StatsGraphType` order).
+inline constexpr std::string_view kLineGraph = "Stats/Graphs/LineGraph";
+inline constexpr std::string_view kVerticalBarGraph = "Stats/Graphs/VerticalBarGraph";
+inline constexpr std::string_view kHorizontalBarGraph = "Stats/Graphs/HorizontalBarGraph";
+inline constexpr std::string_view kMiscGraph = "Stats/Graphs/MiscGraph";
+// Their parts.
+inline constexpr std::string_view kLinePoint = "Stats/Graphs/LinePoint";
+inline constexpr std::string_view kLineNullPoint = "Stats/Graphs/LineNullPoint";
+inline constexpr std::string_view kLineTrail = "Stats/Graphs/LineTrail";
+inline constexpr std::string_view kLineConnector = "Stats/Graphs/LineConnector";
+inline constexpr std::string_view kLineLabel = "Stats/Graphs/LineLabel";
+inline constexpr std::string_view kVerticalBar = "Stats/Graphs/VerticalBar";
+inline constexpr std::string_view kHorizontalBar = "Stats/Graphs/HorizontalBar";
+inline constexpr std::string_view kMiscItem = "Stats/Graphs/MiscItem";
+
+void RegisterGraphTemplates(engine::World& world);
+
+// --- look helpers
+engine::Color Theme(ColorPaletteLookups role);
+engine::Color WithAlpha(engine::Color color, float alpha);
+// A label that takes no raycasts.
+engine::Label* Text(engine::SceneObject* parent, const std::string& name, const std::string& text,
+                    float size, engine::Color color, bool bold = false);
+// The same showing a localization key's text through a Localizer.
+engine::Label* KeyText(engine::SceneObject* parent, const std::string& name, std::string_view key,
+                       float size, engine::Color color, bool bold = false);
+// A rounded image that takes no raycasts.
+engine::Image* Panel(engine::SceneObject* parent, const std::string& name, engine::Color color,
+                     const std::string& sprite = "panel_28");
+
+}  // namespace StatsTemplates
