@@ -10,7 +10,10 @@
 #include "engine/core/world.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/label.h"
+#include "engine/ui/selectable.h"
 #include "ui/palette/color_palette.h"
+
+class StatsTimeFrameController;
 
 namespace StatsTemplates {
 
@@ -43,5 +46,16 @@ engine::Label* KeyText(engine::SceneObject* parent, const std::string& name, std
 // A rounded image that takes no raycasts.
 engine::Image* Panel(engine::SceneObject* parent, const std::string& name, engine::Color color,
                      const std::string& sprite = "panel_28");
+
+// A wide button that cycles through values (time frames, leaderboard periods): its label, an
+// arrow, and one marker per value below it (marker 0 shown). Placed at its parent's top centre.
+struct CycleSwitchParts {
+  engine::SceneObject* object = nullptr;
+  engine::Button* button = nullptr;
+  engine::Label* label = nullptr;
+  ::StatsTimeFrameController* markers = nullptr;
+};
+CycleSwitchParts CycleSwitch(engine::SceneObject* parent, const std::string& name, int markers,
+                             float width = 560);
 
 }  // namespace StatsTemplates

@@ -1,0 +1,84 @@
+// Look helpers and shared parts of the statistics templates.
+
+#include <string>
+
+#include "app/stats/stats_sub_screen.h"
+#include "app/stats/stats_templates.h"
+#include "engine/ui/font_metrics.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/ui_builder.h"
+#include "ui/localization/localizer.h"
+
+namespace StatsTemplates {
+
+engine::Color Theme(ColorPaletteLookups role) { return ColorPaletteManager::ThemeColor(role); }
+
+engine::Color WithAlpha(engine::Color color, float alpha) {
+  color.a = alpha;
+  return color;
+}
+
+engine::Label* Text(engine::SceneObject* parent, const std::string& name, const std::string& text,
+                    float size, engine::Color color, bool bold) {
+  engine::Label* label = engine::CreateLabel(parent, name, text, size);
+  label->SetColor(color);
+  label->SetRaycastTarget(false);
+  if (bold) label->SetStyle(engine::kFontStyleBold);
+  return label;
+}
+
+engine::Label* KeyText(engine::SceneObject* parent, const std::string& name, std::string_view key,
+                       float size, engine::Color color, bool bold) {
+  engine::Label* label = Text(parent, name, "", size, color, bold);
+  label->Owner()->AddComponent<Localizer>()->key = std::string(key);
+  return label;
+}
+
+engine::Image* Panel(engine::SceneObject* parent, const std::string& name, engine::Color color,
+                     const std::string& sprite) {
+  engine::Image* image = engine::CreateImage(parent, name, color);
+  image->SetSprite(sprite);
+  image->SetRaycastTarget(false);
+  return image;
+}
+
+CycleSwitchParts CycleSwitch(engine::SceneObject* parent, const std::string& name, int markers,
+                             float width) {
+  using Role = ColorPaletteLookups;
+  CycleSwitchParts parts;
+  engine::ButtonParts button = engine::CreateButton(parent, name, "", 40);
+  parts.object = button.object;
+  parts.button = button.button;
+  engine::PlaceRect(engine::UiRect(button.object), {0.5f, 1}, {0.5f, 1}, {0, 0}, {width, 96},
+                    {0.5f, 1});
+  button.image->SetSprite("panel_48");
+  button.image->SetColor(Theme(Role::PanelFill));
+  engine::Image* rim = Panel(button.object, "Rim", Theme(Role::Border), "outline_48");
+  rim->GetRectTransform()->Stretch();
+  // The button's own label is replaced by one that leaves room for the arrow.
+  button.label->Owner()->SetActive(false);
+  engine::Label* label = Text(button.object, "Label", "", 40, Theme(Role::Title), true);
+  label->SetAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
+  label->SetAutoSizing(true);
+  label->SetFontSizeRange(26, 40);
+  engine::PlaceRect(label->GetRectTransform(), {0, 0}, {1, 1}, {-14, 0}, {-120, 0});
+  parts.label = label;
+  engine::Image* arrow = Panel(button.object, "Arrow", Theme(Role::Highlight), "triangle_right");
+  engine::PlaceRect(arrow->GetRectTransform(), {1, 0.5f}, {1, 0.5f}, {-44, 0}, {26, 30});
+  engine::SceneObject* dots = engine::CreateUIObject(parent->world(), name + "Markers", parent);
+  engine::PlaceRect(engine::UiRect(dots), {0.5f, 1}, {0.5f, 1}, {0, -110}, {markers * 34.0f, 18},
+                    {0.5f, 1});
+  auto* markerSet = dots->AddComponent<StatsTimeFrameController>();
+  for (int i = 0; i < markers; ++i) {
+    engine::Image* dim = Panel(dots, "Dot" + std::to_string(i), Theme(Role::InactiveSupport), "circle");
+    engine::PlaceRect(dim->GetRectTransform(), {0, 0.5f}, {0, 0.5f}, {9 + 34.0f * i, 0}, {16, 16});
+    engine::Image* on = Panel(dim->Owner(), "On", Theme(Role::Highlight), "circle");
+    engine::PlaceRect(on->GetRectTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {18, 18});
+    markerSet->_timeFrameOneDots.push_back(on->Owner());
+  }
+  markerSet->OnUpdateTimeFrameButton(0);
+  parts.markers = markerSet;
+  return parts;
+}
+
+}  // namespace StatsTemplates
