@@ -32,7 +32,7 @@ void StatsGraph::SetupDataPoints(const std::vector<float>& values,
     AddDataPoint(values[i], i < names.size() ? names[i] : std::string());
   _percentValue = percentValue;
   _decimalPlaces = decimalPlaces;
-  if (_graphLayout && _graphLayout->GraphType == GraphTypes::HorizontalBar) Rescale();
+  if (_graphLayout && _graphLayout->Type == GraphTypes::HorizontalBar) Rescale();
 }
 
 void StatsGraph::ClearDataPoints() {

@@ -44,7 +44,7 @@
 class StatsGraph : public engine::Component {
  public:
   using StatsGraphLayout = ::StatsGraphLayout;
-  using GraphTypes = StatsGraphType;
+  using GraphTypes = StatsGraphLayout::GraphType;
 
   struct DataPoint {
     float Value = 0;

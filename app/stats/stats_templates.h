@@ -17,7 +17,7 @@ class StatsTimeFrameController;
 
 namespace StatsTemplates {
 
-// Graph pages, one per graph kind (`StatsGraphType` order).
+// Graph pages, one per graph kind (`StatsGraphLayout::GraphType` order).
 inline constexpr std::string_view kLineGraph = "Stats/Graphs/LineGraph";
 inline constexpr std::string_view kVerticalBarGraph = "Stats/Graphs/VerticalBarGraph";
 inline constexpr std::string_view kHorizontalBarGraph = "Stats/Graphs/HorizontalBarGraph";

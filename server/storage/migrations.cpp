@@ -98,6 +98,43 @@ CREATE TABLE outbox (
   sent_at BIGINT
 );
 )sql"},
+    {2, "game logs, rejected game logs, leaderboard scores, the player's clock", R"sql(
+ALTER TABLE accounts ADD COLUMN clock_offset_ms BIGINT NOT NULL DEFAULT 0;
+
+CREATE TABLE game_logs (
+  account_id TEXT NOT NULL REFERENCES accounts(id),
+  log_key TEXT NOT NULL,
+  game_type TEXT NOT NULL,
+  -- the player's clock: the service's time plus the days the player skipped
+  played_at BIGINT NOT NULL,
+  seq BIGINT NOT NULL,  -- the log's place in its batch
+  total_score BIGINT NOT NULL,
+  body TEXT NOT NULL,
+  PRIMARY KEY (account_id, log_key)
+);
+CREATE INDEX game_logs_player ON game_logs (account_id, game_type, played_at, seq);
+
+CREATE TABLE rejected_game_logs (
+  id {{AUTO_ID}},
+  account_id TEXT NOT NULL REFERENCES accounts(id),
+  received_at BIGINT NOT NULL,
+  reason TEXT NOT NULL,
+  body TEXT NOT NULL
+);
+CREATE INDEX rejected_game_logs_account ON rejected_game_logs (account_id, received_at);
+
+CREATE TABLE leaderboard_scores (
+  title_id TEXT NOT NULL,
+  statistic TEXT NOT NULL,
+  period_key BIGINT NOT NULL,  -- the day or week number of the period; 0 for all time
+  account_id TEXT NOT NULL REFERENCES accounts(id),
+  score BIGINT NOT NULL,
+  reached_at BIGINT NOT NULL,
+  PRIMARY KEY (title_id, statistic, period_key, account_id)
+);
+CREATE INDEX leaderboard_scores_rank
+  ON leaderboard_scores (title_id, statistic, period_key, score DESC, reached_at, account_id);
+)sql"},
 };
 
 int64_t NowMs() {

@@ -22,9 +22,9 @@ struct Shot {
   const char* suffix;
 };
 
-std::shared_ptr<StatsGraphLayout> Layout(StatsGraphType type, bool header) {
+std::shared_ptr<StatsGraphLayout> Layout(StatsGraphLayout::GraphType type, bool header) {
   auto layout = std::make_shared<StatsGraphLayout>();
-  layout->GraphType = type;
+  layout->Type = type;
   layout->ShowScoreHeader = header;
   layout->ShowScoreLines = header;
   layout->ShowValueText = true;
@@ -53,7 +53,7 @@ TEST_P(GraphRender, LineAndBarGraphs) {
   engine::SceneObject* bottom = stage.Holder({1000, 900}, {0, -470});
 
   auto* line = stage.Make<LineGraph>(StatsTemplates::kLineGraph, top);
-  line->Initialize(Layout(StatsGraphType::Line, true));
+  line->Initialize(Layout(StatsGraphLayout::GraphType::Line, true));
   std::vector<float> scores{1200, 1850, 900, 2400, 2100, 0, 1750, 2600, 2600, 1900, 2250, 1300,
                             2750, 2000, 2300};
   std::vector<std::string> names;
@@ -63,7 +63,7 @@ TEST_P(GraphRender, LineAndBarGraphs) {
   line->DisplayData(0);
 
   auto* bars = stage.Make<BarGraph>(StatsTemplates::kVerticalBarGraph, bottom);
-  bars->Initialize(Layout(StatsGraphType::VerticalBar, false));
+  bars->Initialize(Layout(StatsGraphLayout::GraphType::VerticalBar, false));
   bars->SetupDataPoints({48, 31, 21},
                         Localized(stage.localization,
                                   {"graph_names_weak", "graph_names_good", "graph_names_strong"}),

@@ -23,9 +23,9 @@ std::vector<std::string> Names(size_t n) {
   return names;
 }
 
-std::shared_ptr<StatsGraphLayout> Layout(StatsGraphType type) {
+std::shared_ptr<StatsGraphLayout> Layout(StatsGraphLayout::GraphType type) {
   auto layout = std::make_shared<StatsGraphLayout>();
-  layout->GraphType = type;
+  layout->Type = type;
   layout->ShowScoreHeader = true;
   layout->ShowScoreLines = true;
   layout->ShowValueText = true;
@@ -36,12 +36,12 @@ struct GraphFixture : ::testing::Test {
   StatsStage stage;
 
   template <class G>
-  G* Graph(std::string_view path, StatsGraphType type, engine::Vector2 size = {1000, 1000}) {
+  G* Graph(std::string_view path, StatsGraphLayout::GraphType type, engine::Vector2 size = {1000, 1000}) {
     G* graph = stage.Make<G>(path, stage.Holder(size));
     graph->Initialize(Layout(type));
     return graph;
   }
-  LineGraph* Line() { return Graph<LineGraph>(StatsTemplates::kLineGraph, StatsGraphType::Line); }
+  LineGraph* Line() { return Graph<LineGraph>(StatsTemplates::kLineGraph, StatsGraphLayout::GraphType::Line); }
 };
 
 engine::Vector2 At(const engine::RectTransform* rect) { return rect->AnchoredPosition(); }
@@ -66,7 +66,7 @@ TEST_F(GraphFixture, ScaleFollowsTheDataAndTheSharedOverride) {
 
   // A horizontal-bar page rescales to max × scalar and keeps that in the shared layout, which
   // the next series starts from.
-  auto shared = Layout(StatsGraphType::HorizontalBar);
+  auto shared = Layout(StatsGraphLayout::GraphType::HorizontalBar);
   shared->ScaleOverrideScalar = 1.25f;
   BarGraph* bars = stage.Make<BarGraph>(StatsTemplates::kHorizontalBarGraph, stage.Holder({900, 900}));
   bars->Initialize(shared);
@@ -222,7 +222,7 @@ TEST_F(GraphFixture, LabelsAreThinnedToTheirSpacing) {
 }
 
 TEST_F(GraphFixture, BarsTouchAndSitCentredAtTheirWidthLimit) {
-  BarGraph* graph = Graph<BarGraph>(StatsTemplates::kVerticalBarGraph, StatsGraphType::VerticalBar);
+  BarGraph* graph = Graph<BarGraph>(StatsTemplates::kVerticalBarGraph, StatsGraphLayout::GraphType::VerticalBar);
   graph->_maxBarWidth = 100;
   const std::vector<float> values{10, 0, 5};
   graph->SetupDataPoints(values, {"High", "Average", "Latest"}, false, 0);
@@ -276,7 +276,7 @@ TEST(BarGraphPointText, RoundsHalfToEvenInTheCulture) {
 }
 
 TEST_F(GraphFixture, ListShowsEachFigureWithTheGamesIcon) {
-  MiscGraph* graph = Graph<MiscGraph>(StatsTemplates::kMiscGraph, StatsGraphType::Misc);
+  MiscGraph* graph = Graph<MiscGraph>(StatsTemplates::kMiscGraph, StatsGraphLayout::GraphType::Misc);
   graph->Layout()->FormatOverride = {"", "{0:0.##}"};
   std::vector<float> values(9, 3);
   values[1] = 2.346f;
