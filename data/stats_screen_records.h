@@ -28,6 +28,8 @@ struct StatsHistoryRow {
   // A number: "{0:0.00}" when it has a fraction, else the whole number; "%" after it when
   // `percent` is set.
   void AddStat(float value, std::string label, bool percent);
+  // The text AddStat shows for a number.
+  static std::string ValueText(float value, bool percent);
   // A text shown as it is.
   void AddStat(std::string value, std::string label);
   void SetBestHand(const std::array<std::string, 5>& cards);

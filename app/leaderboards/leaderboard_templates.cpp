@@ -136,29 +136,11 @@ SequencedContainer* RowList(SceneObject* object, float spacing, float duration) 
   return container;
 }
 
-// Fades the whole view in and out.
-void ShowAndHide(SceneObject* root, StatsScreenSubScreen* screen) {
-  auto* group = root->AddComponent<engine::CanvasGroup>();
-  auto* fade = root->AddComponent<SequencedUIImage>();
-  fade->_animateCanvasGroupAlpha = true;
-  fade->_canvasGroup = group;
-  fade->_startAlpha = 0;
-  fade->_targetAlpha = 1;
-  fade->SetDuration(0.3f);
-  auto* show = root->AddComponent<SequenceHandler>();
-  show->_sequencedElements = {SequenceInfo(fade)};
-  auto* hide = root->AddComponent<SequenceHandler>();
-  hide->_sequencedElements = {SequenceInfo(fade, 0, true)};
-  screen->_sequenceOnShow = show;
-  screen->_sequenceOnHide = hide;
-  screen->_sequenceOutDuration = 0.3f;
-}
-
 SceneObject* BuildTab(engine::World& world, SceneObject* parent) {
   SceneObject* root = engine::CreateUIObject(world, "LeaderboardsTab", parent);
   engine::UiRect(root)->Stretch();
   auto* tab = root->AddComponent<LeaderboardSubScreen>();
-  ShowAndHide(root, tab);
+  StatsTemplates::FadeInOut(root, tab);
 
   StatsTemplates::CycleSwitchParts period = StatsTemplates::CycleSwitch(root, "PeriodSwitch", 3);
   tab->_currentPeriodText = period.label;

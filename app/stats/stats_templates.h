@@ -13,6 +13,7 @@
 #include "engine/ui/selectable.h"
 #include "ui/palette/color_palette.h"
 
+class StatsScreenSubScreen;
 class StatsTimeFrameController;
 
 namespace StatsTemplates {
@@ -32,7 +33,13 @@ inline constexpr std::string_view kVerticalBar = "Stats/Graphs/VerticalBar";
 inline constexpr std::string_view kHorizontalBar = "Stats/Graphs/HorizontalBar";
 inline constexpr std::string_view kMiscItem = "Stats/Graphs/MiscItem";
 
+// The play-history tab, its entry and an entry's figure.
+inline constexpr std::string_view kHistoryTab = "Stats/Tabs/PlayHistory";
+inline constexpr std::string_view kHistoryEntry = "Stats/History/Entry";
+inline constexpr std::string_view kHistoryStat = "Stats/History/Stat";
+
 void RegisterGraphTemplates(engine::World& world);
+void RegisterHistoryTemplates(engine::World& world);
 
 // --- look helpers
 engine::Color Theme(ColorPaletteLookups role);
@@ -46,6 +53,9 @@ engine::Label* KeyText(engine::SceneObject* parent, const std::string& name, std
 // A rounded image that takes no raycasts.
 engine::Image* Panel(engine::SceneObject* parent, const std::string& name, engine::Color color,
                      const std::string& sprite = "panel_28");
+
+// A tab's show and hide: its canvas group fades in, and out again.
+void FadeInOut(engine::SceneObject* root, ::StatsScreenSubScreen* screen);
 
 // A wide button that cycles through values (time frames, leaderboard periods): its label, an
 // arrow, and one marker per value below it (marker 0 shown). Placed at its parent's top centre.

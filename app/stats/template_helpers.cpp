@@ -7,7 +7,9 @@
 #include "engine/ui/font_metrics.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/ui_builder.h"
+#include "engine/ui/canvas.h"
 #include "ui/localization/localizer.h"
+#include "ui/sequence/sequenced_graphics.h"
 
 namespace StatsTemplates {
 
@@ -40,6 +42,23 @@ engine::Image* Panel(engine::SceneObject* parent, const std::string& name, engin
   image->SetSprite(sprite);
   image->SetRaycastTarget(false);
   return image;
+}
+
+void FadeInOut(engine::SceneObject* root, StatsScreenSubScreen* screen) {
+  auto* group = root->AddComponent<engine::CanvasGroup>();
+  auto* fade = root->AddComponent<SequencedUIImage>();
+  fade->_animateCanvasGroupAlpha = true;
+  fade->_canvasGroup = group;
+  fade->_startAlpha = 0;
+  fade->_targetAlpha = 1;
+  fade->SetDuration(0.3f);
+  auto* show = root->AddComponent<SequenceHandler>();
+  show->_sequencedElements = {SequenceInfo(fade)};
+  auto* hide = root->AddComponent<SequenceHandler>();
+  hide->_sequencedElements = {SequenceInfo(fade, 0, true)};
+  screen->_sequenceOnShow = show;
+  screen->_sequenceOnHide = hide;
+  screen->_sequenceOutDuration = 0.3f;
 }
 
 CycleSwitchParts CycleSwitch(engine::SceneObject* parent, const std::string& name, int markers,

@@ -9,8 +9,11 @@
 
 #include "app/stats/bar_graph.h"
 #include "app/stats/line_graph.h"
+#include "app/stats/play_history.h"
 #include "app/stats/stats_stage.h"
+#include "data/vizorevov_stats_data.h"
 #include "engine/render/font_system.h"
+#include "poker/widgets/card_sprites.h"
 #include "support/screenshot.h"
 
 using testing_support::StatsStage;
@@ -48,7 +51,6 @@ class GraphRender : public ::testing::TestWithParam<Shot> {};
 TEST_P(GraphRender, LineAndBarGraphs) {
   ASSERT_TRUE(engine::InstallDefaultFonts()) << "the DejaVu fonts are needed for the pictures";
   StatsStage stage(GetParam().locale);
-  stage.game = MiniGames::GameType::VizoRevov;
   engine::SceneObject* top = stage.Holder({1000, 900}, {0, 470});
   engine::SceneObject* bottom = stage.Holder({1000, 900}, {0, -470});
 
@@ -74,6 +76,48 @@ TEST_P(GraphRender, LineAndBarGraphs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, GraphRender,
+                         ::testing::Values(Shot{SupportedLocales::English, "en"},
+                                           Shot{SupportedLocales::French, "fr"}),
+                         [](const auto& info) { return std::string(info.param.suffix); });
+
+namespace {
+
+// Four Vizo Revov games, oldest first.
+constexpr const char* kHistory = R"({"VizoRevovAllTime":{"AllTimeGamesPlayed":4},
+  "VizoRevovHistory":{"Scores":[1200,900,2650,2300],"NumberOfHands":[8,6,12,11],
+    "Streaks":[3,1,5,4],"BestHandScores":[500,300,720,610],"Nuts":[2,0,3,1],"Bonus":[3,1,2,0],
+    "GamesTimes":["01/02/2026 10:00:00","05/03/2026 18:20:00","07/03/2026 09:15:00",
+                  "07/03/2026 12:26:00"],
+    "BestHandValues":[10,14,2,3,4, 13,13,13,5,5, 14,13,12,11,10, 9,9,4,4,4],
+    "BestHandSuits":[104,115,99,100,104, 104,115,100,99,104, 115,115,115,115,115,
+                     100,99,104,115,100]}})";
+
+}  // namespace
+
+class HistoryRender : public ::testing::TestWithParam<Shot> {};
+
+TEST_P(HistoryRender, PlayHistoryWithAnOpenEntry) {
+  ASSERT_TRUE(engine::InstallDefaultFonts()) << "the DejaVu fonts are needed for the pictures";
+  auto clock = std::make_shared<engine::FakeDateClock>(
+      *engine::DateTime::Create(2026, 3, 7, 12, 30, 0, 0, engine::DateTimeKind::Utc));
+  engine::ScopedDateClock scoped(clock);
+  StatsStage stage(GetParam().locale);
+  stage.world.CreateObject("CardSprites")->AddComponent<CardSprites>()->NQInitialize();
+  auto* data = stage.world.CreateObject("VizoRevovData")->AddComponent<VizoRevovData>();
+  data->NQInitialize();
+  stage.Game(MiniGames::GameType::VizoRevov);
+  ASSERT_TRUE(data->StatsFromServer(kHistory));
+  auto* tab = stage.Make<PlayHistorySubScreen>(StatsTemplates::kHistoryTab,
+                                               stage.Holder({1000, 1700}));
+  ASSERT_EQ(tab->Entries().size(), 4u);
+  stage.Settle(0.5f);
+  tab->Entries()[1]->ToggleExpand();
+  stage.Settle(1.5f);
+  testing_support::TakeScreenshot(stage.world,
+                                  std::string("stats-history-") + GetParam().suffix + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, HistoryRender,
                          ::testing::Values(Shot{SupportedLocales::English, "en"},
                                            Shot{SupportedLocales::French, "fr"}),
                          [](const auto& info) { return std::string(info.param.suffix); });

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/stats/stats_templates.h"
+#include "data/persistent_data_storage.h"
 #include "engine/core/world.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/templates.h"
@@ -32,7 +33,6 @@ struct StatsStage {
   ColorPaletteManager* palette = nullptr;
   MiniGames* registry = nullptr;
   engine::CanvasParts canvas;
-  MiniGames::GameType game = MiniGames::GameType::VizoRevov;
 
   explicit StatsStage(SupportedLocales locale = SupportedLocales::English) {
     engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
@@ -44,17 +44,18 @@ struct StatsStage {
     registry = world.CreateObject("MiniGames")->AddComponent<MiniGames>();
     registry->_miniGameDataList = ShippedMiniGameData();
     registry->NQInitialize();
-    MiniGames::SetCurrentGameSource([this] { return game; });
+    Game(MiniGames::GameType::VizoRevov);
     StatsTemplates::RegisterGraphTemplates(world);
+    StatsTemplates::RegisterHistoryTemplates(world);
     canvas = engine::CreateCanvas(world, "Canvas");
     engine::CreateImage(canvas.object, "Felt", palette->GetColor(ColorPaletteLookups::Background))
         ->GetRectTransform()
         ->Stretch();
   }
-  ~StatsStage() {
-    MiniGames::SetCurrentGameSource(nullptr);
-    engine::SetCurrentCulture(engine::Culture::Invariant());
-  }
+  ~StatsStage() { engine::SetCurrentCulture(engine::Culture::Invariant()); }
+
+  // The current game, as the local cache keeps it.
+  void Game(MiniGames::GameType game) { PersistentDataStorage::LocalCache().SetCurrentGame(game); }
 
   // A panel of the given size at the canvas centre, for one widget.
   engine::SceneObject* Holder(engine::Vector2 size, engine::Vector2 at = {0, 0}) {
