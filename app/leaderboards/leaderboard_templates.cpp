@@ -230,16 +230,21 @@ SceneObject* BuildResults(engine::World& world, SceneObject* parent) {
 
   SceneObject* headers = engine::CreateUIObject(world, "Headers", root);
   engine::PlaceRect(engine::UiRect(headers), {0, 1}, {1, 1}, {0, -150}, {0, 44}, {0.5f, 1});
-  auto heading = [&](const char* name, std::string_view key, Vector2 anchor, float x,
-                     engine::HorizontalAlignment align) {
+  // Over the rows' columns: the place disc (centred at 59), the name (from 134), the score.
+  auto heading = [&](const char* name, std::string_view key, Vector2 anchor, Vector2 pivot,
+                     float x, float width, engine::HorizontalAlignment align) {
     engine::Label* label = KeyText(headers, name, key, 28, Theme(Role::BodyTertiary), true);
     label->SetAlignment(align, engine::VerticalAlignment::Middle);
-    engine::PlaceRect(label->GetRectTransform(), anchor, anchor, {x, 0}, {260, 44},
-                      {anchor.x, 0.5f});
+    label->SetAutoSizing(true);
+    label->SetFontSizeRange(20, 28);
+    engine::PlaceRect(label->GetRectTransform(), anchor, anchor, {x, 0}, {width, 44}, pivot);
   };
-  heading("Rank", "stats_leaderboard_rank", {0, 0.5f}, 10, engine::HorizontalAlignment::Left);
-  heading("Player", "stats_leaderboard_player", {0, 0.5f}, 134, engine::HorizontalAlignment::Left);
-  heading("Score", "graph_names_score", {1, 0.5f}, -30, engine::HorizontalAlignment::Right);
+  heading("Rank", "stats_leaderboard_rank", {0, 0.5f}, {0.5f, 0.5f}, 59, 118,
+          engine::HorizontalAlignment::Center);
+  heading("Player", "stats_leaderboard_player", {0, 0.5f}, {0, 0.5f}, 134, 400,
+          engine::HorizontalAlignment::Left);
+  heading("Score", "graph_names_score", {1, 0.5f}, {1, 0.5f}, -30, 260,
+          engine::HorizontalAlignment::Right);
   headers->SetActive(false);
   controller->_headers = headers;
 
