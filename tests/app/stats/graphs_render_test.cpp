@@ -75,6 +75,41 @@ TEST_P(GraphRender, LineAndBarGraphs) {
   testing_support::TakeScreenshot(stage.world, std::string("stats-graphs-") + GetParam().suffix + ".png");
 }
 
+TEST_P(GraphRender, HorizontalBarsAndTheList) {
+  ASSERT_TRUE(engine::InstallDefaultFonts()) << "the DejaVu fonts are needed for the pictures";
+  StatsStage stage(GetParam().locale);
+  auto* bars = stage.Make<BarGraph>(StatsTemplates::kHorizontalBarGraph,
+                                    stage.Holder({1000, 800}, {0, 520}));
+  auto layout = Layout(StatsGraphLayout::GraphType::HorizontalBar, false);
+  layout->ScaleOverrideScalar = 1.3f;
+  bars->Initialize(layout);
+  bars->SetupDataPoints({0.2f, 0.4f, 1.1f, 3.6f, 4.9f, 7.3f, 18.4f, 27.5f, 36.6f},
+                        Localized(stage.localization,
+                                  {"graph_names_royal_flush", "graph_names_straight_flush",
+                                   "graph_names_4_of_a_kind", "graph_names_full_house",
+                                   "graph_names_flush", "graph_names_straight",
+                                   "graph_names_3_of_a_kind", "graph_names_two_pair",
+                                   "graph_names_pair"}),
+                        true, 1);
+  bars->DisplayData(3);
+
+  auto* list = stage.Make<MiscGraph>(StatsTemplates::kMiscGraph, stage.Holder({1000, 1000}, {0, -420}));
+  auto misc = Layout(StatsGraphLayout::GraphType::Misc, false);
+  misc->FormatOverride = {"", "", "", "", "{0:0.#}", "{0:0.#}", "{0:0.#}"};
+  list->Initialize(misc);
+  list->SetupDataPoints({148, 361240, 980, 212, 3.4f, 9.75f, 5.2f},
+                        Localized(stage.localization,
+                                  {"graph_names_games_played", "graph_names_total_points",
+                                   "graph_names_best_hand_score", "graph_names_avg_hand_score",
+                                   "graph_names_avg_steaks_game", "graph_names_avg_hands_game",
+                                   "graph_names_avg_hand_speed"}),
+                        false, 0);
+  list->DisplayData(3);
+  stage.Settle(2.0f);
+  testing_support::TakeScreenshot(stage.world,
+                                  std::string("stats-graphs-lists-") + GetParam().suffix + ".png");
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, GraphRender,
                          ::testing::Values(Shot{SupportedLocales::English, "en"},
                                            Shot{SupportedLocales::French, "fr"}),
