@@ -36,14 +36,7 @@ engine::AnimationCurve EaseOut() {
 // A row's entrance: it fades in while it grows to its size (layouts place rows, so nothing
 // moves them).
 void RowEntrance(SceneObject* root) {
-  auto* group = root->AddComponent<engine::CanvasGroup>();
-  group->SetBlocksRaycasts(false);
-  auto* fade = root->AddComponent<SequencedUIImage>();
-  fade->_animateCanvasGroupAlpha = true;
-  fade->_canvasGroup = group;
-  fade->_startAlpha = 0;
-  fade->_targetAlpha = 1;
-  fade->SetDuration(0.3f);
+  StatsTemplates::FadeIn(root, 0.3f);
   auto* grow = root->AddComponent<SequencedRectTransform>();
   grow->_animateScale = true;
   grow->_scaleOffset = {-0.08f, -0.08f, 0};
@@ -124,18 +117,6 @@ SceneObject* BuildResultsPlayerRow(engine::World& world, SceneObject* parent) {
                    Theme(Role::BannerColorDefault)});
 }
 
-// A vertical list of rows in a sequenced container.
-SequencedContainer* RowList(SceneObject* object, float spacing, float duration) {
-  auto* list = object->AddComponent<engine::VerticalLayoutGroup>();
-  list->SetSpacing(spacing);
-  list->SetChildControlSize(true, true);
-  list->SetChildForceExpand(true, false);
-  list->SetChildAlignment(engine::TextAnchor::UpperCenter);
-  auto* container = object->AddComponent<SequencedContainer>();
-  container->SetDuration(duration);
-  return container;
-}
-
 SceneObject* BuildTab(engine::World& world, SceneObject* parent) {
   SceneObject* root = engine::CreateUIObject(world, "LeaderboardsTab", parent);
   engine::UiRect(root)->Stretch();
@@ -162,7 +143,7 @@ SceneObject* BuildTab(engine::World& world, SceneObject* parent) {
   constexpr float kTopHeight = 3 * 112 + 2 * 12;
   SceneObject* topRows = engine::CreateUIObject(world, "TopRows", entries);
   engine::PlaceRect(engine::UiRect(topRows), {0, 1}, {1, 1}, {0, 0}, {0, kTopHeight}, {0.5f, 1});
-  SequencedContainer* top = RowList(topRows, 12, 0.3f);
+  SequencedContainer* top = StatsTemplates::ListContainer(topRows, 12, 0.3f, false);
   tab->_topLeaderboardContainer = top;
   for (int i = 0; i < 3; ++i) {
     SceneObject* row = BuildStatsRow(world, topRows);
@@ -182,25 +163,12 @@ SceneObject* BuildTab(engine::World& world, SceneObject* parent) {
                       {10, 10});
   }
 
-  SceneObject* scroll = engine::CreateUIObject(world, "Scroll", entries);
+  StatsTemplates::ScrollParts list = StatsTemplates::ScrollList(entries, "Scroll");
+  SceneObject* scroll = list.view;
   engine::RectTransform* scrollRect = engine::UiRect(scroll);
-  scrollRect->SetAnchors({0, 0}, {1, 1});
-  scrollRect->SetOffsetMin({0, 0});
   scrollRect->SetOffsetMax({0, -(kTopHeight + 60)});
-  scroll->AddComponent<engine::RectMask2D>();
-  // A transparent surface, so a drag anywhere over the list scrolls it.
-  engine::Image* surface = engine::CreateImage(scroll, "Surface", engine::Color{0, 0, 0, 0});
-  surface->GetRectTransform()->Stretch();
-  auto* scrollView = scroll->AddComponent<engine::ScrollRect>();
-  scrollView->SetHorizontal(false);
-  scrollView->SetVertical(true);
-  scrollView->SetMovementType(engine::ScrollRect::MovementType::Elastic);
-  SceneObject* content = engine::CreateUIObject(world, "Content", scroll);
-  engine::PlaceRect(engine::UiRect(content), {0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1});
-  SequencedContainer* proximal = RowList(content, 12, 0.45f);
-  auto* fitter = content->AddComponent<engine::ContentSizeFitter>();
-  fitter->SetVerticalFit(engine::ContentSizeFitter::FitMode::PreferredSize);
-  scrollView->SetContent(engine::UiRect(content));
+  engine::ScrollRect* scrollView = list.scroll;
+  SequencedContainer* proximal = StatsTemplates::ListContainer(list.content, 12, 0.45f, true);
   tab->_scrollRect = scrollView;
   tab->_maskTransform = scrollRect;
   tab->_proximalLeaderboardContainer = proximal;
@@ -253,7 +221,7 @@ SceneObject* BuildResults(engine::World& world, SceneObject* parent) {
   rowsRect->SetAnchors({0, 0}, {1, 1});
   rowsRect->SetOffsetMin({0, 0});
   rowsRect->SetOffsetMax({0, -206});
-  SequencedContainer* content = RowList(rows, 10, 0.4f);
+  SequencedContainer* content = StatsTemplates::ListContainer(rows, 10, 0.4f, false);
   rows->SetActive(false);
   controller->_leaderboardContent = content;
   controller->_leaderboardItemPrefab = std::string(kResultsRow);

@@ -89,26 +89,23 @@ void LeaderboardPopulator::PopulateFromProvider(LeaderboardPeriod period) {
   const int32_t load = ++_load;
   _waitingForTop8 = _waitingForProximal = true;
   PersistentDataStorage& hub = *PersistentDataStorage::Instance();
-  hub.RetrieveRecords(
-      board->ID, PersistentDataStorage::RecordGrouping::Top,
-      engine::BindTo(this,
-                     [this, load](const LeaderboardResultData& data) {
-                       if (load != _load || !_waitingForTop8) return;
-                       _topEightLeaderboardEntries = data.Leaderboard;
-                       _waitingForTop8 = false;
-                       if (!_waitingForProximal) Join();
-                     }),
-      [](const std::string& message) { ZJDebug::LogWarning("Leaderboards: " + message); }, 8);
-  hub.RetrieveRecords(
-      board->ID, PersistentDataStorage::RecordGrouping::Proximal,
-      engine::BindTo(this,
-                     [this, load](const LeaderboardResultData& data) {
-                       if (load != _load || !_waitingForProximal) return;
-                       _proximalLeaderboardEntries = data.Leaderboard;
-                       _waitingForProximal = false;
-                       if (!_waitingForTop8) Join();
-                     }),
-      [](const std::string& message) { ZJDebug::LogWarning("Leaderboards: " + message); }, 100);
+  // A failed request leaves the load unfinished: nothing is shown for it.
+  auto logFailure = [](const std::string& message) {
+    ZJDebug::LogWarning("Leaderboards: " + message);
+  };
+  auto store = [this, load](bool top) {
+    return engine::BindTo(this, [this, load, top](const LeaderboardResultData& data) {
+      bool& waiting = top ? _waitingForTop8 : _waitingForProximal;
+      if (load != _load || !waiting) return;
+      (top ? _topEightLeaderboardEntries : _proximalLeaderboardEntries) = data.Leaderboard;
+      waiting = false;
+      if (!_waitingForTop8 && !_waitingForProximal) Join();
+    });
+  };
+  hub.RetrieveRecords(board->ID, PersistentDataStorage::RecordGrouping::Top, store(true),
+                      logFailure, 8);
+  hub.RetrieveRecords(board->ID, PersistentDataStorage::RecordGrouping::Proximal, store(false),
+                      logFailure, 100);
 }
 
 void LeaderboardPopulator::Join() {

@@ -51,20 +51,6 @@ SequencedContainer* Container(SceneObject* parent, const std::string& name, floa
   return c;
 }
 
-// A fade of the object's canvas group from 0 to 1.
-SequencedUIImage* Fade(SceneObject* object, float duration) {
-  auto* group = object->GetComponent<engine::CanvasGroup>();
-  if (!group) group = object->AddComponent<engine::CanvasGroup>();
-  group->SetBlocksRaycasts(false);
-  auto* fade = object->AddComponent<SequencedUIImage>();
-  fade->_animateCanvasGroupAlpha = true;
-  fade->_canvasGroup = group;
-  fade->_startAlpha = 0;
-  fade->_targetAlpha = 1;
-  fade->SetDuration(duration);
-  return fade;
-}
-
 // A thin line across the plotting area at anchored height 0 (code moves it).
 engine::RectTransform* ScoreLine(SceneObject* content, const std::string& name,
                                  engine::Color color) {
@@ -197,7 +183,7 @@ SceneObject* BuildLineLabel(engine::World& world, SceneObject* parent) {
   label->SetRaycastTarget(false);
   label->SetWordWrapping(false);
   label->SetAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Top);
-  Fade(root, 0.3f);
+  FadeIn(root, 0.3f);
   return root;
 }
 
@@ -247,7 +233,7 @@ SceneObject* BuildLineGraph(engine::World& world, SceneObject* parent) {
   auto* fade = fadeObject->AddComponent<LineGraphFadeMesh>();
   fade->SetColor(WithAlpha(StatsLook::GameColor(), 0.24f));
   fade->SetRaycastTarget(false);
-  SequencedUIImage* fadeIn = Fade(fadeObject, 0.6f);
+  SequencedUIImage* fadeIn = FadeIn(fadeObject, 0.6f);
   graph->_fadeMaskController = fade;
   graph->_pointTrailContainer = Container(content, "Trails", 0.5f);
   graph->_lineConnectorContainer = Container(content, "Connectors", 0.5f);
@@ -372,7 +358,7 @@ SceneObject* BuildMiscItem(engine::World& world, SceneObject* parent) {
   item->_value = counter;
   item->_name = name;
   item->_image = icon;
-  Fade(root, 0.35f);
+  FadeIn(root, 0.35f);
   return root;
 }
 
@@ -384,12 +370,8 @@ SceneObject* BuildMiscGraph(engine::World& world, SceneObject* parent) {
   engine::RectTransform* rect = engine::UiRect(content);
   graph->_graphContent = rect;
   graph->_dataPointHolder = rect;
-  SequencedContainer* items = Container(content, "Items", 0.5f);
-  auto* list = items->Owner()->AddComponent<engine::VerticalLayoutGroup>();
-  list->SetSpacing(14);
-  list->SetChildControlSize(true, true);
-  list->SetChildForceExpand(true, false);
-  list->SetChildAlignment(engine::TextAnchor::UpperCenter);
+  SceneObject* itemsObject = Stretched(content, "Items");
+  SequencedContainer* items = ListContainer(itemsObject, 14, 0.5f, false);
   graph->_dataPointSequencedContainer = items;
   graph->_miscItemPrefab = std::string(kMiscItem);
   InOut(root, graph->_sequenceIn, graph->_sequenceOut, {items}, {});

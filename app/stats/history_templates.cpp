@@ -131,13 +131,8 @@ SceneObject* BuildEntry(engine::World& world, SceneObject* parent) {
   log->_bestHandTransform = engine::UiRect(hand);
 
   // In: a fade while the entry settles to its size.
-  auto* group = root->AddComponent<engine::CanvasGroup>();
-  auto* fade = root->AddComponent<SequencedUIImage>();
-  fade->_animateCanvasGroupAlpha = true;
-  fade->_canvasGroup = group;
-  fade->_startAlpha = 0;
-  fade->_targetAlpha = 1;
-  fade->SetDuration(0.3f);
+  FadeIn(root, 0.3f);
+  root->GetComponent<engine::CanvasGroup>()->SetBlocksRaycasts(true);  // its header takes taps
   auto* grow = root->AddComponent<SequencedRectTransform>();
   grow->_animateScale = true;
   grow->_scaleOffset = {-0.06f, -0.06f, 0};
@@ -150,25 +145,9 @@ SceneObject* BuildTab(engine::World& world, SceneObject* parent) {
   engine::UiRect(root)->Stretch();
   auto* tab = root->AddComponent<PlayHistorySubScreen>();
   FadeInOut(root, tab);
-  SceneObject* scroll = engine::CreateUIObject(world, "Scroll", root);
-  engine::UiRect(scroll)->Stretch();
-  scroll->AddComponent<engine::RectMask2D>();
-  engine::CreateImage(scroll, "Surface", {0, 0, 0, 0})->GetRectTransform()->Stretch();
-  auto* view = scroll->AddComponent<engine::ScrollRect>();
-  view->SetHorizontal(false);
-  view->SetMovementType(engine::ScrollRect::MovementType::Elastic);
-  SceneObject* content = engine::CreateUIObject(world, "Entries", scroll);
-  engine::PlaceRect(engine::UiRect(content), {0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1});
-  auto* list = content->AddComponent<engine::VerticalLayoutGroup>();
-  list->SetSpacing(18);
-  list->SetPadding({0, 0, 0, 40});
-  list->SetChildControlSize(true, true);
-  list->SetChildForceExpand(true, false);
-  content->AddComponent<engine::ContentSizeFitter>()->SetVerticalFit(
-      engine::ContentSizeFitter::FitMode::PreferredSize);
-  auto* entries = content->AddComponent<SequencedContainer>();
-  entries->SetDuration(0.4f);
-  view->SetContent(engine::UiRect(content));
+  ScrollParts scroll = ScrollList(root, "Scroll");
+  SequencedContainer* entries = ListContainer(scroll.content, 18, 0.4f, true);
+  scroll.content->GetComponent<engine::VerticalLayoutGroup>()->SetPadding({0, 0, 0, 40});
   tab->_historyContainer = entries;
   tab->_historyLogPrefab = std::string(kHistoryEntry);
   return root;

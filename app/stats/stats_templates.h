@@ -10,9 +10,12 @@
 #include "engine/core/world.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/label.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
 #include "ui/palette/color_palette.h"
 
+class SequencedContainer;
+class SequencedUIImage;
 class StatsScreenSubScreen;
 class StatsTimeFrameController;
 
@@ -53,6 +56,22 @@ engine::Label* KeyText(engine::SceneObject* parent, const std::string& name, std
 // A rounded image that takes no raycasts.
 engine::Image* Panel(engine::SceneObject* parent, const std::string& name, engine::Color color,
                      const std::string& sprite = "panel_28");
+
+// A fade of the object's canvas group (added when missing) from 0 to 1.
+::SequencedUIImage* FadeIn(engine::SceneObject* object, float duration);
+// Lays the object's children out one under the other (`spacing` apart, full width, their own
+// heights) and plays them as a sequenced container; with `fitHeight` the object takes the
+// height of its children.
+::SequencedContainer* ListContainer(engine::SceneObject* object, float spacing, float duration,
+                                    bool fitHeight);
+// A vertical scroll view filling `parent` (masked, dragged anywhere) and its content, anchored
+// at the top.
+struct ScrollParts {
+  engine::SceneObject* view = nullptr;
+  engine::ScrollRect* scroll = nullptr;
+  engine::SceneObject* content = nullptr;
+};
+ScrollParts ScrollList(engine::SceneObject* parent, const std::string& name);
 
 // A tab's show and hide: its canvas group fades in, and out again.
 void FadeInOut(engine::SceneObject* root, ::StatsScreenSubScreen* screen);

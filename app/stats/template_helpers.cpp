@@ -9,6 +9,7 @@
 #include "engine/ui/ui_builder.h"
 #include "engine/ui/canvas.h"
 #include "ui/localization/localizer.h"
+#include "ui/sequence/sequenced_container.h"
 #include "ui/sequence/sequenced_graphics.h"
 
 namespace StatsTemplates {
@@ -44,14 +45,55 @@ engine::Image* Panel(engine::SceneObject* parent, const std::string& name, engin
   return image;
 }
 
-void FadeInOut(engine::SceneObject* root, StatsScreenSubScreen* screen) {
-  auto* group = root->AddComponent<engine::CanvasGroup>();
-  auto* fade = root->AddComponent<SequencedUIImage>();
+SequencedUIImage* FadeIn(engine::SceneObject* object, float duration) {
+  auto* group = object->GetComponent<engine::CanvasGroup>();
+  if (!group) group = object->AddComponent<engine::CanvasGroup>();
+  group->SetBlocksRaycasts(false);
+  auto* fade = object->AddComponent<SequencedUIImage>();
   fade->_animateCanvasGroupAlpha = true;
   fade->_canvasGroup = group;
   fade->_startAlpha = 0;
   fade->_targetAlpha = 1;
-  fade->SetDuration(0.3f);
+  fade->SetDuration(duration);
+  return fade;
+}
+
+SequencedContainer* ListContainer(engine::SceneObject* object, float spacing, float duration,
+                                  bool fitHeight) {
+  auto* list = object->AddComponent<engine::VerticalLayoutGroup>();
+  list->SetSpacing(spacing);
+  list->SetChildControlSize(true, true);
+  list->SetChildForceExpand(true, false);
+  list->SetChildAlignment(engine::TextAnchor::UpperCenter);
+  if (fitHeight)
+    object->AddComponent<engine::ContentSizeFitter>()->SetVerticalFit(
+        engine::ContentSizeFitter::FitMode::PreferredSize);
+  auto* container = object->AddComponent<SequencedContainer>();
+  container->SetDuration(duration);
+  return container;
+}
+
+ScrollParts ScrollList(engine::SceneObject* parent, const std::string& name) {
+  ScrollParts parts;
+  engine::World& world = parent->world();
+  parts.view = engine::CreateUIObject(world, name, parent);
+  engine::UiRect(parts.view)->Stretch();
+  parts.view->AddComponent<engine::RectMask2D>();
+  // A clear surface, so that a drag anywhere over the list scrolls it.
+  engine::CreateImage(parts.view, "Surface", {0, 0, 0, 0})->GetRectTransform()->Stretch();
+  parts.scroll = parts.view->AddComponent<engine::ScrollRect>();
+  parts.scroll->SetHorizontal(false);
+  parts.scroll->SetVertical(true);
+  parts.scroll->SetMovementType(engine::ScrollRect::MovementType::Elastic);
+  parts.content = engine::CreateUIObject(world, "Content", parts.view);
+  engine::PlaceRect(engine::UiRect(parts.content), {0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1});
+  parts.scroll->SetContent(engine::UiRect(parts.content));
+  return parts;
+}
+
+void FadeInOut(engine::SceneObject* root, StatsScreenSubScreen* screen) {
+  SequencedUIImage* fade = FadeIn(root, 0.3f);
+  root->GetComponent<engine::CanvasGroup>()->SetBlocksRaycasts(true);
   auto* show = root->AddComponent<SequenceHandler>();
   show->_sequencedElements = {SequenceInfo(fade)};
   auto* hide = root->AddComponent<SequenceHandler>();
