@@ -361,3 +361,74 @@ TEST_F(ResultsFixture, APeriodPressedDuringALoadShowsOnlyTheNewPeriod) {
   EXPECT_EQ(board->TopItem()->_nameText->Text(), RichTextNoParse::Wrap("New"));
   EXPECT_EQ(board->_currentPeriodText->text->Text(), "Weekly");
 }
+
+namespace {
+
+// The top-eight view with two record lists whose rows carry a name, a rank and a score.
+struct TopEightFixture : LeaderboardFixture {
+  LeaderboardPopulator* view = nullptr;
+
+  static engine::SceneObject* Row(engine::World& w, engine::SceneObject* parent, const char* name) {
+    engine::SceneObject* root = engine::CreateUIObject(w, name, parent);
+    auto* row = root->AddComponent<RecordPopulator>();
+    row->_nameText = engine::CreateLabel(root, "Name", "");
+    row->_rankText = {engine::CreateLabel(root, "Rank", ""), engine::CreateLabel(root, "Rank2", "")};
+    row->_scoreText = engine::CreateLabel(root, "Score", "");
+    return root;
+  }
+  TopEightFixture() {
+    auto& t = engine::TemplateRegistry::Of(world);
+    t.Register("Test/Record", [](engine::World& w, engine::SceneObject* p) { return Row(w, p, "Record"); });
+    t.Register("Test/MyRecord", [](engine::World& w, engine::SceneObject* p) { return Row(w, p, "Mine"); });
+  }
+  RecordListPopulator* List(engine::SceneObject* parent, const char* name) {
+    auto* list = engine::CreateUIObject(world, name, parent)->AddComponent<RecordListPopulator>();
+    list->_recordPrefab = "Test/Record";
+    list->_recordPrefabLocalPlayer = "Test/MyRecord";
+    return list;
+  }
+  void Open() {
+    engine::SceneObject* root = engine::CreateUIObject(world, "TopEight", canvas.object);
+    root->SetActive(false);
+    view = root->AddComponent<LeaderboardPopulator>();
+    view->_majorListPopulator = List(root, "Major");
+    view->_minorListPopulator = List(root, "Minor");
+    root->SetActive(true);  // loads Daily when first enabled
+  }
+  std::vector<std::string> Shown(RecordListPopulator* list) {
+    std::vector<std::string> shown;
+    for (auto& row : list->objects)
+      shown.push_back(row->Owner()->Name() + " " + row->_rankText[1]->Text() + " " +
+                      row->_scoreText->Text());
+    return shown;
+  }
+};
+
+}  // namespace
+
+TEST_F(TopEightFixture, ThreeLeadersThenTheFiveAroundThePlayer) {
+  Entries around = Records("abcdef", 20);
+  around.push_back(Entry(kPlayer, "Ada", 26, 0));   // a zero score makes no row
+  around.push_back(Entry("z", "Zed", 27, 100));
+  backend.Script(BackendOp::RetrieveTopRecords, Board(Records("ABCDEFGH", 0)));
+  backend.Script(BackendOp::RetrieveProximalRecords, Board(around));
+  Open();
+  EXPECT_EQ(backend.LastCall(BackendOp::RetrieveTopRecords)->args[1], "8");
+  Wait(0.2f);
+  EXPECT_EQ(Shown(view->_majorListPopulator.Get()),
+            (std::vector<std::string>{"Record 1 1,000", "Record 2 999", "Record 3 998"}));
+  // The player sits at c - 2 of c records: the last five, the player's own row left out.
+  EXPECT_EQ(Shown(view->_minorListPopulator.Get()),
+            (std::vector<std::string>{"Record 24 997", "Record 25 996", "Record 26 995",
+                                      "Record 28 100"}));
+
+  // Among the top eight: the first eight, the player's row from its own template.
+  Entries top = Records("ABCDEFG", 0);
+  top.insert(top.begin() + 4, Entry(kPlayer, "Ada", 4, 997));
+  backend.Script(BackendOp::RetrieveTopRecords, Board(top));
+  backend.Script(BackendOp::RetrieveProximalRecords, Board(around));
+  view->PrizeButtonPressed();
+  Wait(0.2f);
+  EXPECT_EQ(view->PlayerIndex(), 4);
+  EXPECT_EQ(Shown(view->_minorListPopulator.Get())[1], "Mine 5 997");
+}
