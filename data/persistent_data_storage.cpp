@@ -55,6 +55,7 @@ std::string PersistentDataStorage::Localized(std::string_view key) {
 
 void PersistentDataStorage::OnCreated() {
   SetUpInstance();
+  SoundPreferences::SetProvider(this);
   // The build type and market were fixed from the command line before anything started.
   CacheSlot() = std::make_unique<::LocalCache>();
   ::LocalCache::Debug = false;

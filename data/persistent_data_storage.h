@@ -83,6 +83,7 @@
 #include "framework/core/nq_provider.h"
 #include "framework/core/nq_singleton.h"
 #include "ui/localization/supported_locales.h"
+#include "ui/settings/sound_preferences.h"
 
 class MinigameDataBase;
 
@@ -97,7 +98,9 @@ struct PlayerDataServices {
   std::function<void()> ClearWebCookies;
 };
 
-class PersistentDataStorage : public NQSingleton<PersistentDataStorage> {
+// It stores the in-game settings popup's sound switches: when created it becomes the
+// `SoundPreferences` provider (ui/settings/sound_preferences.h).
+class PersistentDataStorage : public NQSingleton<PersistentDataStorage>, public ISoundPreferences {
  public:
   using GameType = MiniGames::GameType;
   using Callback = std::function<void()>;
@@ -171,9 +174,9 @@ class PersistentDataStorage : public NQSingleton<PersistentDataStorage> {
   bool TutorialsActive() const;
   void ToggleTutorialsActive();
   bool IsMusicOn() const;
-  void ToggleMusicOn();
+  void ToggleMusicOn() override;
   bool IsSfxOn() const;
-  void ToggleSfxOn();
+  void ToggleSfxOn() override;
   // Music category volume 0.8 or 0; the effects mute on only when "sfxOn" is stored as off.
   void InitializeAudioPreferences();
   // True once per install.

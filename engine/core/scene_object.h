@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -51,6 +52,12 @@ class SceneObject final : public Object {
 
   int Layer() const { return layer_; }
   void SetLayer(int layer) { layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
+
+  // A label that input code tests objects by ("TileHitBox"); "Untagged" until set.
+  static constexpr const char* kUntagged = "Untagged";
+  const std::string& Tag() const { return tag_; }
+  void SetTag(std::string tag) { tag_ = tag.empty() ? kUntagged : std::move(tag); }
+  bool CompareTag(std::string_view tag) const { return tag_ == tag; }
 
   // --- transform
   Vector3 LocalPosition() const { return localPosition_; }
@@ -152,6 +159,7 @@ class SceneObject final : public Object {
 
   World* world_;
   std::string name_;
+  std::string tag_ = kUntagged;
   SceneObject* parent_ = nullptr;
   Scene* scene_ = nullptr;  // set on roots only
   std::vector<std::unique_ptr<SceneObject>> children_;

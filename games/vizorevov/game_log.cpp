@@ -1,6 +1,7 @@
 #include "games/vizorevov/game_log.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "framework/zj_debug.h"
 
@@ -26,9 +27,10 @@ const engine::TypeInfo& GameLog::VizoRevovSerializedData::StaticType() {
 }
 
 int32_t GameLog::TotalScore() const {
-  int32_t total = 0;
+  // Summed wide and saturated: points near the int range must not wrap the total.
+  int64_t total = 0;
   for (const ScoringLog& log : scoringLogs_) total += log.totalPoints;
-  return total;
+  return static_cast<int32_t>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
 }
 
 std::array<int, 9> GameLog::GetNumberOfResultTypes() const {

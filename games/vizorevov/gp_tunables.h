@@ -5,7 +5,9 @@
 // The record's field names are its JSON member names, misspellings included. When the component
 // is created it becomes `Instance` and reads the resource "TuningData/GPTunables+GPData" over the
 // code defaults (members it does not name keep their defaults; a missing or bad resource keeps
-// them all, logged). `GPTunables::Data` gives the instance's record, or the code defaults (with
+// them all, logged). Every value read is checked against its field's range (`KeepInRange`): one
+// outside it is reported and the field keeps its default, so no tuning file can make the
+// scoring overflow. `GPTunables::Data` gives the instance's record, or the code defaults (with
 // a logged error) when no GPTunables is alive. See ui/tuning/tunables.h.
 
 #include <utility>
@@ -46,6 +48,14 @@ class GPTunables : public Tunables<GPTunables> {
 
     // The record's fields for the JSON layer, named "GPTunables+GPData".
     static const engine::TypeInfo& StaticType();
+
+    // Puts every field outside its range (or not a finite number) back to its code default,
+    // each with a logged error naming the field, the value and the range. Returns how many.
+    //   GameTimer 1..600, BonusHandTimer 1..120, BonusHandLowestTime and BonusHandMediumTime 0..120
+    //   base scores 0..100000, result thresholds 0..100000
+    //   result modifiers and Streak3Plus 0..100, bonus percentages 0..100
+    //   HandPlayedScoreDecrement 0..1, HandPlayedScoreIncrement 0..10
+    int KeepInRange();
   };
 
   // The record in force for this component (code defaults until the load replaces it).

@@ -136,6 +136,9 @@ std::optional<PathTable> ParsePathTable(std::string_view text, int width, int he
   if (numbers.empty()) return reject("no paths");
   if (numbers.size() % 5 != 0)
     return reject(std::to_string(numbers.size()) + " numbers are not groups of five");
+  if (numbers.size() / 5 > kMaxPathGroups)
+    return reject(std::to_string(numbers.size() / 5) + " paths are more than " +
+                  std::to_string(kMaxPathGroups));
 
   std::set<std::array<uint8_t, 5>> sets;
   table.groups.reserve(numbers.size() / 5);
@@ -155,26 +158,79 @@ std::optional<PathTable> ParsePathTable(std::string_view text, int width, int he
   return table;
 }
 
+uint64_t PathTableHash(const PathTable& table) {
+  uint64_t h = 14695981039346656037ULL;
+  for (const auto& group : table.groups)
+    for (uint8_t cell : group) {
+      h ^= cell;
+      h *= 1099511628211ULL;
+    }
+  return h;
+}
+
+namespace {
+
+// A resource table must hold every group the generator makes for its size, in its order.
+bool IsWhole(const PathTable& table) {
+  size_t expectedGroups = kPathGroups5x5;
+  uint64_t expectedHash = kPathTableHash5x5;
+  if (table.width != 5 || table.height != 5) {
+    std::shared_ptr<const PathTable> generated = PathTables::Generated(table.width, table.height);
+    expectedGroups = generated ? generated->groups.size() : 0;
+    expectedHash = generated ? PathTableHash(*generated) : 0;
+  }
+  const std::string name = PathTableResourceName(table.width, table.height);
+  if (table.groups.size() != expectedGroups) {
+    ZJDebug::LogError("Path table " + name + " rejected: " + std::to_string(table.groups.size()) +
+                      " paths, the grid has " + std::to_string(expectedGroups));
+    return false;
+  }
+  if (PathTableHash(table) != expectedHash) {
+    ZJDebug::LogError("Path table " + name + " rejected: its paths differ from the grid's");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 PathTables::Lookup PathTables::Get(int width, int height) {
   Cache& cache = TheCache();
   auto key = std::make_pair(width, height);
   auto it = cache.tables.find(key);
   if (it != cache.tables.end()) return it->second;
 
+  // Only a loaded table is kept: a failure is looked for again next time.
   Lookup lookup;
   const std::string name = PathTableResourceName(width, height);
   std::optional<std::string> text =
       cache.loader ? cache.loader(name) : engine::LoadTextResource(name);
   if (!text) {
     lookup.status = Status::Missing;
-  } else if (auto table = ParsePathTable(*text, width, height)) {
-    lookup.table = std::make_shared<const PathTable>(std::move(*table));
-    lookup.status = Status::Loaded;
-  } else {
-    lookup.status = Status::Invalid;
+    return lookup;
   }
+  std::optional<PathTable> table = ParsePathTable(*text, width, height);
+  if (!table || !IsWhole(*table)) {
+    lookup.status = Status::Invalid;
+    return lookup;
+  }
+  lookup.table = std::make_shared<const PathTable>(std::move(*table));
+  lookup.status = Status::Loaded;
   cache.tables.emplace(key, lookup);
   return lookup;
+}
+
+void PathTables::Install(std::shared_ptr<const PathTable> table) {
+  if (!table) return;
+  if (table->groups.size() > kMaxPathGroups) {
+    ZJDebug::LogError("Path table " + PathTableResourceName(table->width, table->height) +
+                      " not installed: more than " + std::to_string(kMaxPathGroups) + " paths");
+    return;
+  }
+  Lookup lookup;
+  lookup.table = std::move(table);
+  lookup.status = Status::Loaded;
+  TheCache().tables[std::make_pair(lookup.table->width, lookup.table->height)] = lookup;
 }
 
 std::shared_ptr<const PathTable> PathTables::Generated(int width, int height) {

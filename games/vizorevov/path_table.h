@@ -10,8 +10,17 @@
 //
 // A table is validated when read: numbers must be plain decimal digits naming cells of the
 // grid, their count a non-zero multiple of five, each group five distinct cells that one
-// king-move path can trace, and no cell set may repeat. A table failing any check is rejected
-// with a logged error and treated as missing.
+// king-move path can trace, no cell set may repeat, and there may be at most 65,535 groups (the
+// solver numbers groups in 16 bits). A table failing any check is rejected with a logged error
+// and treated as missing.
+//
+// A table read as a resource must also be whole: a text cut off at a group boundary is still
+// well formed, and the solver would silently miss every hand of the lost groups. Its group
+// count and hash (`PathTableHash`) must be those of the generator's table for the size; for
+// 5 × 5 they are pinned (3,113 groups), so the shipped table is checked without generating.
+//
+// Lookups cache only a table that loaded: a missing or rejected one is looked for again at the
+// next lookup (the resource folder may have been set meanwhile).
 
 #include <array>
 #include <cstdint>
@@ -29,6 +38,14 @@ struct PathTable {
   int height = 0;
   std::vector<std::array<uint8_t, 5>> groups;  // cells as written, in table order
 };
+
+inline constexpr size_t kMaxPathGroups = 65535;
+// The 5 × 5 table's group count and hash, as the generator makes it.
+inline constexpr size_t kPathGroups5x5 = 3113;
+inline constexpr uint64_t kPathTableHash5x5 = 16627421134334659425ULL;
+
+// FNV-1a over the cells of every group, in table order.
+uint64_t PathTableHash(const PathTable& table);
 
 // Resource path of the table for a grid size: "TuningData/5x5".
 std::string PathTableResourceName(int width, int height);
@@ -52,7 +69,12 @@ class PathTables {
     Status status = Status::Missing;
   };
 
+  // The table of a grid size: from the resource (validated, and checked whole), or the one
+  // installed for the size.
   static Lookup Get(int width, int height);
+  // Tests and tools: a hand-made table used as is for its size (no completeness check) until
+  // the cache is cleared. One with more than kMaxPathGroups groups is refused (logged).
+  static void Install(std::shared_ptr<const PathTable> table);
   // The generated table for a grid size (no resource involved), built once.
   static std::shared_ptr<const PathTable> Generated(int width, int height);
 

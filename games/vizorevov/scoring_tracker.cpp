@@ -1,6 +1,7 @@
 #include "games/vizorevov/scoring_tracker.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -17,9 +18,18 @@ Rank& HandToBeatStorage() {
   return rank;
 }
 
+// A float as an int, saturated: beyond the int range gives its nearest end, NaN gives 0 (a
+// plain conversion of such a value is undefined).
+int SaturatedInt(float value) {
+  if (std::isnan(value)) return 0;
+  if (value >= 2147483648.0f) return INT_MAX;
+  if (value < -2147483648.0f) return INT_MIN;
+  return static_cast<int>(value);
+}
+
 // Round half to even, as points are made.
 int RoundPoints(float value) {
-  return static_cast<int>(std::nearbyint(value));
+  return SaturatedInt(std::nearbyint(value));
 }
 
 int RankIndex(Rank rank) {
@@ -261,7 +271,7 @@ void ScoringTracker::UpdateDynamicScoring(Rank rank, int topResult) {
                   static_cast<float>(defaultBaseScoreValues_[static_cast<size_t>(r)]) +
               value;
     }
-    currentBaseScoreValues_[static_cast<size_t>(r)] = static_cast<int>(value);
+    currentBaseScoreValues_[static_cast<size_t>(r)] = SaturatedInt(value);
   }
 }
 

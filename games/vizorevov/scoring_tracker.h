@@ -5,7 +5,8 @@
 //
 // All arithmetic on multipliers and values is single precision, as the game has always
 // scored (25 → 15 → 9 → 5 → 3 → 1 → 0 for untiered pairs; 10 % of 4015 is 401), rounded half
-// to even where points are made, truncated where values move.
+// to even where points are made, truncated where values move, and saturated at the int range
+// whatever the tuning (a value beyond it becomes the nearest end).
 
 #include <array>
 #include <functional>

@@ -28,8 +28,9 @@
 //    starts from the code defaults (members matched by name, exactly and then ignoring case;
 //    unknown members ignored; nested records and arrays alike). Text that is not JSON, or a
 //    member of the wrong kind, fails the load: the error is logged and the defaults stay.
-//    Success logs "<record name> Data Loaded" (the name after the last '+') and replaces the
-//    record;
+//    A record type with `int KeepInRange()` then checks its values (each one out of range is
+//    reported and keeps its default). Success logs "<record name> Data Loaded" (the name after
+//    the last '+') and replaces the record;
 //    resource missing: logs "Error no tuning file found at " + path; the defaults stay.
 // All messages go through the log facade.
 
@@ -108,6 +109,7 @@ class Tunables : public TunablesBase {
     LoadInto(engine::TypeOf<Record>(), [&self](std::string_view text, std::string* error) {
       Record loaded{};
       if (!engine::json::Deserialize(text, loaded, error)) return false;
+      if constexpr (requires { loaded.KeepInRange(); }) loaded.KeepInRange();
       self.SetInternalData(std::move(loaded));
       return true;
     });

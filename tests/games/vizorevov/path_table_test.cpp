@@ -120,7 +120,7 @@ TEST(PathTable, ACorruptOrMissingResourceLeavesTheSolverWithoutHands) {
       {std::nullopt, PathTables::Status::Missing, "No File For Board Analyze Exists: 5x5"},
   };
   for (const Case& c : cases) {
-    vr_test::ScopedPathTable scoped(c.text);
+    vr_test::ScopedPathResource scoped(c.text);
     ZJDebug::Capture capture;
     EXPECT_EQ(PathTables::Get(5, 5).status, c.status);
     GridSolver solver;
@@ -134,6 +134,93 @@ TEST(PathTable, ACorruptOrMissingResourceLeavesTheSolverWithoutHands) {
     std::vector<int> path = GridSolver::GetRandomPath(*board, random);
     EXPECT_EQ(path.size(), 5u);
   }
+}
+
+// A table cut off at a group boundary is well formed; read as the resource it must still be
+// refused, or the solver would miss every hand of the lost paths.
+TEST(PathTable, AResourceThatIsNotTheWholeTableIsRejected) {
+  const std::string whole = VizoRevov::GeneratePathTableText(5, 5);
+  const auto firstGroups = [](const std::string& text, size_t n) {
+    size_t at = 0;
+    for (size_t i = 0; i < n * 5; ++i) at = text.find(' ', at) + 1;
+    return text.substr(0, at);
+  };
+  const auto groups = [&](size_t n) { return firstGroups(whole, n); };
+  std::string swapped = whole;  // the first two groups trade places
+  const std::string first = groups(1), two = groups(2);
+  swapped.replace(0, two.size(), two.substr(first.size()) + first);
+  struct Case {
+    const char* name;
+    std::string text;
+    int width, height;
+    const char* why;
+  };
+  const std::string cut7 = VizoRevov::GeneratePathTableText(7, 7);
+  const Case cases[] = {
+      {"one group", groups(1), 5, 5, "1 paths, the grid has 3113"},
+      {"all but the last group", groups(3112), 5, 5, "3112 paths, the grid has 3113"},
+      {"the groups reordered", swapped, 5, 5, "its paths differ from the grid's"},
+      {"another size cut short", firstGroups(cut7, 1000), 7, 7, "1000 paths, the grid has"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(VizoRevov::ParsePathTable(c.text, c.width, c.height)) << "well formed";
+    vr_test::ScopedPathResource scoped(c.text);
+    ZJDebug::Capture capture;
+    EXPECT_EQ(PathTables::Get(c.width, c.height).status, PathTables::Status::Invalid);
+    EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, c.why));
+    VizoRevov::Board board(1, c.width, c.height, std::make_shared<engine::Random>(3));
+    GridSolver solver;
+    solver.AnalyzeBoard(board);
+    EXPECT_EQ(solver.PathCount(), 0);
+  }
+  vr_test::ScopedPathResource scoped(whole);
+  EXPECT_EQ(PathTables::Get(5, 5).status, PathTables::Status::Loaded);
+  EXPECT_EQ(VizoRevov::PathTableHash(*PathTables::Get(5, 5).table), VizoRevov::kPathTableHash5x5);
+}
+
+// A lookup made before the resource was reachable must not stay a failure for the process.
+TEST(PathTable, AFailedLookupIsTriedAgain) {
+  std::optional<std::string> served;  // nothing yet: as before the resource folder is set
+  int reads = 0;
+  PathTables::SetLoader([&](std::string_view) {
+    ++reads;
+    return served;
+  });
+  auto board = std::make_unique<VizoRevov::Board>(1, 5, 5, std::make_shared<engine::Random>(4));
+  GridSolver solver;
+  {
+    ZJDebug::Capture quiet;
+    EXPECT_EQ(PathTables::Get(5, 5).status, PathTables::Status::Missing);
+    served = "0 1 2 3 4 ";
+    EXPECT_EQ(PathTables::Get(5, 5).status, PathTables::Status::Invalid);
+  }
+  served = VizoRevov::GeneratePathTableText(5, 5);
+  EXPECT_EQ(PathTables::Get(5, 5).status, PathTables::Status::Loaded);
+  solver.AnalyzeBoard(*board);
+  EXPECT_EQ(solver.PathCount(), 3113);
+  const int before = reads;
+  EXPECT_EQ(PathTables::Get(5, 5).status, PathTables::Status::Loaded);
+  EXPECT_EQ(reads, before) << "a loaded table is kept";
+  PathTables::SetLoader(nullptr);
+}
+
+// The solver numbers table groups in 16 bits: a table with more groups is refused.
+TEST(PathTable, TablesOfMoreThan65535PathsAreRefused) {
+  const std::string text = VizoRevov::GeneratePathTableText(14, 14);  // 71,144 paths
+  ZJDebug::Capture capture;
+  EXPECT_FALSE(VizoRevov::ParsePathTable(text, 14, 14));
+  EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "71144 paths are more than 65535"));
+  EXPECT_TRUE(VizoRevov::ParsePathTable(VizoRevov::GeneratePathTableText(13, 14), 13, 14))
+      << "64,930 paths fit";
+
+  auto big = std::make_shared<VizoRevov::PathTable>();
+  big->width = big->height = 14;
+  big->groups.resize(VizoRevov::kMaxPathGroups + 1);
+  PathTables::Install(big);
+  EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "not installed"));
+  EXPECT_NE(PathTables::Get(14, 14).table, big);
+  PathTables::ClearCache();
 }
 
 TEST(PathTable, RandomPathNeverDrawsTheLastGroup) {

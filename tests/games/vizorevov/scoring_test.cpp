@@ -113,7 +113,7 @@ TEST(SkillTiers, DefaultThresholdsOnTheFullTable) {
 }
 
 TEST(SkillTiers, MissingTableMakesEveryHandNut) {
-  vr_test::ScopedPathTable none{std::nullopt};
+  vr_test::ScopedPathResource none{std::nullopt};
   auto board = MakeBoard(kRanksBoard);
   ScoringTracker tracker;
   tracker.Initialize(nullptr, GPTunables::GPData{});
@@ -195,6 +195,31 @@ TEST(Scoring, PointsRoundHalfToEvenInSinglePrecision) {
   Session low(kRanksBoard);
   low.tracker.SetStreaksEnabled(false);
   EXPECT_EQ(low.Play(3).totalPoints, 31) << "Low: 1.25 × 25 = 31.25";
+}
+
+// A tuning given straight to the tracker is not range-checked: the arithmetic itself never
+// overflows, it saturates at the int range.
+TEST(Scoring, ExtremeTuningSaturatesInsteadOfOverflowing) {
+  GPTunables::GPData huge = SmallThresholds();
+  huge.BaseScorePair = INT_MAX;
+  huge.ResultModifierNut = 1e38f;
+  huge.HandPlayedScoreIncrement = 1e30f;
+  Session s(kPairsBoard, huge);
+  s.tracker.SetStreaksEnabled(false);
+  EXPECT_EQ(s.Play(0).totalPoints, INT_MAX) << "1e38 × a base beyond the int range";
+  EXPECT_EQ(s.Play(0).totalPoints, INT_MAX);
+  EXPECT_EQ(s.tracker.GameLog()->TotalScore(), INT_MAX) << "the total saturates too";
+
+  s.tracker.UpdateDynamicScoring(Rank::TwoPair, 1);  // every other rank gains 1e30 × its default
+  EXPECT_EQ(s.tracker.GetCurrentScoringValueForRank(Rank::Flush), INT_MAX);
+  EXPECT_EQ(s.tracker.GetCurrentScoringValueForRank(Rank::HighCard), 0) << "its default is 0";
+
+  GPTunables::GPData swing = SmallThresholds();
+  swing.HandPlayedScoreDecrement = 20;  // each play multiplies the value by -19
+  Session t(kPairsBoard, swing);
+  for (int i = 0; i < 12; ++i) t.tracker.UpdateDynamicScoring(Rank::Flush, 1);
+  const int flush = t.tracker.GetCurrentScoringValueForRank(Rank::Flush);
+  EXPECT_TRUE(flush == INT_MAX || flush == INT_MIN) << flush;
 }
 
 TEST(Scoring, ClosedGateScoresNothing) {
@@ -413,7 +438,7 @@ TEST(GridSolverCounts, AgreeWithTheRulesPathByPath) {
   };
   for (Case c : {Case{1, 5, 5}, Case{1, 7, 7}, Case{2, 5, 5}, Case{2, 8, 8}}) {
     const std::string text = VizoRevov::GeneratePathTableText(c.width, c.height);
-    vr_test::ScopedPathTable table{text};
+    vr_test::ScopedPathResource table{text};
     auto parsed = VizoRevov::ParsePathTable(text, c.width, c.height);
     ASSERT_TRUE(parsed);
     for (uint64_t seed : {1u, 2u}) {

@@ -56,12 +56,27 @@ inline VizoRevov::Hand RowHand(const VizoRevov::Board& board, int row) {
   return board.GetHandChoice(cells);
 }
 
-// Serves `text` (or no resource) as every path table while it lives.
-class ScopedPathTable {
+// Serves `text` (or no resource) as every path table resource while it lives: the reader's
+// checks apply, so a table that is not whole is rejected.
+class ScopedPathResource {
  public:
-  explicit ScopedPathTable(std::optional<std::string> text) {
+  explicit ScopedPathResource(std::optional<std::string> text) {
     VizoRevov::PathTables::SetLoader(
         [text](std::string_view) -> std::optional<std::string> { return text; });
+  }
+  ~ScopedPathResource() { VizoRevov::PathTables::SetLoader(nullptr); }
+  ScopedPathResource(const ScopedPathResource&) = delete;
+  ScopedPathResource& operator=(const ScopedPathResource&) = delete;
+};
+
+// A hand-made 5 × 5 table (a few paths, to make a board's hands known) used as is while it
+// lives.
+class ScopedPathTable {
+ public:
+  explicit ScopedPathTable(const std::string& text) {
+    VizoRevov::PathTables::ClearCache();
+    auto table = VizoRevov::ParsePathTable(text, 5, 5);
+    if (table) VizoRevov::PathTables::Install(std::make_shared<VizoRevov::PathTable>(*table));
   }
   ~ScopedPathTable() { VizoRevov::PathTables::SetLoader(nullptr); }
   ScopedPathTable(const ScopedPathTable&) = delete;

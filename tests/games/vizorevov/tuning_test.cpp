@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -105,6 +106,62 @@ TEST_F(GPTuningFixture, TheResourceReplacesOnlyTheMembersItNames) {
     EXPECT_EQ(log.CountExact(r.logged), 1);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), r.errors);
   }
+}
+
+// Values that would make the scoring overflow never reach it: each field out of its range is
+// reported and keeps its default, the fields in range are read.
+TEST_F(GPTuningFixture, ValuesOutOfTheirRangeKeepTheirDefaults) {
+  struct Row {
+    const char* resource;
+    std::vector<const char*> rejected;  // fields named in the errors
+    GPTunables::GPData expected;
+  };
+  GPTunables::GPData thresholdOnly;
+  thresholdOnly.ResultThresholdLow = 9999;
+  GPTunables::GPData edges;
+  edges.GameTimer = 600;
+  edges.HandPlayedScoreDecrement = 1;
+  edges.HandPlayedScoreIncrement = 0;
+  edges.BaseScoreRoyalFlush = 100000;
+  const Row rows[] = {
+      {R"({"HandPlayedScoreIncrement":1e30})", {"HandPlayedScoreIncrement"}, {}},
+      {R"({"BaseScorePair":2147483647})", {"BaseScorePair"}, {}},
+      {R"({"HandPlayedScoreDecrement":20})", {"HandPlayedScoreDecrement"}, {}},
+      {R"({"ResultThresholdLow":9999,"ResultModifierLow":1e38})", {"ResultModifierLow"},
+       thresholdOnly},
+      {R"({"GameTimer":0,"BonusHandTimer":-3,"BonusHandHughestTimeScore":101,)"
+       R"("HandPlayedScoreDecrement":-0.1})",
+       {"GameTimer", "BonusHandTimer", "BonusHandHughestTimeScore", "HandPlayedScoreDecrement"},
+       {}},
+      {R"({"GameTimer":600,"HandPlayedScoreDecrement":1,"HandPlayedScoreIncrement":0,)"
+       R"("BaseScoreRoyalFlush":100000})",
+       {}, edges},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.resource);
+    WriteResource(std::string(r.resource));
+    ZJDebug::Capture log;
+    Create();
+    EXPECT_EQ(engine::json::Serialize(GPTunables::Data()), engine::json::Serialize(r.expected));
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), static_cast<int>(r.rejected.size()));
+    for (const char* field : r.rejected)
+      EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
+                               std::string("Tuning GPTunables+GPData: ") + field + " = "))
+          << field;
+    EXPECT_EQ(log.CountExact("GPData Data Loaded"), 1) << "the rest of the file is used";
+  }
+}
+
+TEST(GPTunablesRecord, ARejectedValueNamesItsRangeAndTheDefaultKept) {
+  GPTunables::GPData data;
+  data.HandPlayedScoreDecrement = 20;
+  data.BaseScorePair = 30;
+  ZJDebug::Capture log;
+  EXPECT_EQ(data.KeepInRange(), 1);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
+                           "HandPlayedScoreDecrement = 20 is outside 0..1; the default 0.4 is kept"));
+  EXPECT_EQ(data.HandPlayedScoreDecrement, 0.4f);
+  EXPECT_EQ(data.BaseScorePair, 30);
 }
 
 TEST(GPTunablesComponent, DataIsTheLiveInstanceElseTheDefaults) {
