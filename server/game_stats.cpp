@@ -1,5 +1,6 @@
 #include "server/game_stats.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -53,6 +54,63 @@ Json Series::MeanOver(const Series& counts) const {
   return out;
 }
 
+Totals::Totals(const std::vector<PlayedLog>& logs, int64_t now) : logs_(logs), games_(kDays) {
+  days_.reserve(logs.size());
+  for (const PlayedLog& p : logs) {
+    days_.push_back(DaySlot(p.playedAt, now));
+    games_.Add(days_.back(), 1);
+  }
+}
+
+int64_t Totals::Sum(const Figure& figure) const {
+  int64_t sum = 0;
+  for (const PlayedLog& p : logs_) sum += figure(p.log);
+  return sum;
+}
+
+int64_t Totals::Max(const Figure& figure) const {
+  int64_t high = 0;
+  for (const PlayedLog& p : logs_) high = std::max(high, figure(p.log));
+  return high;
+}
+
+double Totals::Mean(const Figure& figure) const {
+  return stats::Mean(static_cast<double>(Sum(figure)), static_cast<double>(Games()));
+}
+
+Totals::Figure Totals::Of(const char* member) {
+  return [member](const Json& log) { return Int(log, member); };
+}
+
+Totals::Figure Totals::Of(const char* member, size_t index) {
+  return [member, index](const Json& log) { return Entry(log, member, index); };
+}
+
+Json Totals::DayGames() const {
+  return games_.ToJson();
+}
+
+Json Totals::DaySums(const Figure& figure) const {
+  Series sums(kDays);
+  for (size_t i = 0; i < logs_.size(); ++i)
+    sums.Add(days_[i], static_cast<double>(figure(logs_[i].log)));
+  return sums.ToJson();
+}
+
+Json Totals::DayHighs(const Figure& figure) const {
+  Series highs(kDays);
+  for (size_t i = 0; i < logs_.size(); ++i)
+    highs.Raise(days_[i], static_cast<double>(figure(logs_[i].log)));
+  return highs.ToJson();
+}
+
+Json Totals::DayMeans(const Figure& figure) const {
+  Series sums(kDays);
+  for (size_t i = 0; i < logs_.size(); ++i)
+    sums.Add(days_[i], static_cast<double>(figure(logs_[i].log)));
+  return sums.MeanOver(games_);
+}
+
 std::span<const PlayedLog> Last(const std::vector<PlayedLog>& logs, size_t n) {
   const size_t from = logs.size() > n ? logs.size() - n : 0;
   return std::span<const PlayedLog>(logs).subspan(from);
@@ -93,7 +151,9 @@ int64_t Int32(int64_t value) {
   return value > kMax ? kMax : value < kMin ? kMin : value;
 }
 
-double Mean(double sum, double count) { return count > 0 ? sum / count : 0.0; }
+double Mean(double sum, double count) {
+  return count > 0 ? sum / count : 0.0;
+}
 
 int64_t PercentOf(double total, double part) {
   if (total == 0) return 0;

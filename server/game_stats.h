@@ -10,6 +10,7 @@
 // Days and months are those of the player's clock.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -50,6 +51,32 @@ class Series {
 
  private:
   std::vector<double> values_;
+};
+
+// Totals of a player's logs of one game: over all of them, and per day of the thirty.
+class Totals {
+ public:
+  using Figure = std::function<int64_t(const Json& log)>;
+
+  Totals(const std::vector<PlayedLog>& logs, int64_t now);
+
+  int64_t Games() const { return static_cast<int64_t>(logs_.size()); }
+  int64_t Sum(const Figure& figure) const;
+  int64_t Max(const Figure& figure) const;
+  double Mean(const Figure& figure) const;  // per game
+  // Figures of a member: its value, or entry `index` of a list member.
+  static Figure Of(const char* member);
+  static Figure Of(const char* member, size_t index);
+
+  Json DayGames() const;
+  Json DaySums(const Figure& figure) const;
+  Json DayHighs(const Figure& figure) const;
+  Json DayMeans(const Figure& figure) const;  // per game of the day
+
+ private:
+  const std::vector<PlayedLog>& logs_;
+  std::vector<std::optional<size_t>> days_;  // each log's day slot
+  Series games_;
 };
 
 // The last `n` logs (all of them when there are fewer), oldest first.

@@ -16,9 +16,6 @@ constexpr int64_t kMaxHands = 1000;  // far more than a timed game allows
 constexpr size_t kHandRanks = 10;    // high card .. royal flush
 constexpr size_t kHandSize = 5;
 
-// Indices of the ranks in "HandRankHistogram".
-enum Rank : size_t { Pair = 1, TwoPair, ThreeOfKind, Straight, Flush, FullHouse, FourOfKind, StraightFlush, RoyalFlush };
-
 std::string Relations(const Json& log) {
   const int64_t hands = Int(log, "NumHandsPlayed");
   const int64_t graded = Int(log, "NumNutsHands") + Int(log, "NumHighHands") +
@@ -47,83 +44,50 @@ int64_t ScoreBeforeBonus(int64_t total, int64_t bonusStatus) {
   const float percent = 10.0f * static_cast<float>(bonusStatus);
   const int64_t guess = std::llround(static_cast<double>(total) / (1.0 + percent / 100.0));
   for (int64_t before = std::max<int64_t>(0, guess - 2); before <= guess + 2; ++before) {
-    const int64_t bonus = static_cast<int64_t>(std::nearbyint(percent * 0.01f * static_cast<float>(before)));
+    const int64_t bonus =
+        static_cast<int64_t>(std::nearbyint(percent * 0.01f * static_cast<float>(before)));
     if (before + bonus == total) return before;
   }
   return guess;
 }
 
-Json Statistics(const std::vector<PlayedLog>& logs, int64_t now) {
-  int64_t highest = 0, total = 0, beforeBonus = 0, longest = 0, streaks = 0, bestHand = 0;
-  int64_t hands = 0, bonusGames = 0, bonusSum = 0, nuts = 0, high = 0, medium = 0, low = 0;
-  int64_t ranks[kHandRanks] = {};
-  Series games(kDays), scores(kDays), highScores(kDays), nutsDay(kDays), highDay(kDays),
-      mediumDay(kDays), lowDay(kDays), highStreaks(kDays), streakSum(kDays), handsDay(kDays);
-  std::vector<Series> ranksDay(kHandRanks, Series(kDays));
-  for (const PlayedLog& p : logs) {
-    const Json& log = p.log;
-    const int64_t score = Int(log, "TotalScore");
-    const int64_t streak = Int(log, "StreakLength");
-    const int64_t bonus = Int(log, "BonusStatus");
-    highest = std::max(highest, score);
-    total += score;
-    beforeBonus += ScoreBeforeBonus(score, bonus);
-    longest = std::max(longest, streak);
-    streaks += streak;
-    bestHand = std::max(bestHand, Int(log, "BestHandScore"));
-    hands += Int(log, "NumHandsPlayed");
-    bonusGames += bonus > 0 ? 1 : 0;
-    bonusSum += bonus;
-    nuts += Int(log, "NumNutsHands");
-    high += Int(log, "NumHighHands");
-    medium += Int(log, "NumMediumHands");
-    low += Int(log, "NumLowHands");
-    for (size_t r = 0; r < kHandRanks; ++r) ranks[r] += Entry(log, "HandRankHistogram", r);
+// The histogram's ranks 1 (pair) to 9 (royal flush) as the totals and the day lists name them.
+constexpr const char* kAllTimeRanks[] = {
+    "AllTimePair",         "AllTimeNumTwoPairs",   "AllTimeNumThreeOfKind",
+    "AllTimeNumStraights", "AllTimeNumFlushes",    "AllTimeNumFullHouse",
+    "AllTimeFourOfKind",   "AllTimeStraightFlush", "AllTimeRoyalFlush"};
+constexpr const char* kDayRanks[] = {"Pair",       "TwoPairs",      "ThreeOfKind",
+                                     "Straight",   "Flush",         "FullHouse",
+                                     "FourOfKind", "StraightFlush", "RoyalFlush"};
 
-    const auto day = DaySlot(p.playedAt, now);
-    games.Add(day, 1);
-    scores.Add(day, static_cast<double>(score));
-    highScores.Raise(day, static_cast<double>(score));
-    nutsDay.Add(day, static_cast<double>(Int(log, "NumNutsHands")));
-    highDay.Add(day, static_cast<double>(Int(log, "NumHighHands")));
-    mediumDay.Add(day, static_cast<double>(Int(log, "NumMediumHands")));
-    lowDay.Add(day, static_cast<double>(Int(log, "NumLowHands")));
-    highStreaks.Raise(day, static_cast<double>(streak));
-    streakSum.Add(day, static_cast<double>(streak));
-    handsDay.Add(day, static_cast<double>(Int(log, "NumHandsPlayed")));
-    for (size_t r = 0; r < kHandRanks; ++r)
-      ranksDay[r].Add(day, static_cast<double>(Entry(log, "HandRankHistogram", r)));
-  }
-  const double count = static_cast<double>(logs.size());
+Json Statistics(const std::vector<PlayedLog>& logs, int64_t now) {
+  const Totals t(logs, now);
+  const auto of = [](const char* member) { return Totals::Of(member); };
+  const auto rank = [](size_t r) { return Totals::Of("HandRankHistogram", r); };
   Json allTime = {
-      {"AllTimeGamesPlayed", Int32(static_cast<int64_t>(logs.size()))},
-      {"AllTimeHighestScore", Int32(highest)},
-      {"AllTimeTotalPoints", Int32(total)},
-      {"AllTimeTotalPointsBeforeBonus", Int32(beforeBonus)},
-      {"AllTimeLongestStreak", Int32(longest)},
-      {"AllTimeAverageStreak", Mean(static_cast<double>(streaks), count)},
+      {"AllTimeGamesPlayed", Int32(t.Games())},
+      {"AllTimeHighestScore", Int32(t.Max(of("TotalScore")))},
+      {"AllTimeTotalPoints", Int32(t.Sum(of("TotalScore")))},
+      {"AllTimeTotalPointsBeforeBonus", Int32(t.Sum([](const Json& log) {
+         return ScoreBeforeBonus(Int(log, "TotalScore"), Int(log, "BonusStatus"));
+       }))},
+      {"AllTimeLongestStreak", Int32(t.Max(of("StreakLength")))},
+      {"AllTimeAverageStreak", t.Mean(of("StreakLength"))},
       {"RecentStreak", logs.empty() ? 0 : Int32(Int(logs.back().log, "StreakLength"))},
-      {"AllTimeHighestHand", Int32(bestHand)},
-      {"AllTimeNumHandsPlayed", Int32(hands)},
-      {"AllTimePair", Int32(ranks[Pair])},
-      {"AllTimeNumTwoPairs", Int32(ranks[TwoPair])},
-      {"AllTimeNumThreeOfKind", Int32(ranks[ThreeOfKind])},
-      {"AllTimeNumStraights", Int32(ranks[Straight])},
-      {"AllTimeNumFlushes", Int32(ranks[Flush])},
-      {"AllTimeNumFullHouse", Int32(ranks[FullHouse])},
-      {"AllTimeFourOfKind", Int32(ranks[FourOfKind])},
-      {"AllTimeStraightFlush", Int32(ranks[StraightFlush])},
-      {"AllTimeRoyalFlush", Int32(ranks[RoyalFlush])},
-      {"AllTimeNumBonus", Int32(bonusGames)},
-      {"AllTimeAverageBonus", Mean(static_cast<double>(bonusSum), count)},
-      {"AllTimeNumNutHandsPlayed", Int32(nuts)},
-      {"AllTimeNumHighHandsPlayed", Int32(high)},
-      {"AllTimeNumMediumHandsPlayed", Int32(medium)},
-      {"AllTimeNumLowHandsPlayed", Int32(low)},
+      {"AllTimeHighestHand", Int32(t.Max(of("BestHandScore")))},
+      {"AllTimeNumHandsPlayed", Int32(t.Sum(of("NumHandsPlayed")))},
   };
+  for (size_t r = 1; r < kHandRanks; ++r) allTime[kAllTimeRanks[r - 1]] = Int32(t.Sum(rank(r)));
+  allTime["AllTimeNumBonus"] =
+      Int32(t.Sum([](const Json& log) { return Int(log, "BonusStatus") > 0 ? 1 : 0; }));
+  allTime["AllTimeAverageBonus"] = t.Mean(of("BonusStatus"));
+  allTime["AllTimeNumNutHandsPlayed"] = Int32(t.Sum(of("NumNutsHands")));
+  allTime["AllTimeNumHighHandsPlayed"] = Int32(t.Sum(of("NumHighHands")));
+  allTime["AllTimeNumMediumHandsPlayed"] = Int32(t.Sum(of("NumMediumHands")));
+  allTime["AllTimeNumLowHandsPlayed"] = Int32(t.Sum(of("NumLowHands")));
 
   const auto recent = Last(logs, kHistoryGames);
-  Json history = {{"Scores", Json::array()},        {"GamesTimes", TimesOf(recent)},
+  Json history = {{"Scores", Json::array()},         {"GamesTimes", TimesOf(recent)},
                   {"BestHandScores", Json::array()}, {"Nuts", Json::array()},
                   {"NumberOfHands", Json::array()},  {"Streaks", Json::array()},
                   {"Bonus", Json::array()},          {"BestHandValues", Json::array()},
@@ -142,26 +106,18 @@ Json Statistics(const std::vector<PlayedLog>& logs, int64_t now) {
   }
 
   Json days = {
-      {"GamesPlayed", games.ToJson()},
-      {"AverageScores", scores.MeanOver(games)},
-      {"HighScores", highScores.ToJson()},
-      {"NutsHands", nutsDay.ToJson()},
-      {"HighHands", highDay.ToJson()},
-      {"MediumHands", mediumDay.ToJson()},
-      {"LowHands", lowDay.ToJson()},
-      {"HighStreaks", highStreaks.ToJson()},
-      {"AverageStreak", streakSum.MeanOver(games)},
-      {"Pair", ranksDay[Pair].ToJson()},
-      {"TwoPairs", ranksDay[TwoPair].ToJson()},
-      {"ThreeOfKind", ranksDay[ThreeOfKind].ToJson()},
-      {"Straight", ranksDay[Straight].ToJson()},
-      {"Flush", ranksDay[Flush].ToJson()},
-      {"FullHouse", ranksDay[FullHouse].ToJson()},
-      {"FourOfKind", ranksDay[FourOfKind].ToJson()},
-      {"StraightFlush", ranksDay[StraightFlush].ToJson()},
-      {"RoyalFlush", ranksDay[RoyalFlush].ToJson()},
-      {"HandsPlayed", handsDay.ToJson()},
+      {"GamesPlayed", t.DayGames()},
+      {"AverageScores", t.DayMeans(of("TotalScore"))},
+      {"HighScores", t.DayHighs(of("TotalScore"))},
+      {"NutsHands", t.DaySums(of("NumNutsHands"))},
+      {"HighHands", t.DaySums(of("NumHighHands"))},
+      {"MediumHands", t.DaySums(of("NumMediumHands"))},
+      {"LowHands", t.DaySums(of("NumLowHands"))},
+      {"HighStreaks", t.DayHighs(of("StreakLength"))},
+      {"AverageStreak", t.DayMeans(of("StreakLength"))},
   };
+  for (size_t r = 1; r < kHandRanks; ++r) days[kDayRanks[r - 1]] = t.DaySums(rank(r));
+  days["HandsPlayed"] = t.DaySums(of("NumHandsPlayed"));
   return Json{{"VizoRevovAllTime", allTime},
               {"VizoRevovHistory", history},
               {"VizoRevovLastThirtyDays", days},
@@ -184,7 +140,11 @@ const GameRules& VizoRevovRules() {
           {"NumLowHands", Kind::Int, 0, kMaxHands},
           {"HandRankHistogram", Kind::IntList, 0, kMaxHands, kHandRanks},
           {"BestHandScore", Kind::Int, 0, kMaxScore},
-          {"BestHandCardValues", Kind::IntList, 0, 0, kHandSize,
+          {"BestHandCardValues",
+           Kind::IntList,
+           0,
+           0,
+           kHandSize,
            {-1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}},
           // Suits as character codes: 'c', 'd', 'h', 's'; -1 for no card.
           {"BestHandCardSuits", Kind::IntList, 0, 0, kHandSize, {-1, 'c', 'd', 'h', 's'}},

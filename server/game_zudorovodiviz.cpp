@@ -26,9 +26,9 @@ int64_t Rounds(const Json& log) {
 
 std::string Relations(const Json& log) {
   const int64_t rounds = Rounds(log);
-  for (const char* member : {"NumChoices", "NumChoiceWins", "NumOutcomeWins", "NumChoiceStreaks", "NumOutcomeStreaks"})
-    if (Int(log, member) > rounds)
-      return std::string(member) + " is more than the rounds played";
+  for (const char* member :
+       {"NumChoices", "NumChoiceWins", "NumOutcomeWins", "NumChoiceStreaks", "NumOutcomeStreaks"})
+    if (Int(log, member) > rounds) return std::string(member) + " is more than the rounds played";
   if (Int(log, "NumGreatChoices") + Int(log, "NumNiceChoices") > Int(log, "NumChoiceWins"))
     return "NumGreatChoices and NumNiceChoices are more than NumChoiceWins";
   if (Int(log, "NumCorrectWeakRatings") + Int(log, "NumCorrectGoodRatings") +
@@ -38,74 +38,44 @@ std::string Relations(const Json& log) {
   return "";
 }
 
-bool Perfect(const Json& log) { return Int(log, "NumChoiceWins") >= kRegularRounds; }
+bool Perfect(const Json& log) {
+  return Int(log, "NumChoiceWins") >= kRegularRounds;
+}
+
+// The histogram's ranks 1 (pair) to 9 (royal flush) as the totals and the day lists name them.
+constexpr const char* kAllTimeRanks[] = {"Pairs",      "TwoPairs",      "ThreeOfKind",
+                                         "Straights",  "Flushes",       "FullHouse",
+                                         "FourOfKind", "StraightFlush", "RoyalFlush"};
+constexpr const char* kDayRanks[] = {"Pair",       "TwoPairs",      "ThreeOfKind",
+                                     "Straights",  "Flushes",       "FullHouse",
+                                     "FourOfKind", "StraightFlush", "RoyalFlush"};
 
 Json Statistics(const std::vector<PlayedLog>& logs, int64_t now) {
-  int64_t highest = 0, total = 0, perfect = 0, choiceWins = 0, outcomeWins = 0, choices = 0;
-  int64_t choiceStreak = 0, outcomeStreak = 0, lightning = 0, choose = 0, rate = 0;
-  int64_t weak = 0, good = 0, strong = 0;
-  int64_t ranks[kHandRanks] = {};
-  Series games(kDays), scores(kDays), highScores(kDays), chooseDay(kDays), rateDay(kDays),
-      weakDay(kDays), goodDay(kDays), strongDay(kDays);
-  std::vector<Series> ranksDay(kHandRanks, Series(kDays));
-  for (const PlayedLog& p : logs) {
-    const Json& log = p.log;
-    const int64_t score = Int(log, "TotalScore");
-    highest = std::max(highest, score);
-    total += score;
-    perfect += Perfect(log) ? 1 : 0;
-    choiceWins += Int(log, "NumChoiceWins");
-    outcomeWins += Int(log, "NumOutcomeWins");
-    choices += Int(log, "NumChoices");
-    choiceStreak = std::max(choiceStreak, Int(log, "NumChoiceStreaks"));
-    outcomeStreak = std::max(outcomeStreak, Int(log, "NumOutcomeStreaks"));
-    lightning = std::max(lightning, Int(log, "NumLightningRounds"));
-    choose += Int(log, "NumChooseZudorovodIvizRounds");
-    rate += Int(log, "NumRateSingleHandRounds");
-    weak += Int(log, "NumCorrectWeakRatings");
-    good += Int(log, "NumCorrectGoodRatings");
-    strong += Int(log, "NumCorrectStrongRatings");
-    for (size_t r = 0; r < kHandRanks; ++r) ranks[r] += Entry(log, "HandRankHistogram", r);
-
-    const auto day = DaySlot(p.playedAt, now);
-    games.Add(day, 1);
-    scores.Add(day, static_cast<double>(score));
-    highScores.Raise(day, static_cast<double>(score));
-    chooseDay.Add(day, static_cast<double>(Int(log, "NumChooseZudorovodIvizRounds")));
-    rateDay.Add(day, static_cast<double>(Int(log, "NumRateSingleHandRounds")));
-    weakDay.Add(day, static_cast<double>(Int(log, "NumCorrectWeakRatings")));
-    goodDay.Add(day, static_cast<double>(Int(log, "NumCorrectGoodRatings")));
-    strongDay.Add(day, static_cast<double>(Int(log, "NumCorrectStrongRatings")));
-    for (size_t r = 0; r < kHandRanks; ++r)
-      ranksDay[r].Add(day, static_cast<double>(Entry(log, "HandRankHistogram", r)));
-  }
-  const double count = static_cast<double>(logs.size());
+  const Totals t(logs, now);
+  const auto of = [](const char* member) { return Totals::Of(member); };
+  const auto sum = [&](const char* member) { return static_cast<double>(t.Sum(of(member))); };
+  const auto high = [&](const char* member) { return static_cast<double>(t.Max(of(member))); };
+  const double choices = sum("NumChoices");
   Json allTime = {
-      {"GamesPlayed", Int32(static_cast<int64_t>(logs.size()))},
-      {"HighScore", static_cast<double>(highest)},
-      {"AverageScore", Mean(static_cast<double>(total), count)},
-      {"PerfectGames", static_cast<double>(perfect)},
+      {"GamesPlayed", Int32(t.Games())},
+      {"HighScore", high("TotalScore")},
+      {"AverageScore", t.Mean(of("TotalScore"))},
+      {"PerfectGames",
+       static_cast<double>(t.Sum([](const Json& log) { return Perfect(log) ? 1 : 0; }))},
       // Of the answers given (time-outs left out).
-      {"ChoiceWinPercent", PercentOf(static_cast<double>(choices), static_cast<double>(choiceWins))},
-      {"ChoiceHighStreak", static_cast<double>(choiceStreak)},
-      {"OutcomeWinPercent", static_cast<double>(PercentOf(static_cast<double>(choices), static_cast<double>(outcomeWins)))},
-      {"OutcomeHighStreak", static_cast<double>(outcomeStreak)},
-      {"LightningRound", static_cast<double>(lightning)},
-      {"ChooseStrongestRounds", static_cast<double>(choose)},
-      {"RateSingleRounds", static_cast<double>(rate)},
-      {"CorrectWeakChoices", static_cast<double>(weak)},
-      {"CorrectGoodChoices", static_cast<double>(good)},
-      {"CorrectStrongChoices", static_cast<double>(strong)},
-      {"Pairs", static_cast<double>(ranks[1])},
-      {"TwoPairs", static_cast<double>(ranks[2])},
-      {"ThreeOfKind", static_cast<double>(ranks[3])},
-      {"Straights", static_cast<double>(ranks[4])},
-      {"Flushes", static_cast<double>(ranks[5])},
-      {"FullHouse", static_cast<double>(ranks[6])},
-      {"FourOfKind", static_cast<double>(ranks[7])},
-      {"StraightFlush", static_cast<double>(ranks[8])},
-      {"RoyalFlush", static_cast<double>(ranks[9])},
+      {"ChoiceWinPercent", PercentOf(choices, sum("NumChoiceWins"))},
+      {"ChoiceHighStreak", high("NumChoiceStreaks")},
+      {"OutcomeWinPercent", static_cast<double>(PercentOf(choices, sum("NumOutcomeWins")))},
+      {"OutcomeHighStreak", high("NumOutcomeStreaks")},
+      {"LightningRound", high("NumLightningRounds")},
+      {"ChooseStrongestRounds", sum("NumChooseZudorovodIvizRounds")},
+      {"RateSingleRounds", sum("NumRateSingleHandRounds")},
+      {"CorrectWeakChoices", sum("NumCorrectWeakRatings")},
+      {"CorrectGoodChoices", sum("NumCorrectGoodRatings")},
+      {"CorrectStrongChoices", sum("NumCorrectStrongRatings")},
   };
+  for (size_t r = 1; r < kHandRanks; ++r)
+    allTime[kAllTimeRanks[r - 1]] = static_cast<double>(t.Sum(Totals::Of("HandRankHistogram", r)));
   const auto recent = Last(logs, kHistoryGames);
   Json history = {
       {"Scores", IntsOf(recent, "TotalScore")},
@@ -117,24 +87,17 @@ Json Statistics(const std::vector<PlayedLog>& logs, int64_t now) {
       {"Times", TimesOf(recent)},
   };
   Json days = {
-      {"NumberOfGamesPlayed", games.ToJson()},
-      {"AverageScore", scores.MeanOver(games)},
-      {"HighScore", highScores.ToJson()},
-      {"ChooseStrongestRounds", chooseDay.ToJson()},
-      {"RateSingleRounds", rateDay.ToJson()},
-      {"CorrectRateWeak", weakDay.ToJson()},
-      {"CorrectRateGood", goodDay.ToJson()},
-      {"CorrectRateStrong", strongDay.ToJson()},
-      {"Pair", ranksDay[1].ToJson()},
-      {"TwoPairs", ranksDay[2].ToJson()},
-      {"ThreeOfKind", ranksDay[3].ToJson()},
-      {"Straights", ranksDay[4].ToJson()},
-      {"Flushes", ranksDay[5].ToJson()},
-      {"FullHouse", ranksDay[6].ToJson()},
-      {"FourOfKind", ranksDay[7].ToJson()},
-      {"StraightFlush", ranksDay[8].ToJson()},
-      {"RoyalFlush", ranksDay[9].ToJson()},
+      {"NumberOfGamesPlayed", t.DayGames()},
+      {"AverageScore", t.DayMeans(of("TotalScore"))},
+      {"HighScore", t.DayHighs(of("TotalScore"))},
+      {"ChooseStrongestRounds", t.DaySums(of("NumChooseZudorovodIvizRounds"))},
+      {"RateSingleRounds", t.DaySums(of("NumRateSingleHandRounds"))},
+      {"CorrectRateWeak", t.DaySums(of("NumCorrectWeakRatings"))},
+      {"CorrectRateGood", t.DaySums(of("NumCorrectGoodRatings"))},
+      {"CorrectRateStrong", t.DaySums(of("NumCorrectStrongRatings"))},
   };
+  for (size_t r = 1; r < kHandRanks; ++r)
+    days[kDayRanks[r - 1]] = t.DaySums(Totals::Of("HandRankHistogram", r));
   return Json{{"ZudorovodIvizAllTime", allTime},
               {"ZudorovodIvizHistory", history},
               {"ZudorovodIvizLastThirtyDays", days},

@@ -38,9 +38,7 @@ bool ReadParameter(Call& call, F&& read) {
 }
 
 // The player's clock: the service's time plus the days the player skipped.
-int64_t PlayerNow(Service& service, Call& call) {
-  return call.now + service.Data().ClockOffset(call.session->accountId);
-}
+int64_t PlayerNow(const Call& call) { return call.now + call.session->clockOffsetMs; }
 
 RequestReader::TextRule CookieText() {
   RequestReader::TextRule rule;
@@ -88,7 +86,7 @@ Result OnMinigameComplete(Service& service, Call& call) {
     }
     entries.push_back({checked.key, checked.game->gameType, checked.totalScore, text, {}});
   }
-  const int64_t playedAt = PlayerNow(service, call);
+  const int64_t playedAt = PlayerNow(call);
   for (GameLogEntry& e : entries)
     for (Period period : {Period::Daily, Period::Weekly, Period::AllTime})
       e.boards.emplace_back(games::LeaderboardName(*games::FindGame(e.gameType), period),
@@ -114,7 +112,7 @@ Result GetStats(Service& service, Call& call) {
       }))
     return call.reader.Error();
   const games::GameRules* game = games::FindGame(*gameType);
-  const int64_t now = PlayerNow(service, call);
+  const int64_t now = PlayerNow(call);
   std::vector<games::PlayedLog> played;
   for (StoredGameLog& stored : service.Data().GameLogsOf(call.session->accountId, game->gameType)) {
     Json log = Json::parse(stored.body, nullptr, false);
@@ -170,7 +168,7 @@ Result Leaderboard(Service& service, Call& call, Around around) {
     if (!board) reader.Fault("StatisticName", "StatisticName must be a leaderboard of a game, as VizoRevov_Daily.");
   }
   if (!reader.Ok()) return reader.Error();
-  const int64_t key = games::PeriodKey(board->period, PlayerNow(service, call));
+  const int64_t key = games::PeriodKey(board->period, PlayerNow(call));
   const int limit = static_cast<int>(*count);
   std::vector<LeaderboardEntry> entries =
       around == Around::Top

@@ -45,6 +45,7 @@ struct SessionRecord {
   std::string accountId;
   std::string titleId;
   int64_t expiresAt = 0;
+  int64_t clockOffsetMs = 0;  // the account's clock (see ClockOffset)
 };
 
 struct DataRecord {
@@ -146,7 +147,7 @@ class Store {
   // A new session for the account, whose last login becomes `now`.
   void AddSession(const std::string& accountId, const std::string& titleId,
                   const NewSession& session, int64_t now);
-  // The session when it exists and has not expired at `now`.
+  // The session when it exists and has not expired at `now`, with its account's clock.
   std::optional<SessionRecord> FindSession(const std::string& ticketHash, int64_t now);
   void DeleteSession(const std::string& ticketHash);
   void DeleteSessionsOf(const std::string& accountId);

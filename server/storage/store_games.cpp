@@ -54,16 +54,14 @@ std::optional<int64_t> Store::AdvanceClock(const std::string& accountId, int64_t
 std::vector<bool> Store::AddGameLogs(const std::string& accountId, const std::string& titleId,
                                      const std::vector<GameLogEntry>& entries, int64_t playedAt,
                                      const std::vector<RejectedGameLog>& rejected, int64_t now) {
-  constexpr size_t kColumns = 7;
+  constexpr size_t kColumns = 6;
   std::vector<SqlParam> params;
   params.reserve(entries.size() * kColumns);
-  for (size_t i = 0; i < entries.size(); ++i) {
-    const GameLogEntry& e = entries[i];
-    params.insert(params.end(), {accountId, e.key, e.gameType, playedAt, static_cast<int64_t>(i),
-                                 e.totalScore, e.body});
-  }
+  for (const GameLogEntry& e : entries)
+    params.insert(params.end(), {accountId, e.key, e.gameType, playedAt, e.totalScore, e.body});
+  // One statement: the rows get their ids in the entries' order.
   const std::string insert =
-      "INSERT INTO game_logs (account_id, log_key, game_type, played_at, seq, total_score, body)"
+      "INSERT INTO game_logs (account_id, log_key, game_type, played_at, total_score, body)"
       " VALUES " + MultiRowValues(entries.size(), kColumns) +
       " ON CONFLICT (account_id, log_key) DO NOTHING RETURNING log_key";
   return db_.Transact(TransactionKind::Write, [&](SqlConnection& sql) {
@@ -106,8 +104,7 @@ std::vector<StoredGameLog> Store::GameLogsOf(const std::string& accountId,
                                              const std::string& gameType) {
   auto lease = db_.Acquire();
   SqlResult r = lease->Execute(
-      "SELECT played_at, body FROM game_logs WHERE account_id = $1 AND game_type = $2"
-      " ORDER BY played_at, seq",
+      "SELECT played_at, body FROM game_logs WHERE account_id = $1 AND game_type = $2 ORDER BY id",
       {accountId, gameType});
   std::vector<StoredGameLog> out;
   out.reserve(r.rows.size());
@@ -140,12 +137,14 @@ std::vector<LeaderboardEntry> Store::ScoresAround(const std::string& titleId,
   // One read transaction, so that the rank and the neighbours come from one state of the board.
   return db_.Transact(TransactionKind::Read, [&](SqlConnection& sql) {
     SqlResult own = sql.Execute(
-        std::string("SELECT s.score, s.reached_at FROM leaderboard_scores s WHERE ") + kBoard +
-            " AND s.account_id = $4",
+        "SELECT a.display_name, s.score, s.reached_at FROM accounts a LEFT JOIN leaderboard_scores s"
+        " ON s.account_id = a.id AND s.title_id = $1 AND s.statistic = $2 AND s.period_key = $3"
+        " WHERE a.id = $4",
         {titleId, statistic, periodKey, accountId});
     LeaderboardEntry self{accountId, std::nullopt, 0, 0};
+    if (!own.rows.empty()) self.displayName = own.rows[0].OptionalText(0);
     std::vector<LeaderboardEntry> above, below;
-    if (own.rows.empty()) {
+    if (own.rows.empty() || own.rows[0].IsNull(1)) {
       SqlResult count = sql.Execute(
           std::string("SELECT COUNT(*) FROM leaderboard_scores s WHERE ") + kBoard,
           {titleId, statistic, periodKey});
@@ -154,29 +153,41 @@ std::vector<LeaderboardEntry> Store::ScoresAround(const std::string& titleId,
           columns + kBoard + " ORDER BY s.score, s.reached_at DESC, s.account_id DESC LIMIT $4",
           {titleId, statistic, periodKey, others}));
     } else {
-      const int64_t score = own.rows[0].Int(0);
-      const int64_t reachedAt = own.rows[0].Int(1);
-      // Entries placed before the account's, and after it.
-      const std::string before =
-          " AND (s.score > $4 OR (s.score = $4 AND (s.reached_at < $5"
-          " OR (s.reached_at = $5 AND s.account_id < $6))))";
-      const std::string after =
-          " AND (s.score < $4 OR (s.score = $4 AND (s.reached_at > $5"
-          " OR (s.reached_at = $5 AND s.account_id > $6))))";
+      const int64_t score = own.rows[0].Int(1);
+      const int64_t reachedAt = own.rows[0].Int(2);
+      self.score = score;
+      // Each condition is one range of the board's index: the entries with a higher (lower)
+      // score, and those with the same score placed before (after) the account's.
+      const std::string higher = " AND s.score > $4", lower = " AND s.score < $4";
+      const std::string tiedBefore =
+          " AND s.score = $4 AND (s.reached_at < $5 OR (s.reached_at = $5 AND s.account_id < $6))";
+      const std::string tiedAfter =
+          " AND s.score = $4 AND (s.reached_at > $5 OR (s.reached_at = $5 AND s.account_id > $6))";
       SqlResult rank = sql.Execute(
-          std::string("SELECT COUNT(*) FROM leaderboard_scores s WHERE ") + kBoard + before,
+          std::string("SELECT (SELECT COUNT(*) FROM leaderboard_scores s WHERE ") + kBoard + higher +
+              ") + (SELECT COUNT(*) FROM leaderboard_scores s WHERE " + kBoard + tiedBefore + ")",
           {titleId, statistic, periodKey, score, reachedAt, accountId});
       self.position = rank.rows.at(0).Int(0);
-      self.score = score;
-      above = ReadEntries(sql.Execute(
-          columns + kBoard + before + " ORDER BY s.score, s.reached_at DESC, s.account_id DESC LIMIT $7",
-          {titleId, statistic, periodKey, score, reachedAt, accountId, others}));
-      below = ReadEntries(sql.Execute(
-          columns + kBoard + after + " ORDER BY s.score DESC, s.reached_at, s.account_id LIMIT $7",
-          {titleId, statistic, periodKey, score, reachedAt, accountId, others}));
+      // The nearest first: the tied entries, then the range beyond them.
+      auto nearest = [&](const std::string& tied, const char* tiedOrder, const std::string& range,
+                         const char* rangeOrder) {
+        std::vector<LeaderboardEntry> out = ReadEntries(sql.Execute(
+            columns + kBoard + tied + " ORDER BY " + tiedOrder + " LIMIT $7",
+            {titleId, statistic, periodKey, score, reachedAt, accountId, others}));
+        const int64_t more = others - static_cast<int64_t>(out.size());
+        if (more > 0) {
+          std::vector<LeaderboardEntry> beyond = ReadEntries(sql.Execute(
+              columns + kBoard + range + " ORDER BY " + rangeOrder + " LIMIT $5",
+              {titleId, statistic, periodKey, score, more}));
+          out.insert(out.end(), beyond.begin(), beyond.end());
+        }
+        return out;
+      };
+      above = nearest(tiedBefore, "s.reached_at DESC, s.account_id DESC", higher,
+                      "s.score, s.reached_at DESC, s.account_id DESC");
+      below = nearest(tiedAfter, "s.reached_at, s.account_id", lower,
+                      "s.score DESC, s.reached_at, s.account_id");
     }
-    SqlResult name = sql.Execute("SELECT display_name FROM accounts WHERE id = $1", {accountId});
-    if (!name.rows.empty()) self.displayName = name.rows[0].OptionalText(0);
     // The account in the middle where both sides have enough; the other side fills the rest.
     int64_t wantAbove = std::min<int64_t>(static_cast<int64_t>(above.size()), others / 2);
     int64_t wantBelow = std::min<int64_t>(static_cast<int64_t>(below.size()), others - wantAbove);
