@@ -77,7 +77,8 @@ ScrollParts ScrollList(engine::SceneObject* parent, const std::string& name);
 void FadeInOut(engine::SceneObject* root, ::StatsScreenSubScreen* screen);
 
 // A wide button that cycles through values (time frames, leaderboard periods): its label, an
-// arrow, and one marker per value below it (marker 0 shown). Placed at its parent's top centre.
+// arrow, and one marker per value below it (marker 0 shown); the object holding both carries the
+// markers' `StatsTimeFrameController`. Placed at its parent's top centre.
 struct CycleSwitchParts {
   engine::SceneObject* object = nullptr;
   engine::Button* button = nullptr;

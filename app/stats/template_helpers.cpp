@@ -107,11 +107,13 @@ CycleSwitchParts CycleSwitch(engine::SceneObject* parent, const std::string& nam
                              float width) {
   using Role = ColorPaletteLookups;
   CycleSwitchParts parts;
-  engine::ButtonParts button = engine::CreateButton(parent, name, "", 40);
-  parts.object = button.object;
+  // The switch: the button and its markers under one object, which carries the markers' set.
+  engine::SceneObject* holder = engine::CreateUIObject(parent->world(), name, parent);
+  engine::PlaceRect(engine::UiRect(holder), {0.5f, 1}, {0.5f, 1}, {0, 0}, {width, 128}, {0.5f, 1});
+  parts.object = holder;
+  engine::ButtonParts button = engine::CreateButton(holder, "Button", "", 40);
   parts.button = button.button;
-  engine::PlaceRect(engine::UiRect(button.object), {0.5f, 1}, {0.5f, 1}, {0, 0}, {width, 96},
-                    {0.5f, 1});
+  engine::PlaceRect(engine::UiRect(button.object), {0, 1}, {1, 1}, {0, 0}, {0, 96}, {0.5f, 1});
   button.image->SetSprite("panel_48");
   button.image->SetColor(Theme(Role::PanelFill));
   engine::Image* rim = Panel(button.object, "Rim", Theme(Role::Border), "outline_48");
@@ -126,10 +128,10 @@ CycleSwitchParts CycleSwitch(engine::SceneObject* parent, const std::string& nam
   parts.label = label;
   engine::Image* arrow = Panel(button.object, "Arrow", Theme(Role::Highlight), "triangle_right");
   engine::PlaceRect(arrow->GetRectTransform(), {1, 0.5f}, {1, 0.5f}, {-44, 0}, {26, 30});
-  engine::SceneObject* dots = engine::CreateUIObject(parent->world(), name + "Markers", parent);
-  engine::PlaceRect(engine::UiRect(dots), {0.5f, 1}, {0.5f, 1}, {0, -110}, {markers * 34.0f, 18},
-                    {0.5f, 1});
-  auto* markerSet = dots->AddComponent<StatsTimeFrameController>();
+  engine::SceneObject* dots = engine::CreateUIObject(parent->world(), "Markers", holder);
+  engine::PlaceRect(engine::UiRect(dots), {0.5f, 0}, {0.5f, 0}, {0, 0}, {markers * 34.0f, 18},
+                    {0.5f, 0});
+  auto* markerSet = holder->AddComponent<StatsTimeFrameController>();
   for (int i = 0; i < markers; ++i) {
     engine::Image* dim = Panel(dots, "Dot" + std::to_string(i), Theme(Role::InactiveSupport), "circle");
     engine::PlaceRect(dim->GetRectTransform(), {0, 0.5f}, {0, 0.5f}, {9 + 34.0f * i, 0}, {16, 16});
