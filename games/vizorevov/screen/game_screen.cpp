@@ -175,14 +175,22 @@ SceneObject* BuildCardTile(engine::World& world, SceneObject* parent) {
   return root;
 }
 
+// A template's root picture: `parent` is null when the registry builds its inspection copy.
+Image* RootPicture(engine::World& world, SceneObject* parent, const char* name, const char* sprite) {
+  Image* image = engine::CreateUIObject(world, name, parent)->AddComponent<Image>();
+  image->SetSprite(sprite);
+  image->SetRaycastTarget(false);
+  return image;
+}
+
 SceneObject* BuildLineSegment(engine::World& world, SceneObject* parent) {
-  Image* segment = Picture(parent, "LineSegment", Color::White(), "panel_22");
+  Image* segment = RootPicture(world, parent, "LineSegment", "panel_22");
   engine::PlaceRect(segment->GetRectTransform(), {0, 1}, {0, 1}, {0, 0}, {60, 44});
   return segment->Owner();
 }
 
 SceneObject* BuildLineEnd(engine::World& world, SceneObject* parent) {
-  Image* end = Picture(parent, "LineEnd", Color::White(), "circle");
+  Image* end = RootPicture(world, parent, "LineEnd", "circle");
   engine::PlaceRect(end->GetRectTransform(), {0, 1}, {0, 1}, {0, 0}, {54, 54});
   return end->Owner();
 }
