@@ -141,6 +141,8 @@ void LeaderboardSubScreen::DisplayData() {
   }
   for (size_t j = _proximalLeaderboardEntries.size(); j < _proximalLeaderboardItems.size(); ++j)
     if (LeaderboardItem* row = _proximalLeaderboardItems[j].Get()) row->Owner()->SetActive(false);
+  if (engine::SceneObject* gap = _gapMarker.Get())
+    gap->SetActive(!_topLeaderboardEntries.empty() && !_proximalLeaderboardEntries.empty());
 
   SetLeaderBoardScrollPositionToLocalPlayer();
   if (container) {

@@ -155,6 +155,7 @@ SceneObject* BuildTab(engine::World& world, SceneObject* parent) {
 
   // Three dots between the leaders and the rows around the player.
   SceneObject* gap = engine::CreateUIObject(world, "Gap", entries);
+  tab->_gapMarker = gap;
   engine::PlaceRect(engine::UiRect(gap), {0.5f, 1}, {0.5f, 1}, {0, -kTopHeight - 12}, {90, 36},
                     {0.5f, 1});
   for (int i = 0; i < 3; ++i) {

@@ -6,12 +6,16 @@
 #include "app/states/app_states.h"
 #include "app/states/main_state_director.h"
 #include "app/states/state_templates.h"
+#include "app/stats/graph_layouts.h"
+#include "app/statsscreen/mini_game_stats_screen.h"
+#include "app/statsscreen/stats_screen_templates.h"
 #include "backend/backend_connection.h"
 #include "backend/entry/entry_screen_controller.h"
 #include "backend/entry/entry_templates.h"
 #include "backend/entry/select_language_controller.h"
 #include "data/persistent_data_storage.h"
 #include "data/progression_manager.h"
+#include "data/vizorevov_stats_data.h"
 #include "data/widgets/prize_notification_source.h"
 #include "data/widgets/widget_templates.h"
 #include "engine/audio/audio_toolkit.h"
@@ -95,6 +99,9 @@ void BuildBootScene(engine::World& world, const AppShellOptions& options) {
   Service<NQSNotification::NQNotificationCenter>(world, "NotificationCenter", app);
   Service<MiniGames>(world, "MiniGames", app)->_miniGameDataList = ShippedMiniGameData();
   Service<GPTunables>(world, "VizoRevovTuning", app);
+  // The games' statistics components (the statistics screen reads them from the local cache).
+  auto* vizoRevovStats = Service<VizoRevovData>(world, "VizoRevovStats", app);
+  vizoRevovStats->_graphLayouts = StatsGraphLayouts::ShippedGraphLayouts(MiniGames::GameType::VizoRevov);
   SceneObject* progression = Child(world, "ProgressionManager", app);
   progression->AddComponent<ProgressionManager>();
   progression->AddComponent<ProgressionPrizeNotification>();
@@ -195,6 +202,7 @@ void RegisterAppContent(engine::World& world) {
   types.Register<OfflineAppScreenController>();
   types.Register<MiniGameHomeScreenController>();
   types.Register<MiniGameHomeSubController>();
+  types.Register<MiniGameStatsScreenController>();
   RegisterAppStateTypes();
   VizoRevov::RegisterChallengeClasses();
 
@@ -209,6 +217,7 @@ void RegisterAppContent(engine::World& world) {
   RegisterHomeTemplates(templates);
   RegisterMiniGameArtTemplates(templates, games);
   RegisterStateTemplates(templates);
+  RegisterStatsScreenTemplates(world);
   // The games' screens (the gameplay state instantiates them from their registry entries).
   VizoRevovScreen::RegisterTemplates(templates);
 }

@@ -5,11 +5,21 @@
 void StatsScreenSubScreen::ShowScreen() {
   StopRoutine(_hideRoutine);
   Owner()->SetActive(true);
+  _showPending = !_isInitialized;
   if (_isInitialized && Owner()->ActiveInHierarchy())
     if (SequenceHandler* show = _sequenceOnShow.Get()) show->PlaySequence();
 }
 
+void StatsScreenSubScreen::SetInitialized(bool initialized) {
+  _isInitialized = initialized;
+  if (!initialized || !_showPending) return;
+  _showPending = false;
+  if (Owner()->ActiveInHierarchy() && !_hideRoutine.IsRunning())
+    if (SequenceHandler* show = _sequenceOnShow.Get()) show->PlaySequence();
+}
+
 void StatsScreenSubScreen::HideScreen(std::function<void()> onCompleted) {
+  _showPending = false;
   StopRoutine(_hideRoutine);
   if (!Owner()->ActiveInHierarchy()) {
     if (onCompleted) onCompleted();

@@ -3,7 +3,8 @@
 //
 // `StatsScreenSubScreen` (play history, player stats, leaderboards):
 // - `ShowScreen`: stops a running hide, activates the object and, once the tab is built
-//   (`IsInitialized`) and active in the hierarchy, plays `_sequenceOnShow`.
+//   (`IsInitialized`) and active in the hierarchy, plays `_sequenceOnShow`. A tab shown before
+//   it is built (its content still loading) plays it when it becomes built, unless hidden since.
 // - `HideScreen(onCompleted)`: stops a running hide; an active tab plays `_sequenceOnHide`,
 //   waits `_sequenceOutDuration` seconds, deactivates itself and calls `onCompleted`; an
 //   inactive one calls `onCompleted` at once.
@@ -32,12 +33,13 @@ class StatsScreenSubScreen : public engine::Component {
   bool IsHiding() const { return _hideRoutine.IsRunning(); }
 
  protected:
-  void SetInitialized(bool initialized) { _isInitialized = initialized; }
+  void SetInitialized(bool initialized);
 
  private:
   engine::Routine HideRoutine(std::function<void()> onCompleted);
 
   bool _isInitialized = false;
+  bool _showPending = false;  // shown before it was built
   engine::RoutineHandle _hideRoutine;
 };
 

@@ -41,8 +41,13 @@ inline constexpr std::string_view kHistoryTab = "Stats/Tabs/PlayHistory";
 inline constexpr std::string_view kHistoryEntry = "Stats/History/Entry";
 inline constexpr std::string_view kHistoryStat = "Stats/History/Stat";
 
+// The player-stats tab and its footer dot (the home screen's "Prefabs/PageIndicator" in a holder).
+inline constexpr std::string_view kPlayerStatsTab = "Stats/Tabs/PlayerStats";
+inline constexpr std::string_view kPageIndicator = "Stats/PageIndicator";
+
 void RegisterGraphTemplates(engine::World& world);
 void RegisterHistoryTemplates(engine::World& world);
+void RegisterPlayerStatsTemplates(engine::World& world);
 
 // --- look helpers
 engine::Color Theme(ColorPaletteLookups role);
