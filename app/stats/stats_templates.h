@@ -12,6 +12,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
+#include "ui/look/app_look.h"
 #include "ui/palette/color_palette.h"
 
 class SequencedContainer;
@@ -49,18 +50,13 @@ void RegisterGraphTemplates(engine::World& world);
 void RegisterHistoryTemplates(engine::World& world);
 void RegisterPlayerStatsTemplates(engine::World& world);
 
-// --- look helpers
-engine::Color Theme(ColorPaletteLookups role);
-engine::Color WithAlpha(engine::Color color, float alpha);
-// A label that takes no raycasts.
-engine::Label* Text(engine::SceneObject* parent, const std::string& name, const std::string& text,
-                    float size, engine::Color color, bool bold = false);
-// The same showing a localization key's text through a Localizer.
-engine::Label* KeyText(engine::SceneObject* parent, const std::string& name, std::string_view key,
-                       float size, engine::Color color, bool bold = false);
-// A rounded image that takes no raycasts.
-engine::Image* Panel(engine::SceneObject* parent, const std::string& name, engine::Color color,
-                     const std::string& sprite = "panel_28");
+// --- look helpers: the app's own (a label or rounded image that takes no raycasts, palette
+// colours), and the statistics screens' shared parts below.
+using AppLook::KeyText;
+using AppLook::Panel;
+using AppLook::Text;
+using AppLook::Theme;
+using AppLook::WithAlpha;
 
 // A fade of the object's canvas group (added when missing) from 0 to 1.
 ::SequencedUIImage* FadeIn(engine::SceneObject* object, float duration);

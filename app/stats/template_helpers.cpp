@@ -14,37 +14,6 @@
 
 namespace StatsTemplates {
 
-engine::Color Theme(ColorPaletteLookups role) { return ColorPaletteManager::ThemeColor(role); }
-
-engine::Color WithAlpha(engine::Color color, float alpha) {
-  color.a = alpha;
-  return color;
-}
-
-engine::Label* Text(engine::SceneObject* parent, const std::string& name, const std::string& text,
-                    float size, engine::Color color, bool bold) {
-  engine::Label* label = engine::CreateLabel(parent, name, text, size);
-  label->SetColor(color);
-  label->SetRaycastTarget(false);
-  if (bold) label->SetStyle(engine::kFontStyleBold);
-  return label;
-}
-
-engine::Label* KeyText(engine::SceneObject* parent, const std::string& name, std::string_view key,
-                       float size, engine::Color color, bool bold) {
-  engine::Label* label = Text(parent, name, "", size, color, bold);
-  label->Owner()->AddComponent<Localizer>()->key = std::string(key);
-  return label;
-}
-
-engine::Image* Panel(engine::SceneObject* parent, const std::string& name, engine::Color color,
-                     const std::string& sprite) {
-  engine::Image* image = engine::CreateImage(parent, name, color);
-  image->SetSprite(sprite);
-  image->SetRaycastTarget(false);
-  return image;
-}
-
 SequencedUIImage* FadeIn(engine::SceneObject* object, float duration) {
   auto* group = object->GetComponent<engine::CanvasGroup>();
   if (!group) group = object->AddComponent<engine::CanvasGroup>();

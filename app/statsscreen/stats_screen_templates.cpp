@@ -1,6 +1,7 @@
 #include "app/statsscreen/stats_screen_templates.h"
 
 #include <string>
+#include <string_view>
 
 #include "app/leaderboards/leaderboard_templates.h"
 #include "app/states/app_states.h"
@@ -87,34 +88,35 @@ void Tabs(engine::World& world, SceneObject* safe, MiniGameStatsScreenController
   screen->_inactiveColor = Theme(Role::InactiveSupport);
 }
 
-// The message over the tab area: the offline text (re-keyed for "no data"), or the join panel.
-void Messages(engine::World& world, SceneObject* content, MiniGameStatsScreenController* screen) {
-  engine::Image* offline = AppLook::Card(content, "OfflineMessage");
-  At(offline->GetRectTransform(), {0.5f, 0.5f}, {0, 120}, {900, 420});
-  // The panel also says "no statistics yet": its icon is the statistics one.
-  SceneObject* bars = engine::CreateUIObject(world, "Icon", offline->Owner());
-  At(engine::UiRect(bars), kTop, {0, -110}, {110, 110});
-  AppLook::Icon(bars, "Stats", AppLook::IconKind::Stats, Theme(Role::Highlight));
-  engine::Label* text = AppLook::KeyText(offline->Owner(), "Text", "stats_offline", 42, Theme(Role::BodyPrimary));
-  engine::PlaceRect(text->GetRectTransform(), {0, 0}, {1, 1}, {0, -50}, {-100, -200});
+// A framed message over the tab area: an icon over the key's text, `extra` units left free at
+// the bottom (for a button).
+SceneObject* MessagePanel(SceneObject* content, const std::string& name, AppLook::IconKind icon,
+                          std::string_view key, float height, float extra) {
+  engine::World& world = content->world();
+  engine::Image* panel = AppLook::Card(content, name);
+  At(panel->GetRectTransform(), {0.5f, 0.5f}, {0, 120}, {900, height});
+  SceneObject* iconArea = engine::CreateUIObject(world, "Icon", panel->Owner());
+  At(engine::UiRect(iconArea), kTop, {0, -110}, {110, 110});
+  AppLook::Icon(iconArea, "Icon", icon, Theme(Role::Highlight));
+  engine::Label* text = AppLook::KeyText(panel->Owner(), "Text", key, 42, Theme(Role::BodyPrimary));
+  engine::PlaceRect(text->GetRectTransform(), {0, 0}, {1, 1}, {0, (extra - 100) / 2}, {-100, -200 - extra});
   AppLook::FitText(text, 26);
-  offline->Owner()->SetActive(false);
-  screen->_offlineMessage = offline->Owner();
+  panel->Owner()->SetActive(false);
+  return panel->Owner();
+}
 
-  engine::Image* join = AppLook::Card(content, "JoinPanel");
-  At(join->GetRectTransform(), {0.5f, 0.5f}, {0, 120}, {900, 520});
-  SceneObject* person = engine::CreateUIObject(world, "Icon", join->Owner());
-  At(engine::UiRect(person), kTop, {0, -110}, {120, 120});
-  AppLook::Icon(person, "Person", AppLook::IconKind::Person, Theme(Role::Highlight));
-  engine::Label* why = AppLook::KeyText(join->Owner(), "Text", "stats_join_message", 42, Theme(Role::BodyPrimary));
-  engine::PlaceRect(why->GetRectTransform(), {0, 0}, {1, 1}, {0, 10}, {-100, -340});
-  AppLook::FitText(why, 26);
+// The offline message (re-keyed for "no data", so its icon is the statistics one) and the join
+// panel with its button.
+void Messages(SceneObject* content, MiniGameStatsScreenController* screen) {
+  screen->_offlineMessage = MessagePanel(content, "OfflineMessage", AppLook::IconKind::Stats,
+                                         "stats_offline", 420, 0);
+  SceneObject* join = MessagePanel(content, "JoinPanel", AppLook::IconKind::Person,
+                                   "stats_join_message", 560, 140);
   engine::ButtonParts create =
-      AppLook::Button(join->Owner(), "CreateAccount", "stats_create_account", ButtonStyle::Primary, 48);
+      AppLook::Button(join, "CreateAccount", "stats_create_account", ButtonStyle::Primary, 48);
   At(engine::UiRect(create.object), {0.5f, 0}, {0, 90}, {560, 120});
   OnClick(create.button, screen, &MiniGameStatsScreenController::OnCreateAccount);
-  join->Owner()->SetActive(false);
-  screen->_joinButton = join->Owner();
+  screen->_joinButton = join;
 }
 
 // The play button, or the tutorial button while the game's tutorials are unfinished.
@@ -163,7 +165,7 @@ void BuildStatsScreen(engine::World& world, SceneObject* root) {
   SceneObject* tabs = engine::CreateUIObject(world, "TabScreens", content);
   engine::UiRect(tabs)->Stretch();
   screen->_miniGameStatsContainer = tabs->AddComponent<SequencedContainer>();
-  Messages(world, content, screen);
+  Messages(content, screen);
   PlayButtons(world, safe, screen);
 }
 

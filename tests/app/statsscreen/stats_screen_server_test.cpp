@@ -233,6 +233,23 @@ TEST_P(StatsScreenServer, APlayerWithoutGamesSeesTheBoardsButNoStatistics) {
   EXPECT_EQ(boards->TopEntries().size(), 1u);
 }
 
+TEST_P(StatsScreenServer, AFreeBuildGuestIsAskedToMakeAnAccountOnEveryTab) {
+  const BuildType saved = LocalCache::BuildType;
+  LocalCache::BuildType = BuildType::F2P;
+  ASSERT_TRUE(stage.LogIn());
+  ASSERT_TRUE(Open(GameType::VizoRevov, StatsState::PlayerStats));
+  EXPECT_EQ(screen->Availability(), Availability::F2PPendingAccount);
+  for (int tab : {0, 2}) {
+    screen->OnStatButton(tab);
+    stage.Wait(0.8f);
+    EXPECT_TRUE(Shown(screen->_joinButton));
+    EXPECT_FALSE(Shown(screen->_offlineMessage));
+    EXPECT_FALSE(Shown(screen->_miniGameStatsContainer->Owner()));
+  }
+  Shoot("join");
+  LocalCache::BuildType = saved;
+}
+
 // Zudorovod Iviz and Vuz Ov Iz Iver have no statistics component in the app yet: the screen
 // asks for nothing and keeps waiting, as it does for any game without one.
 TEST_P(StatsScreenServer, AGameWithoutItsStatisticsComponentShowsNoTab) {
