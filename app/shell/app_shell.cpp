@@ -16,6 +16,7 @@
 #include "data/persistent_data_storage.h"
 #include "data/progression_manager.h"
 #include "data/vizorevov_stats_data.h"
+#include "data/widgets/post_game_celebrations.h"
 #include "data/widgets/prize_notification_source.h"
 #include "data/widgets/widget_templates.h"
 #include "engine/audio/audio_toolkit.h"
@@ -212,6 +213,7 @@ void RegisterAppContent(engine::World& world) {
   RegisterHeaderTemplates(templates);
   RegisterEntryTemplates(templates);
   RegisterChallengeWidgetTemplates(templates);
+  RegisterPostGameCelebrationTemplates(templates);
   const std::vector<MiniGames::MiniGameData> games = ShippedMiniGameData();
   RegisterChallengeIconTemplates(templates, games);
   RegisterHomeTemplates(templates);
