@@ -117,6 +117,22 @@ SceneObject* BuildResultsPlayerRow(engine::World& world, SceneObject* parent) {
                    Theme(Role::BannerColorDefault)});
 }
 
+// The results screen's rows: five fit its leaderboard area.
+constexpr float kCompactRowHeight = 68;
+constexpr float kCompactRowSpacing = 8;
+
+SceneObject* BuildCompactRow(engine::World& world, SceneObject* parent) {
+  return BuildRow(world, parent, "ResultsRow",
+                  {kCompactRowHeight, "circle", Theme(Role::Divider), Theme(Role::Background),
+                   WithAlpha(Theme(Role::Background), 0.6f)});
+}
+
+SceneObject* BuildCompactPlayerRow(engine::World& world, SceneObject* parent) {
+  return BuildRow(world, parent, "ResultsPlayerRow",
+                  {kCompactRowHeight, "circle", Theme(Role::Divider), Theme(Role::Background),
+                   Theme(Role::BannerColorDefault)});
+}
+
 SceneObject* BuildTab(engine::World& world, SceneObject* parent) {
   SceneObject* root = engine::CreateUIObject(world, "LeaderboardsTab", parent);
   engine::UiRect(root)->Stretch();
@@ -181,13 +197,22 @@ SceneObject* BuildTab(engine::World& world, SceneObject* parent) {
   return root;
 }
 
-SceneObject* BuildResults(engine::World& world, SceneObject* parent) {
+// The results leaderboard: the period switch, the column headings and the rows. The block
+// (940 × 760) has the switch over the rows; the results screen's (its leaderboard area, 1000 ×
+// 380) has it on the left of five shorter rows and no headings.
+SceneObject* BuildResultsBoard(engine::World& world, SceneObject* parent, bool compact) {
   SceneObject* root = engine::CreateUIObject(world, "ResultsLeaderboard", parent);
-  engine::PlaceRect(engine::UiRect(root), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {940, 760});
+  if (compact)
+    engine::UiRect(root)->Stretch();
+  else
+    engine::PlaceRect(engine::UiRect(root), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {940, 760});
   auto* controller = root->AddComponent<ResultsScreenLeaderBoardController>();
 
   StatsTemplates::CycleSwitchParts period =
-      StatsTemplates::CycleSwitch(root, "PeriodSwitch", 3, 480);
+      StatsTemplates::CycleSwitch(root, "PeriodSwitch", 3, compact ? 300 : 480);
+  if (compact)
+    engine::PlaceRect(engine::UiRect(period.object), {0, 0.5f}, {0, 0.5f}, {0, 0}, {300, 128},
+                      {0, 0.5f});
   auto* periodText = period.label->Owner()->AddComponent<Localizer>();
   periodText->key = "leaderboard_daily";
   controller->_currentPeriodText = periodText;
@@ -197,39 +222,45 @@ SceneObject* BuildResults(engine::World& world, SceneObject* parent) {
     if (ResultsScreenLeaderBoardController* c = self.Get()) c->OnPeriodChanged();
   });
 
-  SceneObject* headers = engine::CreateUIObject(world, "Headers", root);
-  engine::PlaceRect(engine::UiRect(headers), {0, 1}, {1, 1}, {0, -150}, {0, 44}, {0.5f, 1});
-  // Over the rows' columns: the place disc (centred at 59), the name (from 134), the score.
-  auto heading = [&](const char* name, std::string_view key, Vector2 anchor, Vector2 pivot,
-                     float x, float width, engine::HorizontalAlignment align) {
-    engine::Label* label = KeyText(headers, name, key, 28, Theme(Role::BodyTertiary), true);
-    label->SetAlignment(align, engine::VerticalAlignment::Middle);
-    label->SetAutoSizing(true);
-    label->SetFontSizeRange(20, 28);
-    engine::PlaceRect(label->GetRectTransform(), anchor, anchor, {x, 0}, {width, 44}, pivot);
-  };
-  heading("Rank", "stats_leaderboard_rank", {0, 0.5f}, {0.5f, 0.5f}, 59, 118,
-          engine::HorizontalAlignment::Center);
-  heading("Player", "stats_leaderboard_player", {0, 0.5f}, {0, 0.5f}, 134, 400,
-          engine::HorizontalAlignment::Left);
-  heading("Score", "graph_names_score", {1, 0.5f}, {1, 0.5f}, -30, 260,
-          engine::HorizontalAlignment::Right);
-  headers->SetActive(false);
-  controller->_headers = headers;
+  if (!compact) {
+    SceneObject* headers = engine::CreateUIObject(world, "Headers", root);
+    engine::PlaceRect(engine::UiRect(headers), {0, 1}, {1, 1}, {0, -150}, {0, 44}, {0.5f, 1});
+    // Over the rows' columns: the place disc (centred at 59), the name (from 134), the score.
+    auto heading = [&](const char* name, std::string_view key, Vector2 anchor, Vector2 pivot,
+                       float x, float width, engine::HorizontalAlignment align) {
+      engine::Label* label = KeyText(headers, name, key, 28, Theme(Role::BodyTertiary), true);
+      label->SetAlignment(align, engine::VerticalAlignment::Middle);
+      label->SetAutoSizing(true);
+      label->SetFontSizeRange(20, 28);
+      engine::PlaceRect(label->GetRectTransform(), anchor, anchor, {x, 0}, {width, 44}, pivot);
+    };
+    heading("Rank", "stats_leaderboard_rank", {0, 0.5f}, {0.5f, 0.5f}, 59, 118,
+            engine::HorizontalAlignment::Center);
+    heading("Player", "stats_leaderboard_player", {0, 0.5f}, {0, 0.5f}, 134, 400,
+            engine::HorizontalAlignment::Left);
+    heading("Score", "graph_names_score", {1, 0.5f}, {1, 0.5f}, -30, 260,
+            engine::HorizontalAlignment::Right);
+    headers->SetActive(false);
+    controller->_headers = headers;
+  }
 
   SceneObject* rows = engine::CreateUIObject(world, "Rows", root);
   engine::RectTransform* rowsRect = engine::UiRect(rows);
   rowsRect->SetAnchors({0, 0}, {1, 1});
-  rowsRect->SetOffsetMin({0, 0});
-  rowsRect->SetOffsetMax({0, -206});
-  SequencedContainer* content = StatsTemplates::ListContainer(rows, 10, 0.4f, false);
+  rowsRect->SetOffsetMin({compact ? 324.0f : 0.0f, 0});
+  rowsRect->SetOffsetMax({0, compact ? 0.0f : -206.0f});
+  SequencedContainer* content =
+      StatsTemplates::ListContainer(rows, compact ? kCompactRowSpacing : 10, 0.4f, false);
   rows->SetActive(false);
   controller->_leaderboardContent = content;
-  controller->_leaderboardItemPrefab = std::string(kResultsRow);
-  controller->_playerLeaderboardItemPrefab = std::string(kResultsPlayerRow);
+  controller->_leaderboardItemPrefab = std::string(compact ? kResultsScreenRow : kResultsRow);
+  controller->_playerLeaderboardItemPrefab =
+      std::string(compact ? kResultsScreenPlayerRow : kResultsPlayerRow);
 
+  // Over the rows (not among them: the rows' order is their place in the list).
   SceneObject* spinner = engine::CreateUIObject(world, "SpinnerPosition", root);
-  engine::PlaceRect(engine::UiRect(spinner), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -100}, {10, 10});
+  engine::PlaceRect(engine::UiRect(spinner), {0.5f, 0.5f}, {0.5f, 0.5f},
+                    compact ? Vector2{162, 0} : Vector2{0, -100}, {10, 10});
   controller->_spinnerPositionObj = spinner;
   return root;
 }
@@ -240,7 +271,14 @@ void RegisterLeaderboardTemplates(engine::World& world) {
   engine::TemplateRegistry& t = engine::TemplateRegistry::Of(world);
   t.Register(std::string(kTab), BuildTab);
   t.Register(std::string(kRow), BuildStatsRow);
-  t.Register(std::string(kResults), BuildResults);
+  t.Register(std::string(kResults), [](engine::World& w, SceneObject* parent) {
+    return BuildResultsBoard(w, parent, false);
+  });
+  t.Register(kResultsLeaderboardTemplate, [](engine::World& w, SceneObject* parent) {
+    return BuildResultsBoard(w, parent, true);
+  });
+  t.Register(std::string(kResultsScreenRow), BuildCompactRow);
+  t.Register(std::string(kResultsScreenPlayerRow), BuildCompactPlayerRow);
   t.Register(std::string(kResultsRow), BuildResultsRow);
   t.Register(std::string(kResultsPlayerRow), BuildResultsPlayerRow);
 }

@@ -14,6 +14,10 @@ inline constexpr std::string_view kRow = "Stats/Leaderboards/Row";
 inline constexpr std::string_view kResults = "Results/Leaderboard";
 inline constexpr std::string_view kResultsRow = "Results/Leaderboard/Row";
 inline constexpr std::string_view kResultsPlayerRow = "Results/Leaderboard/PlayerRow";
+// The results screen's own (its leaderboard area, `kResultsLeaderboardTemplate`): the switch on
+// the left of five shorter rows.
+inline constexpr std::string_view kResultsScreenRow = "Results/Leaderboard/ScreenRow";
+inline constexpr std::string_view kResultsScreenPlayerRow = "Results/Leaderboard/ScreenPlayerRow";
 
 void RegisterLeaderboardTemplates(engine::World& world);
 

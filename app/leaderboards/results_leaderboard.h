@@ -17,6 +17,8 @@
 //   with the player's own row after it, hidden); each record around the player in the next
 //   pooled row, or in the player's row moved right after the rows before it; unused pooled rows
 //   hidden; the rows play in. Ranks are the back end's positions + 1.
+// It is the results screen's `ResultsLeaderboardBase` (its template there:
+// `kResultsLeaderboardTemplate`, see leaderboard_templates.h).
 
 #include <cstdint>
 #include <functional>
@@ -25,6 +27,7 @@
 
 #include "app/leaderboards/leaderboard_item.h"
 #include "app/leaderboards/leaderboard_join.h"
+#include "app/results/results_screen.h"
 #include "app/stats/stats_sub_screen.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -32,7 +35,7 @@
 #include "ui/minigames/mini_games.h"
 #include "ui/sequence/sequenced_container.h"
 
-class ResultsScreenLeaderBoardController : public engine::Component {
+class ResultsScreenLeaderBoardController : public ResultsLeaderboardBase {
  public:
   static constexpr size_t ProximalEntriesToDisplay = 4;
   static constexpr int32_t kTopRecords = 1;
@@ -48,7 +51,7 @@ class ResultsScreenLeaderBoardController : public engine::Component {
   engine::Handle<StatsTimeFrameController> _timeFrameButton;
 
   void Init(MiniGames::GameType gameType, float userScore,
-            std::function<void(bool)> leaderboardLoadComplete);
+            std::function<void(bool)> leaderboardLoadComplete) override;
   void OnPeriodChanged();
   void LoadLeaderboard(LeaderboardPeriod period);
   void ShowContent(bool visible);

@@ -124,6 +124,47 @@ TEST_F(LeaderboardServer, ResultsShowTheLeaderAndThePlayersAroundTheNewScore) {
   testing_support::TakeScreenshot(stage.world, "results-leaderboard-server-en.png");
 }
 
+// The results screen's own board (its leaderboard area): the same rows, five of them beside
+// the switch.
+TEST_F(LeaderboardServer, TheResultsScreensBoardFitsItsAreaAroundTheNewScore) {
+  ASSERT_TRUE(engine::InstallDefaultFonts());
+  ASSERT_TRUE(stage.LogIn());
+  ASSERT_EQ(PlayAndSubmit(9, 9), 1);
+  engine::SceneObject* area = Holder({1000, 380});
+  auto* board = engine::TemplateRegistry::Of(stage.world)
+                    .Instantiate<ResultsLeaderboardBase>(kResultsLeaderboardTemplate, area);
+  ASSERT_NE(board, nullptr);
+  auto* view = dynamic_cast<ResultsScreenLeaderBoardController*>(board);
+  ASSERT_NE(view, nullptr);
+  std::vector<bool> loaded;
+  view->OnPeriodChanged();  // weekly
+  board->Init(MiniGames::GameType::VizoRevov, 0, [&](bool ok) { loaded.push_back(ok); });
+  ASSERT_TRUE(stage.StepUntil([&] { return !loaded.empty(); }));
+  stage.Wait(1.0f);
+  ASSERT_EQ(loaded, (std::vector<bool>{true}));
+  const int mine = LeaderboardJoin::IndexOf(view->ProximalEntries(), Me());
+  ASSERT_GE(mine, 0);
+  // Every row shown lies inside the area.
+  const engine::Rect bounds = engine::UiRect(area)->WorldRect();
+  int shown = 0;
+  for (LeaderboardItem* row : {view->TopItem(), view->PlayerItem()})
+    if (row && row->Owner()->ActiveInHierarchy()) {
+      const engine::Rect r = engine::UiRect(row->Owner())->WorldRect();
+      EXPECT_GE(r.yMin(), bounds.yMin() - 0.5f);
+      EXPECT_LE(r.yMax(), bounds.yMax() + 0.5f);
+      ++shown;
+    }
+  EXPECT_EQ(shown, 2);
+  // The rows in rank order, top to bottom: the player's among the others.
+  std::vector<std::string> places;
+  for (engine::SceneObject* row : view->_leaderboardContent->Owner()->Children())
+    if (row->ActiveSelf()) places.push_back(row->GetComponent<LeaderboardItem>()->_placementText->Text());
+  std::vector<std::string> expected{stage.localization->GetOrdinalString(1)};
+  for (const auto& e : view->ProximalEntries()) expected.push_back(stage.localization->GetOrdinalString(e.Position + 1));
+  EXPECT_EQ(places, expected);
+  testing_support::TakeScreenshot(stage.world, "results-screen-leaderboard-server-en.png");
+}
+
 TEST_F(LeaderboardServer, WithTheServiceDownTheTabFailsAndTheResultsSayNoBoard) {
   ASSERT_TRUE(stage.LogIn());
   stage.ServiceDown();

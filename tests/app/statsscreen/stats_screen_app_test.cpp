@@ -10,12 +10,14 @@
 
 #include "app/home/mini_game_home_screen_controller.h"
 #include "app/leaderboards/leaderboard_sub_screen.h"
+#include "app/results/results_screen.h"
 #include "app/service/embedded_service.h"
 #include "app/stats/play_history.h"
 #include "app/statsscreen/mini_game_stats_screen.h"
 #include "app_driver.h"
 #include "data/persistent_data_storage.h"
 #include "engine/scene/temp_folder.h"
+#include "engine/scene/templates.h"
 #include "games/vizorevov/seeded_session.h"
 
 namespace {
@@ -102,6 +104,8 @@ TEST_P(StatsScreenApp, TheHomePagesStatisticsButtonOpensTheScreenWithTheGamesJus
 
   ASSERT_TRUE(app.Tap("BackButton"));
   ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+  // The results screen finds its leaderboard view in the app.
+  EXPECT_TRUE(engine::TemplateRegistry::Of(app.world()).Contains(kResultsLeaderboardTemplate));
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, StatsScreenApp,
