@@ -16,6 +16,7 @@
 #include "data/persistent_data_storage.h"
 #include "data/progression_manager.h"
 #include "data/vizorevov_stats_data.h"
+#include "games/holdem/vuzoviziver/stats_data.h"
 #include "data/widgets/post_game_celebrations.h"
 #include "data/widgets/prize_notification_source.h"
 #include "data/widgets/widget_templates.h"
@@ -37,6 +38,9 @@
 #include "games/vizorevov/challenges.h"
 #include "games/vizorevov/gp_tunables.h"
 #include "games/vizorevov/screen/game_screen.h"
+#include "games/holdem/vuzoviziver/challenges.h"
+#include "games/holdem/vuzoviziver/screen/game_screen.h"
+#include "poker/widgets/card_sprites.h"
 #include "ui/audio/audio_manager.h"
 #include "ui/audio/audio_setup.h"
 #include "ui/header/header_controller.h"
@@ -100,9 +104,12 @@ void BuildBootScene(engine::World& world, const AppShellOptions& options) {
   Service<NQSNotification::NQNotificationCenter>(world, "NotificationCenter", app);
   Service<MiniGames>(world, "MiniGames", app)->_miniGameDataList = ShippedMiniGameData();
   Service<GPTunables>(world, "VizoRevovTuning", app);
+  Service<CardSprites>(world, "CardSprites", app);
   // The games' statistics components (the statistics screen reads them from the local cache).
   auto* vizoRevovStats = Service<VizoRevovData>(world, "VizoRevovStats", app);
   vizoRevovStats->_graphLayouts = StatsGraphLayouts::ShippedGraphLayouts(MiniGames::GameType::VizoRevov);
+  auto* vuzOvIzIverStats = Service<VuzOvIzIverData>(world, "VuzOvIzIverStats", app);
+  vuzOvIzIverStats->_graphLayouts = StatsGraphLayouts::ShippedGraphLayouts(MiniGames::GameType::VuzOvIzIver);
   SceneObject* progression = Child(world, "ProgressionManager", app);
   progression->AddComponent<ProgressionManager>();
   progression->AddComponent<ProgressionPrizeNotification>();
@@ -206,6 +213,7 @@ void RegisterAppContent(engine::World& world) {
   types.Register<MiniGameStatsScreenController>();
   RegisterAppStateTypes();
   VizoRevov::RegisterChallengeClasses();
+  VuzOvIzIver::RegisterChallengeClasses();
 
   engine::TemplateRegistry& templates = engine::TemplateRegistry::Of(world);
   RegisterPopupTemplates(templates);
@@ -222,6 +230,7 @@ void RegisterAppContent(engine::World& world) {
   RegisterStatsScreenTemplates(world);
   // The games' screens (the gameplay state instantiates them from their registry entries).
   VizoRevovScreen::RegisterTemplates(templates);
+  VuzOvIzIverScreen::RegisterTemplates(templates);
 }
 
 void StartApp(engine::World& world, const AppShellOptions& options) {

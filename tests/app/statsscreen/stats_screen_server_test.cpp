@@ -21,6 +21,8 @@
 #include "app/statsscreen/mini_game_stats_screen.h"
 #include "app/statsscreen/stats_screen_templates.h"
 #include "engine/render/font_system.h"
+#include "games/holdem/vuzoviziver/bot_game.h"
+#include "games/holdem/vuzoviziver/stats_data.h"
 #include "engine/scene/templates.h"
 #include "engine/ui/ui_builder.h"
 #include "poker/widgets/card_sprites.h"
@@ -250,17 +252,75 @@ TEST_P(StatsScreenServer, AFreeBuildGuestIsAskedToMakeAnAccountOnEveryTab) {
   LocalCache::BuildType = saved;
 }
 
-// Zudorovod Iviz and Vuz Ov Iz Iver have no statistics component in the app yet: the screen
-// asks for nothing and keeps waiting, as it does for any game without one.
+// Vuz Ov Iz Iver games a bot plays on the game screen, on three days: the history, the three
+// pages in every time frame, and the daily board.
+TEST_P(StatsScreenServer, VuzOvIzIverShowsItsHistoryPagesAndBoard) {
+  // The bot plays in worlds of their own, which take the string tables' singleton with them.
+  const int daysAgo[] = {9, 1, 0};
+  std::vector<std::string> logs;
+  for (int i = 0; i < 3; ++i) {
+    auto log = voi_test::PlayBotGame({5 + i, 2 + daysAgo[i] % 3, 1, 0});
+    ASSERT_TRUE(log);
+    logs.push_back(log->Serialize());
+  }
+  stage.localization = stage.world.CreateObject("Localization")->AddComponent<LocalizationManager>();
+  stage.localization->SetLanguage(GetParam().locale);
+  engine::TemplateRegistry::Of(stage.world)
+      .Register(MiniGames::GetMiniGameData(GameType::VuzOvIzIver)->GameScreen,
+                [](engine::World& w, engine::SceneObject* parent) { return engine::CreateUIObject(w, "Game", parent); });
+
+  auto* data = stage.world.CreateObject("VuzOvIzIverData")->AddComponent<VuzOvIzIverData>();
+  data->_graphLayouts = StatsGraphLayouts::ShippedGraphLayouts(GameType::VuzOvIzIver);
+  data->NQInitialize();
+  ASSERT_TRUE(stage.LogIn());
+  for (int i = 0; i < 3; ++i) {
+    stage.now = testing_support::kServerNoon - daysAgo[i] * kDay;
+    stage.hub->AddPendingGameLog(logs[i]);
+    int sent = -1;
+    stage.hub->SubmitPendingData([&](int k) { sent = k; }, [&] { sent = -2; });
+    ASSERT_TRUE(stage.StepUntil([&] { return sent != -1; }));
+    ASSERT_EQ(sent, 1);
+  }
+  stage.now = testing_support::kServerNoon;
+
+  ASSERT_TRUE(Open(GameType::VuzOvIzIver, StatsState::PlayHistory));
+  EXPECT_EQ(screen->Availability(), Availability::DataAvailable);
+  auto* history = dynamic_cast<PlayHistorySubScreen*>(screen->Tab(StatsState::PlayHistory));
+  ASSERT_NE(history, nullptr);
+  EXPECT_EQ(history->Entries().size(), 3u);
+  Shoot("vuzoviziver-history");
+
+  screen->OnStatButton(static_cast<int>(StatsState::PlayerStats));
+  stage.Wait(1.0f);
+  auto* tab = dynamic_cast<PlayerStatsSubScreen*>(screen->Tab(StatsState::PlayerStats));
+  ASSERT_NE(tab, nullptr);
+  ASSERT_EQ(tab->PageCount(), 3);
+  // The recent games; the days with games in the last week and month; March and February.
+  const int withGames[] = {3, 2, 3, 2};
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(NonZero(tab->Data().HistoryGraphValues.at(k)), withGames[k]) << k;
+  for (int page = 0; page < 3; ++page) {
+    tab->_horizontalScroll->SetCurrentPage(page, false);
+    stage.Wait(0.2f);
+    EXPECT_FALSE(tab->Page(page)->DataPoints().empty()) << page;
+    if (page == 1) Shoot("vuzoviziver-bars");
+  }
+
+  screen->OnStatButton(static_cast<int>(StatsState::Leaderboards));
+  stage.Wait(0.5f);
+  auto* boards = dynamic_cast<LeaderboardSubScreen*>(screen->Tab(StatsState::Leaderboards));
+  ASSERT_NE(boards, nullptr);
+  ASSERT_TRUE(stage.StepUntil([&] { return !boards->Loading() && boards->IsInitialized(); }));
+  EXPECT_EQ(boards->TopEntries().size(), 1u);
+  EXPECT_EQ(screen->Availability(), Availability::DataAvailable);
+}
+
+// Zudorovod Iviz has no statistics component in the app yet: the screen asks for nothing and
+// keeps waiting, as it does for any game without one.
 TEST_P(StatsScreenServer, AGameWithoutItsStatisticsComponentShowsNoTab) {
   ASSERT_TRUE(stage.LogIn());
-  for (GameType game : {GameType::ZudorovodIviz, GameType::VuzOvIzIver}) {
-    SCOPED_TRACE(engine::NameOf(game));
-    EXPECT_FALSE(Open(game, StatsState::PlayHistory, 1.0));
-    EXPECT_EQ(screen->Tab(StatsState::PlayHistory), nullptr);
-    EXPECT_FALSE(Shown(screen->_offlineMessage));
-    Close();
-  }
+  EXPECT_FALSE(Open(GameType::ZudorovodIviz, StatsState::PlayHistory, 1.0));
+  EXPECT_EQ(screen->Tab(StatsState::PlayHistory), nullptr);
+  EXPECT_FALSE(Shown(screen->_offlineMessage));
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, StatsScreenServer,
