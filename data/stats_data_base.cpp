@@ -11,11 +11,15 @@
 
 // --- the history row
 
-void StatsHistoryRow::AddStat(float value, std::string label, bool percent) {
+std::string StatsHistoryRow::ValueText(float value, bool percent) {
   std::string text = value != std::trunc(value) ? engine::Format("{0:0.00}", value)
                                                  : engine::Format("{0}", value);
   if (percent) text += "%";
-  figures.push_back({std::move(label), std::move(text)});
+  return text;
+}
+
+void StatsHistoryRow::AddStat(float value, std::string label, bool percent) {
+  figures.push_back({std::move(label), ValueText(value, percent)});
 }
 
 void StatsHistoryRow::AddStat(std::string value, std::string label) {

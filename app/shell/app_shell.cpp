@@ -6,6 +6,9 @@
 #include "app/states/app_states.h"
 #include "app/states/main_state_director.h"
 #include "app/states/state_templates.h"
+#include "app/stats/graph_layouts.h"
+#include "app/statsscreen/mini_game_stats_screen.h"
+#include "app/statsscreen/stats_screen_templates.h"
 #include "backend/affiliate_marketing_manager.h"
 #include "backend/backend_connection.h"
 #include "backend/backend_settings.h"
@@ -16,6 +19,8 @@
 #include "data/local_cache.h"
 #include "data/persistent_data_storage.h"
 #include "data/progression_manager.h"
+#include "data/vizorevov_stats_data.h"
+#include "games/holdem/vuzoviziver/stats_data.h"
 #include "data/widgets/post_game_celebrations.h"
 #include "poker/widgets/card_sprites.h"
 #include "data/widgets/prize_notification_source.h"
@@ -118,6 +123,11 @@ void BuildBootScene(engine::World& world, const AppShellOptions& options) {
   Service<MiniGames>(world, "MiniGames", app)->_miniGameDataList = ShippedMiniGameData();
   Service<GPTunables>(world, "VizoRevovTuning", app);
   Service<CardSprites>(world, "CardSprites", app);
+  // The games' statistics components (the statistics screen reads them from the local cache).
+  auto* vizoRevovStats = Service<VizoRevovData>(world, "VizoRevovStats", app);
+  vizoRevovStats->_graphLayouts = StatsGraphLayouts::ShippedGraphLayouts(MiniGames::GameType::VizoRevov);
+  auto* vuzOvIzIverStats = Service<VuzOvIzIverData>(world, "VuzOvIzIverStats", app);
+  vuzOvIzIverStats->_graphLayouts = StatsGraphLayouts::ShippedGraphLayouts(MiniGames::GameType::VuzOvIzIver);
   SceneObject* progression = Child(world, "ProgressionManager", app);
   progression->AddComponent<ProgressionManager>();
   progression->AddComponent<ProgressionPrizeNotification>();
@@ -225,6 +235,7 @@ void RegisterAppContent(engine::World& world) {
   types.Register<OfflineAppScreenController>();
   types.Register<MiniGameHomeScreenController>();
   types.Register<MiniGameHomeSubController>();
+  types.Register<MiniGameStatsScreenController>();
   RegisterAppStateTypes();
   RegisterPrizeWidgetTypes();
   RegisterWebAccountTypes();
@@ -245,6 +256,7 @@ void RegisterAppContent(engine::World& world) {
   RegisterHomeTemplates(templates);
   RegisterMiniGameArtTemplates(templates, games);
   RegisterStateTemplates(templates);
+  RegisterStatsScreenTemplates(world);
   // The games' screens (the gameplay state instantiates them from their registry entries).
   VizoRevovScreen::RegisterTemplates(templates);
   VuzOvIzIverScreen::RegisterTemplates(templates);

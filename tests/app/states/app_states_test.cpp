@@ -338,7 +338,7 @@ TEST_F(Screens, TheGamePagesOfferThePlayButtonTheTutorialOrTheComingBadge) {
     EXPECT_FALSE(Shown(holdem->_playButton)) << "Zudorovod Iviz has no game screen yet";
     EXPECT_FALSE(Shown(holdem->_tutorialButton));
     EXPECT_TRUE(holdem->_comingSoonContent->ActiveInHierarchy());
-    for (const auto& stats : page->_statsButtons) EXPECT_FALSE(stats->ActiveSelf()) << "no statistics screen yet";
+    for (const auto& stats : page->_statsButtons) EXPECT_TRUE(stats->ActiveSelf()) << "the statistics screen is in the app";
   }
 }
 
