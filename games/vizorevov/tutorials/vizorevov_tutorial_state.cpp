@@ -206,7 +206,8 @@ void VizoRevovTutorialState::AfterCountdown(std::function<void()> then) {
   std::function<void()> driver = timer->OnCountdownComplete;
   timer->OnCountdownComplete = [driver, self, then] {
     if (driver) driver();
-    if (self.Get() && then) then();
+    VizoRevovTutorialState* step = self.Get();
+    if (step && !step->CleanedUp() && then) then();
   };
 }
 

@@ -58,9 +58,12 @@ struct TutorialFixture : ::testing::Test {
       root->GetComponent<VizoRevovInitializer>()->Initialize(
           [this](std::shared_ptr<GameLogBase> log) { logs.push_back(std::move(log)); });
     });
-    stage->Create({VizoRevovTutorials::TutorialSet()}, std::make_shared<TutorialSet>(),
-                  std::make_shared<TutorialSet>());
+  }
+  // The tutorial director with the game's set (or another), then the home screen.
+  void Begin(std::shared_ptr<const TutorialSet> set = VizoRevovTutorials::TutorialSet()) {
+    stage->Create({std::move(set)}, std::make_shared<TutorialSet>(), std::make_shared<TutorialSet>());
     world.Step(0);
+    stage->Go(kHome);
   }
   ~TutorialFixture() override {
     stage.reset();

@@ -23,8 +23,12 @@ std::vector<int> TracingOrder(std::vector<int> cells) {
   return {};
 }
 
-TEST_F(TutorialFixture, TheFirstTutorialFromTheCountdownToTheBonusHand) {
-  stage->Go(kHome);
+struct FirstTutorial : TutorialFixture, ::testing::WithParamInterface<bool> {};
+
+// The whole first tutorial, ending with the choice: home (false) or the second tutorial (true).
+TEST_P(FirstTutorial, FromTheCountdownToTheBonusHand) {
+  const bool goOn = GetParam();
+  Begin();
   stage->Go(kGameplay);
   ASSERT_NE(Running<GPTutorialSelectHandState>(), nullptr);
 
@@ -145,14 +149,85 @@ TEST_F(TutorialFixture, TheFirstTutorialFromTheCountdownToTheBonusHand) {
   ASSERT_TRUE(WaitForPopup("vizorevov_tutorial_gameplay_bonusHand3", 8));
   EXPECT_EQ(stage->layer.popup->_button2Label.Get()->Text(),
             LocalizationManager::TextOf("tutorial_tutorial_number", {engine::FormatArg(2)}));
-  ASSERT_TRUE(Continue("vizorevov_tutorial_gameplay_bonusHand3", 1));  // return home
+  ASSERT_TRUE(Continue("vizorevov_tutorial_gameplay_bonusHand3", goOn ? 2 : 1));
   stage->Seconds(1);
-  EXPECT_EQ(stage->StateName(), kHome);
   EXPECT_EQ(Progress(), 1);
   EXPECT_TRUE(logs.empty()) << "a tutorial game hands back no log";
-  EXPECT_FALSE(stage->director->TutorialInProgress());
-  EXPECT_FALSE(stage->layer.blocker->Enabled());
   EXPECT_FALSE(Popup()->IsOpen());
+  if (!goOn) {
+    EXPECT_EQ(stage->StateName(), kHome);
+    EXPECT_FALSE(stage->director->TutorialInProgress());
+    EXPECT_FALSE(stage->layer.blocker->Enabled());
+    return;
+  }
+  EXPECT_EQ(stage->StateName(), kGameplay) << "the gameplay state again";
+  EXPECT_NE(Running<GPTutorialHandRanksState>(), nullptr) << "with the second tutorial";
+}
+
+INSTANTIATE_TEST_SUITE_P(EndChoice, FirstTutorial, ::testing::Bool());
+
+TEST_F(TutorialFixture, TheHandRanksTutorialWalksTheTenRanksAndGoesHome) {
+  data.progress.Set(MiniGames::GameType::VizoRevov, 1);
+  Begin();
+  stage->Go(kGameplay);
+  auto* step = Running<GPTutorialHandRanksState>();
+  ASSERT_NE(step, nullptr);
+  for (int k = 0; k < 10; ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_TRUE(WaitForPopup(GPTutorialHandRanksState::HandIntroText(k)));
+    ASSERT_TRUE(WaitForInput());
+    std::vector<int> cells;
+    std::string expected, placed;
+    for (const auto& c : GPTutorialHandRanksState::Boards()[static_cast<size_t>(k)].cards) {
+      cells.push_back(c.cell);
+      expected += std::to_string(c.value) + c.suit;
+      placed += CardAt(c.cell);
+    }
+    EXPECT_EQ(placed, expected);
+    const size_t scored = parts.main->ScoringTracker()->GameLog()->ScoringLogs().size();
+    Trace(TracingOrder(cells));
+    // The high card is rejected and still counts; the others are scored.
+    EXPECT_EQ(parts.main->ScoringTracker()->GameLog()->ScoringLogs().size(), scored + (k == 0 ? 0 : 1));
+    ASSERT_TRUE(WaitForPopup(GPTutorialHandRanksState::HandSuccessText(k)));
+    if (k < 9) ASSERT_TRUE(Continue(GPTutorialHandRanksState::HandSuccessText(k)));
+  }
+  EXPECT_EQ(stage->layer.popupButton1->GetComponentInChildren<engine::Label>()->Text(),
+            LocalizationManager::TextOf("tutorial_returnHome"));
+  ASSERT_TRUE(Continue(GPTutorialHandRanksState::HandSuccessText(9)));
+  stage->Seconds(1);
+  EXPECT_EQ(stage->StateName(), kHome);
+  EXPECT_EQ(Progress(), 2);
+  EXPECT_TRUE(logs.empty());
+}
+
+// Skipping any step, at any moment after it started, ends on the game's home screen with
+// nothing of the tutorial left: no popup, no blocker, no mask, no skip control.
+TEST_F(TutorialFixture, SkippingAnyStepLeavesNothingBehind) {
+  const char* steps[] = {"GPTutorialSelectHandState", "GPTutorialUnselectTileState", "GPTutorialShowRanksState",
+                         "GPTutorialStreaksState",    "GPTutorialShuffleState",      "GPTutorialBurnState",
+                         "GPTutorialFindTheNutsState", "GPTutorialBonusHandState",   "GPTutorialHandRanksState"};
+  auto set = std::make_shared<TutorialSet>();
+  set->GameType = MiniGames::GameType::VizoRevov;
+  for (const char* step : steps)
+    set->Definitions.push_back(std::make_shared<TutorialDefinition>(
+        kGameplay, std::vector<std::string>{std::string(VizoRevovTutorials::kPrefix) + step}));
+  Begin(set);
+  for (int k = 0; k < 9; ++k) {
+    SCOPED_TRACE(steps[k]);
+    stage->Go(kGameplay);
+    ASSERT_TRUE(stage->director->TutorialInProgress());
+    stage->Seconds(4.5f);  // the countdown is over and the step is at work
+    stage->director->SkipCurrentTutorial();
+    stage->Seconds(1);
+    EXPECT_EQ(stage->StateName(), kHome);
+    EXPECT_EQ(Progress(), k + 1);
+    EXPECT_FALSE(stage->director->TutorialInProgress());
+    EXPECT_FALSE(Popup()->IsOpen());
+    EXPECT_FALSE(stage->layer.blocker->Enabled());
+    EXPECT_EQ(stage->layer.blocker->Owner()->ChildCount(), 0u) << "no mask";
+    EXPECT_EQ(stage->layer.contentRoot->ChildCount(), 0u);
+    EXPECT_FALSE(stage->layer.skip->ActiveSelf());
+  }
 }
 
 }  // namespace
