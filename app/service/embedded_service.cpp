@@ -8,14 +8,16 @@
 
 std::unique_ptr<EmbeddedService> EmbeddedService::Start(const BackendSettings& settings,
                                                         const std::string& dataFolder,
-                                                        std::string* error) {
+                                                        std::string* error, int port) {
   server::ServerSettings service;
   service.host = "127.0.0.1";
-  service.port = 0;
+  service.port = port;
   service.database = "sqlite:" + dataFolder + "/" + kDatabaseFileName;
   // One app, one player: a few threads and connections are plenty.
   service.threads = 8;
   service.databasePool = 4;
+  // Skipping days on the player's clock is a debug feature: only the debug build's service takes it.
+  service.allowSkipDays = TRAINER_DEBUG_TOOLS != 0;
   std::vector<std::string> titles;
   for (const std::string* id : {&settings.DevTitleId, &settings.QATitleId, &settings.ProductionTitleId,
                                 &settings.ProductionTitleIdF2P, &settings.EmailTemplateLocIdDev,

@@ -1,7 +1,8 @@
 #pragma once
 // The back-end service the app runs in its own process by default: the service on the SQLite
 // file "backend.sqlite3" in the persistent data folder, on a free loopback port, serving the
-// titles named by the back-end settings. The back-end connection is pointed at `Url()`.
+// titles named by the back-end settings; in a debug build it lets "SkipDays" move the player's
+// clock. The back-end connection is pointed at `Url()`.
 //
 //   auto service = EmbeddedService::Start(BackendSettings::Load(), engine::PersistentDataPath());
 //   if (service) connection->SetServiceUrl(service->Url());
@@ -22,10 +23,10 @@ class EmbeddedService {
  public:
   static constexpr const char* kDatabaseFileName = "backend.sqlite3";
 
-  // Null (with the reason logged and in `error`) when it cannot start.
+  // Null (with the reason logged and in `error`) when it cannot start. `port` 0: any free one.
   static std::unique_ptr<EmbeddedService> Start(const BackendSettings& settings,
                                                 const std::string& dataFolder,
-                                                std::string* error = nullptr);
+                                                std::string* error = nullptr, int port = 0);
   ~EmbeddedService();
   EmbeddedService(const EmbeddedService&) = delete;
   EmbeddedService& operator=(const EmbeddedService&) = delete;

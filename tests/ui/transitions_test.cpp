@@ -256,21 +256,35 @@ TEST(TransitionManager, SequenceProviderPlaysAndCancels) {
     EXPECT_EQ(second, 1);
   }
   {
-    SCOPED_TRACE("through the dispatcher the cancelled run is completed by the time-out");
+    SCOPED_TRACE("through the dispatcher the cancelled run never completes, not even by time-out");
+    // A (1 s) then B (6 s): A's time-out (3 s) falls inside B's run.
     Dispatcher d(0.25f);
     ZJDebug::Capture log;
     int first = 0, second = 0;
+    int secondAt = 0;
     d.pump.InFrame(
         [&] { d.manager->RunTransition(d.Sequence(1), [&](StateTransition*) { ++first; }); });
-    d.pump.InFrame(
-        [&] { d.manager->RunTransition(d.Sequence(1), [&](StateTransition*) { ++second; }); });
-    d.pump.Frames(5);
-    EXPECT_EQ(second, 1);
+    d.pump.InFrame([&] {
+      d.manager->RunTransition(d.Sequence(6), [&](StateTransition*) {
+        ++second;
+        secondAt = d.world.time().FrameCount();
+      });
+    });
+    const int started = d.world.time().FrameCount();
+    EXPECT_EQ(d.manager->PendingCount(), 1u) << "the cancelled run is no longer waited for";
+    for (int frame = 0; frame < 23; ++frame) {
+      d.pump.Frames(1);
+      ASSERT_TRUE(d.manager->TransitionActive()) << "B still runs, frame " << frame;
+    }
     EXPECT_EQ(first, 0);
-    d.pump.Frames(10);
-    EXPECT_EQ(first, 1);
-    EXPECT_EQ(log.CountExact("Transition timed out: Sequence"), 1);
+    EXPECT_EQ(second, 0);
+    d.pump.Frames(4);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(secondAt - started, 24) << "6 s at 0.25 s per frame";
+    EXPECT_EQ(log.CountExact("Transition timed out: Sequence"), 0);
     EXPECT_FALSE(d.manager->TransitionActive());
+    EXPECT_EQ(d.manager->PendingCount(), 0u);
   }
 }
 

@@ -41,8 +41,10 @@ void TransitionManager::RunTransition(StateTransition* transitionData, Callback 
     return;
   }
   _transitionActive = true;
+  if (provider->CancelsRunningTransition()) DropRunsOf(provider);
   const int ticket = ++_nextTicket;
-  _pending.push_back({ticket, type, engine::Handle<StateTransition>(transitionData),
+  _pending.push_back({ticket, engine::Handle<ITransitionProvider>(provider), type,
+                      engine::Handle<StateTransition>(transitionData),
                       std::move(callback), 0.0f,
                       std::max(transitionData->Duration(), 0.0f) + _answerTimeout});
   if (!_watching) {
@@ -81,6 +83,11 @@ bool TransitionManager::Take(int ticket, Callback* callback) {
   *callback = std::move(it->callback);
   _pending.erase(it);
   return true;
+}
+
+void TransitionManager::DropRunsOf(ITransitionProvider* provider) {
+  const engine::Handle<ITransitionProvider> handle(provider);
+  std::erase_if(_pending, [&](const Pending& p) { return p.provider == handle; });
 }
 
 void TransitionManager::Watch() {

@@ -17,7 +17,11 @@
 //   seconds of game time (counted from the frame after the call, whether or not the
 //   dispatcher's object is active) is given up on: "Transition timed out: <type name>" is logged
 //   and the transition completes as if it had answered. A late answer is then ignored: every
-//   run completes exactly once.
+//   run completes at most once.
+// - A provider that cancels its running transition when it starts another
+//   (`CancelsRunningTransition`, the sequence provider) takes the earlier run with it: that run
+//   is dropped without its callback and never times out, and `TransitionActive` stays true for
+//   the new run.
 
 #include <functional>
 #include <map>
@@ -37,6 +41,8 @@ class ITransitionProvider {
   virtual std::vector<StateTransition::TransitionType> GetTypes() const = 0;
   // Runs the transition and calls `completionCallback` with `transitionData` when it has run.
   virtual void RunTransition(StateTransition* transitionData, Completion completionCallback) = 0;
+  // True when a new run stops the running one, whose callback then never comes.
+  virtual bool CancelsRunningTransition() const { return false; }
 };
 
 class TransitionManager : public engine::Component,
@@ -68,6 +74,7 @@ class TransitionManager : public engine::Component,
  private:
   struct Pending {
     int ticket;
+    engine::Handle<ITransitionProvider> provider;
     StateTransition::TransitionType type;
     engine::Handle<StateTransition> data;
     Callback callback;
@@ -76,6 +83,8 @@ class TransitionManager : public engine::Component,
   };
   // Removes the run and gives its callback; false when it already completed.
   bool Take(int ticket, Callback* callback);
+  // Forgets the runs of `provider` still waiting; their callbacks never run.
+  void DropRunsOf(ITransitionProvider* provider);
   void OnTransitionComplete() { _transitionActive = false; }
   void Watch();
 

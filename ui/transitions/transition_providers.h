@@ -52,6 +52,7 @@ class SequenceTransitionProvider : public engine::Component,
   void NQInitialize() override {}
   std::vector<StateTransition::TransitionType> GetTypes() const override;
   void RunTransition(StateTransition* transitionData, Completion completionCallback) override;
+  bool CancelsRunningTransition() const override { return true; }
   bool Running() const { return _currentTransitionRoutine.IsRunning(); }
 
  private:

@@ -178,24 +178,24 @@ SceneObject* BuildCardTile(engine::World& world, SceneObject* parent) {
   return root;
 }
 
-// A line piece: one picture at the root (which may have no parent: inspection copies).
-SceneObject* LinePiece(engine::World& world, SceneObject* parent, const char* name, const char* sprite,
-                       Vector2 size) {
-  SceneObject* root = engine::CreateUIObject(world, name, parent);
-  auto* image = root->AddComponent<Image>();
-  image->SetColor(Color::White());
+// A template's root picture: `parent` is null when the registry builds its inspection copy.
+Image* RootPicture(engine::World& world, SceneObject* parent, const char* name, const char* sprite) {
+  Image* image = engine::CreateUIObject(world, name, parent)->AddComponent<Image>();
   image->SetSprite(sprite);
   image->SetRaycastTarget(false);
-  engine::PlaceRect(image->GetRectTransform(), {0, 1}, {0, 1}, {0, 0}, size);
-  return root;
+  return image;
 }
 
 SceneObject* BuildLineSegment(engine::World& world, SceneObject* parent) {
-  return LinePiece(world, parent, "LineSegment", "panel_22", {60, 44});
+  Image* segment = RootPicture(world, parent, "LineSegment", "panel_22");
+  engine::PlaceRect(segment->GetRectTransform(), {0, 1}, {0, 1}, {0, 0}, {60, 44});
+  return segment->Owner();
 }
 
 SceneObject* BuildLineEnd(engine::World& world, SceneObject* parent) {
-  return LinePiece(world, parent, "LineEnd", "circle", {54, 54});
+  Image* end = RootPicture(world, parent, "LineEnd", "circle");
+  engine::PlaceRect(end->GetRectTransform(), {0, 1}, {0, 1}, {0, 0}, {54, 54});
+  return end->Owner();
 }
 
 // --- the screen --------------------------------------------------------------------------------

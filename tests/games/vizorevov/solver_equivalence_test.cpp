@@ -150,7 +150,7 @@ TEST(GridSolverEquivalence, CrowdedBoardsAndALargerGrid) {
     ASSERT_NO_FATAL_FAILURE(ExpectSolverAgrees(*vr_test::MakeBoard(boards[i]), *table, pick,
                                                "crowded board " + std::to_string(i)));
   const std::string text = VizoRevov::GeneratePathTableText(7, 7);
-  vr_test::ScopedPathTable larger{text};
+  vr_test::ScopedPathResource larger{text};
   const auto parsed = VizoRevov::ParsePathTable(text, 7, 7);
   ASSERT_TRUE(parsed);
   for (uint64_t seed = 1; seed <= 4; ++seed) {
