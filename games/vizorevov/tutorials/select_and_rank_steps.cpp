@@ -40,42 +40,44 @@ void GPTutorialSelectHandState::StartTutorial() {
   SetHighlight({});
 }
 
-void GPTutorialSelectHandState::ActivateFirstExample() {
+void GPTutorialSelectHandState::Demonstrate(std::array<int, 5> cells,
+                                            void (GPTutorialSelectHandState::*then)()) {
   SetHighlight({H::Grid, H::Overlay, H::Legend});
   GridBoard* board = Board();
   if (!board) return;
   engine::Handle<GPTutorialSelectHandState> self(this);
-  // Nines full of kings, played and scored like any hand.
-  board->AutoDragOverTiles({3, 7, 12, 17, 11}, [self] {
-    GPTutorialSelectHandState* step = self.Get();
-    if (!step) return;
-    step->SetHighlight({});
-    step->Show("vizorevov_tutorial_gameplay_handState2", "tutorial_continue",
-               [step] { step->ActivateSecondExample(); }, Anchor::Middle, 100);
-    step->LockBoard();
+  board->AutoDragOverTiles(cells, [self, then] {
+    if (GPTutorialSelectHandState* step = self.Get()) (step->*then)();
   });
 }
 
+void GPTutorialSelectHandState::ActivateFirstExample() {
+  // Nines full of kings, played and scored like any hand.
+  Demonstrate({3, 7, 12, 17, 11}, &GPTutorialSelectHandState::FirstExampleDone);
+}
+
+void GPTutorialSelectHandState::FirstExampleDone() {
+  SetHighlight({});
+  Show("vizorevov_tutorial_gameplay_handState2", "tutorial_continue", [this] { ActivateSecondExample(); },
+       Anchor::Middle, 100);
+  LockBoard();
+}
+
 void GPTutorialSelectHandState::ActivateSecondExample() {
-  SetHighlight({H::Grid, H::Overlay, H::Legend});
-  GridBoard* board = Board();
-  if (!board) return;
-  engine::Handle<GPTutorialSelectHandState> self(this);
   // The first demo's cells emptied and the cards above fell: a royal flush in hearts now.
-  board->AutoDragOverTiles({18, 22, 16, 11, 6}, [self] {
-    GPTutorialSelectHandState* step = self.Get();
-    if (!step) return;
-    step->SetHighlight({H::Grid, H::Overlay});
-    step->PlaceExplicitCards({{2, 'h', 5}, {7, 'h', 11}, {9, 'h', 17}, {13, 'h', 23}, {10, 'h', 19}});
-    if (GridBoard* b = step->Board()) b->PlaceAllCards(false);
-    step->OnlyTraceable({5, 11, 17, 23, 19});
-    step->ShowBelowTheBoard("vizorevov_tutorial_gameplay_handState3");
-    step->Listen(&GridBoard::OnHandPlayed, [step](VizoRevov::BoardState&) { step->FinishedFirstUserTrace(); });
-    // The player's turn.
-    step->SetHighlight({H::Grid, H::Overlay});
-    step->SetBlockerEnabled(false);
-    step->LetThePlayerTrace();
-  });
+  Demonstrate({18, 22, 16, 11, 6}, &GPTutorialSelectHandState::SecondExampleDone);
+}
+
+void GPTutorialSelectHandState::SecondExampleDone() {
+  SetHighlight({H::Grid, H::Overlay});
+  PlaceExplicitCards({{2, 'h', 5}, {7, 'h', 11}, {9, 'h', 17}, {13, 'h', 23}, {10, 'h', 19}});
+  if (GridBoard* board = Board()) board->PlaceAllCards(false);
+  OnlyTraceable({5, 11, 17, 23, 19});
+  ShowBelowTheBoard("vizorevov_tutorial_gameplay_handState3");
+  Listen(&GridBoard::OnHandPlayed, [this](VizoRevov::BoardState&) { FinishedFirstUserTrace(); });
+  // The player's turn.
+  SetBlockerEnabled(false);
+  LetThePlayerTrace();
 }
 
 void GPTutorialSelectHandState::FinishedFirstUserTrace() {

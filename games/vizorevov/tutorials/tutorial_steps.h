@@ -41,8 +41,12 @@ class GPTutorialSelectHandState : public VizoRevovTutorialState {
 
  private:
   void StartTutorial();
+  // A demonstration trace over the cells, then `then`.
+  void Demonstrate(std::array<int, 5> cells, void (GPTutorialSelectHandState::*then)());
   void ActivateFirstExample();
+  void FirstExampleDone();
   void ActivateSecondExample();
+  void SecondExampleDone();
   void FinishedFirstUserTrace();
 };
 
