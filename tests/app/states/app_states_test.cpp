@@ -89,7 +89,7 @@ struct Screens : testing_support::HubFixture {
   // The hub, then the director started in `state`; waits for the state and its fade.
   void Start(BaseGameStates state) {
     if (!hub) MakeHub();
-    // The hub's tutorial director registers itself; these tests answer for it.
+    // The hub's tutorial director registers itself; these tests report progress themselves.
     TutorialServices::SetProvider(&tutorials);
     director->SetStartState(state);
     director->NQInitialize();
