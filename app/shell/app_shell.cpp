@@ -3,6 +3,8 @@
 #include "app/home/home_templates.h"
 #include "app/home/mini_game_home_page.h"
 #include "app/home/mini_game_home_screen_controller.h"
+#include "app/settings/settings_panel.h"
+#include "app/settings/settings_templates.h"
 #include "app/states/app_states.h"
 #include "app/states/main_state_director.h"
 #include "app/states/state_templates.h"
@@ -168,11 +170,15 @@ void BuildMainScene(engine::World& world, const AppShellOptions& options) {
   SceneObject* safe = engine::CreateUIObject(world, "SafeArea", canvas.object);
   engine::UiRect(safe)->Stretch();
   safe->AddComponent<SafeScreenSizer>();
-  templates.Instantiate(kHeaderTemplate, safe);
+  SceneObject* header = templates.Instantiate(kHeaderTemplate, safe);
   SceneObject* overlay = engine::CreateUIObject(world, "PopupOverlayCanvas", canvas.object);
   engine::UiRect(overlay)->Stretch();
   overlay->AddComponent<NQLinks::NQLinkTag>("PopupOverlayCanvas");
   templates.Instantiate(kLoadSpinnerTemplate, canvas.object);
+  // The header's settings button opens the settings panel over the screens.
+  auto* settings = Service<SettingsPanelOpener>(world, "SettingsPanelOpener", content);
+  settings->_settingsPanelPrefab = kSettingsPanelTemplate;
+  settings->_header = header->GetComponent<HeaderController>();
 
   auto* director = Service<MainStateDirector>(world, "MainStateDirector", content);
   director->Owner()->AddComponent<NQLinks::NQLinkTag>(std::string(MainStateDirector::kLinkName));
@@ -195,6 +201,8 @@ void RegisterAppContent(engine::World& world) {
   types.Register<OfflineAppScreenController>();
   types.Register<MiniGameHomeScreenController>();
   types.Register<MiniGameHomeSubController>();
+  types.Register<SettingsPanel>();
+  types.Register<SettingsPanelOpener>();
   RegisterAppStateTypes();
   VizoRevov::RegisterChallengeClasses();
 
@@ -203,6 +211,7 @@ void RegisterAppContent(engine::World& world) {
   RegisterAudioTemplates(templates);
   RegisterHeaderTemplates(templates);
   RegisterEntryTemplates(templates);
+  RegisterSettingsPanelTemplates(templates);
   RegisterChallengeWidgetTemplates(templates);
   const std::vector<MiniGames::MiniGameData> games = ShippedMiniGameData();
   RegisterChallengeIconTemplates(templates, games);

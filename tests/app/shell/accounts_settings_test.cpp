@@ -1,0 +1,311 @@
+// The free build's accounts and the settings panel end to end, against the real back-end service
+// in the test's process: an account is created from the entry screen, signed out from the
+// settings, signed in again by e-mail (a wrong password first), a recovery mail is asked for and
+// found in the service's outbox; music, sounds and language change from the settings; a tutorial
+// replay is asked for; days are skipped from the debug panel and the daily leaderboard starts
+// again. Screenshots: screenshots/accounts-<screen>.png in the test's build folder.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/service/embedded_service.h"
+#include "app/settings/settings_panel.h"
+#include "app_driver.h"
+#include "data/local_cache.h"
+#include "data/persistent_data_storage.h"
+#include "engine/audio/audio_toolkit.h"
+#include "engine/scene/temp_folder.h"
+#include "engine/ui/input.h"
+#include "engine/ui/input_field.h"
+#include "games/vizorevov/seeded_session.h"
+#include "server/storage/store.h"
+#include "ui/localization/localization_manager.h"
+#include "ui/tutorials/tutorial_services.h"
+
+namespace {
+
+using testing_support::AppDriver;
+
+constexpr const char* kEmail = "ann.player@example.com";
+constexpr const char* kPassword = "correct horse 42";
+
+// Replays asked for, as the tutorial director would get them.
+struct ReplayLog : NoTutorials {
+  std::vector<std::string> replays;
+  void GetTutorialProgress(GameType game, int& current, int& total) override {
+    current = 0;
+    total = game == GameType::VizoRevov ? 2 : game == GameType::ZudorovodIviz ? 1 : 0;
+  }
+  void ReplayTutorial(GameType game, int index) override {
+    replays.push_back(engine::NameOf(game) + " " + std::to_string(index));
+  }
+};
+
+struct AccountsAndSettings : ::testing::Test {
+  TempFolder folder;
+  std::unique_ptr<EmbeddedService> service;
+  AccountsAndSettings() {
+    engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
+    service = EmbeddedService::Start(BackendSettings::Load(), folder.path());
+    LocalCache::ApplyBuildVariant({BuildType::F2P, PrizingType::Generic});
+  }
+  ~AccountsAndSettings() override {
+    if (service) service->Stop();
+    engine::SetResourceRoot("");
+  }
+  static std::string Shot(const std::string& screen) { return "accounts-" + screen + ".png"; }
+
+  // The recovery mails to `recipient` in the outbox of any of the service's titles.
+  int MailsTo(const std::string& recipient) {
+    const BackendSettings settings = BackendSettings::Load();
+    int count = 0;
+    for (const std::string& title : {settings.DevTitleId, settings.QATitleId, settings.ProductionTitleId,
+                                     settings.ProductionTitleIdF2P})
+      for (const server::OutboxRecord& mail : service->Data().Outbox(title, 10))
+        if (mail.recipient == recipient) ++count;
+    return count;
+  }
+};
+
+PersistentDataStorage* Hub() { return PersistentDataStorage::Instance(); }
+
+// Taps a field and types into it.
+::testing::AssertionResult Type(AppDriver& app, const std::string& field, const std::string& text,
+                                engine::SceneObject* root) {
+  engine::SceneObject* o = app.Find(field, root);
+  if (!o) return ::testing::AssertionFailure() << "no field " << field;
+  app.Tap(o);
+  engine::InputState::Of(app.world()).TypeText(text);
+  app.Frames(2);
+  const std::string typed = o->GetComponent<engine::InputField>()->Text();
+  if (typed != text) return ::testing::AssertionFailure() << field << " holds " << typed;
+  return ::testing::AssertionSuccess();
+}
+
+std::string MessageText(AppDriver& app) {
+  engine::SceneObject* box = app.Find("MessageBox");
+  return box ? app.Find("Text", box)->GetComponent<engine::Label>()->Text() : std::string();
+}
+
+engine::SceneObject* Row(AppDriver& app, const std::string& titleKey) {
+  for (SettingsOptionItem* item : app.world().FindAll<SettingsOptionItem>(false))
+    if (item->_optionData.TitleKey == titleKey) return item->Owner()->FindChild("Button");
+  return nullptr;
+}
+
+bool OpenSettings(AppDriver& app) {
+  if (!app.Tap("SettingsButton")) return false;
+  app.Seconds(0.3f);
+  return app.Find("SettingsPanel") != nullptr;
+}
+
+struct Board {
+  bool answered = false;
+  std::vector<PlayerLeaderboardEntry> entries;
+};
+Board Daily(AppDriver& app, const char* name) {
+  Board board;
+  Hub()->RetrieveRecords(
+      name, PersistentDataStorage::RecordGrouping::Top,
+      [&board](const LeaderboardResultData& data) {
+        board.answered = true;
+        board.entries = data.Leaderboard;
+      },
+      [&board](const std::string&) { board.answered = true; }, 10);
+  app.Until([&] { return board.answered; });
+  return board;
+}
+
+TEST_F(AccountsAndSettings, CreateSignOutSignInRecoverAndChangeTheSettings) {
+  ASSERT_TRUE(service);
+  AppDriver app(folder.path(), service->Url());
+  ASSERT_TRUE(app.WaitForState("EntryState"));
+  ASSERT_TRUE(app.Tap("ConfirmButton"));
+  ASSERT_TRUE(app.WaitForState("EntryState"));
+
+  // --- account creation from the play screen's join button
+  ASSERT_TRUE(app.Tap("JoinButton"));
+  ASSERT_TRUE(app.Tap("Yes", app.Find("ConfirmAgeContent")));
+  app.Seconds(0.3f);
+  engine::SceneObject* create = app.Find("CreateAccountScreen");
+  ASSERT_TRUE(create) << "the free build's account screen";
+  EXPECT_TRUE(app.Find("ExistingAccountButton", create)) << "no account yet";
+  EXPECT_EQ(MessageText(app), LocalizationManager::TextOf("create_account_kestrune"));
+  auto* createButton = app.Find("CreateAccountButton", create)->GetComponent<engine::Button>();
+  EXPECT_FALSE(createButton->IsInteractable());
+  ASSERT_TRUE(Type(app, "UserNameField", "AnnP", create));
+  ASSERT_TRUE(Type(app, "EmailField", kEmail, create));
+  ASSERT_TRUE(Type(app, "PasswordField", kPassword, create));
+  ASSERT_TRUE(Type(app, "PasswordConfirmationField", "Correct horse 42", create));
+  app.Tap("Box", app.Find("TermsToggle", create));
+  app.Frames(2);
+  EXPECT_TRUE(createButton->IsInteractable()) << "four fields and the terms";
+  ASSERT_TRUE(app.Tap(createButton->Owner()));
+  EXPECT_EQ(MessageText(app), LocalizationManager::TextOf("account_passwords_dont_match"))
+      << "the comparison keeps letter case";
+  app.Seconds(0.5f);
+  app.Shoot(Shot("create-mismatch"));
+  auto* confirm = app.Find("PasswordConfirmationField", create)->GetComponent<engine::InputField>();
+  confirm->SetText("");
+  ASSERT_TRUE(Type(app, "PasswordConfirmationField", kPassword, create));
+  ASSERT_TRUE(app.Tap(createButton->Owner()));
+  ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+  EXPECT_EQ(Hub()->UserName(), "AnnP");
+  EXPECT_EQ(Hub()->UserEmailAddress(), kEmail);
+
+  // A game on the daily board.
+  std::shared_ptr<VizoRevov::GameLog> game = vr_test::PlaySession({7, 10, 0, true, 10});
+  Hub()->AddPendingGameLog(game->Serialize());
+  bool sent = false;
+  Hub()->SubmitPendingData([&](int) { sent = true; }, [&] { sent = true; });
+  ASSERT_TRUE(app.Until([&] { return sent; }));
+  ASSERT_EQ(Daily(app, "VizoRevov_Daily").entries.size(), 1u);
+
+  // --- the settings panel: profile, then sign-out
+  ASSERT_TRUE(OpenSettings(app));
+  app.Shoot(Shot("settings"));
+  ASSERT_TRUE(app.Tap(Row(app, "settings_option_profile")));
+  app.Seconds(0.3f);
+  engine::SceneObject* profile = app.Find("ProfilePanel");
+  ASSERT_TRUE(profile);
+  EXPECT_TRUE(app.Find("EmailBlock", profile));
+  EXPECT_FALSE(app.Find("CreateAccount", profile));
+  app.Shoot(Shot("settings-profile"));
+  ASSERT_TRUE(app.Tap(Row(app, "settings_main_signOut")));
+  app.Seconds(0.3f);
+  ASSERT_TRUE(app.Tap("SignOutButton"));
+  ASSERT_TRUE(app.WaitForState("EntryState"));
+  EXPECT_FALSE(app.Find("SettingsPanel")) << "the panel goes with the sign-out";
+  EXPECT_FALSE(Hub()->AccountId().has_value());
+
+  // --- e-mail sign-in: a wrong password, a recovery mail, the right password
+  if (app.Find("SelectLanguage")) {
+    ASSERT_TRUE(app.Tap("ConfirmButton"));
+    ASSERT_TRUE(app.WaitForState("EntryState"));
+  }
+  ASSERT_TRUE(app.Tap("LoginButton"));
+  if (engine::SceneObject* age = app.Find("ConfirmAgeContent")) {
+    ASSERT_TRUE(app.Tap("Yes", age));
+  }
+  app.Seconds(0.3f);
+  engine::SceneObject* signIn = app.Find("EmailSignInScreen");
+  ASSERT_TRUE(signIn);
+  ASSERT_TRUE(Type(app, "EmailField", kEmail, signIn));
+  ASSERT_TRUE(Type(app, "PasswordField", "not my password", signIn));
+  ASSERT_TRUE(app.Tap("SignInButton", signIn));
+  ASSERT_TRUE(app.Until([&] { return !MessageText(app).empty(); }));
+  EXPECT_EQ(MessageText(app), LocalizationManager::TextOf("kestrune_sign_in_invalid_email_or_password"));
+  app.Seconds(0.5f);
+  app.Shoot(Shot("sign-in-wrong-password"));
+
+  ASSERT_TRUE(app.Tap("ForgotPasswordButton", signIn));
+  const std::string sentText = LocalizationManager::TextOf("kestrune_sign_in_recovery_email_sent");
+  ASSERT_TRUE(app.Until([&] { return MessageText(app) == sentText; })) << MessageText(app);
+  EXPECT_EQ(MailsTo(kEmail), 1);
+  app.Seconds(0.5f);
+  app.Shoot(Shot("sign-in-recovery-sent"));
+
+  auto* password = app.Find("PasswordField", signIn)->GetComponent<engine::InputField>();
+  password->SetText("");
+  ASSERT_TRUE(Type(app, "PasswordField", kPassword, signIn));
+  ASSERT_TRUE(app.Tap("SignInButton", signIn));
+  ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+  EXPECT_EQ(Hub()->UserName(), "AnnP") << "the same account again";
+
+  // --- music, sounds and language
+  engine::AudioToolkit& audio = engine::AudioToolkit::Instance();
+  ASSERT_TRUE(OpenSettings(app));
+  ASSERT_TRUE(app.Tap(Row(app, "settings_option_settings")));
+  app.Seconds(0.3f);
+  engine::SceneObject* settings = app.Find("SettingsPanel", app.Find("Slider"));
+  ASSERT_TRUE(settings);
+  const bool musicBefore = audio.GetCategoryVolume(engine::AudioToolkit::kMusicCategory) == 0.8f;
+  ASSERT_TRUE(app.Tap("Switch", app.Find("Music", settings)));
+  EXPECT_EQ(audio.GetCategoryVolume(engine::AudioToolkit::kMusicCategory), musicBefore ? 0.0f : 0.8f);
+  ASSERT_TRUE(app.Tap("Switch", app.Find("Sound", settings)));
+  EXPECT_TRUE(audio.IsMuted());
+  EXPECT_FALSE(Hub()->IsSfxOn());
+  ASSERT_TRUE(app.Tap("Switch", app.Find("Sound", settings)));
+  EXPECT_FALSE(audio.IsMuted());
+  ASSERT_TRUE(app.Tap("LanguageDropdown", settings));
+  app.Seconds(0.3f);
+  ASSERT_TRUE(app.Tap(app.FindPrefix("Item 2:")));  // English, Spanish, French...
+  app.Seconds(0.3f);
+  EXPECT_EQ(LocalizationManager::Instance()->GetCurrentLocaleString(), "fr");
+  EXPECT_EQ(Hub()->GetSelectedLanguage(), SupportedLocales::French);
+  engine::SceneObject* panel = app.Find("SettingsPanel");
+  EXPECT_EQ(app.Find("Title", app.Find("Card", panel))->GetComponent<engine::Label>()->Text(), "Paramètres")
+      << "the texts change at once";
+  app.Shoot(Shot("settings-sound-language-fr"));
+  ASSERT_TRUE(app.Tap("CloseButton", panel));
+  ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+  EXPECT_FALSE(app.Find("SettingsPanel")) << "rebuilt in the new language on the next open";
+  app.Shoot(Shot("home-fr"));
+}
+
+TEST_F(AccountsAndSettings, TutorialReplayAndSkippingDaysFromTheDebugPanel) {
+  ASSERT_TRUE(service);
+  ReplayLog replays;
+  TutorialServices::SetProvider(&replays);
+  {
+    AppDriver app(folder.path(), service->Url());
+    ASSERT_TRUE(app.WaitForState("EntryState"));
+    ASSERT_TRUE(app.Tap("ConfirmButton"));
+    ASSERT_TRUE(app.WaitForState("EntryState"));
+    ASSERT_TRUE(app.Tap("PlayButton"));
+    ASSERT_TRUE(app.Tap("Yes", app.Find("ConfirmAgeContent")));
+    ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+
+    std::shared_ptr<VizoRevov::GameLog> game = vr_test::PlaySession({3, 10, 0, true, 10});
+    Hub()->AddPendingGameLog(game->Serialize());
+    bool sent = false;
+    Hub()->SubmitPendingData([&](int) { sent = true; }, [&] { sent = true; });
+    ASSERT_TRUE(app.Until([&] { return sent; }));
+    const Board before = Daily(app, "VizoRevov_Daily");
+    ASSERT_EQ(before.entries.size(), 1u);
+    EXPECT_EQ(before.entries[0].StatValue, game->TotalScore());
+
+    ASSERT_TRUE(OpenSettings(app));
+    ASSERT_TRUE(app.Tap(Row(app, "settings_option_tutorials")));
+    app.Seconds(0.3f);
+    engine::SceneObject* tutorials = app.Find("TutorialsPanel");
+    ASSERT_TRUE(tutorials);
+    EXPECT_FALSE(app.Find("NoTutorials", tutorials));
+    app.Shoot(Shot("settings-tutorials"));
+    engine::SceneObject* gameName = app.Find("Game", tutorials);
+    ASSERT_TRUE(gameName);
+    EXPECT_EQ(gameName->GetComponent<engine::Label>()->Text(), LocalizationManager::TextOf(MiniGames::GetMiniGameData(MiniGames::GameType::VizoRevov)->DisplayNameKey));
+
+#if TRAINER_DEBUG_TOOLS
+    engine::SceneObject* debugRow = Row(app, "Debug");
+    ASSERT_TRUE(debugRow) << "debug builds list the debug panel";
+    ASSERT_TRUE(app.Tap(debugRow));
+    app.Seconds(0.3f);
+    engine::SceneObject* day = app.Find("Debug_Skip a day");
+    ASSERT_TRUE(day);
+    ASSERT_TRUE(app.Tap(day));
+    auto* graphic = day->GetComponent<engine::Image>();
+    ASSERT_TRUE(app.Until([&] { return graphic->GetColor().r < 0.5f; })) << "a green flash";
+    EXPECT_TRUE(day->GetComponent<engine::Button>()->IsInteractable());
+    app.Seconds(0.2f);
+    app.Shoot(Shot("settings-debug"));
+    EXPECT_TRUE(Daily(app, "VizoRevov_Daily").entries.empty()) << "a new day, a new daily board";
+    EXPECT_EQ(Daily(app, "VizoRevov_AllTime").entries.size(), 1u);
+#else
+    EXPECT_FALSE(Row(app, "Debug")) << "no debug panel in a release build";
+#endif
+
+    ASSERT_TRUE(app.Tap(Row(app, "settings_option_tutorials")));
+    app.Seconds(0.3f);
+    ASSERT_TRUE(app.Tap("Replay_1", app.Find("TutorialsPanel")));
+    app.Frames(2);
+    EXPECT_EQ(replays.replays, (std::vector<std::string>{"VizoRevov 1"}));
+    EXPECT_FALSE(app.Find("SettingsPanel")) << "the panel closes for the replay";
+  }
+  TutorialServices::ClearProvider(&replays);
+}
+
+}  // namespace
