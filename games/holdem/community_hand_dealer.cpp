@@ -42,6 +42,9 @@ void CommunityHandDealer::DealCards(bool dealTurn, bool dealRiver,
     return;
   }
   _awaiting = Street::Flop;
+  // An exit asked for while the board was already out (a round without community cards) would
+  // still be waiting and take the board away before its deal-complete event.
+  if (engine::Animator* animator = _animator.Get()) animator->ResetTrigger("Exit");
   Trigger("Flop");
   for (int i = 0; i < 5; ++i) ShowCard(i, i < 3);
   _flopDealt = true;
@@ -106,6 +109,7 @@ void CommunityHandDealer::Reset() {
 void CommunityHandDealer::PlayExitAnim() {
   _onDealComplete = nullptr;
   _awaiting = Street::None;
-  Trigger("Exit");
+  // Nothing dealt, nothing to take away (the trigger would wait for the next deal).
+  if (_flopDealt) Trigger("Exit");
   _flopDealt = _turnDealt = _riverDealt = false;
 }

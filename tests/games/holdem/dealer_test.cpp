@@ -7,6 +7,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "games/holdem/community_cards_view.h"
 #include "games/holdem/community_hand_dealer.h"
 #include "poker/poker_services.h"
 #include "support/frame_pump.h"
@@ -45,9 +46,9 @@ struct DealerRig {
   std::vector<std::string> sounds;
   int completions = 0;
 
-  DealerRig() {
+  explicit DealerRig(std::shared_ptr<const engine::AnimatorController> controller = DealerController()) {
     engine::SceneObject* root = world.CreateObject("CommunityCards");
-    animator = root->AddComponent<engine::Animator>(DealerController());
+    animator = root->AddComponent<engine::Animator>(std::move(controller));
     dealer = root->AddComponent<CommunityHandDealer>();
     dealer->_animator = animator;
     dealer->_fastAnimationMode = true;
@@ -134,6 +135,26 @@ TEST(CommunityDealer, LeavingDuringADealDropsItsCallbackAndItsLateEvents) {
   EXPECT_EQ(rig.completions, 0);
   EXPECT_EQ(rig.sounds, std::vector<std::string>{"NQ_Larkmoor_SH_Flop"});
   EXPECT_TRUE(rig.animator->IsInState("Exit"));
+}
+
+// On the game's own animator (an exit cannot restart itself): a round without community cards
+// between two boards asks for an exit while the last board is already gone; that exit must not
+// wait and take the next board away before its deal completes.
+TEST(CommunityDealer, AnExitWithNoBoardOutLeavesTheNextDealToComplete) {
+  DealerRig rig(CommunityDealerController());
+  rig.Deal(false, false);
+  rig.pump.Frames(4);
+  ASSERT_EQ(rig.completions, 1);
+  rig.dealer->PlayExitAnim();
+  rig.pump.Frames(4);
+  rig.dealer->Reset();
+  rig.dealer->PlayExitAnim();  // the round without community cards ends
+  rig.pump.Frames(4);
+  rig.dealer->Reset();
+  rig.Deal(true, false);
+  rig.pump.Frames(8);
+  EXPECT_EQ(rig.completions, 2);
+  EXPECT_TRUE(rig.animator->IsInState("TurnFast"));
 }
 
 TEST(CommunityDealer, ResetHidesTheCardsAndForgetsTheStreets) {

@@ -1,0 +1,170 @@
+// Whole Zudorovod Iviz sessions on the real game screen, played by the bot with pointer taps:
+// ten regular rounds (choose and rate, right and wrong answers, time-outs), the lightning phase
+// and the log handed back once; the ways the lightning phase ends; quitting; replays.
+
+#include <gtest/gtest.h>
+
+#include "games/holdem/community_hand_dealer.h"
+#include "games/holdem/zudorovod_iviz_timer.h"
+#include "games/holdem/zudorovodiviz/screen/round_managers.h"
+#include "games/holdem/zudorovodiviz/screen/round_score.h"
+#include "games/holdem/zudorovodiviz/screen/scoring_visuals.h"
+#include "screen_fixture.h"
+
+namespace {
+
+using zi_bot::Answer;
+using zi_bot::Bot;
+using zi_bot::Plan;
+using zi_screen::ScreenFixture;
+using Session = ScreenFixture;
+
+int Regular(const ZudorovodIviz::GameLog& log) {
+  int n = 0;
+  for (const auto& r : log.GetScoringLogs()) n += r.lightningRound ? 0 : 1;
+  return n;
+}
+
+TEST_F(Session, TenRoundsAndTheLightningPhaseToOneLog) {
+  Open();
+  const Plan plan{{Answer::Right, Answer::Right, Answer::Wrong, Answer::TimeOut, Answer::Right,
+                   Answer::Right, Answer::Right, Answer::TimeOut, Answer::Right, Answer::Wrong},
+                  3, true};
+  Bot bot(world, parts, plan);
+  ASSERT_TRUE(bot.PlayUntil([&] { return !logs.empty(); })) << "round " << Manager().CurrentRoundNumber;
+  ASSERT_EQ(logs.size(), 1u);
+  const ZudorovodIviz::GameLog& log = *logs[0];
+  EXPECT_EQ(Regular(log), 10);
+  EXPECT_EQ(log.GetNumberOfFolds() >= 2, true);
+  EXPECT_EQ(log.GetNumberOfLightningRounds(), 3);
+  EXPECT_FALSE(log.UsedAllLightningRoundTime());
+  // Right regular answers: 6 of them, so the correct choices count at least those not folded.
+  int right = 0, timeOuts = 0;
+  for (int i = 0; i < 10; ++i) {
+    const auto& r = log.GetScoringLogs()[static_cast<size_t>(i)];
+    if (plan.rounds[static_cast<size_t>(i)] == Answer::TimeOut) {
+      ++timeOuts;
+      EXPECT_TRUE(r.fold) << i;
+      EXPECT_EQ(r.part1Score + r.part2Score, 0) << i;
+    } else if (plan.rounds[static_cast<size_t>(i)] == Answer::Right) {
+      ++right;
+      EXPECT_GT(r.part1Score, 0) << i;
+    } else {
+      EXPECT_NE(r.bonusLevel, EquityGuessResult::BonusLevel::Exact) << i;
+    }
+  }
+  EXPECT_EQ(right, 6);
+  EXPECT_EQ(timeOuts, 2);
+  EXPECT_EQ(log.GetNumberOfCorrectChoices(), 6);
+  // The running score on the screen is the log's total once every round is banked.
+  ASSERT_TRUE(WaitFor([&] { return parts.scoreKeeper->CurrentScore() == log.TotalScore(); }, 2))
+      << parts.scoreKeeper->CurrentScore() << " " << log.TotalScore();
+  // The streak after round 2 is 2; a wrong answer and a time-out reset it.
+  EXPECT_EQ(log.GetScoringLogs()[1].streak, 2);
+  EXPECT_EQ(log.GetScoringLogs()[2].streak, 0);
+  EXPECT_EQ(log.GetScoringLogs()[6].streak, 3);
+  // The session is over: nothing runs, no second log.
+  Seconds(5);
+  EXPECT_EQ(logs.size(), 1u);
+  EXPECT_TRUE(Manager().SessionHandedBack());
+  EXPECT_TRUE(Played("NQ_Larkmoor_Match_TimesUp"));
+  EXPECT_TRUE(Played("jazz_kit_demo_2"));
+}
+
+// The lightning intro follows the tenth round whatever its outcome: after ten time-outs, the
+// tenth press of the next-round button.
+TEST_F(Session, TenTimeOutsStillReachTheLightningIntro) {
+  Open();
+  Bot bot(world, parts, Plan{std::vector<Answer>(10, Answer::TimeOut), 0, true});
+  ASSERT_TRUE(bot.PlayUntil([&] { return Manager().LightningRound(); }, 400));
+  EXPECT_EQ(Manager().CurrentRoundNumber, 10);
+  EXPECT_EQ(bot.Answers(), 0);
+  EXPECT_TRUE(parts.lightningIntro->IsShown());
+  const auto& log = *parts.scoreKeeper->GameLog();
+  ASSERT_EQ(log.GetNumberOfRoundsPlayed(), 10);
+  EXPECT_EQ(log.GetNumberOfFolds(), 10);
+  EXPECT_EQ(log.TotalScore(), 0);
+  for (int i = 0; i < 10; ++i)
+    EXPECT_EQ(log.GetChoiceResult(i), ZudorovodIviz::ChoiceResult::incorrect) << i;
+}
+
+// The game never waits for an answer once the lightning clock has run out: with no answer the
+// phase ends when the clock does, and the log says all the time was used.
+TEST_F(Session, AnUnansweredLightningClockEndsTheGame) {
+  Open();
+  Bot bot(world, parts, Plan{{}, 2, false});
+  ASSERT_TRUE(bot.PlayUntil([&] { return Manager().LightningRound() && parts.timer->IsRunning(); }, 400));
+  const int frameAtStart = world.time().FrameCount();
+  ASSERT_TRUE(bot.PlayUntil([&] { return !logs.empty(); }, 60));
+  const float seconds = static_cast<float>(world.time().FrameCount() - frameAtStart) / 60;
+  EXPECT_GT(seconds, 30);
+  EXPECT_LT(seconds, 34) << "the clock's 30 s and the 2 s ending";
+  const auto& log = *logs[0];
+  EXPECT_TRUE(log.UsedAllLightningRoundTime());
+  EXPECT_EQ(log.GetNumberOfLightningRounds(), 2);
+  EXPECT_EQ(log.GetNumberOfCorrectChoices(), 10) << "the closing record is no extra regular round";
+  EXPECT_EQ(Regular(log), 10);
+}
+
+// A wrong first lightning answer: the Lose popup, the clock stopped at once, the log 2 s later.
+TEST_F(Session, AWrongLightningAnswerEndsTheGame) {
+  Open();
+  Bot bot(world, parts, Plan{{}, 0, true});
+  ASSERT_TRUE(bot.PlayUntil([&] { return Manager().GameOver(); }, 400));
+  EXPECT_TRUE(parts.popups->IsShowing(ZudorovodIvizPopupDriver::PopupStyle::Lose));
+  EXPECT_FALSE(parts.timer->IsRunning());
+  Seconds(1.5f);
+  EXPECT_TRUE(logs.empty());
+  Seconds(0.6f);
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_EQ(logs[0]->GetNumberOfLightningRounds(), 0);
+  EXPECT_EQ(logs[0]->GetHighStreak(), 10);
+}
+
+// A quit during the countdown: no round starts, the music stays, no log.
+TEST_F(Session, QuittingDuringTheCountdownStopsEverything) {
+  Open();
+  Seconds(1);
+  Manager().OnSettingsQuitOrRestart();
+  Seconds(5);
+  EXPECT_EQ(Manager().CurrentRoundNumber, 0);
+  EXPECT_FALSE(Played("in_jazz_mood_kit_demo_1"));
+  EXPECT_TRUE(logs.empty());
+}
+
+// A scenario and a seed fix the round's cards: the same forced id twice deals the same board and
+// hidden hands.
+TEST_F(Session, AScenarioAndASeedReplayTheSameCards) {
+  std::vector<std::string> deals;
+  for (int run = 0; run < 2; ++run) {
+    Open();
+    Manager()._forcedScenario = ZudorovodIvizGameManager::ScenarioId{3, 0, 777};
+    ASSERT_TRUE(WaitFor([&] { return Manager().RoundInProgress(); }, 10));
+    EXPECT_EQ(Manager().Game()->GetRoundType(), RoundType::RateSingleHand);
+    Bot bot(world, parts, Plan{});
+    ASSERT_TRUE(bot.PlayUntil([&] { return parts.dealer->RiverDealt() && !Manager().RoundInProgress() &&
+                                           Manager().Game()->GetPlayerCards(1).size() == 2; }, 20));
+    std::string deal;
+    for (const auto& c : Manager().Game()->GetBoardCards()) deal += c ? c->ToString() : "--";
+    for (int seat = 0; seat < Manager().Game()->GetPlayerCount(); ++seat)
+      for (const auto& c : Manager().Game()->GetPlayerCards(seat)) deal += c.ToString();
+    deals.push_back(deal);
+    game->Close();
+    Frames(2);
+  }
+  EXPECT_EQ(deals[0], deals[1]);
+}
+
+// An answer while no question is open is ignored.
+TEST_F(Session, AnswersOutsideAQuestionAreIgnored) {
+  Open();
+  Manager().OnSelectOption(0);
+  ASSERT_TRUE(WaitFor([&] { return Manager().RoundInProgress(); }, 10));
+  Manager().OnSelectOption(0);
+  EXPECT_FALSE(Manager().RoundInProgress());
+  Manager().OnSelectOption(1);
+  ASSERT_TRUE(parts.manager->CurrentRoundManager());
+  EXPECT_EQ(Manager().CurrentRoundManager()->Selection(), 0);
+}
+
+}  // namespace
