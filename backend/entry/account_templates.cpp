@@ -88,6 +88,17 @@ Check CheckRow(SceneObject* parent, const std::string& name, const char* key, fl
   return check;
 }
 
+// A 780-wide button centred `y` from the top of `parent`, wired to a controller's member.
+template <class C>
+engine::ButtonParts FormButton(SceneObject* parent, const char* name, const char* key, bool primary, float y,
+                               C* controller, void (C::*action)()) {
+  engine::ButtonParts button = AppLook::Button(parent, name, key, primary ? ButtonStyle::Primary : ButtonStyle::Quiet,
+                                               primary ? 50 : 40);
+  At(engine::UiRect(button.object), {0.5f, 1}, {0, y}, {780, primary ? 120.0f : 84.0f});
+  OnClick(button.button, controller, action);
+  return button;
+}
+
 SceneObject* Screen(engine::World& world, SceneObject* parent, const char* name) {
   SceneObject* screen = engine::CreateUIObject(world, name, parent);
   engine::UiRect(screen)->Stretch();
@@ -122,16 +133,14 @@ void BuildCreateAccount(engine::World& world, SceneObject* parent, EntryScreenCo
   controller->_agreeToTermsToggle = terms.toggle;
   controller->_agreeToTermsHyperlinks = terms.text;
 
-  engine::ButtonParts create =
-      AppLook::Button(screen, "CreateAccountButton", "settings_profile_createAccount", ButtonStyle::Primary, 50);
-  At(engine::UiRect(create.object), {0.5f, 1}, {0, -1398}, {780, 120});
-  OnClick(create.button, controller, &CreateAccountScreenController::CreateAccount);
-  controller->_createAccountButton = create.button;
-  engine::ButtonParts existing =
-      AppLook::Button(screen, "ExistingAccountButton", "entry_login", ButtonStyle::Quiet, 40);
-  At(engine::UiRect(existing.object), {0.5f, 1}, {0, -1508}, {780, 80});
-  OnClick(existing.button, controller, &CreateAccountScreenController::AlreadyHaveAnAccount);
-  controller->_existingAccountButton = existing.object;
+  controller->_createAccountButton =
+      FormButton(screen, "CreateAccountButton", "settings_profile_createAccount", true, -1398, controller,
+                 &CreateAccountScreenController::CreateAccount)
+          .button;
+  controller->_existingAccountButton =
+      FormButton(screen, "ExistingAccountButton", "entry_login", false, -1508, controller,
+                 &CreateAccountScreenController::AlreadyHaveAnAccount)
+          .object;
 
   controller->_termsOfServicePopup = DocumentPopup(world, screen, "TermsPopup", "document_terms_title", true);
   controller->_privacyPolicyPopup = DocumentPopup(world, screen, "PrivacyPopup", "document_privacy_title", false);
@@ -146,14 +155,9 @@ void BuildEmailSignIn(engine::World& world, SceneObject* parent, EntryScreenCont
   Field password = TextField(screen, "PasswordField", "account_password_placeholder", Type::Password, -980);
   controller->_email = email.input;
   controller->_password = password.input;
-  engine::ButtonParts signIn =
-      AppLook::Button(screen, "SignInButton", "email_sign_in_button", ButtonStyle::Primary, 50);
-  At(engine::UiRect(signIn.object), {0.5f, 1}, {0, -1140}, {780, 130});
-  OnClick(signIn.button, controller, &EmailSignInController::SignIn);
-  engine::ButtonParts forgot =
-      AppLook::Button(screen, "ForgotPasswordButton", "email_sign_in_forgot", ButtonStyle::Quiet, 40);
-  At(engine::UiRect(forgot.object), {0.5f, 1}, {0, -1270}, {780, 90});
-  OnClick(forgot.button, controller, &EmailSignInController::ForgotPassword);
+  FormButton(screen, "SignInButton", "email_sign_in_button", true, -1140, controller, &EmailSignInController::SignIn);
+  FormButton(screen, "ForgotPasswordButton", "email_sign_in_forgot", false, -1260, controller,
+             &EmailSignInController::ForgotPassword);
 }
 
 }  // namespace

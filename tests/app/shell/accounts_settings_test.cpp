@@ -13,21 +13,19 @@
 
 #include "app/service/embedded_service.h"
 #include "app/settings/settings_panel.h"
+#include "account_steps.h"
 #include "app_driver.h"
 #include "data/local_cache.h"
 #include "data/persistent_data_storage.h"
 #include "engine/audio/audio_toolkit.h"
 #include "engine/scene/temp_folder.h"
-#include "engine/ui/input.h"
-#include "engine/ui/input_field.h"
-#include "games/vizorevov/seeded_session.h"
 #include "server/storage/store.h"
 #include "ui/localization/localization_manager.h"
 #include "ui/tutorials/tutorial_services.h"
 
 namespace {
 
-using testing_support::AppDriver;
+using namespace testing_support;
 
 constexpr const char* kEmail = "ann.player@example.com";
 constexpr const char* kPassword = "correct horse 42";
@@ -70,55 +68,6 @@ struct AccountsAndSettings : ::testing::Test {
   }
 };
 
-PersistentDataStorage* Hub() { return PersistentDataStorage::Instance(); }
-
-// Taps a field and types into it.
-::testing::AssertionResult Type(AppDriver& app, const std::string& field, const std::string& text,
-                                engine::SceneObject* root) {
-  engine::SceneObject* o = app.Find(field, root);
-  if (!o) return ::testing::AssertionFailure() << "no field " << field;
-  app.Tap(o);
-  engine::InputState::Of(app.world()).TypeText(text);
-  app.Frames(2);
-  const std::string typed = o->GetComponent<engine::InputField>()->Text();
-  if (typed != text) return ::testing::AssertionFailure() << field << " holds " << typed;
-  return ::testing::AssertionSuccess();
-}
-
-std::string MessageText(AppDriver& app) {
-  engine::SceneObject* box = app.Find("MessageBox");
-  return box ? app.Find("Text", box)->GetComponent<engine::Label>()->Text() : std::string();
-}
-
-engine::SceneObject* Row(AppDriver& app, const std::string& titleKey) {
-  for (SettingsOptionItem* item : app.world().FindAll<SettingsOptionItem>(false))
-    if (item->_optionData.TitleKey == titleKey) return item->Owner()->FindChild("Button");
-  return nullptr;
-}
-
-bool OpenSettings(AppDriver& app) {
-  if (!app.Tap("SettingsButton")) return false;
-  app.Seconds(0.3f);
-  return app.Find("SettingsPanel") != nullptr;
-}
-
-struct Board {
-  bool answered = false;
-  std::vector<PlayerLeaderboardEntry> entries;
-};
-Board Daily(AppDriver& app, const char* name) {
-  Board board;
-  Hub()->RetrieveRecords(
-      name, PersistentDataStorage::RecordGrouping::Top,
-      [&board](const LeaderboardResultData& data) {
-        board.answered = true;
-        board.entries = data.Leaderboard;
-      },
-      [&board](const std::string&) { board.answered = true; }, 10);
-  app.Until([&] { return board.answered; });
-  return board;
-}
-
 TEST_F(AccountsAndSettings, CreateSignOutSignInRecoverAndChangeTheSettings) {
   ASSERT_TRUE(service);
   AppDriver app(folder.path(), service->Url());
@@ -133,7 +82,7 @@ TEST_F(AccountsAndSettings, CreateSignOutSignInRecoverAndChangeTheSettings) {
   engine::SceneObject* create = app.Find("CreateAccountScreen");
   ASSERT_TRUE(create) << "the free build's account screen";
   EXPECT_TRUE(app.Find("ExistingAccountButton", create)) << "no account yet";
-  EXPECT_EQ(MessageText(app), LocalizationManager::TextOf("create_account_kestrune"));
+  EXPECT_EQ(Message(app), LocalizationManager::TextOf("create_account_kestrune"));
   auto* createButton = app.Find("CreateAccountButton", create)->GetComponent<engine::Button>();
   EXPECT_FALSE(createButton->IsInteractable());
   ASSERT_TRUE(Type(app, "UserNameField", "AnnP", create));
@@ -144,25 +93,16 @@ TEST_F(AccountsAndSettings, CreateSignOutSignInRecoverAndChangeTheSettings) {
   app.Frames(2);
   EXPECT_TRUE(createButton->IsInteractable()) << "four fields and the terms";
   ASSERT_TRUE(app.Tap(createButton->Owner()));
-  EXPECT_EQ(MessageText(app), LocalizationManager::TextOf("account_passwords_dont_match"))
+  EXPECT_EQ(Message(app), LocalizationManager::TextOf("account_passwords_dont_match"))
       << "the comparison keeps letter case";
   app.Seconds(0.5f);
   app.Shoot(Shot("create-mismatch"));
-  auto* confirm = app.Find("PasswordConfirmationField", create)->GetComponent<engine::InputField>();
-  confirm->SetText("");
   ASSERT_TRUE(Type(app, "PasswordConfirmationField", kPassword, create));
   ASSERT_TRUE(app.Tap(createButton->Owner()));
   ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
   EXPECT_EQ(Hub()->UserName(), "AnnP");
   EXPECT_EQ(Hub()->UserEmailAddress(), kEmail);
 
-  // A game on the daily board.
-  std::shared_ptr<VizoRevov::GameLog> game = vr_test::PlaySession({7, 10, 0, true, 10});
-  Hub()->AddPendingGameLog(game->Serialize());
-  bool sent = false;
-  Hub()->SubmitPendingData([&](int) { sent = true; }, [&] { sent = true; });
-  ASSERT_TRUE(app.Until([&] { return sent; }));
-  ASSERT_EQ(Daily(app, "VizoRevov_Daily").entries.size(), 1u);
 
   // --- the settings panel: profile, then sign-out
   ASSERT_TRUE(OpenSettings(app));
@@ -196,20 +136,18 @@ TEST_F(AccountsAndSettings, CreateSignOutSignInRecoverAndChangeTheSettings) {
   ASSERT_TRUE(Type(app, "EmailField", kEmail, signIn));
   ASSERT_TRUE(Type(app, "PasswordField", "not my password", signIn));
   ASSERT_TRUE(app.Tap("SignInButton", signIn));
-  ASSERT_TRUE(app.Until([&] { return !MessageText(app).empty(); }));
-  EXPECT_EQ(MessageText(app), LocalizationManager::TextOf("kestrune_sign_in_invalid_email_or_password"));
+  ASSERT_TRUE(app.Until([&] { return !Message(app).empty(); }));
+  EXPECT_EQ(Message(app), LocalizationManager::TextOf("kestrune_sign_in_invalid_email_or_password"));
   app.Seconds(0.5f);
   app.Shoot(Shot("sign-in-wrong-password"));
 
   ASSERT_TRUE(app.Tap("ForgotPasswordButton", signIn));
   const std::string sentText = LocalizationManager::TextOf("kestrune_sign_in_recovery_email_sent");
-  ASSERT_TRUE(app.Until([&] { return MessageText(app) == sentText; })) << MessageText(app);
+  ASSERT_TRUE(app.Until([&] { return Message(app) == sentText; })) << Message(app);
   EXPECT_EQ(MailsTo(kEmail), 1);
   app.Seconds(0.5f);
   app.Shoot(Shot("sign-in-recovery-sent"));
 
-  auto* password = app.Find("PasswordField", signIn)->GetComponent<engine::InputField>();
-  password->SetText("");
   ASSERT_TRUE(Type(app, "PasswordField", kPassword, signIn));
   ASSERT_TRUE(app.Tap("SignInButton", signIn));
   ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
@@ -259,14 +197,10 @@ TEST_F(AccountsAndSettings, TutorialReplayAndSkippingDaysFromTheDebugPanel) {
     ASSERT_TRUE(app.Tap("Yes", app.Find("ConfirmAgeContent")));
     ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
 
-    std::shared_ptr<VizoRevov::GameLog> game = vr_test::PlaySession({3, 10, 0, true, 10});
-    Hub()->AddPendingGameLog(game->Serialize());
-    bool sent = false;
-    Hub()->SubmitPendingData([&](int) { sent = true; }, [&] { sent = true; });
-    ASSERT_TRUE(app.Until([&] { return sent; }));
-    const Board before = Daily(app, "VizoRevov_Daily");
-    ASSERT_EQ(before.entries.size(), 1u);
-    EXPECT_EQ(before.entries[0].StatValue, game->TotalScore());
+    std::shared_ptr<VizoRevov::GameLog> game = SubmitGame(app, 3);
+    const std::vector<PlayerLeaderboardEntry> before = Leaderboard(app, "VizoRevov_Daily");
+    ASSERT_EQ(before.size(), 1u);
+    EXPECT_EQ(before[0].StatValue, game->TotalScore());
 
     ASSERT_TRUE(OpenSettings(app));
     ASSERT_TRUE(app.Tap(Row(app, "settings_option_tutorials")));
@@ -292,8 +226,8 @@ TEST_F(AccountsAndSettings, TutorialReplayAndSkippingDaysFromTheDebugPanel) {
     EXPECT_TRUE(day->GetComponent<engine::Button>()->IsInteractable());
     app.Seconds(0.2f);
     app.Shoot(Shot("settings-debug"));
-    EXPECT_TRUE(Daily(app, "VizoRevov_Daily").entries.empty()) << "a new day, a new daily board";
-    EXPECT_EQ(Daily(app, "VizoRevov_AllTime").entries.size(), 1u);
+    EXPECT_TRUE(Leaderboard(app, "VizoRevov_Daily").empty()) << "a new day, a new daily board";
+    EXPECT_EQ(Leaderboard(app, "VizoRevov_AllTime").size(), 1u);
 #else
     EXPECT_FALSE(Row(app, "Debug")) << "no debug panel in a release build";
 #endif

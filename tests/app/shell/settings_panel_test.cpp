@@ -13,6 +13,7 @@
 #include "app/service/embedded_service.h"
 #include "app/settings/settings_debug_panel.h"
 #include "app/settings/settings_panel.h"
+#include "account_steps.h"
 #include "app_driver.h"
 #include "data/local_cache.h"
 #include "data/persistent_data_storage.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-using testing_support::AppDriver;
+using namespace testing_support;
 
 std::chrono::system_clock::time_point Utc(int y, unsigned m, unsigned d, int hour = 12) {
   using namespace std::chrono;
@@ -81,7 +82,6 @@ struct SettingsPanelApp : ::testing::Test {
   }
 };
 
-PersistentDataStorage* Hub() { return PersistentDataStorage::Instance(); }
 
 // From a first start to the home screen as a guest.
 ::testing::AssertionResult ToHome(AppDriver& app) {
@@ -91,19 +91,6 @@ PersistentDataStorage* Hub() { return PersistentDataStorage::Instance(); }
   app.Tap("PlayButton");
   if (engine::SceneObject* age = app.Find("ConfirmAgeContent")) app.Tap("Yes", age);
   return app.WaitForState("MiniGameHomeState");
-}
-
-SettingsPanel* Open(AppDriver& app) {
-  app.Tap("SettingsButton");
-  app.Seconds(0.3f);
-  engine::SceneObject* panel = app.Find("SettingsPanel");
-  return panel ? panel->GetComponent<SettingsPanel>() : nullptr;
-}
-
-engine::SceneObject* Row(AppDriver& app, const std::string& titleKey) {
-  for (SettingsOptionItem* item : app.world().FindAll<SettingsOptionItem>(false))
-    if (item->_optionData.TitleKey == titleKey) return item->Owner()->FindChild("Button");
-  return nullptr;
 }
 
 int Plays(const std::string& sound) {
@@ -130,7 +117,7 @@ TEST_F(SettingsPanelApp, ALanguageChangeRebuildsHomeOnClosingButNotWhenATutorial
   AppDriver app(folder.path(), service->Url());
   ASSERT_TRUE(ToHome(app));
   const std::string signedInAs = *Hub()->AccountId();
-  SettingsPanel* panel = Open(app);
+  SettingsPanel* panel = OpenSettings(app);
   ASSERT_TRUE(panel);
   EXPECT_TRUE(Row(app, "settings_main_signOut")->GetComponent<engine::Button>()->IsInteractable());
   engine::Label* support = app.Find("Support", panel->Owner())->GetComponent<engine::Label>();
@@ -146,7 +133,7 @@ TEST_F(SettingsPanelApp, ALanguageChangeRebuildsHomeOnClosingButNotWhenATutorial
   EXPECT_TRUE(panel->Owner()) << "kept for the next open";
 
   // Spanish, then closing: the panel goes and home is built again, in Spanish.
-  ASSERT_EQ(Open(app), panel);
+  ASSERT_EQ(OpenSettings(app), panel);
   ASSERT_TRUE(app.Tap(Row(app, "settings_option_settings")));
   ChooseLanguage(app, "Item 1:");  // English, Spanish...
   EXPECT_EQ(LocalizationManager::Instance()->GetCurrentLocaleString(), "es");
@@ -158,7 +145,7 @@ TEST_F(SettingsPanelApp, ALanguageChangeRebuildsHomeOnClosingButNotWhenATutorial
 
   // Reopened (a new panel): the stored language is shown without being applied again.
   engine::AudioToolkit::Instance().ClearPlayLog();
-  SettingsPanel* again = Open(app);
+  SettingsPanel* again = OpenSettings(app);
   ASSERT_TRUE(again);
   EXPECT_NE(again, panel);
   ASSERT_TRUE(app.Tap(Row(app, "settings_option_settings")));
@@ -185,7 +172,7 @@ TEST_F(SettingsPanelApp, MusicVolumesAndTheDebugPanelOffline) {
   ASSERT_TRUE(ToHome(app));
   engine::AudioToolkit& audio = engine::AudioToolkit::Instance();
   audio.SetCategoryVolume(engine::AudioToolkit::kMusicCategory, 1);
-  ASSERT_TRUE(Open(app));
+  ASSERT_TRUE(OpenSettings(app));
   ASSERT_TRUE(app.Tap(Row(app, "settings_option_settings")));
   engine::SceneObject* music = app.Find("Music", app.Find("SettingsPanel", app.Find("Slider")));
   EXPECT_FALSE(music->GetComponent<SettingsToggle>()->IsOn()) << "on only at 0.8";
@@ -217,27 +204,12 @@ TEST_F(SettingsPanelApp, MusicVolumesAndTheDebugPanelOffline) {
 #endif
 }
 
-// Types into a field of `root`, replacing its text.
-void Type(AppDriver& app, const std::string& field, const std::string& text, engine::SceneObject* root) {
-  engine::SceneObject* o = app.Find(field, root);
-  ASSERT_TRUE(o) << field;
-  o->GetComponent<engine::InputField>()->SetText("");
-  app.Tap(o);
-  engine::InputState::Of(app.world()).TypeText(text);
-  app.Frames(2);
-}
-
-std::string Message(AppDriver& app) {
-  engine::SceneObject* box = app.Find("MessageBox");
-  return box ? app.Find("Text", box)->GetComponent<engine::Label>()->Text() : std::string();
-}
-
 TEST_F(SettingsPanelApp, AGuestKeepsTheAccountWhenAddingDetailsAndSignInErrorsShareOneMessage) {
   ASSERT_TRUE(service);
   AppDriver app(folder.path(), service->Url());
   ASSERT_TRUE(ToHome(app));
   const std::string guest = *Hub()->AccountId();
-  SettingsPanel* panel = Open(app);
+  SettingsPanel* panel = OpenSettings(app);
   ASSERT_TRUE(panel);
   ASSERT_TRUE(app.Tap(Row(app, "settings_option_profile")));
   app.Seconds(0.3f);
@@ -247,10 +219,10 @@ TEST_F(SettingsPanelApp, AGuestKeepsTheAccountWhenAddingDetailsAndSignInErrorsSh
   engine::SceneObject* create = app.Find("CreateAccountScreen");
   ASSERT_TRUE(create);
   EXPECT_FALSE(app.Find("ExistingAccountButton", create)) << "an account id: no sign-in offer";
-  Type(app, "UserNameField", "Bea", create);
-  Type(app, "EmailField", "bea@example.com", create);
-  Type(app, "PasswordField", "a long secret", create);
-  Type(app, "PasswordConfirmationField", "a long secret", create);
+  ASSERT_TRUE(Type(app, "UserNameField", "Bea", create));
+  ASSERT_TRUE(Type(app, "EmailField", "bea@example.com", create));
+  ASSERT_TRUE(Type(app, "PasswordField", "a long secret", create));
+  ASSERT_TRUE(Type(app, "PasswordConfirmationField", "a long secret", create));
   auto* button = app.Find("CreateAccountButton", create)->GetComponent<engine::Button>();
   app.Frames(1);
   EXPECT_FALSE(button->IsInteractable()) << "the terms are not accepted yet";
@@ -262,7 +234,7 @@ TEST_F(SettingsPanelApp, AGuestKeepsTheAccountWhenAddingDetailsAndSignInErrorsSh
   EXPECT_EQ(Hub()->UserName(), "Bea");
 
   // Signed out from the settings, then the sign-in errors.
-  ASSERT_TRUE(Open(app));
+  ASSERT_TRUE(OpenSettings(app));
   ASSERT_TRUE(app.Tap(Row(app, "settings_main_signOut")));
   app.Seconds(0.3f);
   ASSERT_TRUE(app.Tap("SignOutButton"));
@@ -284,8 +256,8 @@ TEST_F(SettingsPanelApp, AGuestKeepsTheAccountWhenAddingDetailsAndSignInErrorsSh
     const char* password;
   } attempts[] = {{"nobody@example.com", "a long secret"}, {"bea@example.com", "A long secret"}};
   for (const Attempt& a : attempts) {
-    Type(app, "EmailField", a.email, signIn);
-    Type(app, "PasswordField", a.password, signIn);
+    ASSERT_TRUE(Type(app, "EmailField", a.email, signIn));
+    ASSERT_TRUE(Type(app, "PasswordField", a.password, signIn));
     app.Tap("SignInButton", signIn);
     ASSERT_TRUE(app.Until([&] { return Message(app) == invalid; })) << a.email << ": " << Message(app);
     app.Tap("BackArrow");  // clears the message: the next answer must show it again
@@ -295,7 +267,7 @@ TEST_F(SettingsPanelApp, AGuestKeepsTheAccountWhenAddingDetailsAndSignInErrorsSh
     signIn = app.Find("EmailSignInScreen");
     ASSERT_TRUE(signIn);
   }
-  Type(app, "EmailField", "nobody@example.com", signIn);
+  ASSERT_TRUE(Type(app, "EmailField", "nobody@example.com", signIn));
   app.Tap("ForgotPasswordButton", signIn);
   const std::string missing = LocalizationManager::TextOf("kestrune_sign_in_email_does_not_exist");
   EXPECT_TRUE(app.Until([&] { return Message(app) == missing; })) << Message(app);
