@@ -1,12 +1,14 @@
 // The free build's accounts and the settings panel end to end, against the real back-end service
 // in the test's process: an account is created from the entry screen, signed out from the
-// settings, signed in again by e-mail (a wrong password first), a recovery mail is asked for and
-// found in the service's outbox; music, sounds and language change from the settings; a tutorial
-// replay is asked for; days are skipped from the debug panel and the daily leaderboard starts
-// again. Screenshots: screenshots/accounts-<screen>.png in the test's build folder.
+// settings (a game played offline before is held for the account and goes out after the next
+// sign-in), signed in again by e-mail (a wrong password first), a recovery mail is asked for and
+// found in the service's outbox; music, sounds and language change from the settings; a
+// tutorial replay is asked for; days are skipped from the debug panel and the daily leaderboard
+// starts again. Screenshots: screenshots/accounts-<screen>.png in the test's build folder.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "data/local_cache.h"
 #include "data/persistent_data_storage.h"
 #include "engine/audio/audio_toolkit.h"
+#include "engine/net/reachability.h"
 #include "engine/scene/temp_folder.h"
 #include "server/storage/store.h"
 #include "ui/localization/localization_manager.h"
@@ -104,6 +107,12 @@ TEST_F(AccountsAndSettings, CreateSignOutSignInRecoverAndChangeTheSettings) {
   EXPECT_EQ(Hub()->UserEmailAddress(), kEmail);
 
 
+  // A game played offline waits for this account.
+  const std::string account = *Hub()->AccountId();
+  engine::net::SetReachabilitySource([] { return false; });
+  std::shared_ptr<VizoRevov::GameLog> offlineGame = vr_test::PlaySession({5, 10, 0, true, 10});
+  Hub()->AddPendingGameLog(offlineGame->Serialize());
+
   // --- the settings panel: profile, then sign-out
   ASSERT_TRUE(OpenSettings(app));
   app.Shoot(Shot("settings"));
@@ -120,6 +129,10 @@ TEST_F(AccountsAndSettings, CreateSignOutSignInRecoverAndChangeTheSettings) {
   ASSERT_TRUE(app.WaitForState("EntryState"));
   EXPECT_FALSE(app.Find("SettingsPanel")) << "the panel goes with the sign-out";
   EXPECT_FALSE(Hub()->AccountId().has_value());
+  EXPECT_TRUE(PersistentDataStorage::LocalCache().PendingGameLogs->empty()) << "nothing left for another account";
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(folder.path()) / "HeldGameLogs" / (account + ".json")))
+      << "the offline game is held for its account";
+  engine::net::SetReachabilitySource([] { return true; });
 
   // --- e-mail sign-in: a wrong password, a recovery mail, the right password
   if (app.Find("SelectLanguage")) {
@@ -152,6 +165,11 @@ TEST_F(AccountsAndSettings, CreateSignOutSignInRecoverAndChangeTheSettings) {
   ASSERT_TRUE(app.Tap("SignInButton", signIn));
   ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
   EXPECT_EQ(Hub()->UserName(), "AnnP") << "the same account again";
+  ASSERT_TRUE(app.Until([] { return !Hub()->IsSubmitting() && PersistentDataStorage::LocalCache().PendingGameLogs->empty(); }));
+  const std::vector<PlayerLeaderboardEntry> daily = Leaderboard(app, "VizoRevov_Daily");
+  ASSERT_EQ(daily.size(), 1u) << "the held game went out after the sign-in";
+  EXPECT_EQ(daily[0].Id, account);
+  EXPECT_EQ(daily[0].StatValue, offlineGame->TotalScore());
 
   // --- music, sounds and language
   engine::AudioToolkit& audio = engine::AudioToolkit::Instance();

@@ -153,9 +153,14 @@ TEST_F(SettingsPanelApp, ALanguageChangeRebuildsHomeOnClosingButNotWhenATutorial
   EXPECT_FALSE(again->_languageChanged);
   auto* dropdown = app.Find("LanguageDropdown")->GetComponent<engine::Dropdown>();
   EXPECT_EQ(dropdown->Value(), 1);
-  // The first real change after that is applied; then a replay: no home restart.
+  // Closed without a change (kept) and opened again: the drop-down already shows Spanish, so no
+  // notification comes to swallow; the first real change after that is applied.
+  ASSERT_TRUE(app.Tap("CloseButton", again->Owner()));
+  ASSERT_EQ(OpenSettings(app), again);
+  ASSERT_TRUE(app.Tap(Row(app, "settings_option_settings")));
   ChooseLanguage(app, "Item 2:");
   EXPECT_EQ(LocalizationManager::Instance()->GetCurrentLocaleString(), "fr");
+  // Then a replay: no home restart.
   engine::Handle<engine::SceneObject> homeNow(ScreenOf(app));
   ASSERT_TRUE(app.Tap(Row(app, "settings_option_tutorials")));
   app.Seconds(0.3f);
