@@ -14,6 +14,7 @@
 #include "backend/entry/select_language_controller.h"
 #include "data/persistent_data_storage.h"
 #include "data/progression_manager.h"
+#include "data/widgets/post_game_celebrations.h"
 #include "data/widgets/prize_notification_source.h"
 #include "data/widgets/widget_templates.h"
 #include "engine/audio/audio_toolkit.h"
@@ -213,6 +214,7 @@ void RegisterAppContent(engine::World& world) {
   RegisterEntryTemplates(templates);
   RegisterSettingsPanelTemplates(templates);
   RegisterChallengeWidgetTemplates(templates);
+  RegisterPostGameCelebrationTemplates(templates);
   const std::vector<MiniGames::MiniGameData> games = ShippedMiniGameData();
   RegisterChallengeIconTemplates(templates, games);
   RegisterHomeTemplates(templates);

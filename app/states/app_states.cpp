@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/home/mini_game_home_screen_controller.h"
+#include "app/states/base_game_states.h"
 #include "backend/entry/entry_screen_controller.h"
 #include "data/custom_events.h"
 #include "data/local_cache.h"
@@ -10,10 +11,12 @@
 #include "data/progression_manager.h"
 #include "data/widgets/prizing_screen.h"
 #include "engine/audio/audio_toolkit.h"
+#include "engine/core/bind.h"
 #include "engine/core/world.h"
 #include "engine/scene/templates.h"
 #include "framework/links/link_fields.h"
 #include "framework/links/nq_link_collection.h"
+#include "framework/invoker/nq_invoker.h"
 #include "framework/states/control_state_director.h"
 #include "framework/util/nq_go_helpers.h"
 #include "framework/zj_debug.h"
@@ -226,23 +229,144 @@ void MiniGameGameplayState::HandleStartActivate(ActivationComplete onComplete) {
 }
 
 void MiniGameGameplayState::SessionComplete(std::shared_ptr<GameLogBase> log) {
-  PersistentDataStorage::LocalCache().LastSession = log;
-  NQCore::StateManager::ControlStateDirector* director = StateDirector();
-  if (director && director->HasScreen(std::string(kResultsState))) {
-    Request(*this, kResultsState);
-    return;
-  }
-  // No results screen in this build: keep the game for the back end and go back.
-  if (PersistentDataStorage* hub = Hub(); hub && log) {
-    hub->AddPendingGameLog(log->Serialize());
-    hub->SubmitPendingData();
-  }
-  Request(*this, _returnState);
+  PersistentDataStorage::LocalCache().LastSession = std::move(log);
+  Request(*this, kResultsState);
 }
 
 void MiniGameGameplayState::HandleDeactivated() {
   ControlState::HandleDeactivated();
   if (SequencedContainer* container = _prefabContainer.Get()) container->Reset();
+}
+
+// --- MiniGameResultsState --------------------------------------------------------------------
+
+ResultsRoadServices ResultsRoadServices::App() {
+  ResultsRoadServices s;
+  s.gameCompleted = [](const std::shared_ptr<GameLogBase>& log) {
+    if (ProgressionManager::Exists()) ProgressionManager::Instance()->GameCompleted(log);
+  };
+  s.currentLevel = [](MiniGames::GameType game) -> int32_t {
+    const LocalCache& cache = PersistentDataStorage::LocalCache();
+    return cache.Progression ? cache.Progression->CurrentLevelCount(game) : 0;
+  };
+  s.sendEvent = [](const std::string& key, const CustomEvents::Parameters& body) {
+    CustomEvents::Parameters parameters = body;
+    CustomEvents::SendCustomEvent(key, parameters);
+  };
+  s.queueLog = [](std::string log) {
+    if (PersistentDataStorage* hub = Hub()) hub->AddPendingGameLog(std::move(log));
+  };
+  s.isLoggedIn = [] {
+    PersistentDataStorage* hub = Hub();
+    return hub && hub->IsLoggedIn();
+  };
+  s.loginSilent = [](Callback onSuccess, std::function<void(const std::string&)> onFailure) {
+    if (PersistentDataStorage* hub = Hub()) {
+      hub->LoginOrCreateAccountSilent(std::move(onSuccess), std::move(onFailure));
+    } else if (onFailure) {
+      onFailure("No data hub");
+    }
+  };
+  s.submit = [](std::function<void(int)> onSuccess, Callback onFail) {
+    if (PersistentDataStorage* hub = Hub()) {
+      hub->SubmitPendingData(std::move(onSuccess), std::move(onFail));
+    } else if (onFail) {
+      onFail();
+    }
+  };
+  s.invokeLater = [](float seconds, Callback call) {
+    if (NQInvoker* invoker = NQInvoker::Instance()) {
+      invoker->AddForInvokeLater(seconds, std::move(call));
+    } else if (call) {
+      call();
+    }
+  };
+  return s;
+}
+
+void MiniGameResultsState::HandleStartActivate(ActivationComplete onComplete) {
+  Complete(onComplete);
+  _resultsScreenController = Owner()->GetComponent<IResultsScreen>();
+  // A game started from the offline screen leads back there: without a session the player
+  // has no home screen to go to.
+  NQCore::StateManager::ControlStateDirector* director = StateDirector();
+  auto* screen = Owner()->GetComponent<MiniGameResultsScreenController>();
+  if (director && screen) {
+    const std::string& from = director->PreviousStateName();
+    if (from == engine::NameOf(States::StateId::VizoRevovGameState) ||
+        from == engine::NameOf(States::StateId::ZudorovodIvizGameState))
+      screen->_homeState = engine::NameOf(States::StateId::OfflineAppHomeState);
+  }
+  Subscribe();
+  const ResultsRoadServices& services = Services;
+  const LocalCache& cache = PersistentDataStorage::LocalCache();
+  const std::shared_ptr<GameLogBase> log = cache.LastSession;
+  const MiniGames::GameType game = cache.CurrentGame();
+  if (services.gameCompleted) services.gameCompleted(log);
+  const int32_t level = services.currentLevel ? services.currentLevel(game) : 0;
+  if (services.sendEvent)
+    services.sendEvent(std::string(CustomEvents::GameFinished::Key),
+                       CustomEvents::GameFinished::Body(game, level, _isLevelup, _challengeCompleted));
+  if (log && services.queueLog) services.queueLog(log->Serialize());
+  if (_resultsScreenController) _resultsScreenController->Init(this);
+  if (services.isLoggedIn && services.isLoggedIn()) {
+    Submit();
+    return;
+  }
+  auto next = engine::BindTo(this, [this] { Submit(); });
+  if (services.loginSilent) {
+    services.loginSilent(next, [next](const std::string&) mutable { next(); });
+  } else {
+    Submit();
+  }
+}
+
+void MiniGameResultsState::Subscribe() {
+  if (_subscribed || !ProgressionManager::Exists()) return;
+  ProgressionManager* manager = ProgressionManager::Instance();
+  _scoreToken = manager->OnPostGameScoreUpdate.AddBound(
+      this, [this](MiniGames::GameType, int32_t, bool isHighScore) { _isHighscore = isHighScore; });
+  _challengeToken = manager->OnAchievementCompleted.AddBound(
+      this, [this](MiniGames::GameType, std::string) { _challengeCompleted = true; });
+  _levelToken = manager->OnLevelUp.AddBound(this, [this](MiniGames::GameType, int32_t) { _isLevelup = true; });
+  _subscribed = true;
+}
+
+void MiniGameResultsState::Submit() {
+  const ResultsRoadServices& services = Services;
+  if (!services.submit) {
+    Display();
+    return;
+  }
+  auto display = engine::BindTo(this, [this] { Display(); });
+  services.submit(
+      [display](int) {
+        const ResultsRoadServices& later = Services;
+        if (later.invokeLater) {
+          later.invokeLater(kDisplayDelay, display);
+        } else {
+          auto now = display;
+          now();
+        }
+      },
+      display);
+}
+
+void MiniGameResultsState::Display() {
+  const std::shared_ptr<GameLogBase>& log = PersistentDataStorage::LocalCache().LastSession;
+  const float score = log ? static_cast<float>(log->TotalScore()) : 0.0f;
+  if (_resultsScreenController) _resultsScreenController->DisplayContent(score, _isHighscore);
+}
+
+void MiniGameResultsState::OnDestroyed() {
+  if (_subscribed && ProgressionManager::Exists()) {
+    ProgressionManager* manager = ProgressionManager::Instance();
+    manager->OnPostGameScoreUpdate.Remove(_scoreToken);
+    manager->OnAchievementCompleted.Remove(_challengeToken);
+    manager->OnLevelUp.Remove(_levelToken);
+  }
+  _subscribed = false;
+  ControlState::OnDestroyed();
 }
 
 void RegisterAppStateTypes() {
@@ -253,4 +377,5 @@ void RegisterAppStateTypes() {
   types.Register<MiniGameStatsState>();
   types.Register<PrizingState>();
   types.Register<MiniGameGameplayState>();
+  RegisterResultsScreenTypes();
 }

@@ -22,18 +22,28 @@
 // - `MiniGameGameplayState`: completion; header hidden; "game_started"; the current game's
 //   screen goes into the game container and its initializer starts the game (without one the
 //   state stays with no game running). The finished log becomes the local cache's last session
-//   and "MiniGameResultsState" is requested; while the app has no results screen, the log is
-//   queued with the pending game logs (sent when connected) and the player goes back where the
-//   game was started from. `_gameOverride` (set for the offline screen's game states) makes its
-//   game current first. Left: the game screen is destroyed at once with the state.
+//   and "MiniGameResultsState" is requested. `_gameOverride` (set for the offline screen's game
+//   states) makes its game current first. Left: the game screen is destroyed at once with the
+//   state.
+// - `MiniGameResultsState`: completion (the header stays hidden), then the results road at once,
+//   in this order: the progression update (`GameCompleted`, whose events set the state's
+//   high-score, level-up and challenge flags before it returns), "game_finished" (the level read
+//   after the update), the log queued with the pending game logs, the results screen's `Init`,
+//   a silent login when not logged in (its success and failure both go on), the pending data
+//   submitted, and the score shown (`DisplayContent`) 2.0 s after a successful submission or at
+//   once after a failed one. Answers that arrive after the state is gone do nothing. The steps
+//   that leave the state go through `ResultsRoadServices` (the app's by default).
 //
 // Their link fields (`_header`, `_loadingScreen`, `_spinner`) are declared in their type
 // descriptors (register them at start-up).
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "app/results/results_screen.h"
+#include "data/custom_events.h"
 #include "data/stats_state.h"
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
@@ -121,8 +131,6 @@ class MiniGameGameplayState : public NQCore::StateManager::ControlState {
   engine::Handle<HeaderController> _header;  // link "Header"
   engine::Handle<SequencedContainer> _prefabContainer;
   MiniGames::GameType _gameOverride = MiniGames::GameType::none;
-  // Where the player goes back to while the app has no results screen.
-  std::string _returnState = "MiniGameHomeState";
   static const engine::TypeInfo& StaticType();
 
   engine::SceneObject* GameScreen() const { return _gameScreen.Get(); }
@@ -134,6 +142,47 @@ class MiniGameGameplayState : public NQCore::StateManager::ControlState {
  private:
   void SessionComplete(std::shared_ptr<GameLogBase> log);
   engine::Handle<engine::SceneObject> _gameScreen;
+};
+
+// What the results road calls outside its state, one member per step. `App()` goes to the
+// progression manager, the analytics events, the data hub and the delayed-call invoker.
+struct ResultsRoadServices {
+  using Callback = std::function<void()>;
+  std::function<void(const std::shared_ptr<GameLogBase>&)> gameCompleted;
+  std::function<int32_t(MiniGames::GameType)> currentLevel;  // the level index after the update
+  std::function<void(const std::string& key, const CustomEvents::Parameters& body)> sendEvent;
+  std::function<void(std::string serializedLog)> queueLog;
+  std::function<bool()> isLoggedIn;
+  std::function<void(Callback onSuccess, std::function<void(const std::string&)> onFailure)> loginSilent;
+  std::function<void(std::function<void(int)> onSuccess, Callback onFail)> submit;
+  std::function<void(float seconds, Callback call)> invokeLater;
+
+  static ResultsRoadServices App();
+};
+
+class MiniGameResultsState : public NQCore::StateManager::ControlState {
+ public:
+  static constexpr float kDisplayDelay = 2.0f;  // after a successful submission
+  // The road's services; tests replace them.
+  static inline ResultsRoadServices Services = ResultsRoadServices::App();
+
+  bool IsHighscore() const { return _isHighscore; }
+  bool IsLevelup() const { return _isLevelup; }
+  bool ChallengeCompleted() const { return _challengeCompleted; }
+
+ protected:
+  void HandleStartActivate(ActivationComplete onComplete) override;
+  void OnDestroyed() override;
+
+ private:
+  void Subscribe();
+  void Submit();
+  void Display();
+
+  IResultsScreen* _resultsScreenController = nullptr;  // on the state's own object
+  bool _isHighscore = false, _isLevelup = false, _challengeCompleted = false;
+  engine::EventToken _scoreToken = 0, _levelToken = 0, _challengeToken = 0;
+  bool _subscribed = false;
 };
 
 // Registers the link fields of the state classes.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/home/home_templates.h"
+#include "app/results/results_screen.h"
 #include "app/states/app_states.h"
 #include "app/states/base_game_states.h"
 #include "app/states/main_state_director.h"
@@ -73,6 +74,8 @@ void RegisterStateTemplates(engine::TemplateRegistry& registry) {
                          [](engine::World& w, PrizingState* s) { BuildPrizingScreen(w, s->Owner()); });
   Register<MiniGameGameplayState>(registry, path(S::MiniGameGameplayState), id(S::MiniGameGameplayState),
                                   GameplayScreen);
+  Register<MiniGameResultsState>(registry, path(S::MiniGameResultsState), id(S::MiniGameResultsState),
+                                 [](engine::World& w, MiniGameResultsState* s) { BuildResultsScreen(w, s->Owner()); });
 
   using Old = States::StateId;
   Register<ControlState>(registry, StateTemplatePath(Old::OfflineAppHomeState),
@@ -85,7 +88,6 @@ void RegisterStateTemplates(engine::TemplateRegistry& registry) {
                                     [chosen](engine::World& w, MiniGameGameplayState* s) {
                                       GameplayScreen(w, s);
                                       s->_gameOverride = chosen;
-                                      s->_returnState = engine::NameOf(States::StateId::OfflineAppHomeState);
                                     });
   }
 }

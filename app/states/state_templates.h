@@ -10,10 +10,11 @@
 // | MiniGameHomeState       | the home pager (app/home)                                  |
 // | PrizingState            | the prizes screen with the challenge grid                  |
 // | MiniGameGameplayState   | the game container, the game from the registry             |
+// | MiniGameResultsState    | the results screen (app/results)                           |
 // | OfflineAppHomeState     | the offline screen (backend/entry)                         |
 // | VizoRevovGameState,     | the game container with that game made current             |
 // | ZudorovodIvizGameState  |                                                            |
-// The statistics and results states get their templates with their screens.
+// The statistics state gets its template with its screen.
 
 namespace engine {
 class TemplateRegistry;

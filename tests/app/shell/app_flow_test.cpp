@@ -169,8 +169,9 @@ TEST_P(AppFlow, FirstStartThroughTheLanguageChoiceToTheHomePagesAndASecondStartT
 }
 
 // The back-end service down: the device login fails, the player chooses to play offline and gets
-// the offline screen; a game played there is queued on this device; once the service is up
-// again, "connect again" leads through the entry screen to a session and the home screen.
+// the offline screen; a game played there ends on the results screen, is queued on this device
+// and leads back to the offline screen; once the service is up again, "connect again" leads
+// through the entry screen to a session and the home screen.
 TEST_P(AppFlow, OfflineScreenWhileTheServiceIsDownThenRetryOnceItRuns) {
   ASSERT_TRUE(service);
   const std::string url = service->Url();
@@ -210,8 +211,12 @@ TEST_P(AppFlow, OfflineScreenWhileTheServiceIsDownThenRetryOnceItRuns) {
     if (start && start->ActiveInHierarchy() && start->GetComponent<engine::Button>()->IsInteractable())
       app.Tap(start);
   }
-  ASSERT_TRUE(app.WaitForState("OfflineAppHomeState")) << "back where the game started";
+  ASSERT_TRUE(app.WaitForState("MiniGameResultsState"));
   ASSERT_EQ(PersistentDataStorage::LocalCache().PendingGameLogs->size(), 1u);
+  ASSERT_TRUE(app.Until([&] { return app.Find("HomeButton") != nullptr; }));
+  app.Seconds(1);
+  ASSERT_TRUE(app.Tap("HomeButton"));
+  ASSERT_TRUE(app.WaitForState("OfflineAppHomeState")) << "back where the game started";
   EXPECT_NE(folder.Get("OfflineGameLogs.json").find("\"GameType\":\"VizoRevov\""), std::string::npos)
       << "the offline game is kept on this device";
 
