@@ -8,6 +8,7 @@
 #include "engine/ui/graphic.h"
 #include "framework/zj_debug.h"
 #include "ui/audio/audio_names.h"
+#include "ui/tutorials/tutorial_progress.h"
 #include "ui/tutorials/tutorial_services.h"
 
 namespace {
@@ -96,8 +97,7 @@ void SettingsDebugPanel::OnFrame() {
 }
 
 void SettingsDebugPanel::OnSkipTutorialsButton() {
-  using Game = MiniGames::GameType;
-  TutorialServices::Provider()->SkipTutorials({Game::none, Game::VizoRevov, Game::ZudorovodIviz, Game::VuzOvIzIver});
+  TutorialServices::Provider()->SkipTutorials(TutorialProgressJson::AllGameTypes());
 }
 
 void SettingsDebugPanel::OnResetTutorialsButton() {

@@ -50,6 +50,9 @@
 #include "ui/screen/screen_fitting.h"
 #include "ui/transitions/transition_manager.h"
 #include "ui/transitions/transition_providers.h"
+#include "ui/tutorials/tutorial_state.h"
+#include "ui/tutorials/tutorial_state_director.h"
+#include "ui/tutorials/tutorial_templates.h"
 
 #if TRAINER_DEBUG_TOOLS
 #include "framework/debug/debug_tools.h"
@@ -176,6 +179,7 @@ void BuildMainScene(engine::World& world, const AppShellOptions& options) {
   engine::UiRect(overlay)->Stretch();
   overlay->AddComponent<NQLinks::NQLinkTag>("PopupOverlayCanvas");
   templates.Instantiate(kLoadSpinnerTemplate, canvas.object);
+  templates.Instantiate(TutorialTemplates::kTutorialLayer, canvas.object);
   // The header's settings button opens the settings panel over the screens.
   auto* settings = Service<SettingsPanelOpener>(world, "SettingsPanelOpener", content);
   settings->_settingsPanelPrefab = kSettingsPanelTemplate;
@@ -186,6 +190,17 @@ void BuildMainScene(engine::World& world, const AppShellOptions& options) {
   director->_instantiatedObjectRoot = screens;
   director->_availableStates = {AppStateTable(), OfflineStateTable()};
   director->SetStartState(BaseGameStates::EntryState);
+
+  // The tutorial director reads its sets when it is created.
+  SceneObject* tutorials = Child(world, "TutorialStateDirector", content);
+  tutorials->SetActive(false);
+  tutorials->AddComponent<NQLinks::NQLinkTag>(TutorialStateDirector::kLinkName);
+  auto* tutorialDirector = tutorials->AddComponent<TutorialStateDirector>();
+  tutorialDirector->_F2PFrontEndTurorialSet = options.frontEndTutorialsF2P;
+  tutorialDirector->_RMFrontEndTurorialSet = options.frontEndTutorialsRM;
+  tutorialDirector->_tutorialSet.push_back(nullptr);  // the home screens' slot
+  for (const auto& set : options.tutorialSets) tutorialDirector->_tutorialSet.push_back(set);
+  tutorials->SetActive(true);
 }
 
 }  // namespace
@@ -205,6 +220,7 @@ void RegisterAppContent(engine::World& world) {
   types.Register<SettingsPanel>();
   types.Register<SettingsPanelOpener>();
   RegisterAppStateTypes();
+  RegisterTutorialTypes();
   VizoRevov::RegisterChallengeClasses();
 
   engine::TemplateRegistry& templates = engine::TemplateRegistry::Of(world);
@@ -213,6 +229,7 @@ void RegisterAppContent(engine::World& world) {
   RegisterHeaderTemplates(templates);
   RegisterEntryTemplates(templates);
   RegisterSettingsPanelTemplates(templates);
+  TutorialTemplates::RegisterTemplates(templates);
   RegisterChallengeWidgetTemplates(templates);
   RegisterPostGameCelebrationTemplates(templates);
   const std::vector<MiniGames::MiniGameData> games = ShippedMiniGameData();

@@ -12,24 +12,34 @@
 //
 // "Main": the main-scene flow switch, the camera and the world-space canvas fitted by the screen
 // metrics (links "Camera", "Canvas"), and under the content root ("SceneObjectsRoot"): the
-// screens' root, the header, the achievements overlay ("PopupOverlayCanvas"), the spinner and the
-// app's director ("MainStateDirector", start state `startState`, 1 s after its boot).
+// screens' root, the header, the achievements overlay ("PopupOverlayCanvas"), the spinner, the
+// settings panel's opener, the tutorial layer and the app's director ("MainStateDirector", start
+// state `startState`, 1 s after its boot); beside them the tutorial director with the sets of
+// the options (link "TutorialStateDirector"), booted after the state director.
 //
 // `StartApp` registers the templates, the type descriptors and both scenes in the world, then
 // loads "Boot" at once. The world keeps running the app from there.
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/states/base_game_states.h"
 #include "engine/core/world.h"
 #include "ui/minigames/mini_games.h"
+#include "ui/tutorials/tutorial_definition.h"
 
 struct AppShellOptions {
   // The back-end service; empty: none (every request fails and the app plays offline).
   std::string serviceUrl;
   // Play through the audio device (the windowed app); otherwise sounds are only recorded.
   bool audioDevice = false;
+  // The tutorial director's sets: one per game, and the home screens' of each build (none until
+  // the tutorials are built; tests give their own).
+  std::vector<std::shared_ptr<const TutorialSet>> tutorialSets;
+  std::shared_ptr<const TutorialSet> frontEndTutorialsF2P;
+  std::shared_ptr<const TutorialSet> frontEndTutorialsRM;
 };
 
 inline constexpr const char* kBootScene = "Boot";

@@ -1,6 +1,7 @@
 #pragma once
 // Steps of the account and settings tests, on an AppDriver: the settings panel and its rows,
-// typing into fields, the entry screen's message, a game on the leaderboards and reading one.
+// typing into fields, the entry screen's message, a game on the leaderboards and reading one, and
+// a stand-in tutorial set for replays.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,11 @@
 #include "data/persistent_data_storage.h"
 #include "engine/ui/input.h"
 #include "engine/ui/input_field.h"
+#include "engine/scene/templates.h"
 #include "games/vizorevov/seeded_session.h"
+#include "ui/tutorials/tutorial_definition.h"
+#include "ui/tutorials/tutorial_state.h"
+#include "ui/tutorials/tutorial_widgets.h"
 
 namespace testing_support {
 
@@ -82,6 +87,48 @@ inline std::vector<PlayerLeaderboardEntry> Leaderboard(AppDriver& app, const cha
       10);
   EXPECT_TRUE(app.Until([&] { return answered; }));
   return entries;
+}
+
+}  // namespace testing_support
+
+namespace testing_support {
+
+// A one-step tutorial for the tests of replays: the step shows the tutorial popup with a hand-rank
+// text and its continue button, which finishes it.
+class PopupTutorialStep : public TutorialState {
+ public:
+  static constexpr const char* kTemplate = "Tests/Tutorials/PopupStep";
+
+ protected:
+  void OnTutorialStart() override {
+    TutorialReady();
+    if (TutorialPopup* popup = Popup())
+      popup->InitWithAnchor("vizorevov_tutorial_handRanks_intro1", "tutorial_continue",
+                            [this] { FinishTutorial(); }, TutorialPopup::AnchorPosition::Middle, 0);
+  }
+  void OnTutorialFinished() override {}
+  void OnTutorialCleanup() override {}
+};
+
+// The app's options with a Vizo Revov tutorial set of `count` one-step tutorials in the gameplay
+// state; `prepare` registers the step's template.
+inline AppShellOptions OptionsWithTutorials(const std::string& serviceUrl, int count) {
+  AppShellOptions options = AppDriver::Options(serviceUrl);
+  auto set = std::make_shared<TutorialSet>();
+  set->GameType = MiniGames::GameType::VizoRevov;
+  for (int i = 0; i < count; ++i)
+    set->Definitions.push_back(std::make_shared<TutorialDefinition>(
+        "MiniGameGameplayState", std::vector<std::string>{PopupTutorialStep::kTemplate}));
+  options.tutorialSets.push_back(set);
+  return options;
+}
+inline void RegisterPopupTutorialStep(engine::World& world) {
+  engine::TemplateRegistry::Of(world).Register(
+      PopupTutorialStep::kTemplate, [](engine::World& w, engine::SceneObject* parent) {
+        engine::SceneObject* root = engine::CreateUIObject(w, "PopupTutorialStep", parent);
+        root->AddComponent<PopupTutorialStep>();
+        return root;
+      });
 }
 
 }  // namespace testing_support

@@ -24,7 +24,7 @@
 #include "engine/scene/temp_folder.h"
 #include "server/storage/store.h"
 #include "ui/localization/localization_manager.h"
-#include "ui/tutorials/tutorial_services.h"
+#include "ui/tutorials/tutorial_state_director.h"
 
 namespace {
 
@@ -32,18 +32,6 @@ using namespace testing_support;
 
 constexpr const char* kEmail = "ann.player@example.com";
 constexpr const char* kPassword = "correct horse 42";
-
-// Replays asked for, as the tutorial director would get them.
-struct ReplayLog : NoTutorials {
-  std::vector<std::string> replays;
-  void GetTutorialProgress(GameType game, int& current, int& total) override {
-    current = 0;
-    total = game == GameType::VizoRevov ? 2 : game == GameType::ZudorovodIviz ? 1 : 0;
-  }
-  void ReplayTutorial(GameType game, int index) override {
-    replays.push_back(engine::NameOf(game) + " " + std::to_string(index));
-  }
-};
 
 struct AccountsAndSettings : ::testing::Test {
   TempFolder folder;
@@ -204,10 +192,8 @@ TEST_F(AccountsAndSettings, CreateSignOutSignInRecoverAndChangeTheSettings) {
 
 TEST_F(AccountsAndSettings, TutorialReplayAndSkippingDaysFromTheDebugPanel) {
   ASSERT_TRUE(service);
-  ReplayLog replays;
-  TutorialServices::SetProvider(&replays);
   {
-    AppDriver app(folder.path(), service->Url());
+    AppDriver app(folder.path(), OptionsWithTutorials(service->Url(), 2), RegisterPopupTutorialStep);
     ASSERT_TRUE(app.WaitForState("EntryState"));
     ASSERT_TRUE(app.Tap("ConfirmButton"));
     ASSERT_TRUE(app.WaitForState("EntryState"));
@@ -254,10 +240,23 @@ TEST_F(AccountsAndSettings, TutorialReplayAndSkippingDaysFromTheDebugPanel) {
     app.Seconds(0.3f);
     ASSERT_TRUE(app.Tap("Replay_1", app.Find("TutorialsPanel")));
     app.Frames(2);
-    EXPECT_EQ(replays.replays, (std::vector<std::string>{"VizoRevov 1"}));
     EXPECT_FALSE(app.Find("SettingsPanel")) << "the panel closes for the replay";
+
+    // The tutorial director makes the game current and plays the second tutorial in its game.
+    ASSERT_TRUE(app.WaitForState("MiniGameGameplayState"));
+    TutorialStateDirector* director = TutorialStateDirector::Instance();
+    ASSERT_TRUE(app.Until([&] { return dynamic_cast<PopupTutorialStep*>(director->CurrentStep()) != nullptr; }));
+    EXPECT_EQ(director->CurrentTutorialType(), MiniGames::GameType::VizoRevov);
+    EXPECT_EQ(director->CurrentDefinition(), director->DefinitionsOf(MiniGames::GameType::VizoRevov)->at(1).get());
+    engine::SceneObject* popup = app.Find("TutorialPopup");
+    ASSERT_TRUE(popup);
+    app.Seconds(1.0f);
+    app.Shoot(Shot("tutorial-replay"));
+    int current = -1, total = 0;
+    director->GetTutorialProgress(MiniGames::GameType::VizoRevov, current, total);
+    EXPECT_EQ(current, 0) << "a replay leaves the progress alone";
+    EXPECT_EQ(total, 2);
   }
-  TutorialServices::ClearProvider(&replays);
 }
 
 }  // namespace

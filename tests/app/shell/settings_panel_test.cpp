@@ -24,7 +24,7 @@
 #include "engine/ui/input_field.h"
 #include "server/storage/store.h"
 #include "ui/localization/localization_manager.h"
-#include "ui/tutorials/tutorial_services.h"
+#include "ui/tutorials/tutorial_state_director.h"
 
 namespace {
 
@@ -54,29 +54,15 @@ TEST(SettingsDebugPanel, MonthsAndYearsAreCalendarDaysToTheSameTimeLater) {
     EXPECT_EQ(SettingsDebugPanel::DaysToSameTimeMonthsLater(c.now, c.months), c.days) << c.name;
 }
 
-struct ReplayLog : NoTutorials {
-  std::vector<std::string> replays;
-  void GetTutorialProgress(GameType game, int& current, int& total) override {
-    current = 0;
-    total = game == GameType::VizoRevov ? 1 : 0;
-  }
-  void ReplayTutorial(GameType game, int index) override {
-    replays.push_back(engine::NameOf(game) + " " + std::to_string(index));
-  }
-};
-
 struct SettingsPanelApp : ::testing::Test {
   TempFolder folder;
   std::unique_ptr<EmbeddedService> service;
-  ReplayLog tutorials;
   SettingsPanelApp() {
     engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
     service = EmbeddedService::Start(BackendSettings::Load(), folder.path());
     LocalCache::ApplyBuildVariant({BuildType::F2P, PrizingType::Spain});
-    TutorialServices::SetProvider(&tutorials);
   }
   ~SettingsPanelApp() override {
-    TutorialServices::ClearProvider(&tutorials);
     if (service) service->Stop();
     engine::SetResourceRoot("");
   }
@@ -114,7 +100,7 @@ void ChooseLanguage(AppDriver& app, const char* item) {
 
 TEST_F(SettingsPanelApp, ALanguageChangeRebuildsHomeOnClosingButNotWhenATutorialReplayFollows) {
   ASSERT_TRUE(service);
-  AppDriver app(folder.path(), service->Url());
+  AppDriver app(folder.path(), OptionsWithTutorials(service->Url(), 1), RegisterPopupTutorialStep);
   ASSERT_TRUE(ToHome(app));
   const std::string signedInAs = *Hub()->AccountId();
   SettingsPanel* panel = OpenSettings(app);
@@ -165,9 +151,10 @@ TEST_F(SettingsPanelApp, ALanguageChangeRebuildsHomeOnClosingButNotWhenATutorial
   ASSERT_TRUE(app.Tap(Row(app, "settings_option_tutorials")));
   app.Seconds(0.3f);
   ASSERT_TRUE(app.Tap("Replay_0", app.Find("TutorialsPanel")));
-  app.Seconds(1.5f);
-  EXPECT_EQ(tutorials.replays, (std::vector<std::string>{"VizoRevov 0"}));
   EXPECT_TRUE(homeNow.Get()) << "the replay leads on; home is not restarted";
+  ASSERT_TRUE(app.WaitForState("MiniGameGameplayState")) << "straight to the tutorial's game";
+  TutorialStateDirector* director = TutorialStateDirector::Instance();
+  EXPECT_TRUE(app.Until([&] { return director->CurrentStep() != nullptr; }));
   EXPECT_EQ(*Hub()->AccountId(), signedInAs);
 }
 
