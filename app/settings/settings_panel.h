@@ -46,7 +46,8 @@
 // - `SettingsTutorials`: one button per tutorial of each game (from `TutorialServices`).
 //
 // `DropDownArrowSwitcher`: closed arrow shown and open arrow hidden when first enabled;
-// `OnOpenClose` flips both (sound), `OnDeselect` shows the closed one again.
+// `OnOpenClose` flips both (sound; the list opening), `OnDeselect` shows the closed one again
+// (the list closing).
 
 #include <functional>
 #include <string>

@@ -113,6 +113,21 @@ void SoundAndLanguagePanel(engine::World& world, SceneObject* slider, SettingsPa
   engine::Dropdown* dropdown = AppLook::Dropdown(root, "LanguageDropdown", 44);
   engine::PlaceRect(engine::UiRect(dropdown->Owner()), {0.5f, 1}, {0.5f, 1}, {0, -620}, {560, 120});
   settings->_languageChoiceDropdown = dropdown;
+  // Its arrow points up while the list is open.
+  SceneObject* down = dropdown->Owner()->FindChild("Arrow");
+  engine::Image* up = AppLook::Panel(dropdown->Owner(), "OpenArrow", Theme(Role::BodyHighlight), "triangle_up");
+  engine::PlaceRect(up->GetRectTransform(), {1, 0.5f}, {1, 0.5f}, {-60, 0}, {40, 28});
+  auto* arrows = dropdown->Owner()->AddComponent<DropDownArrowSwitcher>();
+  arrows->_dropDownClosedArrow = down;
+  arrows->_dropdownOpenArrow = up->Owner();
+  arrows->_dropdown = dropdown;
+  engine::Handle<DropDownArrowSwitcher> switcher(arrows);
+  dropdown->shown.AddBound(arrows, [switcher] {
+    if (DropDownArrowSwitcher* a = switcher.Get()) a->OnOpenClose();
+  });
+  dropdown->hidden.AddBound(arrows, [switcher] {
+    if (DropDownArrowSwitcher* a = switcher.Get()) a->OnDeselect();
+  });
   engine::Handle<SettingsSettingsPanel> self(settings);
   dropdown->onValueChanged.AddPersistentBoundListener(settings, [self](int index) {
     if (SettingsSettingsPanel* s = self.Get()) s->OnChangeLanguage(index);

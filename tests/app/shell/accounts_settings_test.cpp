@@ -176,8 +176,14 @@ TEST_F(AccountsAndSettings, CreateSignOutSignInRecoverAndChangeTheSettings) {
   EXPECT_FALSE(audio.IsMuted());
   ASSERT_TRUE(app.Tap("LanguageDropdown", settings));
   app.Seconds(0.3f);
+  engine::SceneObject* dropdown = app.Find("LanguageDropdown", settings);
+  EXPECT_TRUE(dropdown->FindChild("OpenArrow")->ActiveSelf()) << "the arrow points up while open";
+  EXPECT_FALSE(dropdown->FindChild("Arrow")->ActiveSelf());
+  app.Shoot(Shot("settings-language-list"));
   ASSERT_TRUE(app.Tap(app.FindPrefix("Item 2:")));  // English, Spanish, French...
   app.Seconds(0.3f);
+  EXPECT_TRUE(dropdown->FindChild("Arrow")->ActiveSelf());
+  EXPECT_FALSE(dropdown->FindChild("OpenArrow")->ActiveSelf());
   EXPECT_EQ(LocalizationManager::Instance()->GetCurrentLocaleString(), "fr");
   EXPECT_EQ(Hub()->GetSelectedLanguage(), SupportedLocales::French);
   engine::SceneObject* panel = app.Find("SettingsPanel");
