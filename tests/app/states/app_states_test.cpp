@@ -89,6 +89,8 @@ struct Screens : testing_support::HubFixture {
   // The hub, then the director started in `state`; waits for the state and its fade.
   void Start(BaseGameStates state) {
     if (!hub) MakeHub();
+    // The hub's tutorial director registers itself; these tests report progress themselves.
+    TutorialServices::SetProvider(&tutorials);
     director->SetStartState(state);
     director->NQInitialize();
     Wait(1.6f);
