@@ -2,8 +2,8 @@
 // engine/platform/app_runner.h). The build variant is fixed here, before anything starts
 // (--build f2p|rm, --market de|es|fr|generic). The back-end service runs in this process on a
 // file in the data folder; without it the app plays offline. For developers, --game VizoRevov
-// opens that game's screen instead of the app (app/developer_game.h). A bad flag is one line on
-// stderr and exit status 2.
+// (or VuzOvIzIver) opens that game's screen instead of the app (app/developer_game.h). A bad
+// flag is one line on stderr and exit status 2.
 
 #include <cstdio>
 #include <memory>
@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
   app.extraUsage =
       "  --build f2p|rm     free-to-play or real-prize build (default rm)\n"
       "  --market de|es|fr|generic  prize market (default fr)\n"
-      "  --game VizoRevov   developers: open the game's screen directly; its log goes to stdout\n";
+      "  --game VizoRevov|VuzOvIzIver  developers: open the game's screen directly; its log goes\n"
+      "                     to stdout\n";
   int status = engine::RunApp(static_cast<int>(rest.size()) - 1, rest.data(), app);
   engine::net::SetReachabilitySource(nullptr);
   if (service) service->Stop();

@@ -35,6 +35,9 @@
 #include "games/vizorevov/challenges.h"
 #include "games/vizorevov/gp_tunables.h"
 #include "games/vizorevov/screen/game_screen.h"
+#include "games/holdem/vuzoviziver/challenges.h"
+#include "games/holdem/vuzoviziver/screen/game_screen.h"
+#include "poker/widgets/card_sprites.h"
 #include "ui/audio/audio_manager.h"
 #include "ui/audio/audio_setup.h"
 #include "ui/header/header_controller.h"
@@ -101,6 +104,7 @@ void BuildBootScene(engine::World& world, const AppShellOptions& options) {
   Service<NQSNotification::NQNotificationCenter>(world, "NotificationCenter", app);
   Service<MiniGames>(world, "MiniGames", app)->_miniGameDataList = ShippedMiniGameData();
   Service<GPTunables>(world, "VizoRevovTuning", app);
+  Service<CardSprites>(world, "CardSprites", app);
   SceneObject* progression = Child(world, "ProgressionManager", app);
   progression->AddComponent<ProgressionManager>();
   progression->AddComponent<ProgressionPrizeNotification>();
@@ -222,6 +226,7 @@ void RegisterAppContent(engine::World& world) {
   RegisterAppStateTypes();
   RegisterTutorialTypes();
   VizoRevov::RegisterChallengeClasses();
+  VuzOvIzIver::RegisterChallengeClasses();
 
   engine::TemplateRegistry& templates = engine::TemplateRegistry::Of(world);
   RegisterPopupTemplates(templates);
@@ -239,6 +244,7 @@ void RegisterAppContent(engine::World& world) {
   RegisterStateTemplates(templates);
   // The games' screens (the gameplay state instantiates them from their registry entries).
   VizoRevovScreen::RegisterTemplates(templates);
+  VuzOvIzIverScreen::RegisterTemplates(templates);
 }
 
 void StartApp(engine::World& world, const AppShellOptions& options) {

@@ -13,6 +13,8 @@
 #include "engine/scene/preferences.h"
 #include "engine/scene/resources.h"
 #include "engine/ui/screen.h"
+#include "games/holdem/vuzoviziver/game_manager.h"
+#include "games/holdem/vuzoviziver/screen/game_screen.h"
 #include "games/vizorevov/screen/game_screen.h"
 #include "games/vizorevov/screen/vizorevov_main.h"
 #include "support/vizorevov_bot.h"
@@ -32,12 +34,15 @@ TEST(DeveloperGameFlag, TakesTheGameAndLeavesTheOtherArguments) {
        {"--headless", "--frames", "5"}, nullptr},
       {{"--frames", "5"}, nullptr, {"--frames", "5"}, nullptr},
       {{"--game"}, nullptr, {}, "needs a game's name"},
+      {{"--game", "VuzOvIzIver"}, "VuzOvIzIver", {}, nullptr},
       {{"--game", "Chess"}, "Chess", {}, "no game named \"Chess\""},
   };
   for (const Case& c : cases) {
     DeveloperGameArguments parsed = ParseDeveloperGameArguments(c.args);
     EXPECT_EQ(parsed.game.has_value(), c.game != nullptr);
-    if (c.game && parsed.game) EXPECT_EQ(*parsed.game, c.game);
+    if (c.game && parsed.game) {
+      EXPECT_EQ(*parsed.game, c.game);
+    }
     if (c.error) {
       EXPECT_NE(parsed.error.find(c.error), std::string::npos) << parsed.error;
       continue;
@@ -106,6 +111,38 @@ TEST_F(DeveloperGameFixture, TheSessionsLogGoesToStandardOutput) {
   Frames(1);
   EXPECT_EQ(first.Get(), nullptr);
   EXPECT_NE(Screen().main, nullptr) << "a new session";
+}
+
+// Vuz Ov Iz Iver through the flag: a game lost in its first round prints its log.
+TEST_F(DeveloperGameFixture, AVuzOvIzIverGamesLogGoesToStandardOutput) {
+  ASSERT_TRUE(OpenDeveloperGame(world, "VuzOvIzIver"));
+  Frames(1);
+  auto* manager = world.FindFirst<VuzOvIzIver::VuzOvIzIverGameManager>();
+  ASSERT_NE(manager, nullptr);
+  const VuzOvIzIverScreen::ScreenParts parts = VuzOvIzIverScreen::FindParts(manager->Owner());
+  auto until = [&](auto done) {
+    for (int i = 0; i < 60 * 30 && !done(); ++i) Frames(1);
+    return done();
+  };
+  ASSERT_TRUE(until([&] { return manager->GameButtonsInteractable() && manager->ScenarioIsReady(); }));
+  for (int i = 0; i < 40; ++i) {
+    const int winner = manager->CurrentTable()->GetPokerGameResults().Winner;
+    if (winner != 0 && winner != 3) break;
+    parts.fold->Press();
+    ASSERT_TRUE(until([&] { return manager->GameButtonsInteractable() && manager->ScenarioIsReady(); }));
+  }
+  parts.allIn->Press();
+  ASSERT_TRUE(until([&] { return manager->AwaitingResultChoice(); }));
+  Frames(30);
+  testing::internal::CaptureStdout();
+  parts.results->Press();
+  Frames(60);
+  const std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_FALSE(out.empty());
+  const auto json = nlohmann::json::parse(out);
+  EXPECT_EQ(json["GameType"], "VuzOvIzIver");
+  EXPECT_EQ(json["NumberOfRounds"], 1);
+  EXPECT_EQ(json["MedianRank"], "N/A");
 }
 
 }  // namespace

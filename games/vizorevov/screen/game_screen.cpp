@@ -313,7 +313,7 @@ SceneObject* Banner(SceneObject* parent, const char* name, Color fill, float y, 
   Image* banner = RimmedPanel(parent, name, fill, 40);
   Centre(banner->GetRectTransform(), 0, y, size);
   banner->Owner()->AddComponent<engine::CanvasGroup>();
-  banner->Owner()->AddComponent<engine::Animator>(PopupController());
+  banner->Owner()->AddComponent<engine::Animator>(WidgetAnimations::PopInController());
   banner->Owner()->SetActive(false);
   return banner->Owner();
 }
@@ -399,7 +399,7 @@ SceneObject* BuildCountdown(Build& b, SceneObject* board, float seconds) {
     Label* n = Words(countdown, names[i], std::to_string(3 - i), 200, Theme(P::Title), true);
     Centre(n->GetRectTransform(), 0, 8, {300, 260});
   }
-  countdown->AddComponent<engine::Animator>(CountdownController(seconds));
+  countdown->AddComponent<engine::Animator>(WidgetAnimations::CountdownController(seconds));
   countdown->SetActive(false);
   return countdown;
 }

@@ -1,7 +1,7 @@
 // The app end to end, from a fresh data folder, against the real back-end service running in the
 // test's process: boot, the language choice, the entry and play screens, the home pager and its
 // pages, the challenges popup, the prizes screen, the start of a game, and a second start on the
-// same data. Screenshots of each screen in English and in French
+// same data; a Vuz Ov Iz Iver game played from its page to its end. Screenshots of each screen in English and in French
 // (screenshots/app-<screen>-<locale>.png in the test's build folder).
 
 #include <gtest/gtest.h>
@@ -15,6 +15,10 @@
 #include "app/service/embedded_service.h"
 #include "app/states/app_states.h"
 #include "app_driver.h"
+#include "games/holdem/vuzoviziver/game_manager.h"
+#include "games/holdem/vuzoviziver/results.h"
+#include "games/holdem/vuzoviziver/screen/game_screen.h"
+#include "games/holdem/vuzoviziver/stats_data.h"
 #include "games/vizorevov/screen/game_screen.h"
 #include "backend/entry/play_screen_controller.h"
 #include "data/persistent_data_storage.h"
@@ -229,6 +233,65 @@ TEST_P(AppFlow, OfflineScreenWhileTheServiceIsDownThenRetryOnceItRuns) {
   ASSERT_TRUE(app.Tap("Yes", app.Find("ConfirmAgeContent")));
   ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
   EXPECT_TRUE(PersistentDataStorage::Instance()->IsLoggedIn());
+}
+
+// Vuz Ov Iz Iver from its home page: all in on every spot until a round is lost, then Results:
+// the results screen shows the game's panel (screenshots/app-results-vuzoviziver-en.png) and the
+// log reaches the service.
+TEST(AppGames, AVuzOvIzIverGameFromItsPageIsSentToTheService) {
+  TempFolder folder;
+  engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
+  auto service = EmbeddedService::Start(BackendSettings::Load(), folder.path());
+  ASSERT_TRUE(service);
+  AppDriver app(folder.path(), service->Url());
+  ASSERT_TRUE(app.WaitForState("EntryState"));
+  ASSERT_TRUE(app.Tap("ConfirmButton"));
+  ASSERT_TRUE(app.WaitForState("EntryState"));
+  ASSERT_TRUE(app.Tap("PlayButton"));
+  ASSERT_TRUE(app.Tap("Yes", app.Find("ConfirmAgeContent")));
+  ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+  for (int i = 0; i < 2; ++i) {
+    app.Drag(-0.4f * 1080);
+    app.Seconds(1.0f);
+  }
+  ASSERT_EQ(PersistentDataStorage::LocalCache().CurrentGame(), MiniGames::GameType::VuzOvIzIver);
+  ASSERT_TRUE(app.Tap("PlayButton", CurrentPage(app)));
+  ASSERT_TRUE(app.WaitForState("MiniGameGameplayState"));
+  ASSERT_TRUE(GameScreen(app));
+  const VuzOvIzIverScreen::ScreenParts parts = VuzOvIzIverScreen::FindParts(GameScreen(app));
+  ASSERT_TRUE(parts.manager);
+  int rounds = 0;
+  while (!parts.manager->AwaitingResultChoice() || parts.manager->RoundWon()) {
+    ASSERT_TRUE(app.Until([&] { return parts.allIn->IsInteractable() && parts.manager->ScenarioIsReady(); }));
+    ASSERT_TRUE(app.Tap(parts.allIn->Owner()));
+    ASSERT_TRUE(app.Until([&] { return parts.manager->AwaitingResultChoice(); }));
+    app.Seconds(0.5f);
+    ++rounds;
+    if (parts.manager->RoundWon()) {
+      ASSERT_TRUE(app.Tap(parts.nextRound->Owner()));
+    }
+    ASSERT_LT(rounds, 40);
+  }
+  ASSERT_TRUE(app.Tap(parts.results->Owner()));
+  ASSERT_TRUE(app.WaitForState("MiniGameResultsState"));
+  app.Seconds(3.0f);
+  auto* panel = app.world().FindFirst<VuzOvIzIver::VuzOvIzIverResults>();
+  ASSERT_TRUE(panel) << "the game's results panel";
+  EXPECT_EQ(panel->_numberOfFolds->Text(), "0");
+  app.Shoot("app-results-vuzoviziver-en.png");
+  ASSERT_TRUE(app.Until([] { return PersistentDataStorage::LocalCache().PendingGameLogs->empty(); }))
+      << "the log is sent";
+  // The service counts it.
+  auto* stats = app.world().CreateObject("VuzOvIzIverData")->AddComponent<VuzOvIzIverData>();
+  bool answered = false;
+  PersistentDataStorage::Instance()->GetStatsData(
+      stats, [&] { answered = true; }, [&](const std::string& fault) { ADD_FAILURE() << fault; });
+  ASSERT_TRUE(app.Until([&] { return answered; }));
+  auto* record = dynamic_cast<VuzOvIzIverStatsData*>(stats->Stats.get());
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->GetAllTimeNumberGamesPlayed(), 1);
+  EXPECT_EQ(record->VuzOvIzIverAllTime.RoundsPlayed, static_cast<float>(rounds));
+  service->Stop();
 }
 
 // Other screens than the reference: a tall phone with a notch and a home bar, and a tablet;

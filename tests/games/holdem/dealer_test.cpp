@@ -171,4 +171,26 @@ TEST(CommunityDealer, ResetHidesTheCardsAndForgetsTheStreets) {
   EXPECT_EQ(rig.completions, 1);
 }
 
+// The shipped view: the board leaves, a spot shows no card and leaves again, and the next deal
+// still completes (no exit left pending to cut it short).
+TEST(CommunityDealer, LeavingWithNothingShownDoesNotCutTheNextDealShort) {
+  engine::World world;
+  FramePump pump{world, 1.0f / 30};
+  CommunityCardsView view = BuildCommunityCardsView(world, nullptr);
+  pump.Frames(1);
+  int completions = 0;
+  view.dealer->DealCards(false, false, [&] { ++completions; });
+  pump.Frames(30);
+  ASSERT_EQ(completions, 1);
+  for (int exits = 0; exits < 3; ++exits) {
+    view.dealer->PlayExitAnim();
+    pump.Frames(15);
+    view.dealer->Reset();
+  }
+  view.dealer->DealCards(true, true, [&] { ++completions; });
+  pump.Frames(60);
+  EXPECT_EQ(completions, 2);
+  EXPECT_TRUE(view.dealer->RiverDealt());
+}
+
 }  // namespace
