@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
       engine::net::SetReachabilitySource([] { return true; });
     }
     options.audioDevice = !headless;
+    options.tutorialSets = ShippedTutorialSets();
     StartApp(world, options);
   };
   app.extraUsage =

@@ -32,6 +32,7 @@
 #include "framework/links/nq_link_tag.h"
 #include "framework/notifications/nq_notification_center.h"
 #include "framework/tween/lerper.h"
+#include "games/holdem/vuzoviziver/tutorial.h"
 #include "games/vizorevov/challenges.h"
 #include "games/vizorevov/gp_tunables.h"
 #include "games/vizorevov/screen/game_screen.h"
@@ -208,6 +209,10 @@ void BuildMainScene(engine::World& world, const AppShellOptions& options) {
 }
 
 }  // namespace
+
+std::vector<std::shared_ptr<const TutorialSet>> ShippedTutorialSets() {
+  return {VuzOvIzIver::VuzOvIzIverTutorialSet()};
+}
 
 void RegisterAppContent(engine::World& world) {
   engine::TypeRegistry& types = engine::TypeRegistry::Global();

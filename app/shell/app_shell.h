@@ -35,8 +35,8 @@ struct AppShellOptions {
   std::string serviceUrl;
   // Play through the audio device (the windowed app); otherwise sounds are only recorded.
   bool audioDevice = false;
-  // The tutorial director's sets: one per game, and the home screens' of each build (none until
-  // the tutorials are built; tests give their own).
+  // The tutorial director's sets: one per game (the executable gives `ShippedTutorialSets`),
+  // and the home screens' of each build (none yet).
   std::vector<std::shared_ptr<const TutorialSet>> tutorialSets;
   std::shared_ptr<const TutorialSet> frontEndTutorialsF2P;
   std::shared_ptr<const TutorialSet> frontEndTutorialsRM;
@@ -45,6 +45,8 @@ struct AppShellOptions {
 inline constexpr const char* kBootScene = "Boot";
 inline constexpr const char* kMainScene = "Main";
 
+// The tutorial sets of the games that have tutorials (Vuz Ov Iz Iver's), for the app's options.
+std::vector<std::shared_ptr<const TutorialSet>> ShippedTutorialSets();
 // Registers every template and type of the app in the world (the scenes' builders need them).
 void RegisterAppContent(engine::World& world);
 void StartApp(engine::World& world, const AppShellOptions& options);

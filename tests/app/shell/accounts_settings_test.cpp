@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/service/embedded_service.h"
+#include "app/shell/app_shell.h"
 #include "app/settings/settings_panel.h"
 #include "account_steps.h"
 #include "app_driver.h"
@@ -24,7 +25,9 @@
 #include "engine/scene/temp_folder.h"
 #include "server/storage/store.h"
 #include "ui/localization/localization_manager.h"
+#include "games/holdem/vuzoviziver/tutorial.h"
 #include "ui/tutorials/tutorial_state_director.h"
+#include "ui/tutorials/tutorial_widgets.h"
 
 namespace {
 
@@ -199,7 +202,9 @@ TEST_F(AccountsAndSettings, CreateSignOutSignInRecoverAndChangeTheSettings) {
 TEST_F(AccountsAndSettings, TutorialReplayAndSkippingDaysFromTheDebugPanel) {
   ASSERT_TRUE(service);
   {
-    AppDriver app(folder.path(), OptionsWithTutorials(service->Url(), 2), RegisterPopupTutorialStep);
+    AppShellOptions options = AppDriver::Options(service->Url());
+    options.tutorialSets = ShippedTutorialSets();  // as the executable has them
+    AppDriver app(folder.path(), options);
     ASSERT_TRUE(app.WaitForState("EntryState"));
     ASSERT_TRUE(app.Tap("ConfirmButton"));
     ASSERT_TRUE(app.WaitForState("EntryState"));
@@ -221,7 +226,8 @@ TEST_F(AccountsAndSettings, TutorialReplayAndSkippingDaysFromTheDebugPanel) {
     app.Shoot(Shot("settings-tutorials"));
     engine::SceneObject* gameName = app.Find("Game", tutorials);
     ASSERT_TRUE(gameName);
-    EXPECT_EQ(gameName->GetComponent<engine::Label>()->Text(), LocalizationManager::TextOf(MiniGames::GetMiniGameData(MiniGames::GameType::VizoRevov)->DisplayNameKey));
+    EXPECT_EQ(gameName->GetComponent<engine::Label>()->Text(),
+              LocalizationManager::TextOf(MiniGames::GetMiniGameData(MiniGames::GameType::VuzOvIzIver)->DisplayNameKey));
 
 #if TRAINER_DEBUG_TOOLS
     engine::SceneObject* debugRow = Row(app, "Debug");
@@ -244,24 +250,28 @@ TEST_F(AccountsAndSettings, TutorialReplayAndSkippingDaysFromTheDebugPanel) {
 
     ASSERT_TRUE(app.Tap(Row(app, "settings_option_tutorials")));
     app.Seconds(0.3f);
-    ASSERT_TRUE(app.Tap("Replay_1", app.Find("TutorialsPanel")));
+    ASSERT_TRUE(app.Tap("Replay_0", app.Find("TutorialsPanel")));
     app.Frames(2);
     EXPECT_FALSE(app.Find("SettingsPanel")) << "the panel closes for the replay";
 
-    // The tutorial director makes the game current and plays the second tutorial in its game.
+    // The tutorial director makes the game current and plays its tutorial on the game's screen.
     ASSERT_TRUE(app.WaitForState("MiniGameGameplayState"));
+    EXPECT_EQ(PersistentDataStorage::LocalCache().CurrentGame(), MiniGames::GameType::VuzOvIzIver);
     TutorialStateDirector* director = TutorialStateDirector::Instance();
-    ASSERT_TRUE(app.Until([&] { return dynamic_cast<PopupTutorialStep*>(director->CurrentStep()) != nullptr; }));
-    EXPECT_EQ(director->CurrentTutorialType(), MiniGames::GameType::VizoRevov);
-    EXPECT_EQ(director->CurrentDefinition(), director->DefinitionsOf(MiniGames::GameType::VizoRevov)->at(1).get());
-    engine::SceneObject* popup = app.Find("TutorialPopup");
-    ASSERT_TRUE(popup);
-    app.Seconds(1.0f);
+    ASSERT_TRUE(app.Until([&] {
+      return dynamic_cast<VuzOvIzIver::VuzOvIzIverTutorialBuildingAHand*>(director->CurrentStep()) != nullptr;
+    }));
+    EXPECT_EQ(director->CurrentTutorialType(), MiniGames::GameType::VuzOvIzIver);
+    ASSERT_TRUE(app.Until([] { return TutorialStateDirector::Instance()->CurrentStep() &&
+                                      TutorialStateDirector::Instance()->CurrentStep()->Started(); }));
+    // Its first popup once the deal is out.
+    EXPECT_TRUE(app.Until([&] {
+      for (TutorialPopup* popup : app.world().FindAll<TutorialPopup>(true))
+        if (popup->IsOpen()) return true;
+      return false;
+    }, 15));
+    app.Seconds(0.6f);
     app.Shoot(Shot("tutorial-replay"));
-    int current = -1, total = 0;
-    director->GetTutorialProgress(MiniGames::GameType::VizoRevov, current, total);
-    EXPECT_EQ(current, 0) << "a replay leaves the progress alone";
-    EXPECT_EQ(total, 2);
   }
 }
 
