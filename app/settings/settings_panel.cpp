@@ -363,10 +363,11 @@ void SettingsTutorials::OnEnabled() {
     y -= 80;
     for (int i = 0; i < total; ++i) {
       const int column = i % 2;
+      const bool alone = column == 0 && i == total - 1;  // a last button alone sits in the middle
       engine::ButtonParts button = AppLook::Button(area, "Replay_" + std::to_string(i), "tutorial_tutorial_number",
                                                    AppLook::ButtonStyle::Secondary, 36);
       engine::PlaceRect(engine::UiRect(button.object), {0, 1}, {0, 1},
-                        {column * width / 2 + width / 4, y - 55}, {width / 2 - 20, 100});
+                        {alone ? width / 2 : column * width / 2 + width / 4, y - 55}, {width / 2 - 20, 100});
       if (Localizer* text = AppLook::LocalizerOf(button.label)) {
         text->args = {std::to_string(i + 1)};
         text->SetText(text->args);
