@@ -3,6 +3,8 @@
 #include "app/home/home_templates.h"
 #include "app/home/mini_game_home_page.h"
 #include "app/home/mini_game_home_screen_controller.h"
+#include "app/settings/settings_panel.h"
+#include "app/settings/settings_templates.h"
 #include "app/states/app_states.h"
 #include "app/states/main_state_director.h"
 #include "app/states/state_templates.h"
@@ -42,6 +44,7 @@
 #include "framework/links/nq_link_tag.h"
 #include "framework/notifications/nq_notification_center.h"
 #include "framework/tween/lerper.h"
+#include "games/holdem/vuzoviziver/tutorial.h"
 #include "games/vizorevov/challenges.h"
 #include "games/vizorevov/gp_tunables.h"
 #include "games/vizorevov/screen/game_screen.h"
@@ -64,6 +67,7 @@
 #include "ui/screen/screen_fitting.h"
 #include "ui/transitions/transition_manager.h"
 #include "ui/transitions/transition_providers.h"
+#include "ui/tutorials/tutorial_state.h"
 #include "ui/tutorials/tutorial_state_director.h"
 #include "ui/tutorials/tutorial_templates.h"
 
@@ -207,7 +211,7 @@ void BuildMainScene(engine::World& world, const AppShellOptions& options) {
   SceneObject* safe = engine::CreateUIObject(world, "SafeArea", canvas.object);
   engine::UiRect(safe)->Stretch();
   safe->AddComponent<SafeScreenSizer>();
-  templates.Instantiate(kHeaderTemplate, safe);
+  SceneObject* header = templates.Instantiate(kHeaderTemplate, safe);
   SceneObject* overlay = engine::CreateUIObject(world, "PopupOverlayCanvas", canvas.object);
   engine::UiRect(overlay)->Stretch();
   overlay->AddComponent<NQLinks::NQLinkTag>("PopupOverlayCanvas");
@@ -216,8 +220,11 @@ void BuildMainScene(engine::World& world, const AppShellOptions& options) {
     BuildWebAccountLayer(world, canvas.object, BackendSettings::Load().OperatorHosts);
   }
   templates.Instantiate(kLoadSpinnerTemplate, canvas.object);
-  // The tutorials draw above every screen and the header.
   templates.Instantiate(TutorialTemplates::kTutorialLayer, canvas.object);
+  // The header's settings button opens the settings panel over the screens.
+  auto* settings = Service<SettingsPanelOpener>(world, "SettingsPanelOpener", content);
+  settings->_settingsPanelPrefab = kSettingsPanelTemplate;
+  settings->_header = header->GetComponent<HeaderController>();
 
   auto* director = Service<MainStateDirector>(world, "MainStateDirector", content);
   director->Owner()->AddComponent<NQLinks::NQLinkTag>(std::string(MainStateDirector::kLinkName));
@@ -225,17 +232,23 @@ void BuildMainScene(engine::World& world, const AppShellOptions& options) {
   director->_availableStates = {AppStateTable(), OfflineStateTable()};
   director->SetStartState(BaseGameStates::EntryState);
 
-  // The tutorial director follows the app's director; its sets are in place before it is made.
-  SceneObject* tutorialsObject = Child(world, "TutorialStateDirector", content);
-  tutorialsObject->AddComponent<NQLinks::NQLinkTag>(std::string(TutorialStateDirector::kLinkName));
-  auto* tutorials = tutorialsObject->AddComponent<TutorialStateDirector>();
-  auto frontEnd = std::make_shared<TutorialSet>();  // the home screens' tutorials: none yet
-  tutorials->_F2PFrontEndTurorialSet = frontEnd;
-  tutorials->_RMFrontEndTurorialSet = frontEnd;
-  tutorials->_tutorialSet = {nullptr, VizoRevovTutorials::TutorialSet()};
+  // The tutorial director reads its sets when it is created.
+  SceneObject* tutorials = Child(world, "TutorialStateDirector", content);
+  tutorials->SetActive(false);
+  tutorials->AddComponent<NQLinks::NQLinkTag>(TutorialStateDirector::kLinkName);
+  auto* tutorialDirector = tutorials->AddComponent<TutorialStateDirector>();
+  tutorialDirector->_F2PFrontEndTurorialSet = options.frontEndTutorialsF2P;
+  tutorialDirector->_RMFrontEndTurorialSet = options.frontEndTutorialsRM;
+  tutorialDirector->_tutorialSet.push_back(nullptr);  // the home screens' slot
+  for (const auto& set : options.tutorialSets) tutorialDirector->_tutorialSet.push_back(set);
+  tutorials->SetActive(true);
 }
 
 }  // namespace
+
+std::vector<std::shared_ptr<const TutorialSet>> ShippedTutorialSets() {
+  return {VizoRevovTutorials::TutorialSet(), VuzOvIzIver::VuzOvIzIverTutorialSet()};
+}
 
 void RegisterAppContent(engine::World& world) {
   engine::TypeRegistry& types = engine::TypeRegistry::Global();
@@ -250,9 +263,12 @@ void RegisterAppContent(engine::World& world) {
   types.Register<MiniGameHomeScreenController>();
   types.Register<MiniGameHomeSubController>();
   types.Register<MiniGameStatsScreenController>();
+  types.Register<SettingsPanel>();
+  types.Register<SettingsPanelOpener>();
   RegisterAppStateTypes();
   RegisterPrizeWidgetTypes();
   RegisterWebAccountTypes();
+  RegisterTutorialTypes();
   VizoRevov::RegisterChallengeClasses();
   VuzOvIzIver::RegisterChallengeClasses();
 
@@ -261,6 +277,8 @@ void RegisterAppContent(engine::World& world) {
   RegisterAudioTemplates(templates);
   RegisterHeaderTemplates(templates);
   RegisterEntryTemplates(templates);
+  RegisterSettingsPanelTemplates(templates);
+  TutorialTemplates::RegisterTemplates(templates);
   RegisterChallengeWidgetTemplates(templates);
   RegisterPostGameCelebrationTemplates(templates);
   const std::vector<MiniGames::MiniGameData> games = ShippedMiniGameData();
@@ -274,7 +292,6 @@ void RegisterAppContent(engine::World& world) {
   // The games' screens (the gameplay state instantiates them from their registry entries).
   VizoRevovScreen::RegisterTemplates(templates);
   VuzOvIzIverScreen::RegisterTemplates(templates);
-  TutorialTemplates::RegisterTemplates(templates);
   VizoRevovTutorials::RegisterTemplates(templates);
 }
 

@@ -82,7 +82,9 @@ engine::SceneObject* CurrentPage(AppDriver& app) {
 TEST_P(AppFlow, FirstStartThroughTheLanguageChoiceToTheHomePagesAndASecondStartThatSkipsThem) {
   ASSERT_TRUE(service);
   {
-    AppDriver app(folder.path(), service->Url());
+    AppShellOptions options = AppDriver::Options(service->Url());
+    options.tutorialSets = ShippedTutorialSets();  // as the executable has them
+    AppDriver app(folder.path(), options);
     app.Frames(8);
     app.Shoot(Name("loading"));
     ASSERT_TRUE(app.WaitForState("EntryState"));

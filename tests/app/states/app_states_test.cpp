@@ -228,10 +228,12 @@ TEST_F(Screens, AFirstVisitsBackButtonReportsTheSignInScreenOnce) {
   host->BackButtonPressed();
   EXPECT_EQ(Events("login_button").size(), 1u) << "the first visit is over";
   EXPECT_EQ(Events("login_back_button").size(), 1u);
-  // Without a create-account screen the join button says the accounts are coming.
+  // The join button leads to the free build's account creation, with its invitation.
   host->CreateAccountDisplayScreen();
+  EXPECT_TRUE(host->_createAccountController->IsShown());
   EXPECT_TRUE(host->_messageBox->Owner()->ActiveSelf());
-  EXPECT_EQ(host->_messageText->Text(), "Account sign-up is coming soon. For now you play as a guest.");
+  EXPECT_EQ(host->_messageText->Text(),
+            "Create your free account to save your progress and show your name on the leaderboards.");
 }
 
 TEST_F(Screens, TheLanguageChoiceOffersTheBuildsLanguagesAndStoresTheChoice) {
