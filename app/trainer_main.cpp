@@ -1,13 +1,15 @@
 // The game's executable. Until the app's screens exist it shows the engine's demo screen, in a
 // window or headless (see engine/platform/app_runner.h for the flags). The build variant is
 // fixed here, before anything starts: --build f2p|rm, --market de|es|fr|generic. The back-end
-// service starts in-process (app/service).
+// service starts in-process (app/service). For developers, --game VizoRevov opens that game's
+// screen instead (app/developer_game.h).
 
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/developer_game.h"
 #include "app/service/embedded_service.h"
 #include "backend/backend_settings.h"
 #include "data/build_variant.h"
@@ -33,8 +35,13 @@ int main(int argc, char** argv) {
   // Text links reach the browser only through the link opener's checks.
   LinkOpener::SetUrlLauncher([](const std::string& url) { engine::OpenUrl(url); });
 
+  DeveloperGameArguments developer = ParseDeveloperGameArguments(variant.rest);
+  if (!developer.error.empty()) {
+    std::fprintf(stderr, "trainer: %s\n", developer.error.c_str());
+    return 2;
+  }
   std::vector<char*> rest{argv[0]};
-  for (std::string& a : variant.rest) rest.push_back(a.data());
+  for (std::string& a : developer.rest) rest.push_back(a.data());
   rest.push_back(nullptr);
 
   // The back-end service runs in this process on a file in the data folder, which the engine
@@ -43,13 +50,17 @@ int main(int argc, char** argv) {
   std::unique_ptr<EmbeddedService> service;
   engine::AppDefinition app;
   app.title = "Poker Skills Trainer";
-  app.build = [&service](engine::World& world) {
+  app.build = [&service, game = developer.game](engine::World& world) {
     service = EmbeddedService::Start(BackendSettings::Load(), engine::PersistentDataPath());
-    engine::BuildDemoScreen(world);
+    if (game)
+      OpenDeveloperGame(world, *game);
+    else
+      engine::BuildDemoScreen(world);
   };
   app.extraUsage =
       "  --build f2p|rm     free-to-play or real-prize build (default rm)\n"
-      "  --market de|es|fr|generic  prize market (default fr)\n";
+      "  --market de|es|fr|generic  prize market (default fr)\n"
+      "  --game VizoRevov   developers: open the game's screen directly; its log goes to stdout\n";
   int status = engine::RunApp(static_cast<int>(rest.size()) - 1, rest.data(), app);
   if (service) service->Stop();
   return status;

@@ -507,43 +507,8 @@ void BackendConnection::NotAvailable(std::string_view operation,
   }));
 }
 
-void BackendConnection::SubmitGameResult(std::vector<std::string>, SuccessCallback, FailureCallback onFailure) {
-  NotAvailable("game results", onFailure);
-}
-
-void BackendConnection::RetrieveTopRecords(std::string, int32_t, LeaderboardCallback, FailureCallback onFailure) {
-  NotAvailable("leaderboards", onFailure);
-}
-
-void BackendConnection::RetrieveProximalRecords(std::string, LeaderboardCallback, FailureCallback onFailure,
-                                                int32_t) {
-  NotAvailable("leaderboards", onFailure);
-}
-
-void BackendConnection::GetStatsData(engine::Handle<MinigameDataBase>, SuccessCallback, FailureCallback onFailure) {
-  NotAvailable("statistics", onFailure);
-}
-
 void BackendConnection::GetPrizingData(PrizingDataCallback, FailureCallback onFailure) {
   NotAvailable("prize data", onFailure);
-}
-
-void BackendConnection::GetVardelUserInfo(std::string, std::string, std::string, std::string,
-                                          UserInfoCallback, PrizingFailureCallback onFailure) {
-  NotAvailable("the operator account check", [onFailure](const std::string&) {
-    if (onFailure) onFailure(PrizingErrorCodes::BackendGetUserInfoError);
-  });
-}
-
-void BackendConnection::ClaimPrizeRequest(int32_t, std::string, std::string, std::string, std::string,
-                                          std::string, TextCallback, PrizingFailureCallback onFailure) {
-  NotAvailable("prize claims", [onFailure](const std::string&) {
-    if (onFailure) onFailure(PrizingErrorCodes::BackendClaimPrizeError);
-  });
-}
-
-void BackendConnection::SkipDays(int32_t, SuccessCallback, FailureCallback onFailure) {
-  NotAvailable("skipping days", onFailure);
 }
 
 std::string BackendConnection::DeviceModel() {

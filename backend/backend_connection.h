@@ -14,8 +14,12 @@
 // - Every operation with callbacks answers on the main thread in a later frame, through exactly
 //   one callback; the answer is read completely before a callback runs. Answers arriving after
 //   the component is destroyed are dropped.
-// - Operations whose service endpoints do not exist yet (game logs, statistics, leaderboards,
-//   prizes, the operator account check, skipping days) answer a "NotAvailable" failure.
+// - Server scripts ("OnMinigameComplete", "GetStats", "SkipDays", "GetVardelUserInfo",
+//   "ClaimPrizeRequest") and leaderboards: backend_connection_scripts.cpp. A call that did not
+//   get through (no answer, time-out, the ticket no longer valid, the service failing) is told
+//   apart from one the service refused: only the first makes game-log submission and
+//   statistics NotConnected, so that a refused batch or statistics request leaves the session.
+// - The prize data (the prize catalogue comes with the prizes) answers a "NotAvailable" failure.
 
 #include <array>
 #include <memory>
@@ -129,6 +133,18 @@ class BackendConnection : public engine::Component, public IBootstrappable, publ
   void SetTitleId(const std::string& titleId);
   void SetPlayerData(std::string_view key, std::string value, SuccessCallback onSuccess,
                      FailureCallback onFailure);
+  // True when the call did not get through (see the header comment).
+  static bool IsRequestFailure(const BackendError& error);
+  // Runs a server script with its parameter; `done` gets the answer and its result (null when
+  // there is none), after the script's log lines are logged.
+  void RunScript(std::string_view name, engine::Json parameter, bool idempotent,
+                 std::function<void(const BackendAnswer&, const engine::Json& result)> done);
+  void RetrieveLeaderboard(std::string_view path, const std::string& statisticName, int32_t maxRecords,
+                           LeaderboardCallback onSuccess, FailureCallback onFailure);
+  // One request of the operator account check; asked again (5 s later, twice at most) while it
+  // answers errorCode 1.
+  void AskUserInfo(engine::Json parameter, int retry, UserInfoCallback onSuccess,
+                   PrizingFailureCallback onFailure);
   // Answers "NotAvailable" in the next frame through `fail`.
   void NotAvailable(std::string_view operation, std::function<void(const std::string&)> fail);
 

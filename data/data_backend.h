@@ -155,7 +155,8 @@ class IDataBackend {
   virtual void SetEmailPreferences(bool shareInfoWithQuellmark) = 0;
   // 19. Runs "GetStats" for the component's game and hands the result text to its
   //     StatsFromServer before onSuccess (nothing is handed to a component destroyed
-  //     meanwhile); a failure leaves its statistics unchanged.
+  //     meanwhile); a failure (an answer the record cannot read too) leaves its statistics
+  //     unchanged. A request that did not get through also sets NotConnected.
   virtual void GetStatsData(engine::Handle<MinigameDataBase> currentStats,
                             SuccessCallback onSuccess, FailureCallback onFailure) = 0;
   // 20. Reads "ClaimedPrizes" and "PrizeDefinitions" together and answers when both returned.

@@ -217,6 +217,8 @@ class PersistentDataStorage : public NQSingleton<PersistentDataStorage>, public 
   void RetrieveRecords(std::string statisticName, RecordGrouping grouping,
                        IDataBackend::LeaderboardCallback onSuccess, TextCallback onFailure,
                        int32_t maxRecords);
+  // Unreachable: NotConnected and "Network Not Reachable". Otherwise the back end's answer; the
+  // back end itself becomes NotConnected when its request did not get through.
   void GetStatsData(engine::Handle<MinigameDataBase> minigameData, Callback onSuccess,
                     TextCallback onFailure);
   void GetPrizingData(IDataBackend::PrizingDataCallback onSuccess, TextCallback onFailure);

@@ -124,11 +124,9 @@ void PersistentDataStorage::GetStatsData(engine::Handle<MinigameDataBase> miniga
     Answer(onFailure, std::string(NetworkNotReachable));
     return;
   }
-  BackEnd().GetStatsData(std::move(minigameData), std::move(onSuccess),
-                         engine::BindTo(this, [this, onFailure](const std::string& message) {
-                           BackEnd().ResetConnectionState();
-                           Answer(onFailure, message);
-                         }));
+  // A failure leaves the connection state to the back end: it drops the session when the call
+  // itself failed, not when the service answered (a refused or unreadable answer).
+  BackEnd().GetStatsData(std::move(minigameData), std::move(onSuccess), std::move(onFailure));
 }
 
 void PersistentDataStorage::GetPrizingData(IDataBackend::PrizingDataCallback onSuccess,

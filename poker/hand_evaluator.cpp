@@ -1,7 +1,12 @@
 #include "poker/hand_evaluator.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace TablePoker {
 
@@ -215,8 +220,9 @@ HandEvaluator::HandEvaluator() {
   for (uint32_t b = 0; b < order.size(); ++b) order[b] = b;
   std::stable_sort(order.begin(), order.end(),
                    [&](uint32_t a, uint32_t b) { return buckets[a].size() > buckets[b].size(); });
-  displacement_.assign(buckets.size(), 0);
-  rank_.assign(kSlots, 0);
+  // Padded so that the wide path's gathers of 8 (4) bytes at the last entry stay inside.
+  displacement_.assign(buckets.size() + 7, 0);
+  rank_.assign(kSlots + 1, 0);
   std::vector<uint8_t> used(kSlots, 0);
   for (uint32_t b : order) {
     const auto& entries = buckets[b];
@@ -241,6 +247,122 @@ HandEvaluator::HandEvaluator() {
     }
   }
 }
+
+void HandEvaluator::EvaluateManyOneByOne(std::span<const std::array<uint8_t, 7>> hands,
+                                         Strength* out) const {
+  for (size_t i = 0; i < hands.size(); ++i) out[i] = Evaluate7(hands[i].data());
+}
+
+namespace {
+
+bool HasWidePath() {
+#if defined(__x86_64__)
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vbmi");
+  }();
+  return has;
+#else
+  return false;
+#endif
+}
+
+// Per card code + 1 (0 pads a set's eighth byte): the three bytes of its value's rank key, and
+// its suit as a nibble counter (clubs 1, diamonds 16 in one table; hearts 1, spades 16 in the
+// other).
+struct alignas(64) WideTables {
+  std::array<std::array<uint8_t, 64>, 5> byCode{};
+  constexpr WideTables(const uint32_t (&rankKey)[13]) {
+    for (int c = 0; c < 52; ++c) {
+      const uint32_t key = rankKey[c % 13];
+      const int suit = c / 13;
+      byCode[0][static_cast<size_t>(c + 1)] = static_cast<uint8_t>(key);
+      byCode[1][static_cast<size_t>(c + 1)] = static_cast<uint8_t>(key >> 8);
+      byCode[2][static_cast<size_t>(c + 1)] = static_cast<uint8_t>(key >> 16);
+      byCode[3][static_cast<size_t>(c + 1)] = suit == 0 ? 1 : suit == 1 ? 16 : 0;
+      byCode[4][static_cast<size_t>(c + 1)] = suit == 2 ? 1 : suit == 3 ? 16 : 0;
+    }
+  }
+};
+
+}  // namespace
+
+void HandEvaluator::EvaluateMany(std::span<const std::array<uint8_t, 7>> hands,
+                                 Strength* out) const {
+  const size_t wide = HasWidePath() ? hands.size() / 16 * 16 : 0;
+  if (wide > 0) EvaluateWide(hands.data()->data(), wide, out);
+  EvaluateManyOneByOne(hands.subspan(wide), out + wide);
+}
+
+#if defined(__x86_64__)
+// GCC 12's AVX-512 headers leave "undefined" source registers that it then reports.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+[[gnu::target("avx512f,avx512bw,avx512dq,avx512vbmi")]] void HandEvaluator::EvaluateWide(
+    const uint8_t* codes, size_t n, Strength* out) const {
+  static constexpr WideTables kTables(kRankKey);
+  __m512i table[5];
+  for (int k = 0; k < 5; ++k)
+    table[k] = _mm512_load_si512(kTables.byCode[static_cast<size_t>(k)].data());
+  // Sixteen sets of seven bytes laid out as two registers of eight sets of eight bytes.
+  alignas(64) uint8_t spread[2][64];
+  for (int q = 0; q < 2; ++q)
+    for (int h = 0; h < 8; ++h)
+      for (int j = 0; j < 8; ++j)
+        spread[q][8 * h + j] = static_cast<uint8_t>(j < 7 ? 7 * (8 * q + h) + j : 0);
+  const __m512i spreadLow = _mm512_load_si512(spread[0]), spreadHigh = _mm512_load_si512(spread[1]);
+  const __mmask64 cardBytes = 0x7F7F7F7F7F7F7F7Full;
+  const __m512i one = _mm512_set1_epi8(1), zero = _mm512_setzero_si512();
+  const __m512i suitStart = _mm512_set1_epi64(0x3333), flushBits = _mm512_set1_epi64(0x8888);
+  const __m512i hashMul = _mm512_set1_epi64(static_cast<long long>(kHashMul));
+  const __m512i slotMask = _mm512_set1_epi64(kSlots - 1), byteMask = _mm512_set1_epi64(0xFF);
+  const __m512i strengthMask = _mm512_set1_epi32(0xFFFF);
+  const uint8_t* displacement = displacement_.data();
+  const Strength* rank = rank_.data();
+  for (size_t i = 0; i < n; i += 16) {
+    const uint8_t* block = codes + 7 * i;
+    _mm_prefetch(reinterpret_cast<const char*>(block + 7 * 16 * 8), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(block + 7 * 16 * 8 + 64), _MM_HINT_T0);
+    const __m512i a = _mm512_loadu_si512(block);
+    const __m512i b = _mm512_maskz_loadu_epi8(0x0000FFFFFFFFFFFFull, block + 64);
+    __m512i slot[2];
+    unsigned flushes = 0;
+    for (int q = 0; q < 2; ++q) {
+      const __m512i cards = _mm512_permutex2var_epi8(a, q ? spreadHigh : spreadLow, b);
+      const __m512i index = _mm512_maskz_add_epi8(cardBytes, cards, one);
+      // Byte k of each card's key, summed over each set's eight bytes.
+      __m512i sums[5];
+      for (int k = 0; k < 5; ++k)
+        sums[k] = _mm512_sad_epu8(_mm512_permutexvar_epi8(index, table[k]), zero);
+      const __m512i key = _mm512_add_epi64(
+          sums[0], _mm512_add_epi64(_mm512_slli_epi64(sums[1], 8), _mm512_slli_epi64(sums[2], 16)));
+      const __m512i suits =
+          _mm512_add_epi64(suitStart, _mm512_or_si512(sums[3], _mm512_slli_epi64(sums[4], 8)));
+      flushes |= static_cast<unsigned>(_mm512_test_epi64_mask(suits, flushBits)) << (8 * q);
+      // Slot(key), as in the one-by-one path.
+      const __m512i h = _mm512_mullo_epi64(key, hashMul);
+      const __m512i bucket = _mm512_srli_epi64(h, 64 - kBucketBits);
+      const __m512i d = _mm512_and_si512(_mm512_i64gather_epi64(bucket, displacement, 1), byteMask);
+      slot[q] = _mm512_and_si512(_mm512_add_epi64(_mm512_srli_epi64(h, 24), d), slotMask);
+    }
+    const __m512i slots = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtepi64_epi32(slot[0])),
+                                             _mm512_cvtepi64_epi32(slot[1]), 1);
+    const __m512i strengths =
+        _mm512_and_si512(_mm512_i32gather_epi32(slots, rank, 2), strengthMask);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm512_cvtepi32_epi16(strengths));
+    for (; flushes; flushes &= flushes - 1) {
+      const int k = std::countr_zero(flushes);
+      out[i + static_cast<size_t>(k)] = Evaluate7(block + 7 * k);
+    }
+  }
+}
+#pragma GCC diagnostic pop
+#else
+void HandEvaluator::EvaluateWide(const uint8_t* codes, size_t n, Strength* out) const {
+  for (size_t i = 0; i < n; ++i) out[i] = Evaluate7(codes + 7 * i);
+}
+#endif
 
 HandRank HandEvaluator::ToHandRank(Strength strength) const {
   uint32_t packed = packed_[strength];

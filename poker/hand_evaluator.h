@@ -16,6 +16,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "poker/hand.h"
@@ -46,7 +47,7 @@ class HandEvaluator {
 
   static constexpr Partial Empty() { return {kSuitStart, 0}; }
   static constexpr Partial Add(Partial p, int card) {
-    return {p.key + kCardKey[card], p.mask | (uint64_t{1} << kCardBitShift[card])};
+    return {p.key + kCardKey[card], p.mask | kCardBit[card]};
   }
 
   // Calls fn(p) with the sum of every seven-card set in lexicographic order of card codes; the
@@ -121,10 +122,25 @@ class HandEvaluator {
     uint64_t seen = 0;
     uint32_t taken = 0;
     if (suit < 0) {
+      uint64_t one[7];
+      uint64_t held = 0;
       for (int i = 0; i < 7; ++i) {
-        const int shift = kNibbleShift[cards[i]];
-        taken |= static_cast<uint32_t>(((seen >> shift) & 0xF) < ((need >> shift) & 0xF)) << i;
-        seen += uint64_t{1} << shift;
+        one[i] = kValueOne[cards[i]];
+        held += one[i];
+      }
+      // Mostly each value is needed as often as it is held, or not at all: then every card of a
+      // needed value is taken, whatever came before it. Per nibble, bit 3 of need + 8 - held is
+      // set when need >= held, and bit 3 of need + 7 when need >= 1.
+      const uint64_t over =
+          ~((need | kNibbleHighs) - held) & ((need + kNibbleSevens) & kNibbleHighs);
+      if (over == 0) [[likely]] {
+        for (int i = 0; i < 7; ++i) taken |= static_cast<uint32_t>((need & one[i] * 0xF) != 0) << i;
+      } else {
+        for (int i = 0; i < 7; ++i) {
+          const int shift = kNibbleShift[cards[i]];
+          taken |= static_cast<uint32_t>(((seen >> shift) & 0xF) < ((need >> shift) & 0xF)) << i;
+          seen += one[i];
+        }
       }
     } else {
       for (int i = 0; i < 7; ++i) {
@@ -144,6 +160,20 @@ class HandEvaluator {
     }
     return best;
   }
+
+  // Building blocks for other tables: a value's rank key (value index 0 = two .. 12 = ace),
+  // the best non-flush strength of 5 to 7 values given by the sum of their rank keys, and the
+  // flush strength of one suit's 13-bit value mask (5 to 7 bits set).
+  static constexpr uint32_t RankKey(int valueIndex) { return kRankKey[valueIndex]; }
+  Strength ValuesStrength(uint32_t rankKeySum) const { return rank_[Slot(rankKeySum)]; }
+  Strength FlushStrength(uint32_t suitValues) const { return flush_[suitValues]; }
+
+  // Strengths of many seven-card sets (codes as above), in order: out[i] for hands[i]. Sixteen
+  // sets at a time with AVX-512 byte permutes where the processor has them (the rank keys are
+  // looked up in registers and summed per set), one by one otherwise; the results are the same.
+  void EvaluateMany(std::span<const std::array<uint8_t, 7>> hands, Strength* out) const;
+  // The one-by-one path (what EvaluateMany does without AVX-512).
+  void EvaluateManyOneByOne(std::span<const std::array<uint8_t, 7>> hands, Strength* out) const;
 
   // The logical rank of a strength, as Hand::CalculateHandRank gives it for its five cards.
   HandRank ToHandRank(Strength strength) const;
@@ -174,10 +204,10 @@ class HandEvaluator {
     for (int c = 0; c < 52; ++c) keys[c] = kRankKey[c % 13] + (uint64_t{1} << (32 + 4 * (c / 13)));
     return keys;
   }();
-  static constexpr std::array<uint8_t, 52> kCardBitShift = [] {
-    std::array<uint8_t, 52> shifts{};
-    for (int c = 0; c < 52; ++c) shifts[c] = static_cast<uint8_t>(16 * (c / 13) + c % 13);
-    return shifts;
+  static constexpr std::array<uint64_t, 52> kCardBit = [] {
+    std::array<uint64_t, 52> bits{};
+    for (int c = 0; c < 52; ++c) bits[c] = uint64_t{1} << (16 * (c / 13) + c % 13);
+    return bits;
   }();
 
   static constexpr std::array<uint8_t, 52> kNibbleShift = [] {
@@ -185,6 +215,14 @@ class HandEvaluator {
     for (int c = 0; c < 52; ++c) shifts[c] = static_cast<uint8_t>(4 * (c % 13));
     return shifts;
   }();
+  // 1 in the nibble of the card's value.
+  static constexpr std::array<uint64_t, 52> kValueOne = [] {
+    std::array<uint64_t, 52> ones{};
+    for (int c = 0; c < 52; ++c) ones[c] = uint64_t{1} << (4 * (c % 13));
+    return ones;
+  }();
+  static constexpr uint64_t kNibbleHighs = 0x8888888888888ull;  // bit 3 of 13 nibbles
+  static constexpr uint64_t kNibbleSevens = 0x7777777777777ull;
   static constexpr std::array<uint8_t, 52> kSuitOf = [] {
     std::array<uint8_t, 52> suits{};
     for (int c = 0; c < 52; ++c) suits[c] = static_cast<uint8_t>(c / 13);
@@ -201,6 +239,9 @@ class HandEvaluator {
     }
     return table;
   }();
+
+  // EvaluateMany's wide path: n sets of 7 codes from `codes`, a multiple of 16 of them.
+  void EvaluateWide(const uint8_t* codes, size_t n, Strength* out) const;
 
   static int FlushSuit(uint64_t flushBits) { return (std::countr_zero(flushBits) - 35) >> 2; }
   static uint32_t SuitMask(uint64_t mask, int suit) {

@@ -23,6 +23,8 @@ const char* ApiErrorName(ApiErrorCode code) {
     case ApiErrorCode::MethodNotAllowed: return "MethodNotAllowed";
     case ApiErrorCode::ServiceUnavailable: return "ServiceUnavailable";
     case ApiErrorCode::InternalError: return "InternalError";
+    case ApiErrorCode::NotAvailable: return "NotAvailable";
+    case ApiErrorCode::NotAllowed: return "NotAllowed";
   }
   return "InternalError";
 }
@@ -34,6 +36,7 @@ int HttpStatusOf(ApiErrorCode code) {
     case ApiErrorCode::InvalidRecoveryToken: return 400;
     case ApiErrorCode::NotAuthenticated:
     case ApiErrorCode::InvalidEmailOrPassword: return 401;
+    case ApiErrorCode::NotAllowed: return 403;
     case ApiErrorCode::AccountNotFound:
     case ApiErrorCode::TitleNotFound:
     case ApiErrorCode::EndpointNotFound: return 404;
@@ -46,6 +49,7 @@ int HttpStatusOf(ApiErrorCode code) {
     case ApiErrorCode::TooManyRequests: return 429;
     case ApiErrorCode::ServiceUnavailable: return 503;
     case ApiErrorCode::InternalError: return 500;
+    case ApiErrorCode::NotAvailable: return 501;
   }
   return 500;
 }

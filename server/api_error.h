@@ -26,6 +26,8 @@ enum class ApiErrorCode : int {
   MethodNotAllowed = 1106,
   ServiceUnavailable = 1107,
   InternalError = 1108,
+  NotAvailable = 1109,
+  NotAllowed = 1110,
 };
 
 const char* ApiErrorName(ApiErrorCode code);

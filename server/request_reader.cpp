@@ -6,6 +6,27 @@ std::string DumpJson(const Json& json) {
   return json.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+bool JsonNestsWithin(std::string_view text, int limit) {
+  int depth = 0;
+  bool quoted = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (quoted) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        quoted = false;
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return false;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return true;
+}
+
 size_t CodePoints(std::string_view text) {
   size_t count = 0;
   for (unsigned char c : text)
@@ -83,6 +104,32 @@ bool RequestReader::Flag(const std::string& member, bool fallback) {
     return fallback;
   }
   return value->get<bool>();
+}
+
+std::optional<int64_t> RequestReader::Integer(const std::string& member, int64_t min, int64_t max) {
+  const Json* value = Find(member);
+  if (!value || value->is_null()) {
+    Fault(member, member + " is required.");
+    return std::nullopt;
+  }
+  const std::string range = std::to_string(min) + " to " + std::to_string(max);
+  if (!value->is_number_integer()) {
+    Fault(member, member + " must be a whole number from " + range + ".");
+    return std::nullopt;
+  }
+  bool inRange;
+  if (value->is_number_unsigned()) {  // non-negative, possibly beyond int64_t
+    const uint64_t v = value->get<uint64_t>();
+    inRange = max >= 0 && v <= static_cast<uint64_t>(max) && (min <= 0 || v >= static_cast<uint64_t>(min));
+  } else {
+    const int64_t v = value->get<int64_t>();
+    inRange = v >= min && v <= max;
+  }
+  if (!inRange) {
+    Fault(member, member + " must be a whole number from " + range + ".");
+    return std::nullopt;
+  }
+  return value->get<int64_t>();
 }
 
 const Json* RequestReader::Object(const std::string& member) {

@@ -4,6 +4,7 @@
 // unless the whole request is valid.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,6 +21,10 @@ using Json = nlohmann::ordered_json;
 
 // Compact text; invalid UTF-8 (never accepted from a request) is replaced, not thrown.
 std::string DumpJson(const Json& json);
+
+// Whether the arrays and objects of a JSON text nest at most `limit` levels (read without
+// parsing, so that a crafted text cannot exhaust the stack).
+bool JsonNestsWithin(std::string_view text, int limit);
 
 // Code points of a UTF-8 text (the parser has already refused invalid UTF-8).
 size_t CodePoints(std::string_view text);
@@ -42,6 +47,8 @@ class RequestReader {
                                           std::string fallback);
   // An optional boolean member: `fallback` when absent or null.
   bool Flag(const std::string& member, bool fallback);
+  // A required whole number between min and max.
+  std::optional<int64_t> Integer(const std::string& member, int64_t min, int64_t max);
   // A required object member.
   const Json* Object(const std::string& member);
   // An optional object member; null when absent.

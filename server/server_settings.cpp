@@ -106,6 +106,7 @@ bool LoadSettingsFile(const std::string& path, ServerSettings& settings, std::st
       !Read(json, "tlsCertificate", settings.tlsCertificate, message) ||
       !Read(json, "tlsPrivateKey", settings.tlsPrivateKey, message) ||
       !Read(json, "trustedProxies", settings.trustedProxies, message) ||
+      !Read(json, "allowSkipDays", settings.allowSkipDays, message) ||
       !ReadSeconds(json, "ticketLifetimeSeconds", settings.ticketLifetimeMs, message))
     return false;
   if (auto titles = json.find("titles"); titles != json.end())

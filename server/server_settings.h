@@ -48,6 +48,9 @@ struct ServerSettings {
   int64_t ticketLifetimeMs = 24LL * 60 * 60 * 1000;
   int64_t recoveryTokenLifetimeMs = 60LL * 60 * 1000;
   PasswordCost passwordCost = PasswordCost::Interactive();
+  // Whether "SkipDays" may move a player's clock ahead: a debug feature, off for a production
+  // service (tests and the debug build's embedded service turn it on).
+  bool allowSkipDays = false;
   LimitSettings limits;
 };
 

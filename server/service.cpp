@@ -49,27 +49,6 @@ bool IsJsonContentType(std::string_view type) {
 // exhaust a handler thread's stack).
 constexpr int kMaxJsonDepth = 32;
 
-bool NestsWithin(std::string_view text, int limit) {
-  int depth = 0;
-  bool quoted = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (quoted) {
-      if (c == '\\')
-        ++i;
-      else if (c == '"')
-        quoted = false;
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > limit) return false;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return true;
-}
-
 std::string TrimmedLastEntry(const std::string& list) {
   size_t comma = list.rfind(',');
   std::string entry = comma == std::string::npos ? list : list.substr(comma + 1);
@@ -92,6 +71,7 @@ Service::Service(Store& store, const ServerSettings& settings, Clock clock)
            [](Call&) -> Result { return Json{{"Status", "ok"}}; });
   AddAccountRoutes(*this);
   AddDataRoutes(*this);
+  AddGameRoutes(*this);
 }
 
 void Service::AddRoute(std::string method, std::string pattern, Access access,
@@ -176,7 +156,7 @@ ApiResponse Service::Handle(const ApiRequest& request) {
         return Fail(ApiErrorCode::BodyTooLarge,
                     "The request body is larger than this endpoint's limit of " +
                         std::to_string(route->info.maxBodyBytes) + " bytes.");
-      if (!NestsWithin(request.body, kMaxJsonDepth))
+      if (!JsonNestsWithin(request.body, kMaxJsonDepth))
         return Fail(ApiErrorCode::InvalidJson,
                     "The request body nests deeper than " + std::to_string(kMaxJsonDepth) + " levels.");
       body = Json::parse(request.body, nullptr, false);

@@ -99,9 +99,10 @@ class Service {
   std::vector<Route> routes_;
 };
 
-// The endpoints of accounts and logins (service_accounts.cpp) and of player data, title data
-// and events (service_data.cpp).
+// The endpoints of accounts and logins (service_accounts.cpp), of player data, title data and
+// events (service_data.cpp), and of the server scripts and leaderboards (service_games.cpp).
 void AddAccountRoutes(Service& service);
 void AddDataRoutes(Service& service);
+void AddGameRoutes(Service& service);
 
 }  // namespace server

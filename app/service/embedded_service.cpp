@@ -16,6 +16,8 @@ std::unique_ptr<EmbeddedService> EmbeddedService::Start(const BackendSettings& s
   // One app, one player: a few threads and connections are plenty.
   service.threads = 8;
   service.databasePool = 4;
+  // Skipping days on the player's clock is a debug feature: only the debug build's service takes it.
+  service.allowSkipDays = TRAINER_DEBUG_TOOLS != 0;
   std::vector<std::string> titles;
   for (const std::string* id : {&settings.DevTitleId, &settings.QATitleId, &settings.ProductionTitleId,
                                 &settings.ProductionTitleIdF2P, &settings.EmailTemplateLocIdDev,

@@ -1,7 +1,8 @@
 #pragma once
 // The back-end service the app runs in its own process by default: the service on the SQLite
 // file "backend.sqlite3" in the persistent data folder, on a free loopback port, serving the
-// titles named by the back-end settings. The back-end connection is pointed at `Url()`.
+// titles named by the back-end settings; in a debug build it lets "SkipDays" move the player's
+// clock. The back-end connection is pointed at `Url()`.
 //
 //   auto service = EmbeddedService::Start(BackendSettings::Load(), engine::PersistentDataPath());
 //   if (service) connection->SetServiceUrl(service->Url());

@@ -1,18 +1,22 @@
 // Seven-card ranking and best five of seven: the fast path against the step-by-step one.
-// Items per second are hands (or seven-card sets) per second, single-threaded.
+// Items per second are hands (or seven-card sets) per second, single-threaded. Then exact
+// equities by enumeration, in milliseconds per spot.
 
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "engine/core/random.h"
+#include "poker/equity.h"
 #include "poker/hand_evaluator.h"
 #include "poker/table.h"
+#include "poker/value_states.h"
 
 using TablePoker::Card;
 using TablePoker::Hand;
 using TablePoker::HandEvaluator;
 using TablePoker::Table;
+using TablePoker::ValueStates;
 
 namespace {
 
@@ -87,7 +91,32 @@ int64_t ForEachSevenInOrder(int64_t limit, Fn&& fn) {
   return n;
 }
 
-void Fast7Random(benchmark::State& state) {
+// The random sets ranked by the batch call, 4,096 at a time, and one by one.
+template <bool kBatch>
+void Random7(benchmark::State& state) {
+  const auto& hands = RandomHands();
+  const HandEvaluator& ev = HandEvaluator::Get();
+  constexpr size_t kChunk = 4096;
+  std::vector<HandEvaluator::Strength> out(kChunk);
+  for (auto _ : state) {
+    uint64_t sum = 0;
+    for (size_t i = 0; i < hands.size(); i += kChunk) {
+      const auto chunk = std::span<const Seven>(hands).subspan(i, std::min(kChunk, hands.size() - i));
+      if constexpr (kBatch)
+        ev.EvaluateMany(chunk, out.data());
+      else
+        ev.EvaluateManyOneByOne(chunk, out.data());
+      for (size_t k = 0; k < chunk.size(); ++k) sum += out[k];
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kRandomHands);
+}
+void Fast7Random(benchmark::State& state) { Random7<true>(state); }
+void OneByOne7Random(benchmark::State& state) { Random7<false>(state); }
+
+// One call per set, as before the batch call.
+void Single7Random(benchmark::State& state) {
   const auto& hands = RandomHands();
   const HandEvaluator& ev = HandEvaluator::Get();
   for (auto _ : state) {
@@ -98,7 +127,19 @@ void Fast7Random(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRandomHands);
 }
 
+// Every seven-card set in order, ranked by the value-state walk.
 void Fast7InOrder(benchmark::State& state) {
+  const ValueStates& states = ValueStates::Get();
+  for (auto _ : state) {
+    uint64_t sum = 0;
+    states.ForEachSevenCardSet([&](HandEvaluator::Strength s) { sum += s; });
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kAllSevenCardSets);
+}
+
+// The same walk through the evaluator's shared partial sums, one lookup per set.
+void Partial7InOrder(benchmark::State& state) {
   const HandEvaluator& ev = HandEvaluator::Get();
   for (auto _ : state) {
     uint64_t sum = 0;
@@ -177,8 +218,19 @@ void ReferenceBestHandRandom(benchmark::State& state) {
   BestHandRandom<&Table::FindBestHandReference>(state);
 }
 
-// Every five-card hand: the fast rank and the step-by-step one.
+// Every five-card hand: the value-state walk, each hand ranked from its codes, and the
+// step-by-step ranking.
 void Fast5All(benchmark::State& state) {
+  const ValueStates& states = ValueStates::Get();
+  for (auto _ : state) {
+    uint64_t sum = 0;
+    states.ForEachFiveCardSet([&](HandEvaluator::Strength s) { sum += s; });
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * 2598960);
+}
+
+void Codes5All(benchmark::State& state) {
   const HandEvaluator& ev = HandEvaluator::Get();
   for (auto _ : state) {
     uint64_t sum = 0;
@@ -211,16 +263,78 @@ void Reference5All(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 2598960);
 }
 
+
+// --- Exact equity -------------------------------------------------------------------------
+
+TablePoker::HoleCards Hole(const char* a, const char* b) {
+  return {static_cast<uint8_t>(Card::FromText(a)->Index()),
+          static_cast<uint8_t>(Card::FromText(b)->Index())};
+}
+
+void CheckDeals(benchmark::State& state, const std::optional<TablePoker::EquityCounts>& e,
+                uint64_t deals) {
+  if (!e || e->deals != deals) state.SkipWithError("the enumeration dealt a wrong number of deals");
+}
+
+// Heads-up before the flop: AcKd against QhQs over all 1,712,304 boards.
+void EquityHeadsUpPreflop(benchmark::State& state) {
+  const std::array<TablePoker::HoleCards, 2> hands = {Hole("Ac", "Kd"), Hole("Qh", "Qs")};
+  std::optional<TablePoker::EquityCounts> e;
+  for (auto _ : state) benchmark::DoNotOptimize(e = TablePoker::EquityOfHands(hands, {}));
+  CheckDeals(state, e, 1712304);
+}
+
+// Three known hands before the flop: 1,370,754 boards.
+void EquityThreeWayPreflop(benchmark::State& state) {
+  const std::array<TablePoker::HoleCards, 3> hands = {Hole("Ac", "Kd"), Hole("Qh", "Qs"),
+                                                      Hole("7s", "6s")};
+  std::optional<TablePoker::EquityCounts> e;
+  for (auto _ : state) benchmark::DoNotOptimize(e = TablePoker::EquityOfHands(hands, {}));
+  CheckDeals(state, e, 1370754);
+}
+
+// A three-way flop line: 8s3h on 9d6h3d against two random hands, 1,081 boards times 893,970
+// opponents' deals.
+void EquityThreeWayFlopLine(benchmark::State& state) {
+  const uint8_t flop[3] = {static_cast<uint8_t>(Card::FromText("9d")->Index()),
+                           static_cast<uint8_t>(Card::FromText("6h")->Index()),
+                           static_cast<uint8_t>(Card::FromText("3d")->Index())};
+  std::optional<TablePoker::EquityCounts> e;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(e = TablePoker::EquityAgainstRandom(Hole("8s", "3h"), 2, flop));
+  CheckDeals(state, e, uint64_t{1081} * 893970);
+}
+
+// One hand's share on a full board for every hand at once (the starting-hand sweep's step).
+void EquitySharesOnBoard(benchmark::State& state) {
+  const auto& boards = TablePoker::BoardsUpToSuits();
+  std::vector<TablePoker::BoardShare> shares;
+  size_t i = 0;
+  for (auto _ : state) {
+    TablePoker::SharesOnBoard(boards[i].cards, shares);
+    benchmark::DoNotOptimize(shares.data());
+    i = (i + 7919) % boards.size();
+  }
+}
+
 }  // namespace
 
 BENCHMARK(Fast7Random)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(OneByOne7Random)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(Single7Random)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(Fast7InOrder)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(Partial7InOrder)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(Reference7Random)->Arg(200'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Reference7InOrder)->Arg(200'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(FastBestFiveRandom)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(FastBestHandRandom)->Arg(2'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReferenceBestHandRandom)->Arg(200'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Fast5All)->Unit(benchmark::kMillisecond);
+BENCHMARK(Codes5All)->Unit(benchmark::kMillisecond);
 BENCHMARK(Reference5All)->Unit(benchmark::kMillisecond);
+BENCHMARK(EquityHeadsUpPreflop)->Unit(benchmark::kMillisecond);
+BENCHMARK(EquityThreeWayPreflop)->Unit(benchmark::kMillisecond);
+BENCHMARK(EquityThreeWayFlopLine)->Unit(benchmark::kMillisecond);
+BENCHMARK(EquitySharesOnBoard)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -2,7 +2,7 @@
 // board, then the played hand's tier. Timed one solve at a time over 10,000 seeded boards
 // (median, p99, max in microseconds; boards per second), with the heap allocations made during
 // the timed solves counted by a replaced operator new. Run a build without sanitizers
-// (a sanitizer replaces operator new itself).
+// (a sanitizer replaces operator new itself). Without the path table it stops with an error.
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +18,7 @@
 #include "games/vizorevov/grid_solver.h"
 #include "games/vizorevov/path_table.h"
 #include "games/vizorevov/scoring_tracker.h"
+#include "path_table_check.h"
 
 // --- Allocation counting ------------------------------------------------------------------
 
@@ -135,7 +136,7 @@ void BM_BoardSolve(benchmark::State& state) {
         benchmark::DoNotOptimize(result);
         const double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
         fastest[i] = std::min(fastest[i], us);
-        if (raw.size() < raw.capacity()) raw.push_back(us);
+        raw.push_back(us);
         seconds += us * 1e-6;
       }
       allocations += gAllocations.load() - before;
@@ -186,4 +187,6 @@ BENCHMARK(BM_ParsePathTable)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return RunWithPathTable("vizorevov_bench", argc, argv);
+}

@@ -52,12 +52,20 @@ bool EventSystem::IsPointerOverGameObject(int pointerId) const {
   return d && d->pointerEnter.Get();
 }
 
-std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) const {
-  std::vector<RaycastResult> out;
-  if (!Owner()) return out;
-  std::vector<DrawItem> items = UISystem::Of(world()).BuildDrawList();
+const std::vector<DrawItem>& EventSystem::ItemsForHitTests() const {
+  const uint64_t structure = world().StructureVersion();
+  if (!processing_ || itemsStructure_ != structure) {
+    UISystem::Of(world()).BuildDrawList(items_);
+    itemsStructure_ = structure;
+  }
+  return items_;
+}
+
+bool EventSystem::HitTest(Vector2 screen, const std::vector<DrawItem>& items,
+                          std::vector<RaycastResult>* all, RaycastResult* first) const {
+  bool hit = false;
   for (int i = static_cast<int>(items.size()) - 1; i >= 0; --i) {
-    const DrawItem& item = items[i];
+    const DrawItem& item = items[static_cast<size_t>(i)];
     Graphic* g = item.graphic;
     if (!item.blocksRaycasts || !g->RaycastTarget() || !item.canvas) continue;
     GraphicRaycaster* raycaster = item.canvas->Owner()->GetComponent<GraphicRaycaster>();
@@ -77,14 +85,28 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) const {
     r.screenPosition = screen;
     if (RectTransform* rt = g->GetRectTransform())
       RectTransformUtility::ScreenPointToWorldPointInRectangle(*rt, screen, cam, r.worldPosition);
-    out.push_back(r);
+    hit = true;
+    if (!all) {
+      if (first) *first = r;
+      return true;
+    }
+    all->push_back(r);
   }
+  return hit;
+}
+
+std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) const {
+  std::vector<RaycastResult> out;
+  if (!Owner()) return out;
+  HitTest(screen, ItemsForHitTests(), &out, nullptr);
   return out;
 }
 
 RaycastResult EventSystem::Raycast(Vector2 screen) const {
-  auto all = RaycastAll(screen);
-  return all.empty() ? RaycastResult{} : all.front();
+  RaycastResult first;
+  if (!Owner()) return first;
+  HitTest(screen, ItemsForHitTests(), nullptr, &first);
+  return first;
 }
 
 void EventSystem::SetSelected(SceneObject* object) {
@@ -106,12 +128,15 @@ void EventSystem::Process() {
   UISystem& ui = UISystem::Of(world());
   if (ui.CurrentEventSystem() != this) return;
   ui.Update();
+  processing_ = true;
+  itemsStructure_ = world().StructureVersion() + 1;  // built afresh for this processing
   InputState& in = InputState::Of(world());
   for (const PointerInput& p : in.PointerEventsThisFrame()) ProcessPointer(p);
-  std::vector<int> ids;
+  heldIds_.clear();
   for (auto& [id, d] : pointers_)
-    if (d.pressed || (id == kMouseLeft && in.MousePresent())) ids.push_back(id);
-  for (int id : ids) UpdateHover(GetPointerEventData(id));
+    if (d.pressed || (id == kMouseLeft && in.MousePresent())) heldIds_.push_back(id);
+  for (int id : heldIds_) UpdateHover(GetPointerEventData(id));
+  processing_ = false;
   if (SceneObject* sel = selected_.Get()) {
     Handle<SceneObject> keep(sel);
     for (char32_t c : in.TextThisFrame())

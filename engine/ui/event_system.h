@@ -32,6 +32,7 @@
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/input.h"
+#include "engine/ui/ui_system.h"
 
 namespace engine {
 
@@ -208,11 +209,22 @@ class EventSystem : public Component {
   void Drag(PointerEventData& data);
   void DeselectIfChanged(SceneObject* current);
 
+  // Walks the draw list from the top; `all` collects every hit, else the first one ends it.
+  bool HitTest(Vector2 screen, const std::vector<DrawItem>& items, std::vector<RaycastResult>* all,
+               RaycastResult* first) const;
+  const std::vector<DrawItem>& ItemsForHitTests() const;
+
   int dragThreshold_ = kDefaultDragThreshold;
   Handle<SceneObject> selected_;
   std::map<int, PointerEventData> pointers_;
   EventToken inputToken_ = 0;
   bool selecting_ = false;
+  // The draw list of the event processing under way, built once for all its hit tests (and
+  // again if a handler changed the tree meanwhile); outside one, every hit test builds it.
+  mutable std::vector<DrawItem> items_;
+  mutable uint64_t itemsStructure_ = 0;
+  bool processing_ = false;
+  std::vector<int> heldIds_;
 };
 
 // Events of its object as multicast events, for code that wires handlers at run time.
@@ -250,8 +262,10 @@ class EventTrigger : public Component,
 
 template <class H>
 bool EventSystem::HasHandler(SceneObject* o) {
-  for (Component* c : o->AllComponents())
-    if (dynamic_cast<H*>(c) && c->IsActiveAndEnabled()) return true;
+  for (size_t i = 0; i < o->ComponentCount(); ++i) {
+    Component* c = o->ComponentAt(i);
+    if (!c->IsDestroyed() && dynamic_cast<H*>(c) && c->IsActiveAndEnabled()) return true;
+  }
   return false;
 }
 

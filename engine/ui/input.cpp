@@ -213,9 +213,11 @@ void InputState::Update() {
   }
   if (primaryTouch_ >= 0 && !FindTouch(primaryTouch_)) primaryTouch_ = -1;
 
-  auto queue = std::move(queue_);
-  queue_.clear();
-  for (auto& q : queue) {
+  // The queue's memory goes back and forth between the two lists: applying input allocates
+  // nothing once they have grown.
+  applying_.clear();
+  applying_.swap(queue_);
+  for (auto& q : applying_) {
     if (gate_) {
       bool taken = false;
       switch (q.kind) {

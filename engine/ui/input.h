@@ -157,6 +157,7 @@ class InputState {
 
   static constexpr int kKeyCount = static_cast<int>(KeyCode::Count);
   std::vector<Queued> queue_;
+  std::vector<Queued> applying_;  // the queue being applied
   std::array<bool, kKeyCount> held_{};
   std::array<bool, kKeyCount> down_{};
   std::array<bool, kKeyCount> up_{};

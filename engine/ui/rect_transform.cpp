@@ -72,9 +72,9 @@ void RectTransform::Sync() const {
 }
 
 void RectTransform::SyncChain() const {
-  std::vector<const RectTransform*> chain;
-  for (const RectTransform* r = this; r; r = r->ParentRect()) chain.push_back(r);
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->Sync();
+  // Top first: the parents, by recursion (no list to allocate), then this one.
+  if (const RectTransform* parent = ParentRect()) parent->SyncChain();
+  Sync();
 }
 
 void RectTransform::Refresh(bool deep) const {

@@ -1,6 +1,8 @@
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
+#include <array>
+#include <typeinfo>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -17,6 +19,8 @@ UISystem::UISystem(World& world) : world_(world) {
   world.guiPass.Add([this] { Update(); }, this);
   world.renderPass.Add([this] { Update(); }, this);
 }
+
+UISystem::~UISystem() = default;
 
 UISystem& UISystem::Of(World& world) {
   return world.Service<UISystem>();
@@ -177,17 +181,85 @@ struct Batch {
   std::vector<DrawItem> items;
 };
 
+// The UI components of one object, found in one pass over its components (the draw list is
+// built for every hit test, so it looks at each component once, and a rectangle at a glance).
+struct ObjectParts {
+  static constexpr size_t kMax = 8;
+  Canvas* canvas = nullptr;
+  bool anyCanvas = false;
+  Mask* mask = nullptr;
+  RectMask2D* rectMask = nullptr;
+  RectTransform* rect = nullptr;
+  std::array<CanvasGroup*, kMax> groups{};
+  size_t groupCount = 0;
+  std::array<Graphic*, kMax> graphics{};
+  size_t graphicCount = 0;
+  std::vector<Graphic*>* moreGraphics = nullptr;  // beyond kMax (rare)
+  std::vector<CanvasGroup*>* moreGroups = nullptr;
+
+  void Read(const SceneObject& o, std::vector<Graphic*>& graphicSpill,
+            std::vector<CanvasGroup*>& groupSpill) {
+    for (size_t i = 0; i < o.ComponentCount(); ++i) {
+      Component* c = o.ComponentAt(i);
+      if (c->IsDestroyed()) continue;
+      if (typeid(*c) == typeid(RectTransform)) {
+        if (!rect) rect = static_cast<RectTransform*>(c);
+        continue;
+      }
+      if (auto* g = dynamic_cast<Graphic*>(c)) {
+        if (graphicCount < kMax) {
+          graphics[graphicCount++] = g;
+        } else {
+          if (!moreGraphics) {
+            graphicSpill.clear();
+            moreGraphics = &graphicSpill;
+          }
+          moreGraphics->push_back(g);
+        }
+      } else if (auto* group = dynamic_cast<CanvasGroup*>(c)) {
+        if (groupCount < kMax) {
+          groups[groupCount++] = group;
+        } else {
+          if (!moreGroups) {
+            groupSpill.clear();
+            moreGroups = &groupSpill;
+          }
+          moreGroups->push_back(group);
+        }
+      } else if (auto* cv = dynamic_cast<Canvas*>(c)) {
+        anyCanvas = true;
+        if (!canvas && cv->Enabled()) canvas = cv;
+      } else if (auto* m = dynamic_cast<Mask*>(c)) {
+        if (!mask) mask = m;
+      } else if (auto* rm = dynamic_cast<RectMask2D*>(c)) {
+        if (!rectMask) rectMask = rm;
+      }
+    }
+  }
+};
+
+void ApplyGroup(WalkContext& ctx, CanvasGroup* g) {
+  if (!g->Enabled()) return;
+  if (g->IgnoreParentGroups()) {
+    ctx.alpha = g->Alpha();
+    ctx.blocks = g->BlocksRaycasts();
+    ctx.interactable = g->Interactable();
+  } else {
+    ctx.alpha *= g->Alpha();
+    ctx.blocks = ctx.blocks && g->BlocksRaycasts();
+    ctx.interactable = ctx.interactable && g->Interactable();
+  }
+}
+
 void Walk(SceneObject* o, size_t bi, WalkContext ctx, Canvas* sorting,
           std::vector<Batch>& batches) {
   if (!o->ActiveInHierarchy() || o->IsDestroyed()) return;
-  auto canvases = o->GetComponents<Canvas>();
-  Canvas* canvas = nullptr;
-  for (Canvas* c : canvases)
-    if (c->Enabled()) {
-      canvas = c;
-      break;
-    }
-  if (!canvases.empty() && !canvas) return;  // a disabled canvas hides what it holds
+  std::vector<Graphic*> graphicSpill;
+  std::vector<CanvasGroup*> groupSpill;
+  ObjectParts parts;
+  parts.Read(*o, graphicSpill, groupSpill);
+  Canvas* canvas = parts.canvas;
+  if (parts.anyCanvas && !canvas) return;  // a disabled canvas hides what it holds
   if (canvas && canvas != batches[bi].canvas) {
     if (canvas->OverrideSorting()) {
       bool overlay = batches[bi].overlay;
@@ -197,25 +269,16 @@ void Walk(SceneObject* o, size_t bi, WalkContext ctx, Canvas* sorting,
     }
     ctx.canvas = canvas;
   }
-  for (CanvasGroup* g : o->GetComponents<CanvasGroup>()) {
-    if (!g->Enabled()) continue;
-    if (g->IgnoreParentGroups()) {
-      ctx.alpha = g->Alpha();
-      ctx.blocks = g->BlocksRaycasts();
-      ctx.interactable = g->Interactable();
-    } else {
-      ctx.alpha *= g->Alpha();
-      ctx.blocks = ctx.blocks && g->BlocksRaycasts();
-      ctx.interactable = ctx.interactable && g->Interactable();
-    }
-  }
-  Mask* mask = o->GetComponent<Mask>();
+  for (size_t i = 0; i < parts.groupCount; ++i) ApplyGroup(ctx, parts.groups[i]);
+  if (parts.moreGroups)
+    for (CanvasGroup* g : *parts.moreGroups) ApplyGroup(ctx, g);
+  Mask* mask = parts.mask;
   if (mask && !mask->IsActiveAndEnabled()) mask = nullptr;
-  RectMask2D* rectMask = o->GetComponent<RectMask2D>();
+  RectMask2D* rectMask = parts.rectMask;
   if (rectMask && !rectMask->IsActiveAndEnabled()) rectMask = nullptr;
-  for (Graphic* g : o->GetComponents<Graphic>()) {
-    if (!g->IsActiveAndEnabled()) continue;
-    DrawItem item;
+  auto add = [&](Graphic* g) {
+    if (!g->IsActiveAndEnabled()) return;
+    DrawItem& item = batches[bi].items.emplace_back();
     item.graphic = g;
     item.canvas = ctx.canvas;
     item.sortingCanvas = sorting;
@@ -227,11 +290,13 @@ void Walk(SceneObject* o, size_t bi, WalkContext ctx, Canvas* sorting,
     item.hidden = mask && !mask->ShowMaskGraphic();
     item.clipped = ctx.clipped;
     item.clipRect = ctx.clip;
-    item.masks = ctx.masks;
-    batches[bi].items.push_back(std::move(item));
-  }
+    if (!ctx.masks.empty()) item.masks = ctx.masks;
+  };
+  for (size_t i = 0; i < parts.graphicCount; ++i) add(parts.graphics[i]);
+  if (parts.moreGraphics)
+    for (Graphic* g : *parts.moreGraphics) add(g);
   if (mask || rectMask) {
-    if (RectTransform* rt = o->GetComponent<RectTransform>()) {
+    if (RectTransform* rt = parts.rect) {
       Rect r = rt->WorldRect();
       ctx.clip = ctx.clipped ? Rect::Intersection(ctx.clip, r) : r;
       ctx.clipped = true;
@@ -243,24 +308,57 @@ void Walk(SceneObject* o, size_t bi, WalkContext ctx, Canvas* sorting,
 
 }  // namespace
 
-std::vector<DrawItem> UISystem::BuildDrawList() const {
+struct UISystem::DrawScratch {
   std::vector<Batch> batches;
-  for (Canvas* root : RootCanvases()) {
+  std::vector<Canvas*> roots;
+};
+
+std::vector<DrawItem> UISystem::BuildDrawList() const {
+  std::vector<DrawItem> out;
+  BuildDrawList(out);
+  return out;
+}
+
+void UISystem::BuildDrawList(std::vector<DrawItem>& out) const {
+  out.clear();
+  if (!scratch_) scratch_ = std::make_unique<DrawScratch>();
+  std::vector<Batch>& batches = scratch_->batches;
+  // Batches keep their item memory from one build to the next.
+  for (Batch& b : batches) b.items.clear();
+  size_t used = 0;
+  auto take = [&](Canvas* canvas, int order, bool overlay) {
+    if (used == batches.size()) batches.push_back({});
+    Batch& b = batches[used++];
+    b.canvas = canvas;
+    b.order = order;
+    b.overlay = overlay;
+    return used - 1;
+  };
+  // The roots the last update found, while they still hold; else found again.
+  const bool cached = rootsValid_ && structureVersion_ == world_.StructureVersion();
+  if (!cached) scratch_->roots = RootCanvases();
+  for (Canvas* root : cached ? roots_ : scratch_->roots) {
     bool overlay = root->GetRenderMode() == RenderMode::ScreenSpaceOverlay ||
                    (root->GetRenderMode() == RenderMode::ScreenSpaceCamera && !root->WorldCamera());
-    batches.push_back({root, root->SortingOrder(), overlay, {}});
+    take(root, root->SortingOrder(), overlay);
     WalkContext ctx;
     ctx.canvas = root;
-    Walk(root->Owner(), batches.size() - 1, ctx, root, batches);
+    // A walk may append batches (canvases that override their sorting) after the used part.
+    batches.resize(used);
+    Walk(root->Owner(), used - 1, ctx, root, batches);
+    used = batches.size();
   }
-  std::stable_sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) {
+  // Overlays last, then by sorting order, keeping hierarchy order among equals: a stable
+  // insertion sort of the few batches (no buffer to allocate).
+  auto before = [](const Batch& a, const Batch& b) {
     if (a.overlay != b.overlay) return !a.overlay;
     return a.order < b.order;
-  });
-  std::vector<DrawItem> out;
-  for (auto& b : batches)
-    for (auto& item : b.items) out.push_back(std::move(item));
-  return out;
+  };
+  for (size_t i = 1; i < used; ++i)
+    for (size_t j = i; j > 0 && before(batches[j], batches[j - 1]); --j)
+      std::swap(batches[j], batches[j - 1]);
+  for (size_t i = 0; i < used; ++i)
+    for (auto& item : batches[i].items) out.push_back(std::move(item));
 }
 
 }  // namespace engine

@@ -19,6 +19,7 @@
 // `Update` can also be called at any time (`Canvas::ForceUpdateCanvases`).
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -54,6 +55,7 @@ struct DrawItem {
 class UISystem {
  public:
   explicit UISystem(World& world);
+  ~UISystem();
   UISystem(const UISystem&) = delete;
   UISystem& operator=(const UISystem&) = delete;
 
@@ -62,6 +64,9 @@ class UISystem {
   void Update();
   // Every graphic under an enabled canvas, in draw order (first drawn first).
   std::vector<DrawItem> BuildDrawList() const;
+  // The same into `out` (emptied first), reusing its memory and the system's own, so that a
+  // list built again every frame allocates nothing.
+  void BuildDrawList(std::vector<DrawItem>& out) const;
   // Enabled root canvases in hierarchy order.
   std::vector<Canvas*> RootCanvases() const;
   // The first enabled event system.
@@ -94,6 +99,8 @@ class UISystem {
   uint64_t layoutVersion_ = 0;
   uint64_t structureVersion_ = ~uint64_t{0};
   bool updating_ = false;
+  struct DrawScratch;
+  mutable std::unique_ptr<DrawScratch> scratch_;
 };
 
 }  // namespace engine

@@ -5,6 +5,11 @@
 // board cards of each table group into buffers it keeps between calls; strengths within a rank
 // are computed only when asked. After the first analysis of a grid size neither
 // `AnalyzeBoard` nor `DistinctStrengthsFrom` allocates.
+//
+// On a board of one deck's cards the table's groups are ranked as a tree of shared first
+// cells (built once per table): each prefix of one to four cells gets its value state once
+// (poker/value_states.h), and each group one more read that gives its HandEvaluator strength,
+// which fixes the rank and the within-rank strength. Other boards take the card-by-card path.
 
 #include <array>
 #include <climits>
@@ -77,6 +82,29 @@ class GridSolver {
   void LogHistogram() const;
 
   std::shared_ptr<const VizoRevov::PathTable> table_;  // of the last analysis
+  // The usual boards' analysis: the tree of the table's groups, and per board the state of
+  // each prefix and the strength of each group.
+  struct PathTree {
+    // Prefixes of 1 to 4 cells: the prefix one cell shorter << 8 | the last cell.
+    std::array<std::vector<uint32_t>, 4> node;
+    std::vector<uint32_t> leaf;          // per group: its 4-cell prefix << 8 | its fifth cell
+    std::vector<uint32_t> leafGroup;     // per leaf: its group's place in the table
+    std::vector<uint32_t> placeOfGroup;  // per table group: its leaf
+  };
+  void AnalyzeUsualBoard();
+  void BuildTree();
+  void AddCounts(uint64_t low, uint64_t high);
+  static void CountAtLeast(const uint16_t* strengths, size_t n, const uint16_t* from,
+                           uint32_t* atLeast);
+  uint64_t CardMaskOf(const std::array<uint8_t, 5>& cells) const;
+  int DistinctUsualStrengthsFrom(PokerHand::Rank rank, uint64_t cardMask, int strength,
+                                 int limit) const;
+  std::shared_ptr<const VizoRevov::PathTable> treeTable_;  // the table the tree was built for
+  PathTree tree_;
+  std::array<std::vector<uint64_t>, 4> prefix_;
+  std::array<uint32_t, 256> cellCode_{};  // value index 0..12 | suit index << 4 | value bit << 8
+  std::vector<uint16_t> strengths_;       // per leaf of the tree: HandEvaluator strength
+  std::vector<uint8_t> present_;          // per HandEvaluator strength: 1 when a group has it
   // The within-rank strength of table group i (computed when asked: counting the board's
   // hands needs only their ranks).
   int StrengthAt(size_t i) const;

@@ -10,8 +10,34 @@
 
 #include <array>
 #include <bit>
+#include <utility>
+#include <vector>
 
 #include "games/vizorevov/hand.h"
+#include "poker/hand_evaluator.h"
+
+namespace VizoRevov {
+
+// What a HandEvaluator strength of five cards of one deck means on the grid: the strength fixes
+// the values and whether they share a suit, and so the rank and the within-rank strength.
+// Within a rank the within-rank strength never decreases as the evaluator's strength grows;
+// `place` numbers the distinct within-rank strengths in that order.
+struct GridStrengths {
+  std::array<PokerHand::Rank, TablePoker::HandEvaluator::kStrengthCount> rank{};
+  std::array<int, TablePoker::HandEvaluator::kStrengthCount> strength{};
+  std::array<uint16_t, TablePoker::HandEvaluator::kStrengthCount> place{};
+  std::array<uint16_t, 11> first{};  // the evaluator strengths of rank r: [first[r], first[r+1])
+  int places = 0;
+  // Runs of consecutive evaluator strengths with one grid strength: first, length.
+  std::vector<std::pair<uint16_t, uint16_t>> shared;
+
+  static const GridStrengths& Get();
+
+ private:
+  GridStrengths();
+};
+
+}  // namespace VizoRevov
 
 namespace VizoRevov::detail {
 

@@ -5,6 +5,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/data/enum_table.h"
 #include "engine/render/ui_animation.h"
+#include "engine/ui/selectable.h"
 #include "ui/audio/audio_names.h"
 #include "ui/localization/localization_manager.h"
 
@@ -28,7 +29,12 @@ void BonusRoundIntroController::Exit() {
 }
 
 void BonusRoundIntroController::SetStartInteractable(bool interactable) {
-  if (ButtonStateHandler* start = _startButtonHandler.Get()) start->SetInteractable(interactable);
+  ButtonStateHandler* start = _startButtonHandler.Get();
+  if (!start) return;
+  // A handler under a panel that has not been shown yet is not set up: reach its button.
+  engine::Button* button = start->TargetButton();
+  if (!button) button = start->Owner()->GetComponent<engine::Button>();
+  if (button) button->SetInteractable(interactable);
 }
 
 void BonusRoundIntroController::Fire(const std::string& trigger) {

@@ -86,6 +86,26 @@ void Database::Return(std::unique_ptr<SqlConnection> connection) {
   available_.notify_one();
 }
 
+void Database::RunTransaction(TransactionKind kind, const Work& work) {
+  Lease lease = Acquire();
+  try {
+    lease->Begin(kind);
+    work(*lease);
+    lease->Commit();
+  } catch (...) {
+    RollBackQuietly(*lease);
+    throw;
+  }
+}
+
+void Database::RollBackQuietly(SqlConnection& connection) {
+  if (!connection.Usable()) return;
+  try {
+    connection.Rollback();
+  } catch (const SqlError&) {
+  }
+}
+
 void Database::BackOff(int attempt) {
   // Jittered, growing waits so that writers that collided do not collide again in step.
   thread_local std::minstd_rand jitter(std::random_device{}());

@@ -11,6 +11,10 @@
 // - `Transact` runs a function inside a transaction and retries it when the engine reports a
 //   conflict between concurrent writers (SQLite busy after its time-out, PostgreSQL
 //   serialization failure or deadlock); any other error rolls back and propagates.
+// - SQLite takes one writer at a time: write transactions that wait for the writer's turn are
+//   run together, each in a savepoint of one transaction, and committed (synced to disk) once.
+//   Each function still succeeds or fails on its own; none returns before the commit. A
+//   function never starts another transaction.
 // - Errors are thrown as `SqlError`; the service turns them into an error answer.
 
 #include <chrono>
@@ -136,10 +140,17 @@ class Database {
   template <class F>
   auto Transact(TransactionKind kind, F&& fn) -> decltype(fn(std::declval<SqlConnection&>()));
 
+  using Work = std::function<void(SqlConnection&)>;
+
  protected:
   explicit Database(const DatabaseOptions& options) : options_(options) {}
   virtual std::unique_ptr<SqlConnection> Connect() = 0;
   const DatabaseOptions& Options() const { return options_; }
+  // One attempt: `work` in a transaction of its own, committed; the error propagates after a
+  // rollback. An engine may run write transactions otherwise (see the header comment).
+  virtual void RunTransaction(TransactionKind kind, const Work& work);
+  // Rolls back what the connection has open, when it still can.
+  static void RollBackQuietly(SqlConnection& connection);
 
  private:
   void Return(std::unique_ptr<SqlConnection> connection);
@@ -155,35 +166,19 @@ class Database {
 template <class F>
 auto Database::Transact(TransactionKind kind, F&& fn)
     -> decltype(fn(std::declval<SqlConnection&>())) {
+  using R = decltype(fn(std::declval<SqlConnection&>()));
   for (int attempt = 1;; ++attempt) {
-    Lease lease = Acquire();
     try {
-      lease->Begin(kind);
-      if constexpr (std::is_void_v<decltype(fn(*lease))>) {
-        fn(*lease);
-        lease->Commit();
+      if constexpr (std::is_void_v<R>) {
+        RunTransaction(kind, [&](SqlConnection& sql) { fn(sql); });
         return;
       } else {
-        auto result = fn(*lease);
-        lease->Commit();
-        return result;
+        std::optional<R> result;
+        RunTransaction(kind, [&](SqlConnection& sql) { result.emplace(fn(sql)); });
+        return std::move(*result);
       }
     } catch (const SqlError& e) {
-      if (lease->Usable()) {
-        try {
-          lease->Rollback();
-        } catch (const SqlError&) {
-        }
-      }
       if (e.Kind() != SqlErrorKind::Conflict || attempt >= options_.maxAttempts) throw;
-    } catch (...) {
-      if (lease->Usable()) {
-        try {
-          lease->Rollback();
-        } catch (const SqlError&) {
-        }
-      }
-      throw;
     }
     BackOff(attempt);
   }

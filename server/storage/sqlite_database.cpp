@@ -2,11 +2,14 @@
 // wait for the writer), synchronous FULL (a commit that returned survives a crash of the process
 // or the machine), write transactions that take the write lock at BEGIN so that two writers
 // never deadlock upgrading a read lock, taken in turn within the process and with a busy
-// time-out against other processes.
+// time-out against other processes. The writes of the process that wait for their turn are
+// committed together.
 
 #include <sqlite3.h>
 
 #include <cctype>
+#include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <unordered_map>
 
@@ -202,8 +205,79 @@ class SqliteDatabase final : public Database {
     return std::make_unique<SqliteConnection>(path_, Options(), writers_);
   }
 
+  // Write transactions waiting for the writer's turn go together: the first to find no group
+  // running leads one with every waiting write in it, each in a savepoint of its own, and
+  // commits once (one sync to disk for all). A write that fails rolls back to its savepoint and
+  // fails alone; a begin or commit that fails fails every write of the group.
+  void RunTransaction(TransactionKind kind, const Work& work) override {
+    if (kind != TransactionKind::Write) {
+      Database::RunTransaction(kind, work);
+      return;
+    }
+    Member self{&work, nullptr, false};
+    std::unique_lock lock(groupMutex_);
+    waiting_.push_back(&self);
+    while (!self.done) {
+      if (leading_) {
+        groupDone_.wait(lock);
+        continue;
+      }
+      leading_ = true;
+      std::vector<Member*> group;
+      group.swap(waiting_);
+      lock.unlock();
+      RunGroup(group);
+      lock.lock();
+      leading_ = false;
+      groupDone_.notify_all();
+    }
+    if (self.error) std::rethrow_exception(self.error);
+  }
+
  private:
+  struct Member {
+    const Work* work;
+    std::exception_ptr error;
+    bool done = false;
+  };
+
+  void RunGroup(const std::vector<Member*>& group) {
+    std::exception_ptr failed;
+    try {
+      Lease lease = Acquire();
+      try {
+        lease->Begin(TransactionKind::Write);
+        for (Member* m : group) {
+          lease->Execute("SAVEPOINT member");
+          try {
+            (*m->work)(*lease);
+            lease->Execute("RELEASE member");
+          } catch (...) {
+            m->error = std::current_exception();
+            lease->Execute("ROLLBACK TO member");
+            lease->Execute("RELEASE member");
+          }
+        }
+        lease->Commit();
+      } catch (...) {
+        RollBackQuietly(*lease);
+        throw;
+      }
+    } catch (...) {
+      failed = std::current_exception();
+    }
+    std::lock_guard lock(groupMutex_);
+    for (Member* m : group) {
+      if (failed && !m->error) m->error = failed;
+      m->done = true;
+    }
+  }
+
   std::string path_;
+  std::mutex groupMutex_;
+  std::condition_variable groupDone_;
+  std::vector<Member*> waiting_;
+  bool leading_ = false;
   // The file takes one writer at a time. Writers of this process wait their turn here rather
   // than in SQLite's busy handler, which polls with growing sleeps; the busy time-out still
   // covers writers of other processes.

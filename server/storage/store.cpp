@@ -247,11 +247,11 @@ void Store::AddSession(const std::string& accountId, const std::string& titleId,
 std::optional<SessionRecord> Store::FindSession(const std::string& ticketHash, int64_t now) {
   auto lease = db_.Acquire();
   SqlResult r = lease->Execute(
-      "SELECT account_id, title_id, expires_at FROM sessions"
-      " WHERE ticket_hash = $1 AND expires_at > $2",
+      "SELECT s.account_id, s.title_id, s.expires_at, a.clock_offset_ms FROM sessions s"
+      " JOIN accounts a ON a.id = s.account_id WHERE s.ticket_hash = $1 AND s.expires_at > $2",
       {ticketHash, now});
   if (r.rows.empty()) return std::nullopt;
-  return SessionRecord{ticketHash, r.rows[0].Text(0), r.rows[0].Text(1), r.rows[0].Int(2)};
+  return SessionRecord{ticketHash, r.rows[0].Text(0), r.rows[0].Text(1), r.rows[0].Int(2), r.rows[0].Int(3)};
 }
 
 void Store::DeleteSession(const std::string& ticketHash) {

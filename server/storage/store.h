@@ -1,7 +1,7 @@
 #pragma once
 // The service's data, written once on top of `Database` for both engines: titles, accounts and
-// their login links, sessions, player and title data, player events, rate-limit counters and the
-// account-recovery outbox.
+// their login links, sessions, player and title data, player events, rate-limit counters, the
+// account-recovery outbox, game logs and leaderboard scores.
 //
 // - Every method is one statement or one transaction; the store keeps no state of its own, so
 //   any number of server processes can share one database.
@@ -45,6 +45,7 @@ struct SessionRecord {
   std::string accountId;
   std::string titleId;
   int64_t expiresAt = 0;
+  int64_t clockOffsetMs = 0;  // the account's clock (see ClockOffset)
 };
 
 struct DataRecord {
@@ -61,6 +62,34 @@ struct OutboxRecord {
   std::string templateId;
   std::string payload;
   int64_t createdAt = 0;
+};
+
+// A game log the service accepted, ready to be stored.
+struct GameLogEntry {
+  std::string key;  // unique per account: a resent log carries the key it was first sent with
+  std::string gameType;
+  int64_t totalScore = 0;
+  std::string body;  // the log's text as the client sent it
+  // The leaderboards it counts on: statistic name and period key.
+  std::vector<std::pair<std::string, int64_t>> boards;
+};
+
+// A log the service refused, kept with the reason so that nothing a client sent is lost.
+struct RejectedGameLog {
+  std::string reason;
+  std::string body;
+};
+
+struct StoredGameLog {
+  int64_t playedAt = 0;
+  std::string body;
+};
+
+struct LeaderboardEntry {
+  std::string accountId;
+  std::optional<std::string> displayName;
+  int64_t position = 0;  // 0 for the best
+  int64_t score = 0;
 };
 
 class Store {
@@ -118,7 +147,7 @@ class Store {
   // A new session for the account, whose last login becomes `now`.
   void AddSession(const std::string& accountId, const std::string& titleId,
                   const NewSession& session, int64_t now);
-  // The session when it exists and has not expired at `now`.
+  // The session when it exists and has not expired at `now`, with its account's clock.
   std::optional<SessionRecord> FindSession(const std::string& ticketHash, int64_t now);
   void DeleteSession(const std::string& ticketHash);
   void DeleteSessionsOf(const std::string& accountId);
@@ -148,6 +177,30 @@ class Store {
   std::optional<std::string> ConsumeRecoveryToken(const std::string& tokenHash, int64_t now);
   // The newest mails of the title first.
   std::vector<OutboxRecord> Outbox(const std::string& titleId, int limit);
+
+  // --- game logs, leaderboards and the player's clock (store_games.cpp)
+  // The milliseconds the account's clock runs ahead of the service's (days skipped); 0 for an
+  // unknown account.
+  int64_t ClockOffset(const std::string& accountId);
+  // Moves the account's clock ahead by `ms`; the new offset, or absent for an unknown account.
+  std::optional<int64_t> AdvanceClock(const std::string& accountId, int64_t ms);
+  // In one transaction: stores the entries whose key the account has not used before (played at
+  // `playedAt`, in their order), raises the account's scores on their boards to the best of
+  // those new entries (an equal score keeps its earlier time), and keeps the rejected logs. The
+  // keys among `entries` must differ. Returns, per entry, whether it was new.
+  std::vector<bool> AddGameLogs(const std::string& accountId, const std::string& titleId,
+                                const std::vector<GameLogEntry>& entries, int64_t playedAt,
+                                const std::vector<RejectedGameLog>& rejected, int64_t now);
+  // The account's logs of the game, oldest first.
+  std::vector<StoredGameLog> GameLogsOf(const std::string& accountId, const std::string& gameType);
+  // The board's best entries: by score, then who reached it first.
+  std::vector<LeaderboardEntry> TopScores(const std::string& titleId, const std::string& statistic,
+                                          int64_t periodKey, int limit);
+  // At most `limit` entries around the account, in board order, with their positions. An
+  // account without an entry on the board is placed last, with a score of 0.
+  std::vector<LeaderboardEntry> ScoresAround(const std::string& titleId,
+                                             const std::string& statistic, int64_t periodKey,
+                                             const std::string& accountId, int limit);
 
   // Deletes expired sessions and recovery tokens and ended rate-limit windows.
   void PurgeExpired(int64_t now, int64_t rateWindowMs);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "backend/connection_fixture.h"
 #include "backend/wait_for.h"
 #include "data/local_cache.h"
 #include "data/persistent_data_storage.h"
@@ -16,168 +17,12 @@
 #include "engine/scene/temp_folder.h"
 #include "engine/text/guid.h"
 #include "framework/zj_debug.h"
-#include "server/embedded_server.h"
 #include "support/loopback_http_server.h"
-#include "support/test_database.h"
 #include "ui/localization/localization_manager.h"
 
-using testing_support::Engine;
-using testing_support::StepFor;
-using testing_support::StepUntil;
-using testing_support::TestDatabase;
+using namespace backend_test;
 
 namespace {
-
-constexpr const char* kDev = "DE7A1";
-constexpr const char* kQA = "0A7E5";
-constexpr const char* kProd = "9F2C4";
-constexpr const char* kProdF2P = "5A2B9";
-constexpr const char* kPrizes = R"({"Definitions":[],"PrizeAssignments":[]})";
-
-BackendSettings TestSettings(const std::string& url) {
-  BackendSettings s;
-  s.ServiceUrl = url;
-  s.DevTitleId = kDev;
-  s.QATitleId = kQA;
-  s.ProductionTitleId = kProd;
-  s.ProductionTitleIdF2P = kProdF2P;
-  s.EmailTemplateLocIdDev = kDev;
-  s.EmailTemplateLocIdQA = kQA;
-  s.EmailTemplateLocIdProd = kProdF2P;
-  s.RecoveryEmailTemplateIdDev = "DDDDDDDDDDDDDDDD";
-  s.RecoveryEmailTemplateIdQA = "AAAAAAAAAAAAAAAA";
-  s.RecoveryEmailTemplateIdProd = "0123456789ABCDEF";
-  s.WebUrls = {"https://de.example/{0}/?source={1}", "https://es.example/{0}/?source={1}",
-               "https://fr.example/{0}/?source={1}", "https://www.example/{0}/?source={1}"};
-  s.DefaultAffiliateCode = "12345678";
-  s.RequestTimeoutSeconds = 10.0f;
-  return s;
-}
-
-// The outcome of one asynchronous call, and how many callbacks it made.
-struct Outcome {
-  int callbacks = 0;
-  bool ok = false;
-  std::string text;
-  bool missingAccount = false;
-  int code = 0;
-  std::string accountId;
-};
-
-// A temporary persistent data folder: the preferences live there.
-class DataFolder {
- public:
-  DataFolder() {
-    engine::SetPersistentDataPath(folder_.path());
-    engine::Preferences::ResetDefault();
-  }
-  ~DataFolder() {
-    engine::Preferences::ResetDefault();
-    engine::SetPersistentDataPath("");
-  }
-
- private:
-  TempFolder folder_;
-};
-
-// Restores the build type a test changes.
-struct BuildTypeScope {
-  BuildType saved = LocalCache::BuildType;
-  explicit BuildTypeScope(BuildType type) { LocalCache::BuildType = type; }
-  ~BuildTypeScope() { LocalCache::BuildType = saved; }
-};
-
-class ConnectionTest : public ::testing::TestWithParam<Engine> {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(db_.Ok()) << db_.Error();
-    StartServer(db_.Url());
-    Reconnect();
-  }
-
-  void StartServer(const std::string& url) {
-    server::ServerSettings settings;
-    settings.database = url;
-    settings.titles = {{kDev, {}}, {kQA, {}}, {kProd, {{"PrizeDefinitions", kPrizes}}}, {kProdF2P, {}}};
-    settings.passwordCost = server::PasswordCost::Minimal();
-    std::string error;
-    server_ = server::EmbeddedServer::Start(settings, &error, [this] { return now_.load(); });
-    ASSERT_TRUE(server_) << error;
-  }
-
-  // A new connection component on the stored preferences, as at the next start of the app.
-  void Reconnect() {
-    if (object_) world_.DestroyImmediate(object_);
-    object_ = world_.CreateObject("Backend");
-    connection_ = object_->AddComponent<BackendConnection>();
-    connection_->UseSettings(TestSettings(server_->BaseUrl()));
-    connection_->NQInitialize();
-  }
-
-  // Steps until the call has answered, then a little longer to see that it answers once.
-  void Wait(Outcome& o) {
-    ASSERT_TRUE(StepUntil(world_, [&] { return o.callbacks > 0; }, 20.0)) << "no answer";
-    StepFor(world_, 0.05);
-    EXPECT_EQ(o.callbacks, 1);
-  }
-
-  Outcome Login() {
-    Outcome o;
-    connection_->CreateAccountOrLogin([&] { ++o.callbacks, o.ok = true; },
-                                      [&](const std::string& text) { ++o.callbacks, o.text = text; });
-    EXPECT_EQ(connection_->GetConnectionState(), DataBackendConnectionState::AttemptingToConnect);
-    Wait(o);
-    return o;
-  }
-
-  Outcome EmailLogin(const std::string& email, const std::string& password) {
-    Outcome o;
-    connection_->LoginWithEmail(
-        email, password, [&](const std::string& id) { ++o.callbacks, o.ok = true, o.accountId = id; },
-        [&](const std::string& text, bool missing) { ++o.callbacks, o.text = text, o.missingAccount = missing; });
-    Wait(o);
-    return o;
-  }
-
-  Outcome AddDetails(const std::string& name, const std::string& email, const std::string& password) {
-    Outcome o;
-    connection_->AddAccountDetails(name, email, password, [&] { ++o.callbacks, o.ok = true; },
-                                   [&](const std::string& text) { ++o.callbacks, o.text = text; });
-    Wait(o);
-    return o;
-  }
-
-  Outcome Recover(const std::string& email) {
-    Outcome o;
-    connection_->SendAccountRecoveryEmail(email, [&] { ++o.callbacks, o.ok = true; },
-                                          [&](int code) { ++o.callbacks, o.code = code; });
-    Wait(o);
-    return o;
-  }
-
-  // Runs a call with (onSuccess, onFailure(text)).
-  template <class F>
-  Outcome Call(F&& start) {
-    Outcome o;
-    start([&] { ++o.callbacks, o.ok = true; }, [&](const std::string& text) { ++o.callbacks, o.text = text; });
-    Wait(o);
-    return o;
-  }
-
-  int64_t Count(const std::string& sql, std::vector<server::SqlParam> params = {}) {
-    return server_->Data().Db().Acquire()->Execute(sql, params).rows.at(0).Int(0);
-  }
-
-  engine::Preferences& Prefs() { return engine::Preferences::Default(); }
-
-  TestDatabase db_{GetParam()};
-  std::atomic<int64_t> now_{server::SystemClockMs()};
-  std::unique_ptr<server::EmbeddedServer> server_;
-  DataFolder folder_;
-  engine::World world_;  // after the server: its requests end before the server stops
-  engine::SceneObject* object_ = nullptr;
-  BackendConnection* connection_ = nullptr;
-};
 
 TEST_P(ConnectionTest, DeviceLoginEmailLoginDetailsAndLogoutEndToEnd) {
   // First start: the production title of the build, a new device account.
@@ -434,28 +279,22 @@ TEST_P(ConnectionTest, AFailedDeviceLoginReportsNameAndMessage) {
   EXPECT_FALSE(Prefs().HasKey(BackendConnection::DeviceIdKey));  // nothing stored for a failed login
 }
 
-TEST_P(ConnectionTest, OperationsTheServiceDoesNotOfferYetFailInALaterFrame) {
+// The prize data comes with the prizes; the operator's account service with the operator pages.
+TEST_P(ConnectionTest, OperationsTheServiceDoesNotOfferYetFailInALaterFrameAndKeepTheSession) {
   ASSERT_TRUE(Login().ok);
-  std::vector<Outcome> outcomes(6);
-  auto ok = [](Outcome& o) { return [&o](auto&&...) { ++o.callbacks, o.ok = true; }; };
-  auto fail = [](Outcome& o) { return [&o](const std::string& t) { ++o.callbacks, o.text = t; }; };
-  connection_->SubmitGameResult({"{}"}, ok(outcomes[0]), fail(outcomes[0]));
-  connection_->RetrieveTopRecords("board", 3, ok(outcomes[1]), fail(outcomes[1]));
-  connection_->RetrieveProximalRecords("board", ok(outcomes[2]), fail(outcomes[2]), 5);
-  connection_->GetStatsData({}, ok(outcomes[3]), fail(outcomes[3]));
-  connection_->GetPrizingData(ok(outcomes[4]), fail(outcomes[4]));
-  connection_->SkipDays(1, ok(outcomes[5]), fail(outcomes[5]));
-  Outcome info, claim;
-  connection_->GetVardelUserInfo("ip", "t", "s", "w", ok(info), [&](PrizingErrorCodes c) { ++info.callbacks, info.code = static_cast<int>(c); });
-  connection_->ClaimPrizeRequest(0, "p", "ip", "t", "s", "w", ok(claim), [&](PrizingErrorCodes c) { ++claim.callbacks, claim.code = static_cast<int>(c); });
-  for (Outcome& o : outcomes) EXPECT_EQ(o.callbacks, 0);
-  for (Outcome& o : outcomes) Wait(o);
-  for (Outcome& o : outcomes) {
-    EXPECT_FALSE(o.ok);
-    EXPECT_EQ(o.text.rfind("NotAvailable ", 0), 0u) << o.text;
-  }
+  Outcome prizes, info, claim;
+  connection_->GetPrizingData([&](auto&&...) { ++prizes.callbacks, prizes.ok = true; },
+                              [&](const std::string& t) { ++prizes.callbacks, prizes.text = t; });
+  connection_->GetVardelUserInfo("203.0.113.7", "t", "s", "w", [&](auto&&...) { ++info.callbacks, info.ok = true; },
+                                 [&](PrizingErrorCodes c) { ++info.callbacks, info.code = static_cast<int>(c); });
+  connection_->ClaimPrizeRequest(0, "prize_1", "203.0.113.7", "t", "s", "w",
+                                 [&](auto&&...) { ++claim.callbacks, claim.ok = true; },
+                                 [&](PrizingErrorCodes c) { ++claim.callbacks, claim.code = static_cast<int>(c); });
+  EXPECT_EQ(prizes.callbacks + info.callbacks + claim.callbacks, 0);
+  Wait(prizes);
   Wait(info);
   Wait(claim);
+  EXPECT_EQ(prizes.text.rfind("NotAvailable ", 0), 0u) << prizes.text;
   EXPECT_EQ(info.code, static_cast<int>(PrizingErrorCodes::BackendGetUserInfoError));
   EXPECT_EQ(claim.code, static_cast<int>(PrizingErrorCodes::BackendClaimPrizeError));
   EXPECT_EQ(connection_->GetConnectionState(), DataBackendConnectionState::Connected);

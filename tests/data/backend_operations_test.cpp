@@ -154,19 +154,24 @@ TEST_F(OperationsFixture, EachOperationsGuardForwardsAnswersAtOnceOrAsksWithAPop
   LocalCache::BuildType = BuildType::RealPrizing;
 }
 
-TEST_F(OperationsFixture, StatisticsAndSkipDaysFailuresDropTheConnection) {
+TEST_F(OperationsFixture, OfflineStatisticsAndSkipDaysDropTheConnectionARefusalDoesNot) {
   MinigameDataBase* stats = world.CreateObject("Stats")->AddComponent<MinigameDataBase>();
   Enter(Situation::Offline);
   hub->SkipDays(1, {}, {});
   EXPECT_EQ(backend.state, State::NotConnected);
+  Enter(Situation::Offline);
+  hub->GetStatsData(stats, {}, NoteText("stats offline"));
+  EXPECT_EQ(backend.state, State::NotConnected);
+  EXPECT_EQ(journal, Strings{"stats offline: Network Not Reachable"});
 
+  // The back end answered with a failure: opening the statistics keeps the session (the back
+  // end drops it itself when its request did not get through).
   Enter(Situation::LoggedIn);
   backend.Script(BackendOp::GetStatsData, FakeAnswer::Failure("script error"));
   hub->GetStatsData(stats, {}, NoteText("stats failed"));
-  EXPECT_TRUE(hub->IsLoggedIn());
   pump.Frames(1);
   EXPECT_EQ(journal, Strings{"stats failed: script error"});
-  EXPECT_FALSE(hub->IsLoggedIn()) << "until the next login";
+  EXPECT_TRUE(hub->IsLoggedIn());
 }
 
 TEST_F(OperationsFixture, TheProfileLanguageFlagFollowsEachOutcome) {

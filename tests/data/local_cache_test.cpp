@@ -13,7 +13,9 @@ using GameType = MiniGames::GameType;
 
 namespace {
 
-class TinyStats : public StatsDataBase {};
+class TinyStats : public StatsDataBase {
+  std::string GetHighScore() const override { return "0"; }
+};
 
 class TinyLog : public GameLogBase {
  public:

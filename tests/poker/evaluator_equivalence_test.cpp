@@ -6,11 +6,13 @@
 #include "engine/core/random.h"
 #include "poker/hand_evaluator.h"
 #include "poker/table.h"
+#include "poker/value_states.h"
 
 using TablePoker::Card;
 using TablePoker::Hand;
 using TablePoker::HandEvaluator;
 using TablePoker::Table;
+using TablePoker::ValueStates;
 
 namespace {
 
@@ -132,4 +134,74 @@ TEST(SevenCardCategories, AllSetsCountAsKnown) {
   const std::array<long, 10> expected = {23294460, 58627800, 31433400, 6461620, 6180020,
                                          4047644,  3473184,  224848,   37260,   4324};
   EXPECT_EQ(counts, expected);
+}
+
+// The value-state walks: every set once, in lexicographic order, with the evaluator's strength.
+template <size_t N>
+void ExpectWalkAgrees(long expectedSets) {
+  const HandEvaluator& ev = HandEvaluator::Get();
+  std::array<uint8_t, N> previous{};
+  long sets = 0;
+  auto check = [&](HandEvaluator::Strength s, const std::array<uint8_t, N>& codes) {
+    ASSERT_TRUE(sets == 0 || previous < codes) << "set " << sets << " out of order";
+    for (size_t i = 1; i < N; ++i) ASSERT_LT(codes[i - 1], codes[i]);
+    ASSERT_EQ(s, ev.Evaluate(codes.data(), static_cast<int>(N))) << "set " << sets;
+    previous = codes;
+    ++sets;
+  };
+  if constexpr (N == 5)
+    ValueStates::Get().ForEachFiveCardSet(check);
+  else
+    ValueStates::Get().ForEachSevenCardSet(check);
+  EXPECT_EQ(sets, expectedSets);
+}
+
+TEST(ValueStateWalk, EveryFiveCardSetInOrderWithTheEvaluatorsStrength) {
+  ExpectWalkAgrees<5>(2598960);
+}
+
+TEST(ValueStateWalk, EverySevenCardSetInOrderWithTheEvaluatorsStrength) {
+  ExpectWalkAgrees<7>(133784560);
+}
+
+// The walks without codes (their fast branch) give the published category totals.
+TEST(ValueStateWalk, CategoryTotalsWithoutCodes) {
+  const HandEvaluator& ev = HandEvaluator::Get();
+  for (int cards : {5, 7}) {
+    std::array<long, 10> counts{};
+    auto count = [&](HandEvaluator::Strength s) { ++counts[static_cast<int>(ev.Category(s))]; };
+    if (cards == 5)
+      ValueStates::Get().ForEachFiveCardSet(count);
+    else
+      ValueStates::Get().ForEachSevenCardSet(count);
+    const std::array<long, 10> expected =
+        cards == 5
+            ? std::array<long, 10>{1302540, 1098240, 123552, 54912, 10200, 5108, 3744, 624, 36, 4}
+            : std::array<long, 10>{23294460, 58627800, 31433400, 6461620, 6180020,
+                                   4047644,  3473184,  224848,   37260,   4324};
+    EXPECT_EQ(counts, expected) << cards << " cards";
+  }
+}
+
+// The batch call against one set at a time: random sets, sets crowded into one or two suits
+// (flushes in many lanes), and lengths that leave a partial block.
+TEST(EvaluateMany, AgreesWithOneSetAtATime) {
+  const HandEvaluator& ev = HandEvaluator::Get();
+  engine::Random random(0xBA7C4000u);
+  const std::vector<uint8_t> all = AllCodes();
+  std::vector<uint8_t> twoSuits;
+  for (int c = 0; c < 26; ++c) twoSuits.push_back(static_cast<uint8_t>(c));
+  for (size_t length :
+       {size_t{0}, size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{4099}, size_t{200000}}) {
+    std::vector<std::array<uint8_t, 7>> hands(length);
+    for (size_t i = 0; i < length; ++i) hands[i] = Draw(random, i % 3 == 0 ? twoSuits : all);
+    std::vector<HandEvaluator::Strength> batch(length + 1, 0xFFFF), single(length);
+    ev.EvaluateMany(hands, batch.data());
+    ev.EvaluateManyOneByOne(hands, single.data());
+    for (size_t i = 0; i < length; ++i) {
+      ASSERT_EQ(single[i], ev.Evaluate7(hands[i].data()));
+      ASSERT_EQ(batch[i], single[i]) << "set " << i << " of " << length;
+    }
+    EXPECT_EQ(batch[length], 0xFFFF);  // nothing written past the end
+  }
 }

@@ -103,14 +103,15 @@ struct IntroFixture : PanelFixture {
   IntroFixture() {
     engine::SceneObject* root = world.CreateObject("Intro");
     root->SetActive(false);
-    world.CreateObject("Content", root);
+    engine::SceneObject* content = world.CreateObject("Content", root);
     animator = root->AddComponent<engine::Animator>(BonusRoundIntroController::DefaultAnimatorController());
     intro = root->AddComponent<BonusRoundIntroController>();
     intro->_animator = animator;
     intro->_instructionsTextKey = "bonus";
     instructions = world.CreateObject("Instructions", root)->AddComponent<engine::Label>();
     intro->_instructionsTextLabel = instructions;
-    engine::SceneObject* button = world.CreateObject("Start", root);
+    // Inside the content, which the animation shows: the handler is not set up before that.
+    engine::SceneObject* button = world.CreateObject("Start", content);
     start = button->AddComponent<engine::Button>();
     intro->_startButtonHandler = button->AddComponent<ButtonStateHandler>();
     start->onClick.AddListener([this] { intro->Exit(); });

@@ -107,6 +107,13 @@ const std::vector<std::pair<std::string, server::Service::Access>> kEndpoints = 
     {"POST /v1/player-data/get", server::Service::Access::Session},
     {"POST /v1/title-data/get", server::Service::Access::Session},
     {"POST /v1/events", server::Service::Access::Session},
+    {"POST /v1/scripts/OnMinigameComplete", server::Service::Access::Session},
+    {"POST /v1/scripts/GetStats", server::Service::Access::Session},
+    {"POST /v1/scripts/SkipDays", server::Service::Access::Session},
+    {"POST /v1/scripts/GetVardelUserInfo", server::Service::Access::Session},
+    {"POST /v1/scripts/ClaimPrizeRequest", server::Service::Access::Session},
+    {"POST /v1/leaderboards/top", server::Service::Access::Session},
+    {"POST /v1/leaderboards/around-player", server::Service::Access::Session},
 };
 
 TEST_P(ApiTest, EverySessionEndpointRefusesCallsWithoutAValidTicket) {
@@ -139,6 +146,13 @@ TEST_P(ApiTest, EverySessionEndpointRefusesCallsWithoutAValidTicket) {
       {"/v1/player-data/get", {{"Keys", {"LevelProgress"}}}},
       {"/v1/title-data/get", {{"Keys", {"PrizeDefinitions"}}}},
       {"/v1/events", {{"EventName", "game_finished"}}},
+      {"/v1/scripts/OnMinigameComplete", {{"Parameter", {"{}"}}}},
+      {"/v1/scripts/GetStats", {{"Parameter", {{"GameType", "VizoRevov"}}}}},
+      {"/v1/scripts/SkipDays", {{"Parameter", {{"DaysToSkip", 1}}}}},
+      {"/v1/scripts/GetVardelUserInfo", {{"Parameter", Json::object()}}},
+      {"/v1/scripts/ClaimPrizeRequest", {{"Parameter", {{"PrizeIndex", 0}, {"PrizeId", "p"}}}}},
+      {"/v1/leaderboards/top", {{"StatisticName", "VizoRevov_Daily"}, {"MaxResultsCount", 3}}},
+      {"/v1/leaderboards/around-player", {{"StatisticName", "VizoRevov_Daily"}, {"MaxResultsCount", 3}}},
   };
   for (const auto& [route, access] : kEndpoints) {
     if (access != server::Service::Access::Session) continue;

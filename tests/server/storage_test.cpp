@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <set>
+#include <stdexcept>
 #include <thread>
 
 #include "server/storage/database.h"
@@ -131,6 +132,36 @@ TEST_P(StorageTest, AFailedTransactionLeavesNothingBehind) {
     ADD_FAILURE() << "a second row with the same key was accepted";
   } catch (const SqlError& e) {
     EXPECT_EQ(e.Kind(), SqlErrorKind::UniqueViolation);
+  }
+}
+
+// Writers that arrive together (SQLite commits them together): each one's work stands or falls
+// on its own, and each caller hears its own outcome.
+TEST_P(StorageTest, ConcurrentWritesSucceedOrFailEachOnItsOwn) {
+  constexpr int kWriters = 32;
+  std::vector<int> outcome(kWriters, -1);  // 1 committed, 0 failed
+  std::vector<std::thread> writers;
+  for (int w = 0; w < kWriters; ++w)
+    writers.emplace_back([&, w] {
+      const std::string id = "T" + std::to_string(w);
+      try {
+        int64_t inserted = db_->Transact(TransactionKind::Write, [&](SqlConnection& sql) {
+          sql.Execute("INSERT INTO titles (id, created_at) VALUES ($1, $2)", {id, int64_t{w}});
+          // Every third one fails after it wrote: a duplicate key, or an error of its own.
+          if (w % 3 == 1) sql.Execute("INSERT INTO titles (id, created_at) VALUES ($1, 0)", {id});
+          if (w % 3 == 2 && w % 2 == 0) throw std::runtime_error("refused");
+          return int64_t{w};
+        });
+        outcome[static_cast<size_t>(w)] = inserted == w ? 1 : -2;
+      } catch (const std::exception&) {
+        outcome[static_cast<size_t>(w)] = 0;
+      }
+    });
+  for (std::thread& t : writers) t.join();
+  for (int w = 0; w < kWriters; ++w) {
+    const bool fails = w % 3 == 1 || (w % 3 == 2 && w % 2 == 0);
+    EXPECT_EQ(outcome[static_cast<size_t>(w)], fails ? 0 : 1) << w;
+    EXPECT_EQ(store_->TitleExists("T" + std::to_string(w)), !fails) << w;
   }
 }
 

@@ -83,7 +83,7 @@ SettingsToggle* AddSwitchRow(engine::SceneObject* parent, const char* name, cons
   title->GetRectTransform()->SetAnchors({0, 0}, {1, 1});
   title->GetRectTransform()->SetPivot({0, 0.5f});
   title->GetRectTransform()->SetOffsetMin({40, 0});
-  title->GetRectTransform()->SetOffsetMax({-320, 0});
+  title->GetRectTransform()->SetOffsetMax({-400, 0});
   title->SetAlignment(engine::HorizontalAlignment::Left, engine::VerticalAlignment::Middle);
   title->SetColor(Theme(ColorPaletteLookups::BodyPrimary));
   title->SetRaycastTarget(false);
@@ -91,9 +91,12 @@ SettingsToggle* AddSwitchRow(engine::SceneObject* parent, const char* name, cons
   title->SetAutoSizing(true);
   title->SetFontSizeRange(28, 44);
 
-  engine::Label* state = engine::CreateLabel(row, "State", "", 36);
-  engine::PlaceRect(state->GetRectTransform(), {1, 0.5f}, {1, 0.5f}, {-210, 0}, {110, 80},
+  engine::Label* state = engine::CreateLabel(row, "State", "", 34);
+  engine::PlaceRect(state->GetRectTransform(), {1, 0.5f}, {1, 0.5f}, {-206, 0}, {190, 80},
                     {1, 0.5f});
+  state->SetWordWrapping(false);
+  state->SetAutoSizing(true);
+  state->SetFontSizeRange(22, 34);
   state->SetAlignment(engine::HorizontalAlignment::Right, engine::VerticalAlignment::Middle);
   state->SetStyle(engine::kFontStyleBold);
   state->SetRaycastTarget(false);
@@ -151,7 +154,7 @@ engine::SceneObject* BuildSettingsPopup(engine::World& world, engine::SceneObjec
 
   engine::Image* frame = engine::CreateImage(root, "Frame", Theme(ColorPaletteLookups::Border));
   frame->SetSprite("panel_40");
-  engine::PlaceRect(frame->GetRectTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 1080});
+  engine::PlaceRect(frame->GetRectTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 1010});
   engine::Image* fill = engine::CreateImage(frame->Owner(), "Fill", Theme(ColorPaletteLookups::PanelFill));
   fill->SetSprite("panel_34");
   engine::PlaceRect(fill->GetRectTransform(), {0, 0}, {1, 1}, {0, 0}, {-12, -12});

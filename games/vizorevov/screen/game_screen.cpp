@@ -197,14 +197,13 @@ struct Build {
 void BuildBackground(Build& b) {
   Image* felt = Picture(b.root, "Background", Color(0.035f, 0.22f, 0.16f, 1));
   felt->GetRectTransform()->Stretch();
-  // A pool of lighter felt where the cards lie, fading into the darker edges.
-  const float sizes[] = {1900, 1500, 1150};
-  const float alphas[] = {0.35f, 0.35f, 0.4f};
-  for (int i = 0; i < 3; ++i) {
-    Image* light = Picture(felt->Owner(), "Light", WithAlpha(Color(0.07f, 0.36f, 0.26f, 1), alphas[i]),
+  // A pool of lighter felt where the cards lie, fading into the darker edges in fine steps.
+  constexpr int kSteps = 14;
+  for (int i = 0; i < kSteps; ++i) {
+    const float size = 2300 - 105.0f * static_cast<float>(i);
+    Image* light = Picture(felt->Owner(), "Light", WithAlpha(Color(0.08f, 0.38f, 0.27f, 1), 0.085f),
                            "circle");
-    Top(light->GetRectTransform(), 0, kBoardTop + kBoardSize / 2 - sizes[i] / 2,
-        {sizes[i] * 0.85f, sizes[i]});
+    Top(light->GetRectTransform(), 0, kBoardTop + kBoardSize / 2 - size / 2, {size * 0.8f, size});
   }
 }
 
@@ -344,11 +343,11 @@ GridBoardPopupDriver* BuildPopups(Build& b, SceneObject* board) {
                               Theme(P::InGameBonus), true);
   Top(streak->GetRectTransform(), 0, 16, {520, 44});
   Label* base = Words(modifier, "Base", "0", 88, Color::White(), true, HorizontalAlignment::Right);
-  Centre(base->GetRectTransform(), -120, -26, {300, 110});
+  Centre(base->GetRectTransform(), -165, -26, {270, 110});
   Label* sign = Words(modifier, "Sign", "\xC3\x97", 70, Theme(P::BodySecondary), true);
-  Centre(sign->GetRectTransform(), 40, -26, {70, 110});
+  Centre(sign->GetRectTransform(), 15, -26, {80, 110});
   Label* times = Words(modifier, "Multiplier", "", 88, Theme(P::Points), true, HorizontalAlignment::Left);
-  Centre(times->GetRectTransform(), 170, -26, {220, 110});
+  Centre(times->GetRectTransform(), 175, -26, {220, 110});
   sums->_baseScores = {base};
   sums->_signs = {sign};
   sums->_modifiers = {times};
@@ -365,12 +364,12 @@ GridBoardPopupDriver* BuildPopups(Build& b, SceneObject* board) {
   Label* up = FittedWords(timesUp, "Text", Text("vizorevov_popup_times_up"), 100, Color::White(), true);
   Centre(up->GetRectTransform(), 0, 0, {700, 150});
 
-  // The bonus round's ribbon along the board's top edge.
+  // The bonus round's ribbon across the board's bottom edge.
   SceneObject* ribbon = Banner(layer, "BonusHand", WithAlpha(Theme(P::BannerColorPositive), 1),
-                               kGridSize / 2 + 10, {640, 84});
-  Label* beat = FittedWords(ribbon, "HandToBeat", Text("vizorevov_hand_to_beat"), 44,
+                               -(kBoardSize / 2), {600, 66});
+  Label* beat = FittedWords(ribbon, "HandToBeat", Text("vizorevov_hand_to_beat"), 40,
                             Theme(P::InGameBonus), true);
-  Centre(beat->GetRectTransform(), 0, 0, {600, 70});
+  Centre(beat->GetRectTransform(), 0, 0, {560, 56});
   beat->Owner()->AddComponent<HandToBeatHelper>();
 
   driver->_popupObjects = {{Style::HandValue, value}, {Style::Modifier, modifier},
@@ -513,7 +512,7 @@ HandLegendController* BuildLegend(Build& b) {
   Label* bonusTitle = FittedWords(badge->Owner(), "Title", Text("vizorevov_bonus_title"), 44,
                                   Theme(P::Title), true);
   Top(bonusTitle->GetRectTransform(), 0, 30, {340, 60});
-  Label* percent = FittedWords(badge->Owner(), "Percent", "", 140, Theme(P::InGameBonus), true);
+  Label* percent = FittedWords(badge->Owner(), "Percent", "\xE2\x80\x93", 140, Theme(P::InGameBonus), true);
   Top(percent->GetRectTransform(), 0, 96, {360, 180});
   Label* beat = FittedWords(bonusLegend, "HandToBeat", Text("vizorevov_hand_to_beat"), 40,
                             Theme(P::InGameBonus), true);
@@ -580,7 +579,7 @@ SceneObject* BuildGameScreen(engine::World& world, SceneObject* parent) {
   // The board: a felt frame, the background the pointer may cross, the grid and the line.
   SceneObject* board = engine::CreateUIObject(world, "Board", root);
   Top(RectOf(board), 0, kBoardTop, {kBoardSize, kBoardSize});
-  Image* frame = RimmedPanel(board, "Frame", Color(0.03f, 0.17f, 0.12f, 0.9f), 44);
+  Image* frame = RimmedPanel(board, "Frame", Color(0.025f, 0.17f, 0.12f, 1), 44);
   frame->GetRectTransform()->Stretch();
   Image* background = engine::CreateImage(board, "GameBoardBackground", Color(0, 0, 0, 0));
   Centre(background->GetRectTransform(), 0, 0, {kBoardSize - 24, kBoardSize - 24});

@@ -40,6 +40,11 @@ TEST_F(ServiceFixture, ServesEveryTitleOfTheShippedSettingsOnLoopbackAndKeepsIts
   testing_support::ApiClient client(service->Url());
   auto again = client.Post("/v1/titles/" + settings.ProductionTitleId + "/login/custom-id", {{"CustomId", "pc-1"}});
   EXPECT_EQ(again.body["AccountId"], account);
+
+  // Skipping days is there in a debug build only.
+  auto skip = client.Post("/v1/scripts/SkipDays", {{"Parameter", {{"DaysToSkip", 1}}}},
+                          again.body["SessionTicket"].get<std::string>());
+  EXPECT_EQ(skip.status, TRAINER_DEBUG_TOOLS ? 200 : 403) << skip.raw;
 }
 
 TEST_F(ServiceFixture, AFolderItCannotWriteLeavesTheAppOffline) {

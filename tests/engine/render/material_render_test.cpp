@@ -125,8 +125,13 @@ TEST_F(MaterialRender, MaterialInstanceIsCopiedOnceAndSetMaterialDropsIt) {
   engine::Snapshot shot = Draw();
   EXPECT_TRUE(Near(shot.AtScreenPoint(50, 100), {0, 0, 255}));
   EXPECT_TRUE(Near(shot.AtScreenPoint(150, 100), {255, 255, 255}));
+  // Setting a material drops the instance: the next one is a fresh copy of the shared material
+  // (its address may be the freed one's, so compare what it holds and what is drawn).
   a->SetMaterial(shared);
-  EXPECT_NE(&a->MaterialInstance(), &mine);
+  EXPECT_TRUE(Near(Draw().AtScreenPoint(50, 100), {255, 255, 255}));
+  Material& fresh = a->MaterialInstance();
+  EXPECT_NE(&fresh, shared.get());
+  EXPECT_EQ(fresh.GetColor("_Color"), shared->GetColor("_Color"));
 }
 
 TEST(MaterialParams, SettersKeepTheHonouredValues) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/world.h"
+#include "engine/ui/input.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/screen.h"
 #include "engine/ui/ui_builder.h"
@@ -41,6 +42,44 @@ TEST(FrameAllocations, SteadyFramesAndMovedImagesAllocateNothing) {
   }
   EXPECT_EQ(AllocationCount() - before, 0u);
   EXPECT_EQ(engine::UISystem::Of(world).LayoutRebuildCount(), rebuilds);
+}
+
+// The event system hit-tests the hovering mouse and every held pointer in every frame, over the
+// whole draw list: with the pointer held and moving over a screen of images and labels, that
+// allocates nothing either.
+TEST(FrameAllocations, HitTestsOfAMovingPointerAllocateNothing) {
+  engine::Screen::ResetToDefaults();
+  engine::World world;
+  engine::EventSystem* events = nullptr;
+  {
+    engine::ConstructionScope scope(world);
+    events = engine::CreateEventSystem(world);
+    engine::CanvasParts canvas = engine::CreateCanvas(world, "Canvas");
+    engine::SceneObject* grid = engine::CreateUIObject(world, "Grid", canvas.object);
+    engine::UiRect(grid)->Stretch();
+    auto* layout = grid->AddComponent<engine::GridLayoutGroup>();
+    layout->SetCellSize({100, 100});
+    for (int i = 0; i < 40; ++i) {
+      engine::Image* cell = engine::CreateImage(grid, "Cell");
+      engine::CreateImage(cell->Owner(), "Face")->SetRaycastTarget(false);
+      engine::CreateLabel(cell->Owner(), "Name", std::to_string(i), 20)->SetRaycastTarget(false);
+    }
+  }
+  engine::InputState& input = engine::InputState::Of(world);
+  input.PointerDown(engine::kMouseLeft, {20, 1850});
+  for (int i = 0; i < 3; ++i) {  // the input queues grow to their size
+    input.PointerMove(engine::kMouseLeft, {20, 1850});
+    world.Step(1.0f / 60);
+  }
+  const uint64_t before = AllocationCount();
+  for (int i = 0; i < 30; ++i) {
+    // Within one cell, a drag under way (no enter or exit to send).
+    input.PointerMove(engine::kMouseLeft, {20.0f + 2 * static_cast<float>(i), 1850});
+    world.Step(1.0f / 60);
+  }
+  EXPECT_EQ(AllocationCount() - before, 0u);
+  EXPECT_EQ(events->GetPointerEventData(engine::kMouseLeft).CurrentRaycastObject()->Name(), "Cell")
+      << "the hit tests still find the cells";
 }
 
 }  // namespace

@@ -32,11 +32,11 @@ struct ScreenFixture : ::testing::Test {
   VizoRevovScreen::ScreenParts parts;
   std::vector<std::shared_ptr<VizoRevov::GameLog>> logs;
 
-  ScreenFixture() {
+  explicit ScreenFixture(SupportedLocales locale = SupportedLocales::English) {
     engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
     engine::Screen::SetSize(1080, 1920);
     engine::AudioToolkit::Instance().ClearPlayLog();
-    game = std::make_unique<StandaloneGame>(world);
+    game = std::make_unique<StandaloneGame>(world, locale);
     world.Step(0);
   }
   ~ScreenFixture() override { engine::Screen::ResetToDefaults(); }

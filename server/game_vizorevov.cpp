@@ -1,0 +1,159 @@
+// Vizo Revov: its log's members and its statistics answer.
+
+#include <algorithm>
+#include <cmath>
+
+#include "server/game_stats.h"
+
+namespace server::games {
+namespace {
+
+using namespace stats;
+using Kind = MemberRule::Kind;
+
+constexpr int64_t kMaxScore = 10'000'000;
+constexpr int64_t kMaxHands = 1000;  // far more than a timed game allows
+constexpr size_t kHandRanks = 10;    // high card .. royal flush
+constexpr size_t kHandSize = 5;
+
+std::string Relations(const Json& log) {
+  const int64_t hands = Int(log, "NumHandsPlayed");
+  const int64_t graded = Int(log, "NumNutsHands") + Int(log, "NumHighHands") +
+                         Int(log, "NumMediumHands") + Int(log, "NumLowHands");
+  if (graded > hands) return "the nut, high, medium and low hands are more than NumHandsPlayed";
+  int64_t ranked = 0;
+  for (size_t r = 0; r < kHandRanks; ++r) ranked += Entry(log, "HandRankHistogram", r);
+  if (ranked != hands) return "HandRankHistogram does not add up to NumHandsPlayed";
+  if (Int(log, "StreakLength") > hands) return "StreakLength is longer than NumHandsPlayed";
+  if (Int(log, "BestHandScore") > Int(log, "TotalScore"))
+    return "BestHandScore is more than TotalScore";
+  const bool none = Entry(log, "BestHandCardValues", 0) == -1;
+  for (size_t c = 0; c < kHandSize; ++c) {
+    const bool noValue = Entry(log, "BestHandCardValues", c) == -1;
+    const bool noSuit = Entry(log, "BestHandCardSuits", c) == -1;
+    if (noValue != none || noSuit != none)
+      return "the best hand must have five cards, each with a value and a suit, or none";
+  }
+  return "";
+}
+
+// The score before the bonus hand, which earned BonusStatus × 10 % of it, rounded as the game
+// rounds its points (single precision, halves to even). The log holds only the total.
+int64_t ScoreBeforeBonus(int64_t total, int64_t bonusStatus) {
+  if (bonusStatus <= 0) return total;
+  const float percent = 10.0f * static_cast<float>(bonusStatus);
+  const int64_t guess = std::llround(static_cast<double>(total) / (1.0 + percent / 100.0));
+  for (int64_t before = std::max<int64_t>(0, guess - 2); before <= guess + 2; ++before) {
+    const int64_t bonus =
+        static_cast<int64_t>(std::nearbyint(percent * 0.01f * static_cast<float>(before)));
+    if (before + bonus == total) return before;
+  }
+  return guess;
+}
+
+// The histogram's ranks 1 (pair) to 9 (royal flush) as the totals and the day lists name them.
+constexpr const char* kAllTimeRanks[] = {
+    "AllTimePair",         "AllTimeNumTwoPairs",   "AllTimeNumThreeOfKind",
+    "AllTimeNumStraights", "AllTimeNumFlushes",    "AllTimeNumFullHouse",
+    "AllTimeFourOfKind",   "AllTimeStraightFlush", "AllTimeRoyalFlush"};
+constexpr const char* kDayRanks[] = {"Pair",       "TwoPairs",      "ThreeOfKind",
+                                     "Straight",   "Flush",         "FullHouse",
+                                     "FourOfKind", "StraightFlush", "RoyalFlush"};
+
+Json Statistics(const std::vector<PlayedLog>& logs, int64_t now) {
+  const Totals t(logs, now);
+  const auto of = [](const char* member) { return Totals::Of(member); };
+  const auto rank = [](size_t r) { return Totals::Of("HandRankHistogram", r); };
+  Json allTime = {
+      {"AllTimeGamesPlayed", Int32(t.Games())},
+      {"AllTimeHighestScore", Int32(t.Max(of("TotalScore")))},
+      {"AllTimeTotalPoints", Int32(t.Sum(of("TotalScore")))},
+      {"AllTimeTotalPointsBeforeBonus", Int32(t.Sum([](const Json& log) {
+         return ScoreBeforeBonus(Int(log, "TotalScore"), Int(log, "BonusStatus"));
+       }))},
+      {"AllTimeLongestStreak", Int32(t.Max(of("StreakLength")))},
+      {"AllTimeAverageStreak", t.Mean(of("StreakLength"))},
+      {"RecentStreak", logs.empty() ? 0 : Int32(Int(logs.back().log, "StreakLength"))},
+      {"AllTimeHighestHand", Int32(t.Max(of("BestHandScore")))},
+      {"AllTimeNumHandsPlayed", Int32(t.Sum(of("NumHandsPlayed")))},
+  };
+  for (size_t r = 1; r < kHandRanks; ++r) allTime[kAllTimeRanks[r - 1]] = Int32(t.Sum(rank(r)));
+  allTime["AllTimeNumBonus"] =
+      Int32(t.Sum([](const Json& log) { return Int(log, "BonusStatus") > 0 ? 1 : 0; }));
+  allTime["AllTimeAverageBonus"] = t.Mean(of("BonusStatus"));
+  allTime["AllTimeNumNutHandsPlayed"] = Int32(t.Sum(of("NumNutsHands")));
+  allTime["AllTimeNumHighHandsPlayed"] = Int32(t.Sum(of("NumHighHands")));
+  allTime["AllTimeNumMediumHandsPlayed"] = Int32(t.Sum(of("NumMediumHands")));
+  allTime["AllTimeNumLowHandsPlayed"] = Int32(t.Sum(of("NumLowHands")));
+
+  const auto recent = Last(logs, kHistoryGames);
+  Json history = {{"Scores", Json::array()},         {"GamesTimes", TimesOf(recent)},
+                  {"BestHandScores", Json::array()}, {"Nuts", Json::array()},
+                  {"NumberOfHands", Json::array()},  {"Streaks", Json::array()},
+                  {"Bonus", Json::array()},          {"BestHandValues", Json::array()},
+                  {"BestHandSuits", Json::array()}};
+  for (const PlayedLog& p : recent) {
+    history["Scores"].push_back(static_cast<double>(Int(p.log, "TotalScore")));
+    history["BestHandScores"].push_back(static_cast<double>(Int(p.log, "BestHandScore")));
+    history["Nuts"].push_back(static_cast<double>(Int(p.log, "NumNutsHands")));
+    history["NumberOfHands"].push_back(static_cast<double>(Int(p.log, "NumHandsPlayed")));
+    history["Streaks"].push_back(static_cast<double>(Int(p.log, "StreakLength")));
+    history["Bonus"].push_back(static_cast<double>(Int(p.log, "BonusStatus")));
+    for (size_t c = 0; c < kHandSize; ++c) {
+      history["BestHandValues"].push_back(Entry(p.log, "BestHandCardValues", c));
+      history["BestHandSuits"].push_back(Entry(p.log, "BestHandCardSuits", c));
+    }
+  }
+
+  Json days = {
+      {"GamesPlayed", t.DayGames()},
+      {"AverageScores", t.DayMeans(of("TotalScore"))},
+      {"HighScores", t.DayHighs(of("TotalScore"))},
+      {"NutsHands", t.DaySums(of("NumNutsHands"))},
+      {"HighHands", t.DaySums(of("NumHighHands"))},
+      {"MediumHands", t.DaySums(of("NumMediumHands"))},
+      {"LowHands", t.DaySums(of("NumLowHands"))},
+      {"HighStreaks", t.DayHighs(of("StreakLength"))},
+      {"AverageStreak", t.DayMeans(of("StreakLength"))},
+  };
+  for (size_t r = 1; r < kHandRanks; ++r) days[kDayRanks[r - 1]] = t.DaySums(rank(r));
+  days["HandsPlayed"] = t.DaySums(of("NumHandsPlayed"));
+  return Json{{"VizoRevovAllTime", allTime},
+              {"VizoRevovHistory", history},
+              {"VizoRevovLastThirtyDays", days},
+              {"VizoRevovLastTwelveMonths", TwelveMonths(logs, now)},
+              {"VizoRevovRecentGames", RecentScores(logs)}};
+}
+
+}  // namespace
+
+const GameRules& VizoRevovRules() {
+  static const GameRules rules{
+      "VizoRevov",
+      {
+          {"BonusStatus", Kind::Int, 0, 3},
+          {"StreakLength", Kind::Int, 0, kMaxHands},
+          {"NumHandsPlayed", Kind::Int, 0, kMaxHands},
+          {"NumNutsHands", Kind::Int, 0, kMaxHands},
+          {"NumHighHands", Kind::Int, 0, kMaxHands},
+          {"NumMediumHands", Kind::Int, 0, kMaxHands},
+          {"NumLowHands", Kind::Int, 0, kMaxHands},
+          {"HandRankHistogram", Kind::IntList, 0, kMaxHands, kHandRanks},
+          {"BestHandScore", Kind::Int, 0, kMaxScore},
+          {"BestHandCardValues",
+           Kind::IntList,
+           0,
+           0,
+           kHandSize,
+           {-1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}},
+          // Suits as character codes: 'c', 'd', 'h', 's'; -1 for no card.
+          {"BestHandCardSuits", Kind::IntList, 0, 0, kHandSize, {-1, 'c', 'd', 'h', 's'}},
+      },
+      kMaxScore,
+      Relations,
+      Statistics,
+  };
+  return rules;
+}
+
+}  // namespace server::games

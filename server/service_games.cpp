@@ -1,0 +1,208 @@
+// The server scripts the app runs ("OnMinigameComplete", "GetStats", "SkipDays",
+// "GetVardelUserInfo", "ClaimPrizeRequest") and the leaderboards: always those of the session's
+// account and title. docs/server.md describes the requests and answers.
+
+#include <cstdio>
+#include <set>
+
+#include "server/game_logs.h"
+#include "server/game_time.h"
+#include "server/rules.h"
+#include "server/service.h"
+
+namespace server {
+namespace {
+
+using Call = Service::Call;
+using Result = Service::Result;
+using games::Period;
+
+constexpr size_t kMaxLogsPerBatch = 100;
+constexpr int64_t kMaxDaysToSkip = 366;
+constexpr int64_t kMaxLeaderboardEntries = 100;
+
+// A script's answer: its result and the lines it logged for the caller.
+Json ScriptAnswer(Json result, const std::vector<std::string>& logs = {}) {
+  return Json{{"Result", std::move(result)}, {"Logs", logs}};
+}
+
+// The script's parameter object, read by `read`; its faults are named "Parameter.<member>".
+template <class F>
+bool ReadParameter(Call& call, F&& read) {
+  const Json* parameter = call.reader.Object("Parameter");
+  if (!parameter) return false;
+  RequestReader inner(*parameter);
+  read(inner);
+  call.reader.Absorb("Parameter", inner);
+  return call.reader.Ok();
+}
+
+// The player's clock: the service's time plus the days the player skipped.
+int64_t PlayerNow(const Call& call) { return call.now + call.session->clockOffsetMs; }
+
+RequestReader::TextRule CookieText() {
+  RequestReader::TextRule rule;
+  rule.minLength = 0;
+  rule.maxLength = 4096;
+  rule.check = [](std::string_view text) -> std::string {
+    for (unsigned char c : text)
+      if (c < 0x20 || c == 0x7f) return "must not hold control characters";
+    return "";
+  };
+  return rule;
+}
+
+Result OnMinigameComplete(Service& service, Call& call) {
+  RequestReader& reader = call.reader;
+  auto parameter = call.body.find("Parameter");
+  if (parameter == call.body.end() || !parameter->is_array() || parameter->empty() ||
+      parameter->size() > kMaxLogsPerBatch) {
+    reader.Fault("Parameter", "Parameter must be a list of 1 to " + std::to_string(kMaxLogsPerBatch) +
+                                  " game logs.");
+    return reader.Error();
+  }
+  std::vector<GameLogEntry> entries;
+  std::vector<RejectedGameLog> rejected;
+  std::set<std::string> keys;
+  Json skipped = Json::array();
+  std::vector<std::string> lines;
+  int64_t repeated = 0;  // the same key twice in the batch
+  for (size_t i = 0; i < parameter->size(); ++i) {
+    const Json& entry = (*parameter)[i];
+    games::CheckedLog checked = games::CheckGameLog(entry);
+    const std::string text = entry.is_string() ? entry.get<std::string>() : DumpJson(entry);
+    if (!checked.game) {
+      rejected.push_back({checked.fault, text});
+      skipped.push_back({{"Index", i}, {"LogKey", checked.key.empty() ? Json() : Json(checked.key)},
+                         {"Reason", checked.fault}});
+      lines.push_back("Skipped game log " + std::to_string(i) + ": " + checked.fault);
+      std::fprintf(stderr, "trainer-server: account %s: game log %zu skipped: %s\n",
+                   call.session->accountId.c_str(), i, checked.fault.c_str());
+      continue;
+    }
+    if (!keys.insert(checked.key).second) {
+      ++repeated;
+      continue;
+    }
+    entries.push_back({checked.key, checked.game->gameType, checked.totalScore, text, {}});
+  }
+  const int64_t playedAt = PlayerNow(call);
+  for (GameLogEntry& e : entries)
+    for (Period period : {Period::Daily, Period::Weekly, Period::AllTime})
+      e.boards.emplace_back(games::LeaderboardName(*games::FindGame(e.gameType), period),
+                            games::PeriodKey(period, playedAt));
+  std::vector<bool> added = service.Data().AddGameLogs(call.session->accountId, call.session->titleId,
+                                                       entries, playedAt, rejected, call.now);
+  int64_t accepted = 0;
+  for (bool a : added) accepted += a ? 1 : 0;
+  const int64_t already = static_cast<int64_t>(entries.size()) - accepted + repeated;
+  lines.insert(lines.begin(), "Recorded " + std::to_string(accepted) + " game log(s); " +
+                                  std::to_string(already) + " already recorded; " +
+                                  std::to_string(skipped.size()) + " skipped.");
+  return ScriptAnswer({{"Accepted", accepted}, {"AlreadyRecorded", already}, {"Skipped", skipped}},
+                      lines);
+}
+
+Result GetStats(Service& service, Call& call) {
+  std::optional<std::string> gameType;
+  if (!ReadParameter(call, [&](RequestReader& p) {
+        gameType = p.Text("GameType", rules::DataKey());
+        if (gameType && !games::FindGame(*gameType))
+          p.Fault("GameType", "GameType must be VizoRevov, ZudorovodIviz or VuzOvIzIver.");
+      }))
+    return call.reader.Error();
+  const games::GameRules* game = games::FindGame(*gameType);
+  const int64_t now = PlayerNow(call);
+  std::vector<games::PlayedLog> played;
+  for (StoredGameLog& stored : service.Data().GameLogsOf(call.session->accountId, game->gameType)) {
+    Json log = Json::parse(stored.body, nullptr, false);
+    if (log.is_object()) played.push_back({stored.playedAt, std::move(log)});
+  }
+  return ScriptAnswer(game->statistics(played, now));
+}
+
+Result SkipDays(Service& service, Call& call) {
+  if (!service.Settings().allowSkipDays)
+    return ApiError{ApiErrorCode::NotAllowed,
+                    "Skipping days is a debug feature that this service does not allow.", {}};
+  std::optional<int64_t> days;
+  if (!ReadParameter(call, [&](RequestReader& p) { days = p.Integer("DaysToSkip", 1, kMaxDaysToSkip); }))
+    return call.reader.Error();
+  std::optional<int64_t> offset =
+      service.Data().AdvanceClock(call.session->accountId, *days * game_time::kDayMs);
+  if (!offset)
+    return ApiError{ApiErrorCode::NotAuthenticated, "This session's account no longer exists.", {}};
+  return ScriptAnswer({{"DaysSkipped", *days}, {"TotalDaysSkipped", *offset / game_time::kDayMs}},
+                      {"The player's clock runs " + std::to_string(*offset / game_time::kDayMs) +
+                       " day(s) ahead."});
+}
+
+// The operator's account service comes with the operator pages; until then both scripts check
+// their parameter and answer that they are not available.
+Result OperatorScript(Call& call, bool claim) {
+  const RequestReader::TextRule cookie = CookieText();
+  if (!ReadParameter(call, [&](RequestReader& p) {
+        if (claim) {
+          p.Integer("PrizeIndex", 0, 1000);
+          p.Text("PrizeId", rules::DataKey());
+        }
+        p.OptionalText("IpAddress", cookie, "");
+        p.OptionalText("Token", cookie, "");
+        p.OptionalText("Signature", cookie, "");
+        p.OptionalText("WebId", cookie, "");
+      }))
+    return call.reader.Error();
+  return ApiError{ApiErrorCode::NotAvailable,
+                  "The operator's account service is not available on this server yet.", {}};
+}
+
+enum class Around { Top, Player };
+
+Result Leaderboard(Service& service, Call& call, Around around) {
+  RequestReader& reader = call.reader;
+  auto name = reader.Text("StatisticName", rules::DataKey());
+  auto count = reader.Integer("MaxResultsCount", 1, kMaxLeaderboardEntries);
+  std::optional<games::Board> board;
+  if (name) {
+    board = games::FindBoard(*name);
+    if (!board) reader.Fault("StatisticName", "StatisticName must be a leaderboard of a game, as VizoRevov_Daily.");
+  }
+  if (!reader.Ok()) return reader.Error();
+  const int64_t key = games::PeriodKey(board->period, PlayerNow(call));
+  const int limit = static_cast<int>(*count);
+  std::vector<LeaderboardEntry> entries =
+      around == Around::Top
+          ? service.Data().TopScores(call.session->titleId, *name, key, limit)
+          : service.Data().ScoresAround(call.session->titleId, *name, key, call.session->accountId, limit);
+  Json list = Json::array();
+  for (const LeaderboardEntry& e : entries)
+    list.push_back({{"DisplayName", e.displayName ? Json(*e.displayName) : Json()},
+                    {"Position", e.position},
+                    {"StatValue", e.score},
+                    {"Id", e.accountId}});
+  return Json{{"Leaderboard", list}};
+}
+
+}  // namespace
+
+void AddGameRoutes(Service& service) {
+  using Access = Service::Access;
+  Service* s = &service;
+  // A batch of 100 logs of up to 8 KiB each.
+  service.AddRoute("POST", "/v1/scripts/OnMinigameComplete", Access::Session, 1024 * 1024,
+                   [s](Call& call) { return OnMinigameComplete(*s, call); });
+  service.AddRoute("POST", "/v1/scripts/GetStats", Access::Session, 0,
+                   [s](Call& call) { return GetStats(*s, call); });
+  service.AddRoute("POST", "/v1/scripts/SkipDays", Access::Session, 0,
+                   [s](Call& call) { return SkipDays(*s, call); });
+  service.AddRoute("POST", "/v1/scripts/GetVardelUserInfo", Access::Session, 0,
+                   [](Call& call) { return OperatorScript(call, false); });
+  service.AddRoute("POST", "/v1/scripts/ClaimPrizeRequest", Access::Session, 0,
+                   [](Call& call) { return OperatorScript(call, true); });
+  service.AddRoute("POST", "/v1/leaderboards/top", Access::Session, 0,
+                   [s](Call& call) { return Leaderboard(*s, call, Around::Top); });
+  service.AddRoute("POST", "/v1/leaderboards/around-player", Access::Session, 0,
+                   [s](Call& call) { return Leaderboard(*s, call, Around::Player); });
+}
+
+}  // namespace server

@@ -1,0 +1,210 @@
+// Game logs, leaderboard scores and the player's clock (see store.h).
+
+#include <algorithm>
+#include <map>
+
+#include "server/storage/store.h"
+
+namespace server {
+namespace {
+
+// Board order: the higher score first, then the one reached first, then the account id (so that
+// every entry has a place of its own).
+constexpr const char* kBoard = "s.title_id = $1 AND s.statistic = $2 AND s.period_key = $3";
+
+std::vector<LeaderboardEntry> ReadEntries(const SqlResult& result) {
+  std::vector<LeaderboardEntry> out;
+  out.reserve(result.rows.size());
+  for (const SqlRow& row : result.rows)
+    out.push_back({row.Text(0), row.OptionalText(1), 0, row.Int(2)});
+  return out;
+}
+
+// "INSERT ... VALUES ($1, ...), ($8, ...) ..." for `rows` rows of `columns` values each.
+std::string MultiRowValues(size_t rows, size_t columns) {
+  std::string sql;
+  size_t n = 1;
+  for (size_t r = 0; r < rows; ++r) {
+    sql += r ? ", (" : "(";
+    for (size_t c = 0; c < columns; ++c) sql += (c ? ", $" : "$") + std::to_string(n++);
+    sql += ")";
+  }
+  return sql;
+}
+
+}  // namespace
+
+int64_t Store::ClockOffset(const std::string& accountId) {
+  auto lease = db_.Acquire();
+  SqlResult r = lease->Execute("SELECT clock_offset_ms FROM accounts WHERE id = $1", {accountId});
+  return r.rows.empty() ? 0 : r.rows[0].Int(0);
+}
+
+std::optional<int64_t> Store::AdvanceClock(const std::string& accountId, int64_t ms) {
+  return db_.Transact(TransactionKind::Write, [&](SqlConnection& sql) -> std::optional<int64_t> {
+    SqlResult r = sql.Execute(
+        "UPDATE accounts SET clock_offset_ms = clock_offset_ms + $2 WHERE id = $1"
+        " RETURNING clock_offset_ms",
+        {accountId, ms});
+    if (r.rows.empty()) return std::nullopt;
+    return r.rows[0].Int(0);
+  });
+}
+
+std::vector<bool> Store::AddGameLogs(const std::string& accountId, const std::string& titleId,
+                                     const std::vector<GameLogEntry>& entries, int64_t playedAt,
+                                     const std::vector<RejectedGameLog>& rejected, int64_t now) {
+  constexpr size_t kColumns = 6;
+  std::vector<SqlParam> params;
+  params.reserve(entries.size() * kColumns);
+  for (const GameLogEntry& e : entries)
+    params.insert(params.end(), {accountId, e.key, e.gameType, playedAt, e.totalScore, e.body});
+  // One statement: the rows get their ids in the entries' order.
+  const std::string insert =
+      "INSERT INTO game_logs (account_id, log_key, game_type, played_at, total_score, body)"
+      " VALUES " + MultiRowValues(entries.size(), kColumns) +
+      " ON CONFLICT (account_id, log_key) DO NOTHING RETURNING log_key";
+  return db_.Transact(TransactionKind::Write, [&](SqlConnection& sql) {
+    std::vector<bool> added(entries.size(), false);
+    if (!entries.empty()) {
+      SqlResult inserted = sql.Execute(insert, params);
+      std::map<std::string, size_t> byKey;
+      for (size_t i = 0; i < entries.size(); ++i) byKey.emplace(entries[i].key, i);
+      for (const SqlRow& row : inserted.rows)
+        if (auto it = byKey.find(row.Text(0)); it != byKey.end()) added[it->second] = true;
+    }
+    // One write per board: the best new score on it.
+    std::map<std::pair<std::string, int64_t>, int64_t> best;
+    for (size_t i = 0; i < entries.size(); ++i) {
+      if (!added[i]) continue;
+      for (const auto& board : entries[i].boards) {
+        auto [it, fresh] = best.emplace(board, entries[i].totalScore);
+        if (!fresh) it->second = std::max(it->second, entries[i].totalScore);
+      }
+    }
+    for (const auto& [board, score] : best)
+      sql.Execute(
+          "INSERT INTO leaderboard_scores"
+          " (title_id, statistic, period_key, account_id, score, reached_at)"
+          " VALUES ($1, $2, $3, $4, $5, $6)"
+          " ON CONFLICT (title_id, statistic, period_key, account_id) DO UPDATE"
+          " SET score = excluded.score, reached_at = excluded.reached_at"
+          " WHERE excluded.score > leaderboard_scores.score",
+          {titleId, board.first, board.second, accountId, score, now});
+    for (const RejectedGameLog& r : rejected)
+      sql.Execute(
+          "INSERT INTO rejected_game_logs (account_id, received_at, reason, body)"
+          " VALUES ($1, $2, $3, $4)",
+          {accountId, now, r.reason, r.body});
+    return added;
+  });
+}
+
+std::vector<StoredGameLog> Store::GameLogsOf(const std::string& accountId,
+                                             const std::string& gameType) {
+  auto lease = db_.Acquire();
+  SqlResult r = lease->Execute(
+      "SELECT played_at, body FROM game_logs WHERE account_id = $1 AND game_type = $2 ORDER BY id",
+      {accountId, gameType});
+  std::vector<StoredGameLog> out;
+  out.reserve(r.rows.size());
+  for (const SqlRow& row : r.rows) out.push_back({row.Int(0), row.Text(1)});
+  return out;
+}
+
+std::vector<LeaderboardEntry> Store::TopScores(const std::string& titleId,
+                                               const std::string& statistic, int64_t periodKey,
+                                               int limit) {
+  auto lease = db_.Acquire();
+  std::vector<LeaderboardEntry> out = ReadEntries(lease->Execute(
+      std::string("SELECT s.account_id, a.display_name, s.score FROM leaderboard_scores s"
+                  " JOIN accounts a ON a.id = s.account_id WHERE ") +
+          kBoard + " ORDER BY s.score DESC, s.reached_at, s.account_id LIMIT $4",
+      {titleId, statistic, periodKey, int64_t{limit}}));
+  for (size_t i = 0; i < out.size(); ++i) out[i].position = static_cast<int64_t>(i);
+  return out;
+}
+
+std::vector<LeaderboardEntry> Store::ScoresAround(const std::string& titleId,
+                                                  const std::string& statistic,
+                                                  int64_t periodKey,
+                                                  const std::string& accountId, int limit) {
+  if (limit <= 0) return {};
+  const std::string columns =
+      "SELECT s.account_id, a.display_name, s.score FROM leaderboard_scores s"
+      " JOIN accounts a ON a.id = s.account_id WHERE ";
+  const int64_t others = limit - 1;
+  // One read transaction, so that the rank and the neighbours come from one state of the board.
+  return db_.Transact(TransactionKind::Read, [&](SqlConnection& sql) {
+    SqlResult own = sql.Execute(
+        "SELECT a.display_name, s.score, s.reached_at FROM accounts a LEFT JOIN leaderboard_scores s"
+        " ON s.account_id = a.id AND s.title_id = $1 AND s.statistic = $2 AND s.period_key = $3"
+        " WHERE a.id = $4",
+        {titleId, statistic, periodKey, accountId});
+    LeaderboardEntry self{accountId, std::nullopt, 0, 0};
+    if (!own.rows.empty()) self.displayName = own.rows[0].OptionalText(0);
+    std::vector<LeaderboardEntry> above, below;
+    if (own.rows.empty() || own.rows[0].IsNull(1)) {
+      SqlResult count = sql.Execute(
+          std::string("SELECT COUNT(*) FROM leaderboard_scores s WHERE ") + kBoard,
+          {titleId, statistic, periodKey});
+      self.position = count.rows.at(0).Int(0);
+      above = ReadEntries(sql.Execute(
+          columns + kBoard + " ORDER BY s.score, s.reached_at DESC, s.account_id DESC LIMIT $4",
+          {titleId, statistic, periodKey, others}));
+    } else {
+      const int64_t score = own.rows[0].Int(1);
+      const int64_t reachedAt = own.rows[0].Int(2);
+      self.score = score;
+      // Each condition is one range of the board's index: the entries with a higher (lower)
+      // score, and those with the same score placed before (after) the account's.
+      const std::string higher = " AND s.score > $4", lower = " AND s.score < $4";
+      const std::string tiedBefore =
+          " AND s.score = $4 AND (s.reached_at < $5 OR (s.reached_at = $5 AND s.account_id < $6))";
+      const std::string tiedAfter =
+          " AND s.score = $4 AND (s.reached_at > $5 OR (s.reached_at = $5 AND s.account_id > $6))";
+      SqlResult rank = sql.Execute(
+          std::string("SELECT (SELECT COUNT(*) FROM leaderboard_scores s WHERE ") + kBoard + higher +
+              ") + (SELECT COUNT(*) FROM leaderboard_scores s WHERE " + kBoard + tiedBefore + ")",
+          {titleId, statistic, periodKey, score, reachedAt, accountId});
+      self.position = rank.rows.at(0).Int(0);
+      // The nearest first: the tied entries, then the range beyond them.
+      auto nearest = [&](const std::string& tied, const char* tiedOrder, const std::string& range,
+                         const char* rangeOrder) {
+        std::vector<LeaderboardEntry> out = ReadEntries(sql.Execute(
+            columns + kBoard + tied + " ORDER BY " + tiedOrder + " LIMIT $7",
+            {titleId, statistic, periodKey, score, reachedAt, accountId, others}));
+        const int64_t more = others - static_cast<int64_t>(out.size());
+        if (more > 0) {
+          std::vector<LeaderboardEntry> beyond = ReadEntries(sql.Execute(
+              columns + kBoard + range + " ORDER BY " + rangeOrder + " LIMIT $5",
+              {titleId, statistic, periodKey, score, more}));
+          out.insert(out.end(), beyond.begin(), beyond.end());
+        }
+        return out;
+      };
+      above = nearest(tiedBefore, "s.reached_at DESC, s.account_id DESC", higher,
+                      "s.score, s.reached_at DESC, s.account_id DESC");
+      below = nearest(tiedAfter, "s.reached_at, s.account_id", lower,
+                      "s.score DESC, s.reached_at, s.account_id");
+    }
+    // The account in the middle where both sides have enough; the other side fills the rest.
+    int64_t wantAbove = std::min<int64_t>(static_cast<int64_t>(above.size()), others / 2);
+    int64_t wantBelow = std::min<int64_t>(static_cast<int64_t>(below.size()), others - wantAbove);
+    wantAbove = std::min<int64_t>(static_cast<int64_t>(above.size()), others - wantBelow);
+    std::vector<LeaderboardEntry> out;
+    out.reserve(static_cast<size_t>(wantAbove + 1 + wantBelow));
+    for (int64_t i = wantAbove - 1; i >= 0; --i) {
+      out.push_back(above[static_cast<size_t>(i)]);
+      out.back().position = self.position - 1 - i;
+    }
+    out.push_back(self);
+    for (int64_t i = 0; i < wantBelow; ++i) {
+      out.push_back(below[static_cast<size_t>(i)]);
+      out.back().position = self.position + 1 + i;
+    }
+    return out;
+  });
+}
+
+}  // namespace server

@@ -1,0 +1,500 @@
+// Game logs, statistics answers, leaderboards and the player's clock over the HTTP API, on
+// SQLite and on PostgreSQL.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include "server/embedded_server.h"
+#include "server/service.h"
+#include "support/api_client.h"
+#include "support/test_database.h"
+
+using server::EmbeddedServer;
+using server::ServerSettings;
+using testing_support::ApiAnswer;
+using testing_support::ApiClient;
+using testing_support::Engine;
+using testing_support::Json;
+using testing_support::TestDatabase;
+
+namespace {
+
+constexpr const char* kTitle = "5A2B9";
+constexpr int64_t kHour = 60LL * 60 * 1000;
+constexpr int64_t kDay = 24 * kHour;
+// Saturday 7 March 2026, 23:30 UTC.
+constexpr int64_t kSaturdayLate = 1772926200000;
+
+Json Boards(const std::string& game) {
+  return Json::array({{{"Name", "Daily"}, {"ID", game + "_Daily"}, {"ResetPeriod", 0}},
+                      {{"Name", "Weekly"}, {"ID", game + "_Weekly"}, {"ResetPeriod", 1}},
+                      {{"Name", "All Time"}, {"ID", game + "_AllTime"}, {"ResetPeriod", 2}}});
+}
+
+// A Vizo Revov log as the game writes it (members in its order), with a key as the queue adds.
+struct VrLog {
+  int score = 1500;
+  int bonus = 0;
+  int streak = 2;
+  int hands = 5;
+  int nuts = 1, high = 1, medium = 1, low = 1;
+  std::array<int, 10> ranks = {0, 2, 1, 1, 0, 1, 0, 0, 0, 0};
+  int best = 0;
+  std::array<int, 5> values = {13, 13, 13, 13, 2};
+  std::array<int, 5> suits = {'c', 'd', 'h', 's', 'c'};
+  std::string key;
+
+  Json ToJson() const {
+    Json log = {{"BonusStatus", bonus},   {"StreakLength", streak}, {"NumHandsPlayed", hands},
+                {"NumNutsHands", nuts},   {"NumHighHands", high},   {"NumMediumHands", medium},
+                {"NumLowHands", low},     {"HandRankHistogram", ranks}, {"BestHandScore", best},
+                {"BestHandCardValues", values}, {"BestHandCardSuits", suits}, {"TotalScore", score},
+                {"GameType", "VizoRevov"}, {"RunType", nullptr}, {"Leaderboards", Boards("VizoRevov")}};
+    if (!key.empty()) log["LogKey"] = key;
+    return log;
+  }
+  std::string Text() const { return ToJson().dump(); }
+};
+
+struct ZiLog {
+  int score = 700;
+  int choices = 12, choiceWins = 8, outcomeWins = 6, choiceStreak = 4, outcomeStreak = 3;
+  int great = 2, nice = 1, lightning = 2, choose = 7, rate = 7;
+  int weak = 1, good = 2, strong = 1;
+  std::array<int, 10> ranks = {0, 2, 1, 0, 1, 0, 0, 0, 0, 0};
+  std::string key;
+
+  std::string Text() const {
+    Json log = {{"NumChoices", choices},
+                {"NumChoiceWins", choiceWins},
+                {"NumOutcomeWins", outcomeWins},
+                {"NumChoiceStreaks", choiceStreak},
+                {"NumOutcomeStreaks", outcomeStreak},
+                {"NumGreatChoices", great},
+                {"NumNiceChoices", nice},
+                {"NumLightningRounds", lightning},
+                {"NumChooseZudorovodIvizRounds", choose},
+                {"NumRateSingleHandRounds", rate},
+                {"NumCorrectWeakRatings", weak},
+                {"NumCorrectGoodRatings", good},
+                {"NumCorrectStrongRatings", strong},
+                {"HandRankHistogram", ranks},
+                {"UsedAllLightningRoundTime", false},
+                {"TotalScore", score},
+                {"GameType", "ZudorovodIviz"},
+                {"RunType", nullptr},
+                {"Leaderboards", Boards("ZudorovodIviz")}};
+    if (!key.empty()) log["LogKey"] = key;
+    return log.dump();
+  }
+};
+
+Json Zeros(size_t n) { return Json(std::vector<double>(n, 0.0)); }
+
+class GamesTest : public ::testing::TestWithParam<Engine> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(test_.Ok()) << test_.Error();
+    settings_.database = test_.Url();
+    settings_.titles = {{kTitle, {}}, {"0C0C0", {}}};
+    settings_.passwordCost = server::PasswordCost::Minimal();
+    settings_.allowSkipDays = true;
+    Start();
+  }
+
+  void Start() {
+    server_.reset();
+    std::string error;
+    server_ = EmbeddedServer::Start(settings_, &error, [this] { return now_.load(); });
+    ASSERT_TRUE(server_) << error;
+    client_ = std::make_unique<ApiClient>(server_->BaseUrl());
+  }
+
+  struct Player {
+    std::string ticket;
+    std::string id;
+  };
+  Player NewPlayer(const std::string& device, const std::string& name = "", const std::string& title = kTitle) {
+    ApiAnswer a = client_->Post("/v1/titles/" + title + "/login/android-device",
+                                {{"DeviceId", device}, {"CreateAccount", true}});
+    EXPECT_EQ(a.status, 200) << a.raw;
+    Player p{a.body.value("SessionTicket", ""), a.body.value("AccountId", "")};
+    if (!name.empty())
+      EXPECT_EQ(client_->Post("/v1/account/display-name", {{"DisplayName", name}}, p.ticket).status, 200);
+    return p;
+  }
+
+  ApiAnswer Submit(const Player& p, const std::vector<std::string>& logs) {
+    return client_->Post("/v1/scripts/OnMinigameComplete", {{"Parameter", logs}}, p.ticket);
+  }
+  // The result of a batch that must be answered.
+  Json Accept(const Player& p, const std::vector<std::string>& logs) {
+    ApiAnswer a = Submit(p, logs);
+    EXPECT_EQ(a.status, 200) << a.raw;
+    return a.body["Result"];
+  }
+  Json Stats(const Player& p, const std::string& game) {
+    ApiAnswer a = client_->Post("/v1/scripts/GetStats", {{"Parameter", {{"GameType", game}}}}, p.ticket);
+    EXPECT_EQ(a.status, 200) << a.raw;
+    return a.body["Result"];
+  }
+  ApiAnswer SkipDays(const Player& p, int days) {
+    return client_->Post("/v1/scripts/SkipDays", {{"Parameter", {{"DaysToSkip", days}}}}, p.ticket);
+  }
+  // [[name or null, position, score], ...] of a board read by the player.
+  Json Board(const Player& p, const std::string& statistic, bool aroundPlayer, int count = 100) {
+    ApiAnswer a = client_->Post(aroundPlayer ? "/v1/leaderboards/around-player" : "/v1/leaderboards/top",
+                                {{"StatisticName", statistic}, {"MaxResultsCount", count}}, p.ticket);
+    EXPECT_EQ(a.status, 200) << a.raw;
+    Json rows = Json::array();
+    for (const Json& e : a.body["Leaderboard"]) rows.push_back({e["DisplayName"], e["Position"], e["StatValue"]});
+    return rows;
+  }
+  int64_t Count(const std::string& sql) {
+    return server_->Data().Db().Acquire()->Execute(sql).rows.at(0).Int(0);
+  }
+
+  TestDatabase test_{GetParam()};
+  ServerSettings settings_;
+  std::atomic<int64_t> now_{kSaturdayLate};
+  std::unique_ptr<EmbeddedServer> server_;
+  std::unique_ptr<ApiClient> client_;
+};
+
+}  // namespace
+
+TEST_P(GamesTest, AResentBatchIsCountedOnce) {
+  Player p = NewPlayer("resender", "Resender");
+  VrLog a{.score = 1200, .key = "key-a"}, b{.score = 900, .key = "key-b"};
+  VrLog unkeyed{.score = 300};  // a log without a key is known by its text
+  Json first = Accept(p, {a.Text(), b.Text(), unkeyed.Text()});
+  EXPECT_EQ(first["Accepted"], 3);
+  EXPECT_EQ(first["AlreadyRecorded"], 0);
+
+  // The answer was lost and the client sends the batch again, with a new game after it; a key
+  // that appears twice in one batch is one game too.
+  VrLog c{.score = 2000, .key = "key-c"};
+  Json again = Accept(p, {a.Text(), b.Text(), unkeyed.Text(), c.Text(), c.Text()});
+  EXPECT_EQ(again["Accepted"], 1);
+  EXPECT_EQ(again["AlreadyRecorded"], 4);
+  EXPECT_TRUE(again["Skipped"].empty());
+
+  Json stats = Stats(p, "VizoRevov");
+  EXPECT_EQ(stats["VizoRevovAllTime"]["AllTimeGamesPlayed"], 4);
+  EXPECT_EQ(stats["VizoRevovAllTime"]["AllTimeTotalPoints"], 1200 + 900 + 300 + 2000);
+  EXPECT_EQ(Board(p, "VizoRevov_AllTime", false), Json::parse(R"([["Resender",0,2000]])"));
+
+  // Two clients sending the same batch at the same moment record it once.
+  Player q = NewPlayer("racer");
+  std::vector<std::string> batch;
+  for (int i = 0; i < 40; ++i) batch.push_back(VrLog{.score = 1000 + i, .key = "race-" + std::to_string(i)}.Text());
+  std::atomic<int> accepted{0};
+  std::vector<std::thread> senders;
+  for (int t = 0; t < 4; ++t)
+    senders.emplace_back([&] {
+      ApiClient own(server_->BaseUrl());
+      ApiAnswer r = own.Post("/v1/scripts/OnMinigameComplete", {{"Parameter", batch}}, q.ticket);
+      EXPECT_EQ(r.status, 200) << r.raw;
+      accepted += r.body["Result"].value("Accepted", 0);
+    });
+  for (std::thread& t : senders) t.join();
+  EXPECT_EQ(accepted, 40);
+  EXPECT_EQ(Stats(q, "VizoRevov")["VizoRevovAllTime"]["AllTimeGamesPlayed"], 40);
+}
+
+TEST_P(GamesTest, ABatchWithBadLogsAcceptsTheRestAndKeepsTheBadOnesAside) {
+  Player p = NewPlayer("mixed");
+  auto vr = [](std::function<void(Json&)> change) {
+    Json log = VrLog{.key = "bad"}.ToJson();
+    change(log);
+    return log.dump();
+  };
+  struct Case {
+    const char* label;
+    Json entry;  // the batch entry (normally a text)
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"not a text", 5, "must be a text"},
+      {"not JSON", "{\"TotalScore\":", "must be a JSON object"},
+      {"an array", "[1,2]", "must be a JSON object"},
+      {"no game type", vr([](Json& l) { l.erase("GameType"); }), "GameType must be"},
+      {"unknown game", vr([](Json& l) { l["GameType"] = "Chess"; }), "not a game of this service"},
+      {"a game without rules yet", vr([](Json& l) { l["GameType"] = "VuzOvIzIver"; }), "takes no VuzOvIzIver logs yet"},
+      {"missing member", vr([](Json& l) { l.erase("NumHandsPlayed"); }), "NumHandsPlayed is missing"},
+      {"text for a number", vr([](Json& l) { l["BonusStatus"] = "2"; }), "BonusStatus must be a whole number from 0 to 3"},
+      {"fraction for a number", vr([](Json& l) { l["StreakLength"] = 2.5; }), "StreakLength must be a whole number"},
+      {"out of range", vr([](Json& l) { l["BonusStatus"] = 4; }), "BonusStatus must be a whole number from 0 to 3"},
+      {"negative score", vr([](Json& l) { l["TotalScore"] = -1; }), "TotalScore must be a whole number from 0"},
+      {"list too short", vr([](Json& l) { l["HandRankHistogram"].erase(0); }), "HandRankHistogram must be a list of 10"},
+      {"card value", vr([](Json& l) { l["BestHandCardValues"][2] = 15; }), "BestHandCardValues[2] must be one of -1, 2,"},
+      {"suit code", vr([](Json& l) { l["BestHandCardSuits"][0] = 'x'; }), "BestHandCardSuits[0] must be one of -1, 99"},
+      {"half a best hand", vr([](Json& l) { l["BestHandCardValues"][4] = -1; l["BestHandCardSuits"][4] = -1; }),
+       "five cards"},
+      {"more graded hands than hands", vr([](Json& l) { l["NumNutsHands"] = 5; }), "more than NumHandsPlayed"},
+      {"ranks not adding up", vr([](Json& l) { l["HandRankHistogram"][9] = 1; }), "HandRankHistogram does not add up"},
+      {"bad leaderboards", vr([](Json& l) { l["Leaderboards"] = "VizoRevov_Daily"; }), "Leaderboards must be a list"},
+      {"bad key", vr([](Json& l) { l["LogKey"] = "a key with spaces"; }), "LogKey must be"},
+      {"too long", vr([](Json& l) { l["Padding"] = std::string(9000, 'x'); }), "at most 8192 bytes"},
+      {"nested too deep", vr([](Json& l) { l["Deep"] = Json::parse("[[[[[[[[[1]]]]]]]]]"); }), "nests at most 8 levels"},
+  };
+  int64_t rejected = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    VrLog good{.key = "good-" + std::to_string(rejected)};
+    ApiAnswer a = client_->Post("/v1/scripts/OnMinigameComplete",
+                                {{"Parameter", Json::array({good.Text(), c.entry, good.Text()})}}, p.ticket);
+    ASSERT_EQ(a.status, 200) << a.raw;
+    const Json& r = a.body["Result"];
+    EXPECT_EQ(r["Accepted"], 1);
+    EXPECT_EQ(r["AlreadyRecorded"], 1);
+    ASSERT_EQ(r["Skipped"].size(), 1u) << a.raw;
+    EXPECT_EQ(r["Skipped"][0]["Index"], 1);
+    EXPECT_NE(r["Skipped"][0]["Reason"].get<std::string>().find(c.reason), std::string::npos)
+        << r["Skipped"][0]["Reason"];
+    // The answer names the refused log and says what happened, for the client's log.
+    bool keyed = c.entry.is_string() && c.entry.get<std::string>().find("\"LogKey\":\"bad\"") != std::string::npos;
+    if (keyed) EXPECT_EQ(r["Skipped"][0]["LogKey"], "bad");
+    EXPECT_NE(a.body["Logs"].dump().find("Skipped game log 1"), std::string::npos);
+    ++rejected;
+  }
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM rejected_game_logs"), rejected);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM game_logs"), static_cast<int64_t>(cases.size()));
+
+  // A request that is not a batch is refused whole.
+  for (const Json& parameter : {Json(), Json("x"), Json::array(), Json(std::vector<std::string>(101, VrLog{}.Text()))}) {
+    ApiAnswer a = client_->Post("/v1/scripts/OnMinigameComplete", {{"Parameter", parameter}}, p.ticket);
+    EXPECT_EQ(a.status, 400) << parameter.dump().substr(0, 40);
+    EXPECT_TRUE(a.body["errorDetails"].contains("Parameter"));
+  }
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM game_logs"), static_cast<int64_t>(cases.size()));
+}
+
+TEST_P(GamesTest, VizoRevovStatisticsFromAFewLogs) {
+  Player p = NewPlayer("vr-stats");
+  const int64_t today = kSaturdayLate;
+  // January (outside the thirty days), yesterday, and twice today.
+  now_ = today - 46 * kDay;
+  Accept(p, {VrLog{.score = 800, .streak = 1, .key = "jan"}.Text()});
+  now_ = today - kDay;
+  Accept(p, {VrLog{.score = 1000, .streak = 2, .hands = 4, .nuts = 1, .high = 1, .medium = 1, .low = 0,
+                   .ranks = {0, 2, 1, 0, 1, 0, 0, 0, 0, 0}, .best = 400, .key = "yesterday"}
+                 .Text()});
+  now_ = today;
+  // 1650 with a bonus hand found at 20 %: 1375 before it.
+  Accept(p, {VrLog{.score = 1650, .bonus = 2, .streak = 3, .best = 600, .key = "today-1"}.Text(),
+             VrLog{.score = 500, .streak = 1, .hands = 3, .nuts = 0, .high = 0, .medium = 1, .low = 1,
+                   .ranks = {1, 1, 0, 1, 0, 0, 0, 0, 0, 0}, .best = 0, .values = {-1, -1, -1, -1, -1},
+                   .suits = {-1, -1, -1, -1, -1}, .key = "today-2"}
+                 .Text()});
+
+  Json s = Stats(p, "VizoRevov");
+  const Json expectedAllTime = {
+      {"AllTimeGamesPlayed", 4},      {"AllTimeHighestScore", 1650},     {"AllTimeTotalPoints", 3950},
+      {"AllTimeTotalPointsBeforeBonus", 3675}, {"AllTimeLongestStreak", 3}, {"AllTimeAverageStreak", 1.75},
+      {"RecentStreak", 1},            {"AllTimeHighestHand", 600},       {"AllTimeNumHandsPlayed", 17},
+      {"AllTimePair", 7},             {"AllTimeNumTwoPairs", 3},         {"AllTimeNumThreeOfKind", 3},
+      {"AllTimeNumStraights", 1},     {"AllTimeNumFlushes", 2},          {"AllTimeNumFullHouse", 0},
+      {"AllTimeFourOfKind", 0},       {"AllTimeStraightFlush", 0},       {"AllTimeRoyalFlush", 0},
+      {"AllTimeNumBonus", 1},         {"AllTimeAverageBonus", 0.5},      {"AllTimeNumNutHandsPlayed", 3},
+      {"AllTimeNumHighHandsPlayed", 3}, {"AllTimeNumMediumHandsPlayed", 4}, {"AllTimeNumLowHandsPlayed", 3},
+  };
+  EXPECT_EQ(s["VizoRevovAllTime"], expectedAllTime);
+
+  const Json& h = s["VizoRevovHistory"];
+  EXPECT_EQ(h["Scores"], Json::parse("[800.0,1000.0,1650.0,500.0]"));
+  EXPECT_EQ(h["GamesTimes"], Json::parse(R"(["20/01/2026 23:30:00","06/03/2026 23:30:00","07/03/2026 23:30:00","07/03/2026 23:30:00"])"));
+  EXPECT_EQ(h["NumberOfHands"], Json::parse("[5.0,4.0,5.0,3.0]"));
+  EXPECT_EQ(h["Streaks"], Json::parse("[1.0,2.0,3.0,1.0]"));
+  EXPECT_EQ(h["Bonus"], Json::parse("[0.0,0.0,2.0,0.0]"));
+  EXPECT_EQ(h["BestHandValues"].size(), 20u);
+  EXPECT_EQ(h["BestHandSuits"][10], 'c');
+  EXPECT_EQ(h["BestHandValues"][15], -1);
+
+  const Json& d = s["VizoRevovLastThirtyDays"];
+  for (const auto& [member, list] : d.items()) EXPECT_EQ(list.size(), 30u) << member;
+  Json games = Zeros(30), averages = Zeros(30), highs = Zeros(30), hands = Zeros(30), streaks = Zeros(30);
+  games[28] = 1.0, games[29] = 2.0;
+  averages[28] = 1000.0, averages[29] = 1075.0;
+  highs[28] = 1000.0, highs[29] = 1650.0;
+  hands[28] = 4.0, hands[29] = 8.0;
+  streaks[28] = 2.0, streaks[29] = 2.0;
+  EXPECT_EQ(d["GamesPlayed"], games);
+  EXPECT_EQ(d["AverageScores"], averages);
+  EXPECT_EQ(d["HighScores"], highs);
+  EXPECT_EQ(d["HandsPlayed"], hands);
+  EXPECT_EQ(d["AverageStreak"], streaks);
+  EXPECT_EQ(d["Pair"][29], 3.0);
+
+  Json months = Zeros(12), monthAverages = Zeros(12);
+  months[9] = 1.0, months[11] = 3.0;
+  monthAverages[9] = 800.0, monthAverages[11] = 1050.0;
+  EXPECT_EQ(s["VizoRevovLastTwelveMonths"], (Json{{"NumberOfGames", months}, {"Averages", monthAverages}}));
+  EXPECT_EQ(s["VizoRevovRecentGames"], Json::parse("[800.0,1000.0,1650.0,500.0]"));
+
+  // The history holds the last ten games, the recent list the last fifteen, oldest first.
+  std::vector<std::string> many;
+  for (int i = 0; i < 16; ++i) many.push_back(VrLog{.score = 1000 + 10 * i, .key = "many-" + std::to_string(i)}.Text());
+  EXPECT_EQ(Accept(p, many)["Accepted"], 16);
+  s = Stats(p, "VizoRevov");
+  EXPECT_EQ(s["VizoRevovHistory"]["Scores"].size(), 10u);
+  EXPECT_EQ(s["VizoRevovHistory"]["Scores"][0], 1060.0);
+  EXPECT_EQ(s["VizoRevovRecentGames"].size(), 15u);
+  EXPECT_EQ(s["VizoRevovRecentGames"][14], 1150.0);
+}
+
+TEST_P(GamesTest, ZudorovodIvizAndVuzOvIzIverStatistics) {
+  Player p = NewPlayer("holdem-stats");
+  Accept(p, {ZiLog{.score = 700, .key = "z1"}.Text(),
+             ZiLog{.score = 1300, .choiceWins = 10, .outcomeWins = 7, .choiceStreak = 10, .great = 5, .nice = 2,
+                   .lightning = 4, .key = "z2"}
+                 .Text()});
+  Json s = Stats(p, "ZudorovodIviz");
+  const Json& a = s["ZudorovodIvizAllTime"];
+  EXPECT_EQ(a["GamesPlayed"], 2);
+  EXPECT_TRUE(a["GamesPlayed"].is_number_integer());
+  EXPECT_EQ(a["HighScore"], 1300.0);
+  EXPECT_EQ(a["AverageScore"], 1000.0);
+  EXPECT_EQ(a["PerfectGames"], 1.0);          // ten right answers: the ten regular rounds
+  EXPECT_EQ(a["ChoiceWinPercent"], 75);       // 18 of 24 answers
+  EXPECT_TRUE(a["ChoiceWinPercent"].is_number_integer());
+  EXPECT_EQ(a["OutcomeWinPercent"], 54.0);    // 13 of 24
+  EXPECT_EQ(a["ChoiceHighStreak"], 10.0);
+  EXPECT_EQ(a["LightningRound"], 4.0);
+  EXPECT_EQ(a["CorrectGoodChoices"], 4.0);
+  EXPECT_EQ(a["Pairs"], 4.0);
+  const Json& h = s["ZudorovodIvizHistory"];
+  EXPECT_EQ(h["Scores"], Json::parse("[700,1300]"));
+  EXPECT_EQ(h["ChoiceWins"], Json::parse("[8,10]"));
+  EXPECT_EQ(h["Times"], Json::parse(R"(["07/03/2026 23:30:00","07/03/2026 23:30:00"])"));
+  const Json& d = s["ZudorovodIvizLastThirtyDays"];
+  EXPECT_EQ(d.size(), 17u);
+  EXPECT_EQ(d["NumberOfGamesPlayed"][29], 2.0);
+  EXPECT_EQ(d["CorrectRateStrong"][29], 2.0);
+  EXPECT_EQ(s["ZudorovodIvizRecentGames"], Json::parse("[700.0,1300.0]"));
+
+  // No Vuz Ov Iz Iver logs are taken yet: its answer is the shape with no game in it.
+  Json v = Stats(p, "VuzOvIzIver");
+  EXPECT_EQ(v["VuzOvIzIverAllTime"]["GamesPlayed"], 0);
+  EXPECT_EQ(v["VuzOvIzIverHistory"]["Scores"], Json::array());
+  EXPECT_EQ(v["VuzOvIzIverLastThirtyDays"]["HandsWon"], Zeros(30));
+  EXPECT_EQ(v["VuzOvIzIverLastTwelveMonths"]["Averages"], Zeros(12));
+  EXPECT_EQ(v["VuzOvIzIverHighestScore"], 0);
+
+  for (const Json& parameter : {Json{{"GameType", "none"}}, Json{{"GameType", 1}}, Json::object()}) {
+    ApiAnswer bad = client_->Post("/v1/scripts/GetStats", {{"Parameter", parameter}}, p.ticket);
+    EXPECT_EQ(bad.status, 400) << parameter;
+    EXPECT_TRUE(bad.body["errorDetails"].contains("Parameter.GameType")) << bad.raw;
+  }
+}
+
+TEST_P(GamesTest, LeaderboardsKeepTheBestScorePerPeriodWithTheServicesPositions) {
+  Player ann = NewPlayer("ann", "Ann"), bob = NewPlayer("bob", "Bob"), cat = NewPlayer("cat"),
+         dan = NewPlayer("dan", "Dan"), eve = NewPlayer("eve", "Eve");
+  auto play = [&](const Player& p, std::vector<std::string> logs) {
+    now_ += 1000;
+    Accept(p, logs);
+  };
+  play(ann, {VrLog{.score = 900, .key = "a1"}.Text(), VrLog{.score = 1400, .key = "a2"}.Text()});
+  play(bob, {VrLog{.score = 1400, .key = "b1"}.Text()});  // ties with Ann, who reached it first
+  play(cat, {VrLog{.score = 2000, .key = "c1"}.Text()});
+  play(dan, {VrLog{.score = 100, .key = "d1"}.Text()});
+  play(ann, {VrLog{.score = 1000, .key = "a3"}.Text()});  // below her best: changes nothing
+  play(ann, {VrLog{.score = 1400, .key = "a4"}.Text()});  // her best again: keeps her place
+  // Another game's logs count on that game's boards only, whatever boards a log names.
+  play(dan, {ZiLog{.score = 5000, .key = "z"}.Text()});
+
+  const Json top = Json::parse(R"([[null,0,2000],["Ann",1,1400],["Bob",2,1400]])");
+  for (const char* board : {"VizoRevov_Daily", "VizoRevov_Weekly", "VizoRevov_AllTime"})
+    EXPECT_EQ(Board(eve, board, false, 3), top) << board;
+  EXPECT_EQ(Board(eve, "ZudorovodIviz_AllTime", false), Json::parse(R"([["Dan",0,5000]])"));
+
+  // Around a player: the neighbours with their places; one who has not played is placed last.
+  EXPECT_EQ(Board(bob, "VizoRevov_Daily", true, 3), Json::parse(R"([["Ann",1,1400],["Bob",2,1400],["Dan",3,100]])"));
+  EXPECT_EQ(Board(cat, "VizoRevov_Daily", true, 3), Json::parse(R"([[null,0,2000],["Ann",1,1400],["Bob",2,1400]])"));
+  EXPECT_EQ(Board(dan, "VizoRevov_Daily", true, 3), Json::parse(R"([["Ann",1,1400],["Bob",2,1400],["Dan",3,100]])"));
+  EXPECT_EQ(Board(eve, "VizoRevov_Daily", true, 3), Json::parse(R"([["Bob",2,1400],["Dan",3,100],["Eve",4,0]])"));
+  EXPECT_EQ(Board(eve, "VizoRevov_Daily", true, 1), Json::parse(R"([["Eve",4,0]])"));
+  EXPECT_EQ(Board(eve, "VuzOvIzIver_Weekly", true), Json::parse(R"([["Eve",0,0]])"));
+  EXPECT_EQ(Board(eve, "VuzOvIzIver_Weekly", false), Json::array());
+
+  // Another title's players are on boards of their own.
+  Player other = NewPlayer("other-title", "Olga", "0C0C0");
+  EXPECT_EQ(Board(other, "VizoRevov_AllTime", true), Json::parse(R"([["Olga",0,0]])"));
+
+  for (const Json& body : {Json{{"StatisticName", "VizoRevov_Monthly"}, {"MaxResultsCount", 3}},
+                           Json{{"StatisticName", "VizoRevov_Daily"}, {"MaxResultsCount", 0}},
+                           Json{{"StatisticName", "VizoRevov_Daily"}, {"MaxResultsCount", 101}},
+                           Json{{"MaxResultsCount", 3}}}) {
+    ApiAnswer a = client_->Post("/v1/leaderboards/top", body, eve.ticket);
+    EXPECT_EQ(a.status, 400) << body;
+  }
+}
+
+TEST_P(GamesTest, PeriodsEndAtMidnightAndOnMondayOnThePlayersClock) {
+  Player ann = NewPlayer("ann", "Ann"), bob = NewPlayer("bob", "Bob");
+  now_ = kSaturdayLate;  // Saturday 23:30
+  Accept(ann, {VrLog{.score = 100, .key = "saturday"}.Text()});
+  EXPECT_EQ(Board(bob, "VizoRevov_Daily", false), Json::parse(R"([["Ann",0,100]])"));
+
+  now_ = kSaturdayLate + kHour;  // Sunday 00:30: a new day, the same week
+  EXPECT_EQ(Board(bob, "VizoRevov_Daily", false), Json::array());
+  EXPECT_EQ(Board(bob, "VizoRevov_Weekly", false), Json::parse(R"([["Ann",0,100]])"));
+  EXPECT_EQ(Board(ann, "VizoRevov_Daily", true), Json::parse(R"([["Ann",0,0]])"));
+
+  // Ann skips a day: her clock says Monday 00:30, a new week for her alone.
+  ApiAnswer skip = SkipDays(ann, 1);
+  ASSERT_EQ(skip.status, 200) << skip.raw;
+  EXPECT_EQ(skip.body["Result"]["TotalDaysSkipped"], 1);
+  EXPECT_EQ(Board(ann, "VizoRevov_Weekly", false), Json::array());
+  EXPECT_EQ(Board(bob, "VizoRevov_Weekly", false), Json::parse(R"([["Ann",0,100]])"));
+  Accept(ann, {VrLog{.score = 70, .key = "monday"}.Text()});
+  EXPECT_EQ(Board(ann, "VizoRevov_Daily", false), Json::parse(R"([["Ann",0,70]])"));
+  EXPECT_EQ(Board(ann, "VizoRevov_Weekly", false), Json::parse(R"([["Ann",0,70]])"));
+  EXPECT_EQ(Board(ann, "VizoRevov_AllTime", false), Json::parse(R"([["Ann",0,100]])"));
+  EXPECT_EQ(Board(bob, "VizoRevov_Weekly", false), Json::parse(R"([["Ann",0,100]])"));
+  EXPECT_EQ(Board(bob, "VizoRevov_Daily", false), Json::array());
+
+  // Her day series follow her clock too: Saturday's game is two days back.
+  Json days = Stats(ann, "VizoRevov")["VizoRevovLastThirtyDays"]["GamesPlayed"];
+  EXPECT_EQ(days[29], 1.0);
+  EXPECT_EQ(days[27], 1.0);
+  EXPECT_EQ(Stats(ann, "VizoRevov")["VizoRevovHistory"]["GamesTimes"][1], "09/03/2026 00:30:00");
+
+  for (int bad : {0, -1, 367}) EXPECT_EQ(SkipDays(ann, bad).status, 400) << bad;
+}
+
+TEST_P(GamesTest, AProductionServiceRefusesToSkipDays) {
+  settings_.allowSkipDays = false;
+  Start();
+  Player p = NewPlayer("production");
+  ApiAnswer a = SkipDays(p, 1);
+  EXPECT_EQ(a.status, 403) << a.raw;
+  EXPECT_EQ(a.body["errorName"], "NotAllowed");
+  EXPECT_EQ(server_->Data().ClockOffset(p.id), 0);
+}
+
+TEST_P(GamesTest, TheOperatorScriptsAreNotAvailableYet) {
+  Player p = NewPlayer("operator");
+  const Json cookies = {{"IpAddress", "203.0.113.7"}, {"Token", "t"}, {"Signature", "s"}, {"WebId", ""}};
+  Json claim = cookies;
+  claim["PrizeIndex"] = 2;
+  claim["PrizeId"] = "prize_2";
+  for (const auto& [path, parameter] : {std::pair{"/v1/scripts/GetVardelUserInfo", cookies},
+                                        std::pair{"/v1/scripts/ClaimPrizeRequest", claim}}) {
+    ApiAnswer a = client_->Post(path, {{"Parameter", parameter}}, p.ticket);
+    EXPECT_EQ(a.status, 501) << a.raw;
+    EXPECT_EQ(a.body["errorName"], "NotAvailable");
+    EXPECT_NE(a.body["errorMessage"].get<std::string>().find("not available"), std::string::npos);
+  }
+  ApiAnswer bad = client_->Post("/v1/scripts/ClaimPrizeRequest", {{"Parameter", cookies}}, p.ticket);
+  EXPECT_EQ(bad.status, 400);
+  EXPECT_TRUE(bad.body["errorDetails"].contains("Parameter.PrizeIndex")) << bad.raw;
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, GamesTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         testing_support::EngineParamName());
