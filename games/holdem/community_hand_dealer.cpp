@@ -42,6 +42,9 @@ void CommunityHandDealer::DealCards(bool dealTurn, bool dealRiver,
     return;
   }
   _awaiting = Street::Flop;
+  // An exit asked for while no card was up (after a board without a flop) is still pending: it
+  // would cut the flop's clip short, before its completion.
+  if (engine::Animator* animator = _animator.Get()) animator->ResetTrigger("Exit");
   Trigger("Flop");
   for (int i = 0; i < 5; ++i) ShowCard(i, i < 3);
   _flopDealt = true;

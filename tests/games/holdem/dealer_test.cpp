@@ -7,6 +7,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "games/holdem/community_cards_view.h"
 #include "games/holdem/community_hand_dealer.h"
 #include "poker/poker_services.h"
 #include "support/frame_pump.h"
@@ -148,6 +149,32 @@ TEST(CommunityDealer, ResetHidesTheCardsAndForgetsTheStreets) {
   EXPECT_EQ(rig.sounds, std::vector<std::string>{"NQ_Larkmoor_SH_Flop"});
   rig.dealer->OnDealTurnComplete();  // a repeated or stray event
   EXPECT_EQ(rig.completions, 1);
+}
+
+// On the shipped controller, whose exit does not restart itself: a board leaves, then a question
+// without a board asks the cards to leave again (the trigger stays pending), then the next flop
+// is dealt. The flop's clip runs to its end and the deal completes.
+TEST(CommunityDealer, AnExitAskedWhileNoCardIsUpDoesNotCutTheNextFlopShort) {
+  engine::World world;
+  FramePump pump{world, 1.0f / 60};
+  engine::SceneObject* root = world.CreateObject("CommunityCards");
+  auto* dealer = root->AddComponent<CommunityHandDealer>();
+  dealer->_animator = root->AddComponent<engine::Animator>(CommunityDealerController());
+  for (int i = 0; i < 5; ++i)
+    dealer->_cards[static_cast<size_t>(i)] = world.CreateObject("Card" + std::to_string(i), root);
+  pump.Frames(1);
+  int completions = 0;
+  dealer->DealCards(false, false, [&] { ++completions; });
+  pump.Frames(60);
+  ASSERT_EQ(completions, 1);
+  dealer->PlayExitAnim();
+  pump.Frames(60);
+  dealer->PlayExitAnim();
+  pump.Frames(60);
+  dealer->DealCards(true, true, [&] { ++completions; });
+  pump.Frames(180);
+  EXPECT_EQ(completions, 2);
+  EXPECT_TRUE(dealer->RiverDealt());
 }
 
 }  // namespace
