@@ -1,8 +1,8 @@
 // The game's executable. Until the app's screens exist it shows the engine's demo screen, in a
 // window or headless (see engine/platform/app_runner.h for the flags). The build variant is
 // fixed here, before anything starts: --build f2p|rm, --market de|es|fr|generic. The back-end
-// service starts in-process (app/service). For developers, --game VizoRevov opens that game's
-// screen instead (app/developer_game.h).
+// service starts in-process (app/service). For developers, --game VizoRevov (or ZudorovodIviz) opens
+// that game's screen instead (app/developer_game.h).
 
 #include <cstdio>
 #include <memory>
@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
   app.extraUsage =
       "  --build f2p|rm     free-to-play or real-prize build (default rm)\n"
       "  --market de|es|fr|generic  prize market (default fr)\n"
-      "  --game VizoRevov   developers: open the game's screen directly; its log goes to stdout\n";
+      "  --game VizoRevov|ZudorovodIviz  developers: open the game's screen directly; its log\n"
+      "                     goes to stdout\n";
   int status = engine::RunApp(static_cast<int>(rest.size()) - 1, rest.data(), app);
   if (service) service->Stop();
   return status;
