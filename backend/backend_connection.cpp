@@ -14,6 +14,7 @@
 #include "engine/text/guid.h"
 #include "framework/zj_debug.h"
 #include "ui/localization/localization_manager.h"
+#include "ui/tutorials/tutorial_progress.h"
 
 namespace {
 
@@ -448,9 +449,8 @@ void BackendConnection::SetClaimedPrizes(std::string prizeJson, SuccessCallback 
 
 void BackendConnection::SetTutorialProgress(TutorialCounts progress, SuccessCallback onSuccess,
                                             FailureCallback onFailure) {
-  Json map = Json::object();
-  for (const auto& [game, count] : progress) map[engine::NameOf(game)] = count;
-  SetPlayerData(TutorialProgressKey, map.dump(), std::move(onSuccess), std::move(onFailure));
+  SetPlayerData(TutorialProgressKey, TutorialProgressJson::Serialize(progress), std::move(onSuccess),
+                std::move(onFailure));
 }
 
 void BackendConnection::SaveProgression(std::string progressionJson, SuccessCallback onSuccess,
@@ -474,23 +474,8 @@ void BackendConnection::GetInitialAccountState(InitialStateCallback onSuccess, F
       if (std::string progress = TextOf(*data, "LevelProgress"); data->contains("LevelProgress"))
         state.ProgressJson = progress;
       if (data->contains("TutorialProgress")) {
-        Json parsed = Json::parse(TextOf(*data, "TutorialProgress"), nullptr, false);
-        TutorialCounts counts;
-        bool valid = parsed.is_object();
-        if (valid) {
-          for (const auto& [name, count] : parsed.items()) {
-            auto game = engine::TryParse<MiniGames::GameType>(name);
-            if (!game || !count.is_number_integer()) {
-              valid = false;
-              break;
-            }
-            counts[*game] = count.get<int32_t>();
-          }
-        }
-        if (valid)
-          state.tutorialCount = std::move(counts);
-        else
-          ZJDebug::LogWarning(BackendNames::InvalidTutorialDataWarning);
+        state.tutorialCount = TutorialProgressJson::Parse(TextOf(*data, "TutorialProgress"));
+        if (!state.tutorialCount) ZJDebug::LogWarning(BackendNames::InvalidTutorialDataWarning);
       }
     }
     if (onSuccess) onSuccess(state);

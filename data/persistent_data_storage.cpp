@@ -18,6 +18,7 @@
 #include "framework/zj_debug.h"
 #include "ui/localization/localization_manager.h"
 #include "ui/popups/generic_popups.h"
+#include "ui/tutorials/tutorial_state_director.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ std::string PersistentDataStorage::Localized(std::string_view key) {
 void PersistentDataStorage::OnCreated() {
   SetUpInstance();
   SoundPreferences::SetProvider(this);
+  TutorialPlayerData::SetProvider(this);
   // The build type and market were fixed from the command line before anything started.
   CacheSlot() = std::make_unique<::LocalCache>();
   ::LocalCache::Debug = false;
@@ -282,8 +284,8 @@ void PersistentDataStorage::ShowInitFailurePopup(Callback onSuccess) {
 
 void PersistentDataStorage::SetUpData(const std::optional<InitialAccountState>& state,
                                       const Callback& onSuccess) {
-  if (Services.InitializeTutorialProgress)
-    Services.InitializeTutorialProgress(state ? state->tutorialCount : std::nullopt);
+  if (TutorialStateDirector::Exists())
+    TutorialStateDirector::Instance()->InitializeProgress(state ? state->tutorialCount : std::nullopt);
   else
     Skipped("initialise tutorial progress");
   if (ProgressionManager::Exists())
@@ -345,8 +347,8 @@ void PersistentDataStorage::Logout() {
     Prefs().DeleteKey(key);
   Prefs().Save();
   ProgressionManager::DeleteLocalProgression();
-  for (std::string_view file : {PlayerFiles::TutorialProgressFile, PlayerFiles::ClaimedPrizesFile})
-    PlayerFiles::Delete(PlayerFiles::PathOf(file));
+  TutorialStateDirector::DeleteLocalTutorialProgression();
+  PlayerFiles::Delete(PlayerFiles::PathOf(PlayerFiles::ClaimedPrizesFile));
   if (Services.ClearWebCookies)
     Services.ClearWebCookies();
   else

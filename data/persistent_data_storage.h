@@ -84,23 +84,25 @@
 #include "framework/core/nq_singleton.h"
 #include "ui/localization/supported_locales.h"
 #include "ui/settings/sound_preferences.h"
+#include "ui/tutorials/tutorial_player_data.h"
 
 class MinigameDataBase;
 
-// What the hub calls in parts of the player data that live elsewhere (the tutorial director,
-// the web view). Their owners set them when they start; one that is not set is skipped with a
-// logged warning.
+// What the hub calls in parts of the player data that live elsewhere (the web view). Their
+// owners set them when they start; one that is not set is skipped with a logged warning.
 struct PlayerDataServices {
-  using TutorialCounts = IDataBackend::TutorialCounts;
-  // The tutorial director: tutorial progress from the back end's copy (absent: none).
-  std::function<void(const std::optional<TutorialCounts>&)> InitializeTutorialProgress;
   // The embedded web view: clears its cookie store.
   std::function<void()> ClearWebCookies;
 };
 
-// It stores the in-game settings popup's sound switches: when created it becomes the
-// `SoundPreferences` provider (ui/settings/sound_preferences.h).
-class PersistentDataStorage : public NQSingleton<PersistentDataStorage>, public ISoundPreferences {
+// It stores the in-game settings popup's sound switches and keeps the tutorials' progress: when
+// created it becomes the `SoundPreferences` provider (ui/settings/sound_preferences.h) and the
+// `TutorialPlayerData` provider (ui/tutorials/tutorial_player_data.h). The data set-up hands the
+// back end's tutorial progress to the tutorial director (skipped with a warning when there is
+// none), and sign-out deletes the local copy ("TutorialProgress.json").
+class PersistentDataStorage : public NQSingleton<PersistentDataStorage>,
+                              public ISoundPreferences,
+                              public ITutorialPlayerData {
  public:
   using GameType = MiniGames::GameType;
   using Callback = std::function<void()>;
@@ -171,7 +173,7 @@ class PersistentDataStorage : public NQSingleton<PersistentDataStorage>, public 
   bool HasSelectedLanguage() const;
   // Stores the choice; the caller switches the displayed language.
   void SelectLanguage(SupportedLocales locale);
-  bool TutorialsActive() const;
+  bool TutorialsActive() const override;
   void ToggleTutorialsActive();
   bool IsMusicOn() const;
   void ToggleMusicOn() override;
@@ -222,7 +224,8 @@ class PersistentDataStorage : public NQSingleton<PersistentDataStorage>, public 
   void GetStatsData(engine::Handle<MinigameDataBase> minigameData, Callback onSuccess,
                     TextCallback onFailure);
   void GetPrizingData(IDataBackend::PrizingDataCallback onSuccess, TextCallback onFailure);
-  void SetTutorialProgress(TutorialCounts progress, Callback onSuccess, TextCallback onFailure);
+  void SetTutorialProgress(TutorialCounts progress, Callback onSuccess,
+                           TextCallback onFailure) override;
   void SaveProgression(std::string progressJson, Callback onSuccess, TextCallback onFailure);
   void SaveClaimedPrizes(std::string prizeJson, Callback onSuccess, TextCallback onFailure);
   void GetVardelUserInfo(IDataBackend::UserInfoCallback onSuccess,
@@ -234,6 +237,14 @@ class PersistentDataStorage : public NQSingleton<PersistentDataStorage>, public 
   DatabackendEnvironment GetBackendEnvironment();
   std::string GetTitleDataByKey(TitleDataKeys key);
   std::string GetWebURL();
+  // --- the tutorials' player data (tutorial_player_data.h)
+  TutorialProgress& TutorialProgressMap() override { return *LocalCache().TutorialProgress; }
+  void MakeGameCurrent(GameType game) override { LocalCache().SetCurrentGame(game); }
+  std::optional<TutorialProgress> ReadTutorialProgressFile() override;
+  bool WriteTutorialProgressFile(const TutorialProgress& progress) override;
+  void DeleteTutorialProgressFile() override;
+  void SendTutorialSkippedEvent(const std::string& tutorialType, int32_t progression) override;
+
   // A player event, as it is: the analytics events check the login themselves.
   void WritePlayerEvent(std::string eventName, std::string bodyJson, Callback onSuccess,
                         TextCallback onFailure);

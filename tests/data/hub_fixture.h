@@ -30,6 +30,7 @@
 #include "ui/minigames/mini_game_catalogue.h"
 #include "ui/minigames/mini_games.h"
 #include "ui/popups/generic_popups.h"
+#include "ui/tutorials/tutorial_state_director.h"
 
 namespace testing_support {
 
@@ -69,6 +70,7 @@ struct HubFixture : ::testing::Test {
   MiniGames* registry = nullptr;
   ProgressionManager* progression = nullptr;
   PersistentDataStorage* hub = nullptr;
+  TutorialStateDirector* tutorials = nullptr;
   std::vector<std::string> journal;
 
   HubFixture() {
@@ -94,10 +96,9 @@ struct HubFixture : ::testing::Test {
   PersistentDataStorage* MakeHub() {
     hub = world.CreateObject("PersistentDataStorage")->AddComponent<PersistentDataStorage>();
     hub->SetBackEnd(&backend);
+    // The tutorial director takes the tutorial progress at the data set-up (it needs the hub).
+    tutorials = world.CreateObject("TutorialStateDirector")->AddComponent<TutorialStateDirector>();
     PlayerDataServices& s = hub->Services;
-    s.InitializeTutorialProgress = [this](const std::optional<IDataBackend::TutorialCounts>& c) {
-      journal.push_back(c ? "tutorials from the back end" : "tutorials local");
-    };
     s.ClearWebCookies = [this] { journal.push_back("cookies cleared"); };
     hub->OnAccountLogin.Add([this] { journal.push_back("OnAccountLogin"); });
     hub->OnAccountLogout.Add([this] { journal.push_back("OnAccountLogout"); });

@@ -181,8 +181,9 @@ TEST_F(HubFixture, InitAfterAFailedDeviceLoginSetsUpOfflineWithoutAskingTheBackE
   MakeHub();
   backend.state = State::ConnectionFailed;
   hub->Init(Note("home"));
-  EXPECT_EQ(journal, (Strings{"tutorials local", "OnAccountLogin", "home"})) << "completes at once";
+  EXPECT_EQ(journal, (Strings{"OnAccountLogin", "home"})) << "completes at once";
   ::LocalCache& cache = PersistentDataStorage::LocalCache();
+  EXPECT_EQ(env.dir.Get("TutorialProgress.json"), "{}") << "no tutorial progress anywhere yet";
   EXPECT_EQ(cache.Progression->TotalGamesCompleted, 5) << "the local progression";
   EXPECT_EQ(cache.CurrentGame(), MiniGames::GameType::VuzOvIzIver);
   EXPECT_EQ(env.dir.Get("Progression.json"), cache.Progression->Serialize()) << "saved locally";
@@ -203,13 +204,17 @@ TEST_F(HubFixture, InitReadsTheAccountStateAndPushesTheLanguageOnce) {
   hub->Init(Note("home"));
   EXPECT_TRUE(journal.empty()) << "waits for the back end";
   pump.Frames(1);
-  EXPECT_EQ(journal, (Strings{"tutorials from the back end", "OnAccountLogin", "home"}));
-  // In order: the account's progression is taken and saved, the cached event sent, the
-  // language pushed.
+  EXPECT_EQ(journal, (Strings{"OnAccountLogin", "home"}));
+  // In order: the account's tutorial progress and progression are taken and saved, the cached
+  // event sent, the language pushed.
+  EXPECT_EQ(TutorialProgressJson::Serialize(*PersistentDataStorage::LocalCache().TutorialProgress),
+            R"({"VizoRevov":1})");
+  EXPECT_EQ(env.dir.Get("TutorialProgress.json"), R"({"VizoRevov":1})");
   EXPECT_EQ(PersistentDataStorage::LocalCache().Progression->TotalGamesCompleted, 3);
   EXPECT_EQ(backend.Requests(),
-            (std::vector<BackendOp>{BackendOp::GetInitialAccountState, BackendOp::SaveProgression,
-                                    BackendOp::WritePlayerEvent, BackendOp::SetBackendLanguage}));
+            (std::vector<BackendOp>{BackendOp::GetInitialAccountState, BackendOp::SetTutorialProgress,
+                                    BackendOp::SaveProgression, BackendOp::WritePlayerEvent,
+                                    BackendOp::SetBackendLanguage}));
   EXPECT_TRUE(CustomEvents::CachedEvents().empty());
   pump.Frames(1);
   EXPECT_EQ(backend.profileLanguage, "fr");
@@ -239,7 +244,7 @@ TEST_F(HubFixture, AFailedAccountStateReadOffersRetryAndAnOfflineWayOut) {
   EXPECT_TRUE(journal.empty());
 
   ASSERT_TRUE(Press(2));  // play offline: nothing is uploaded until the next login
-  EXPECT_EQ(journal, (Strings{"tutorials local", "OnAccountLogin", "home"}));
+  EXPECT_EQ(journal, (Strings{"OnAccountLogin", "home"}));
   EXPECT_EQ(backend.CallCount(BackendOp::SaveProgression), 0);
   EXPECT_EQ(backend.state, State::NotConnected);
   EXPECT_FALSE(hub->IsLoggedIn());

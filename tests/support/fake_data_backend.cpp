@@ -6,6 +6,7 @@
 #include "data/minigame_data_base.h"
 #include "engine/data/json.h"
 #include "framework/zj_debug.h"
+#include "ui/tutorials/tutorial_progress.h"
 
 namespace testing_support {
 
@@ -365,7 +366,7 @@ void FakeDataBackend::SetClaimedPrizes(std::string prizeJson, SuccessCallback on
 
 void FakeDataBackend::SetTutorialProgress(TutorialCounts progress, SuccessCallback onSuccess,
                                           FailureCallback onFailure) {
-  std::string json = engine::json::Serialize(progress);
+  std::string json = TutorialProgressJson::Serialize(progress);
   Record(BackendOp::SetTutorialProgress, {json});
   FakeAnswer a = Take(BackendOp::SetTutorialProgress);
   Answer(
@@ -403,10 +404,8 @@ void FakeDataBackend::GetInitialAccountState(InitialStateCallback onSuccess,
     if (level != playerData.end()) initial.ProgressJson = level->second;
     auto tutorial = playerData.find(std::string(BackendNames::TutorialProgress));
     if (tutorial != playerData.end()) {
-      TutorialCounts counts;
-      if (engine::json::Deserialize(tutorial->second, counts))
-        initial.tutorialCount = std::move(counts);
-      else
+      initial.tutorialCount = TutorialProgressJson::Parse(tutorial->second);
+      if (!initial.tutorialCount)
         ZJDebug::LogWarning(std::string(BackendNames::InvalidTutorialDataWarning));
     }
   }

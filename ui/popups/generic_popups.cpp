@@ -41,31 +41,6 @@ engine::Color Theme(ColorPaletteLookups role) {
   return ColorPaletteManager::ThemeColor(role);
 }
 
-engine::ButtonParts AddButton(engine::SceneObject* row, const char* name, bool primary) {
-  engine::ButtonParts b = engine::CreateButton(row, name, "", 40);
-  b.object->GetComponent<engine::RectTransform>()->SetSizeDelta({360, 124});
-  b.image->SetSprite("panel_24");
-  b.image->SetColor(primary ? Theme(ColorPaletteLookups::Highlight)
-                            : Theme(ColorPaletteLookups::BannerColorDefault));
-  b.label->SetColor(primary ? Theme(ColorPaletteLookups::CardBlack)
-                            : Theme(ColorPaletteLookups::BodyPrimary));
-  b.label->SetStyle(engine::kFontStyleBold);
-  if (!primary) {
-    // A gold rim sets the secondary button apart from the panel behind it.
-    engine::Image* rim = engine::CreateImage(b.object, "Rim", Theme(ColorPaletteLookups::Border));
-    rim->SetSprite("outline_24");
-    rim->SetRaycastTarget(false);
-    rim->GetRectTransform()->Stretch();
-    rim->Owner()->SetAsFirstSibling();
-  }
-  // Inset, so a long label shrinks to keep clear of the button's edges and rim.
-  engine::PlaceRect(b.label->GetRectTransform(), {0, 0}, {1, 1}, {0, 0}, {-48, -16});
-  b.label->SetWordWrapping(false);
-  b.label->SetAutoSizing(true);
-  b.label->SetFontSizeRange(24, 40);
-  return b;
-}
-
 template <class P>
 engine::SceneObject* BuildPopup(engine::World& world, engine::SceneObject* parent, const char* name,
                                 const char* link, bool twoButtons) {
@@ -111,7 +86,7 @@ engine::SceneObject* BuildPopup(engine::World& world, engine::SceneObject* paren
   popup->_text = message;
   popup->_buttonLayout = row;
   engine::Handle<PopupBase> self(popup);
-  engine::ButtonParts first = AddButton(row, "Button1", true);
+  engine::ButtonParts first = BuildPopupButton(row, "Button1", true);
   popup->_button = first.object;
   popup->_buttonLabel = first.label;
   first.button->onClick.AddPersistentBoundListener(popup, [self] {
@@ -119,7 +94,7 @@ engine::SceneObject* BuildPopup(engine::World& world, engine::SceneObject* paren
   });
   if (twoButtons) {
     // The secondary action on the left, the main one on the right.
-    engine::ButtonParts second = AddButton(row, "Button2", false);
+    engine::ButtonParts second = BuildPopupButton(row, "Button2", false);
     second.object->SetAsFirstSibling();
     popup->_button2 = second.object;
     popup->_button2Label = second.label;
@@ -138,6 +113,31 @@ GenericOneButtonPopup* GenericOneButtonPopup::Create() {
 
 GenericTwoButtonPopup* GenericTwoButtonPopup::Create() {
   return FindLinkedPopup<GenericTwoButtonPopup>(kLinkName);
+}
+
+engine::ButtonParts BuildPopupButton(engine::SceneObject* row, const char* name, bool primary) {
+  engine::ButtonParts b = engine::CreateButton(row, name, "", 40);
+  b.object->GetComponent<engine::RectTransform>()->SetSizeDelta({360, 124});
+  b.image->SetSprite("panel_24");
+  b.image->SetColor(primary ? Theme(ColorPaletteLookups::Highlight)
+                            : Theme(ColorPaletteLookups::BannerColorDefault));
+  b.label->SetColor(primary ? Theme(ColorPaletteLookups::CardBlack)
+                            : Theme(ColorPaletteLookups::BodyPrimary));
+  b.label->SetStyle(engine::kFontStyleBold);
+  if (!primary) {
+    // A gold rim sets the secondary button apart from the panel behind it.
+    engine::Image* rim = engine::CreateImage(b.object, "Rim", Theme(ColorPaletteLookups::Border));
+    rim->SetSprite("outline_24");
+    rim->SetRaycastTarget(false);
+    rim->GetRectTransform()->Stretch();
+    rim->Owner()->SetAsFirstSibling();
+  }
+  // Inset, so a long label shrinks to keep clear of the button's edges and rim.
+  engine::PlaceRect(b.label->GetRectTransform(), {0, 0}, {1, 1}, {0, 0}, {-48, -16});
+  b.label->SetWordWrapping(false);
+  b.label->SetAutoSizing(true);
+  b.label->SetFontSizeRange(24, 40);
+  return b;
 }
 
 std::shared_ptr<const engine::AnimatorController> PopupAnimatorController() {

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "engine/anim/animator_controller.h"
+#include "engine/ui/ui_builder.h"
 #include "ui/popups/popup_base.h"
 
 namespace engine {
@@ -39,6 +40,10 @@ class GenericTwoButtonPopup : public PopupBase {
   static constexpr const char* kTemplate = "Prefabs/Popups/GenericTwoButtonPopup";
   static GenericTwoButtonPopup* Create();
 };
+
+// One button of a popup's button row, 360 × 124: the primary one highlighted, the other on the
+// banner colour with a gold rim; its label shrinks to fit.
+engine::ButtonParts BuildPopupButton(engine::SceneObject* row, const char* name, bool primary);
 
 // The animator controller of the popup templates (shared).
 std::shared_ptr<const engine::AnimatorController> PopupAnimatorController();

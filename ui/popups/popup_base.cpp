@@ -107,6 +107,14 @@ void PopupBase::ClosePopup() {
   }
 }
 
+void PopupBase::StopPendingReinitialisation() {
+  if (!_repeatDelayRoutine.IsRunning()) return;
+  StopRoutine(_repeatDelayRoutine);
+  _repeatDelayRoutine = {};
+  // Its hide may have completed meanwhile, leaving the object up for the reopening.
+  if (!_isOpen) Owner()->SetActive(false);
+}
+
 void PopupBase::OnHideAnimationCompleted() {
   _isOpen = false;
   if (!_repeatDelayRoutine.IsRunning()) Owner()->SetActive(false);

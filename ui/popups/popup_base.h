@@ -57,6 +57,9 @@ class PopupBase : public engine::Component {
   void OnButtonPressed();
   void OnButton2Pressed();
   void ClosePopup();
+  // Forgets a deferred re-initialisation (step 2 of Init): the popup will not reopen by itself
+  // (a popup already closed meanwhile goes inactive).
+  void StopPendingReinitialisation();
 
   bool IsOpen() const { return _isOpen; }
   bool CanInteract() const { return _canInteract; }

@@ -1,0 +1,122 @@
+#pragma once
+// The small widgets tutorial steps work with.
+//
+// - `TutorialPopup`: the tutorials' message panel (a PopupBase, so it shows and hides through its
+//   animator handler). Every `Init…` localizes its keys (unless the texts come localized), opens
+//   the popup and, once open, places its panel: after an immediate layout rebuild of
+//   `_panelTransform` (so its height fits the new text), x is kept and
+//     Top     anchors (0.5, 1), pivot centred, y = −height / 2 − margin (hanging below the top);
+//     Middle  anchors and pivot centred, y = margin;
+//     Bottom  anchors (0.5, 0), pivot centred, y = height / 2 + margin (standing above the bottom);
+//   height being the panel's size delta along y. Calls made while no tutorial runs are ignored,
+//   so a step that lingers after a skip cannot open it again.
+// - `TutorialMaskHelper`: up to three dimming masks (upper, middle, lower); unset ones are
+//   skipped. `ShowHide(mask, show)` switches one, or all three for `All`; `SetMask(list)` shows
+//   exactly the listed ones (`All`: the three) and hides the others.
+// - `TutorialObjectHelper`: shows or hides its one object (a step's pointer arrow).
+// - `TutorialArrow`: when enabled, sets the animator's integer `_modeParameter` to `_mode` and
+//   fires `_enterTrigger` (the exit trigger is left to the animation states).
+// - `SkipTutorialButton`: the skip buttons, one for the home screens (`_isFETutorialButton`) and
+//   one in a game. The director subscribes `OnStateChanged` to the app's state changes: the
+//   button's object is active exactly when (the state is the gameplay state) differs from
+//   `_isFETutorialButton`. When enabled it refreshes its label; its press skips the running
+//   tutorial.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/anim/animator.h"
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/scene_object.h"
+#include "engine/data/enum_table.h"
+#include "engine/ui/rect_transform.h"
+#include "ui/localization/localizer.h"
+#include "ui/popups/popup_base.h"
+
+class TutorialPopup : public PopupBase {
+ public:
+  enum class AnchorPosition : int32_t { Top = 0, Middle = 1, Bottom = 2 };
+  static constexpr const char* kLinkName = "TutorialPopup";
+
+  engine::Handle<engine::RectTransform> _panelTransform;
+
+  void InitWithAnchor(const std::string& messageKey, AnchorPosition anchorPosition,
+                      float anchorMargin);
+  void InitWithAnchor(const std::string& messageKey, const std::string& buttonKey,
+                      Callback onButtonPressed, AnchorPosition anchorPosition, float anchorMargin);
+  void InitWithAnchor(const std::string& messageKey, const std::string& button1Key,
+                      const std::string& button2Key, Callback onButton1Pressed,
+                      Callback onButton2Pressed, AnchorPosition anchorPosition, float anchorMargin);
+  void InitWithAnchorAndMessageParam(const std::string& messageKey, const std::string& messageParam,
+                                     const std::string& buttonKey, Callback onButtonPressed,
+                                     AnchorPosition anchorPosition, float anchorMargin);
+  void InitWithLocalizedMessage(const std::string& message, const std::string& button1,
+                                const std::string& button2, Callback onButton1Pressed,
+                                Callback onButton2Pressed, AnchorPosition anchorPosition,
+                                float anchorMargin);
+
+  // The popup-opened step (public for tests).
+  void SetAnchoredPosition(AnchorPosition anchorPosition, float anchorMargin);
+
+ private:
+  static bool TutorialRunning();
+  Callback Placement(AnchorPosition anchorPosition, float anchorMargin);
+};
+
+ENGINE_ENUM(TutorialPopup::AnchorPosition, "TutorialPopup+AnchorPosition", Top, Middle, Bottom)
+
+class TutorialMaskHelper : public engine::Component {
+ public:
+  enum class Mask : int32_t { Upper = 0, Middle = 1, Lower = 2, All = 3 };
+
+  engine::Handle<engine::SceneObject> _upperMask;
+  engine::Handle<engine::SceneObject> _middleMask;
+  engine::Handle<engine::SceneObject> _lowerMask;
+
+  void ShowHide(Mask mask, bool show);
+  void SetMask(const std::vector<Mask>& maskStates);
+
+ private:
+  static void Show(const engine::Handle<engine::SceneObject>& mask, bool show);
+};
+
+ENGINE_ENUM(TutorialMaskHelper::Mask, "TutorialMaskHelper+Mask", Upper, Middle, Lower, All)
+
+class TutorialObjectHelper : public engine::Component {
+ public:
+  engine::Handle<engine::SceneObject> _tutorialObject;
+
+  void ShowHide(bool show);
+};
+
+class TutorialArrow : public engine::Component {
+ public:
+  enum class Modes : int32_t { Default = 0, Tap = 1, Swipe = 2 };
+
+  engine::Handle<engine::Animator> _animator;
+  std::string _enterTrigger = "Enter";
+  std::string _exitTrigger = "Exit";
+  std::string _modeParameter = "Mode";
+  Modes _mode = Modes::Default;
+
+ protected:
+  void OnEnabled() override;
+};
+
+class SkipTutorialButton : public engine::Component {
+ public:
+  static constexpr const char* kFrontEndLinkName = "SkipFETutorialButton";
+  static constexpr const char* kGameLinkName = "SkipGameTutorialButton";
+
+  bool _isFETutorialButton = false;
+  engine::Handle<Localizer> _text;
+
+  void OnStateChanged(const std::string& state);
+  // The button's press.
+  void SkipCurrentTutorial();
+
+ protected:
+  void OnEnabled() override;
+};
