@@ -292,7 +292,7 @@ void SHBaseTutorialState::PlaceCards() {
   }
   if (HandController* community = Community()) {
     if (_screen.dealer) _screen.dealer->Owner()->SetActive(true);
-    community->PopulateCardInfo(_communityCards);
+    community->PlaceCards(_communityCards, false);
   }
 }
 

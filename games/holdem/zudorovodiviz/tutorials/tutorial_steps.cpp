@@ -20,6 +20,9 @@ using TablePoker::HandController;
 using Labels = HandController::LabelModes;
 using Anchor = TutorialPopup::AnchorPosition;
 
+// A popup at the top hangs below the skip control and above the upper hands.
+constexpr float kTopMargin = 140;
+
 namespace {
 
 std::string RankName(PokerHand::Rank rank) {
@@ -85,7 +88,10 @@ void MarkPick(TablePoker::HandController* view, const std::string& rank, bool ri
 engine::Routine SHTutorialHandBuilding2::RunSequence() {
   LoadDeal(HandBuilding2());
   for (int seat : {0, 1})
-    if (HandController* view = Hand(seat)) view->SetLabelText("");
+    if (HandController* view = Hand(seat)) {
+      view->SetLabelText("");
+      view->SetLabelVisible(false);
+    }
   co_await engine::WaitSeconds{_resultDisplayTime};
   PlaceCards();
   ActivateChooseHands(true);
@@ -313,7 +319,7 @@ engine::Routine SHTutorialEquity2::RunSequence() {
     if (HandController* view = Hand(seat)) view->PlaceCards(true);
   ShowRateHandButtons(true);
   EnableRateHandButtons(false);
-  ShowPopup("strongest_hand_tutorial_equity2_1", _chooseStrengthKey, Anchor::Top, 300);
+  ShowPopup("strongest_hand_tutorial_equity2_1", _chooseStrengthKey, Anchor::Top, kTopMargin);
   co_await WaitForContinue();
   SetFade(false);
   EnableRateHandButtons(true);
@@ -392,12 +398,12 @@ engine::Routine SHTutorialEquity3::RunSequence() {
     if (question == 1) {
       SetCardFade(deal.WinningCards());
       co_await engine::WaitSeconds{_layoutDisplayTime};
-      ShowPopup("strongest_hand_tutorial_equity3_8", _continueKey, Anchor::Top, 300);
+      ShowPopup("strongest_hand_tutorial_equity3_8", _continueKey, Anchor::Top, kTopMargin);
       co_await WaitForContinue();
       break;
     }
     co_await engine::WaitSeconds{_resultDisplayTime};
-    ShowPopup("strongest_hand_tutorial_equity3_4", _continueKey, Anchor::Top, 300);
+    ShowPopup("strongest_hand_tutorial_equity3_4", _continueKey, Anchor::Top, kTopMargin);
     co_await WaitForContinue();
 
     // The flop: only its cards stay bright while it is dealt.
