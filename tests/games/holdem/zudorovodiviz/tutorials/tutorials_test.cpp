@@ -205,7 +205,7 @@ TEST_F(Tutorials, ASkipAtAnyStepLeavesTheGamePlayable) {
   const struct {
     int tutorial;
     int steps;  // steps finished before the skip (by playing them)
-  } cases[] = {{0, 0}, {1, 0}, {2, 1}};
+  } cases[] = {{0, 0}, {1, 2}, {2, 1}};
   Start();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tutorial);
@@ -213,6 +213,24 @@ TEST_F(Tutorials, ASkipAtAnyStepLeavesTheGamePlayable) {
     ASSERT_TRUE(stage->Until([&] { return Step() && Step()->Started(); }, 20));
     // The skip control shows once the step's script runs (after the countdown).
     ASSERT_TRUE(stage->Until([&] { return stage->layer.skipGameButton->ActiveInHierarchy(); }, 10));
+    if (c.tutorial == 1 && c.steps == 2) {
+      // Into the third equity step, cards on the table.
+      for (int i = 0; i < 3; ++i) Continue();
+      engine::SceneObject* ok = Step()->Overlay()->OkButton()->Owner();
+      for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(stage->Until([&] { return ok->ActiveInHierarchy(); }, 5));
+        stage->Seconds(1.1f);
+        stage->Tap(ok);
+      }
+      Continue();
+      ASSERT_TRUE(WaitForStep<SHTutorialEquity2>());
+      Continue();
+      TapRating(0);
+      Continue();
+      ASSERT_TRUE(WaitForStep<SHTutorialEquity3>());
+      Continue();
+      TapSeat(0);
+    }
     if (c.tutorial == 2 && c.steps == 1) {
       for (int i = 0; i < 4; ++i) Continue();
       ASSERT_TRUE(WaitForStep<SHTutorialGameplay2>());
