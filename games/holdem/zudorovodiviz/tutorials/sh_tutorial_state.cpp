@@ -372,7 +372,15 @@ void SHBaseTutorialState::DealAll(bool turnAndRiver, std::function<void()> done)
   }
   dealer->Owner()->SetActive(true);
   dealer->Reset();
-  dealer->DealCards(turnAndRiver, turnAndRiver, engine::BindTo(this, std::move(done)));
+  std::function<void()> complete;
+  if (done) complete = engine::BindTo(this, std::move(done));
+  dealer->DealCards(turnAndRiver, turnAndRiver, std::move(complete));
+}
+
+engine::Routine SHBaseTutorialState::Deal(bool turnAndRiver) {
+  bool dealt = false;
+  DealAll(turnAndRiver, [&dealt] { dealt = true; });
+  co_await engine::WaitUntil{[&dealt] { return dealt; }};
 }
 
 void SHBaseTutorialState::LoadDeal(const ZudorovodIvizTutorial::FixedDeal& deal) {

@@ -140,6 +140,8 @@ class SHBaseTutorialState : public TutorialState {
   void EnableRateHandButtons(bool enabled);
   void ShowRateHandButtons(bool show);
   void DealAll(bool turnAndRiver, std::function<void()> done);
+  // Deals and waits until the streets are up.
+  engine::Routine Deal(bool turnAndRiver);
   // The seat slots and the board from a fixed deal.
   void LoadDeal(const ZudorovodIvizTutorial::FixedDeal& deal);
   static std::vector<Card> Cards(const std::array<Slot, 5>& slots);

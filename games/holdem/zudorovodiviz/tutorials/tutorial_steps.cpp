@@ -44,9 +44,7 @@ engine::Routine SHTutorialHandBuilding1::RunSequence() {
   co_await WaitForContinue();
 
   if (seat) seat->SetFade({});
-  bool dealt = false;
-  DealAll(true, [&dealt] { dealt = true; });
-  co_await engine::WaitUntil{[&dealt] { return dealt; }};
+  co_await Deal(true);
   if (HandController* community = Community()) community->TurnOffFade();
   ShowPopup("strongest_hand_tutorial_handBuilding1_2", _continueKey, Anchor::Middle, -120);
   co_await WaitForContinue();
@@ -95,9 +93,7 @@ engine::Routine SHTutorialHandBuilding2::RunSequence() {
   co_await engine::WaitSeconds{_resultDisplayTime};
   PlaceCards();
   ActivateChooseHands(true);
-  bool dealt = false;
-  DealAll(true, [&dealt] { dealt = true; });
-  co_await engine::WaitUntil{[&dealt] { return dealt; }};
+  co_await Deal(true);
   SetFade(true);
   ShowPopup("strongest_hand_tutorial_handBuilding2_1", _chooseHandKey);
   co_await WaitForContinue();
@@ -135,9 +131,7 @@ engine::Routine SHTutorialHandBuilding3::RunSequence() {
   PlaceCards();
   ActivateChooseHands(true);
   SetFade(false);
-  bool dealt = false;
-  DealAll(true, [&dealt] { dealt = true; });
-  co_await engine::WaitUntil{[&dealt] { return dealt; }};
+  co_await Deal(true);
   ShowPopup("strongest_hand_tutorial_handBuilding3_2", _chooseHandKey);
   SetFade(true);
   co_await WaitForContinue();
@@ -182,9 +176,7 @@ engine::Routine SHTutorialHandBuilding4::RunSequence() {
   co_await engine::WaitSeconds{_resultDisplayTime};
   RandomizeBoard();
   ActivateChooseHands(true);
-  bool dealt = false;
-  DealAll(true, [&dealt] { dealt = true; });
-  co_await engine::WaitUntil{[&dealt] { return dealt; }};
+  co_await Deal(true);
   ShowPopup("strongest_hand_tutorial_handBuilding4_1", _chooseHandKey);
   SetFade(true);
   co_await WaitForContinue();
@@ -208,9 +200,7 @@ engine::Routine SHTutorialHandBuilding4::RunSequence() {
     co_await engine::WaitSeconds{_communityCardExitTime};
     RandomizeBoard();
     ActivateChooseHands(true);
-    dealt = false;
-    DealAll(true, [&dealt] { dealt = true; });
-    co_await engine::WaitUntil{[&dealt] { return dealt; }};
+    co_await Deal(true);
     _continue = false;
   }
   _continue = false;
@@ -222,13 +212,14 @@ engine::Routine SHTutorialHandBuilding4::RunSequence() {
   ShowEndPopup("strongest_hand_tutorial_handBuilding4_3", 2, [this] { Finish(); });
 }
 
-void SHTutorialHandBuilding4::Finish() {
+
+void SHClosingTutorialState::Finish() {
   SetFade(false);
   RemoveAllCards();
   FinishTutorial();
 }
 
-void SHTutorialHandBuilding4::OnTutorialFinished() {
+void SHClosingTutorialState::OnTutorialFinished() {
   _skipTutorial = false;
   LeaveGameplay(_continue);
 }
@@ -286,11 +277,11 @@ engine::Routine SHTutorialEquity1::RunSequence() {
     ActivateChooseHands(true);
     DeselectAllHands();
     PlaceCards();
-    bool dealt = false;
-    DealAll(full, [&dealt] { dealt = true; });
     if (full) {
-      co_await engine::WaitUntil{[&dealt] { return dealt; }};
+      co_await Deal(true);
       SetCardFade(Cards(_winningCards));
+    } else {
+      DealAll(false, {});
     }
     for (int seat = 0; seat < 3; ++seat)
       SetEquity(seat, *deal->equities[static_cast<size_t>(seat)],
@@ -412,9 +403,7 @@ engine::Routine SHTutorialEquity3::RunSequence() {
     PlaceCards();
     SetCardFade(Cards(_communityCards));
     DeselectAllHands();
-    bool dealt = false;
-    DealAll(false, [&dealt] { dealt = true; });
-    co_await engine::WaitUntil{[&dealt] { return dealt; }};
+    co_await Deal(false);
     ShowPopup("strongest_hand_tutorial_equity3_5", _chooseHandKey);
     SetFade(true);
     co_await engine::WaitSeconds{_layoutDisplayTime};
@@ -434,16 +423,6 @@ engine::Routine SHTutorialEquity3::RunSequence() {
   Finish();
 }
 
-void SHTutorialEquity3::Finish() {
-  SetFade(false);
-  RemoveAllCards();
-  FinishTutorial();
-}
-
-void SHTutorialEquity3::OnTutorialFinished() {
-  _skipTutorial = false;
-  LeaveGameplay(_continue);
-}
 
 // --- gameplay
 

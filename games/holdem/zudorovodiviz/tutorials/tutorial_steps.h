@@ -36,8 +36,17 @@ class SHTutorialHandBuilding3 : public SHBaseTutorialState {
   engine::Routine RunSequence() override;
 };
 
+// The last step of the hand-building and equity tutorials: `Finish` clears the table and ends
+// the tutorial, which leaves the gameplay state for the home page, or builds it again (the next
+// tutorial follows) when the end popup's second button set `_continue`.
+class SHClosingTutorialState : public SHBaseTutorialState {
+ protected:
+  void Finish();
+  void OnTutorialFinished() override;
+};
+
 // Pick the winner of a random deal, a new deal after each wrong pick; ends the tutorial.
-class SHTutorialHandBuilding4 : public SHBaseTutorialState {
+class SHTutorialHandBuilding4 : public SHClosingTutorialState {
  public:
   float _resultDisplayTime = 0.75f;
   float _communityCardExitTime = 0.45f;
@@ -48,10 +57,8 @@ class SHTutorialHandBuilding4 : public SHBaseTutorialState {
 
  protected:
   engine::Routine RunSequence() override;
-  void OnTutorialFinished() override;
 
  private:
-  void Finish();
   int _winner = 0;
 };
 
@@ -78,17 +85,15 @@ class SHTutorialEquity2 : public SHBaseTutorialState {
 };
 
 // Pick the strongest of three hands before and on the flop; ends the tutorial.
-class SHTutorialEquity3 : public SHBaseTutorialState {
+class SHTutorialEquity3 : public SHClosingTutorialState {
  public:
   float _layoutDisplayTime = 1;
   float _resultDisplayTime = 0.25f;
 
  protected:
   engine::Routine RunSequence() override;
-  void OnTutorialFinished() override;
 
  private:
-  void Finish();
   void MarkWrong(int seat);
 };
 
