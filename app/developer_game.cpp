@@ -6,43 +6,20 @@
 
 #include "data/persistent_data_storage.h"
 #include "engine/core/world.h"
+#include "games/holdem/vuzoviziver/screen/standalone.h"
 #include "games/holdem/zudorovodiviz/screen/standalone.h"
 #include "games/vizorevov/screen/standalone.h"
 #include "ui/settings/settings_popup.h"
 
 namespace {
 
-constexpr const char* kGames[] = {"VizoRevov", "ZudorovodIviz"};
-constexpr const char* kGameList = "VizoRevov, ZudorovodIviz";
+constexpr const char* kGames[] = {"VizoRevov", "ZudorovodIviz", "VuzOvIzIver"};
+constexpr const char* kGameList = "VizoRevov, ZudorovodIviz or VuzOvIzIver";
 
 bool KnownGame(const std::string& game) {
   for (const char* known : kGames)
     if (game == known) return true;
   return false;
-}
-
-// One JSON line per finished session.
-void PrintLog(const GameLogBase* log) {
-  if (!log) return;
-  std::printf("%s\n", log->Serialize().c_str());
-  std::fflush(stdout);
-}
-
-// Opens a new session of the game (the one before it is closed); empty for an unknown game.
-std::function<void()> SessionOpener(engine::World& world, const std::string& game) {
-  if (game == "VizoRevov") {
-    auto standalone = std::make_shared<StandaloneGame>(world);
-    return [standalone] {
-      standalone->Open(0, [](std::shared_ptr<VizoRevov::GameLog> log) { PrintLog(log.get()); });
-    };
-  }
-  if (game == "ZudorovodIviz") {
-    auto standalone = std::make_shared<ZudorovodIvizScreen::StandaloneGame>(world);
-    return [standalone] {
-      standalone->Open([](std::shared_ptr<ZudorovodIviz::GameLog> log) { PrintLog(log.get()); });
-    };
-  }
-  return {};
 }
 
 }  // namespace
@@ -67,11 +44,38 @@ DeveloperGameArguments ParseDeveloperGameArguments(const std::vector<std::string
   return out;
 }
 
+namespace {
+
+// One JSON line on standard output.
+void Print(const std::shared_ptr<GameLogBase>& log) {
+  if (!log) return;
+  std::printf("%s\n", log->Serialize().c_str());
+  std::fflush(stdout);
+}
+
+// Opens a new session of the game on the screen: a function kept for restarts.
+template <class Game>
+std::function<void()> Opener(std::shared_ptr<Game> standalone) {
+  return [standalone] { standalone->Open(0, [](auto log) { Print(log); }); };
+}
+
+// Zudorovod Iviz seeds each round itself.
+std::function<void()> Opener(std::shared_ptr<ZudorovodIvizScreen::StandaloneGame> standalone) {
+  return [standalone] { standalone->Open([](auto log) { Print(log); }); };
+}
+
+std::function<void()> SessionOpener(engine::World& world, const std::string& game) {
+  if (game == "VizoRevov") return Opener(std::make_shared<StandaloneGame>(world));
+  if (game == "ZudorovodIviz") return Opener(std::make_shared<ZudorovodIvizScreen::StandaloneGame>(world));
+  return Opener(std::make_shared<VuzOvIzIverScreen::StandaloneGame>(world));
+}
+
+}  // namespace
+
 bool OpenDeveloperGame(engine::World& world, const std::string& game) {
   if (!KnownGame(game)) return false;
-  // The game's services come first: the hub restores the language into them (before the
-  // screen's texts are made) and the sound switches.
   auto open = std::make_shared<std::function<void()>>(SessionOpener(world, game));
+  // The hub restores the language (before the screen's texts are made) and the sound switches.
   auto* hub = world.CreateObject("PersistentDataStorage")->AddComponent<PersistentDataStorage>();
   hub->InitializeAudioPreferences();
   // Without the app's flow, quitting or restarting from the settings starts a new session.

@@ -1,8 +1,9 @@
-// The game's executable. Until the app's screens exist it shows the engine's demo screen, in a
-// window or headless (see engine/platform/app_runner.h for the flags). The build variant is
-// fixed here, before anything starts: --build f2p|rm, --market de|es|fr|generic. The back-end
-// service starts in-process (app/service). For developers, --game VizoRevov (or ZudorovodIviz) opens
-// that game's screen instead (app/developer_game.h).
+// The game's executable: the app in a window or headless (the engine's flags are in
+// engine/platform/app_runner.h). The build variant is fixed here, before anything starts
+// (--build f2p|rm, --market de|es|fr|generic). The back-end service runs in this process on a
+// file in the data folder; without it the app plays offline. For developers, --game VizoRevov
+// (or ZudorovodIviz, VuzOvIzIver) opens that game's screen instead of the app
+// (app/developer_game.h). A bad flag is one line on stderr and exit status 2.
 
 #include <cstdio>
 #include <memory>
@@ -11,21 +12,32 @@
 
 #include "app/developer_game.h"
 #include "app/service/embedded_service.h"
+#include "app/shell/app_shell.h"
 #include "backend/backend_settings.h"
 #include "data/build_variant.h"
 #include "data/local_cache.h"
+#include "engine/net/reachability.h"
 #include "engine/platform/app_runner.h"
-#include "engine/platform/demo_screen.h"
 #include "engine/platform/open_url.h"
 #include "engine/scene/data_folder.h"
 #include "ui/richtext/link_opener.h"
 #include "ui/richtext/text_splitter.h"
 
+namespace {
+
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "trainer: %s (trainer --help lists the flags)\n", message.c_str());
+  return 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   BuildVariantArguments variant = ParseBuildVariantArguments(args);
-  for (const std::string& error : variant.errors) std::fprintf(stderr, "trainer: %s\n", error.c_str());
-  if (!variant.errors.empty()) return 2;
+  if (!variant.errors.empty()) return UsageError(variant.errors.front());
+  DeveloperGameArguments developer = ParseDeveloperGameArguments(variant.rest);
+  if (!developer.error.empty()) return UsageError(developer.error);
   LocalCache::ApplyBuildVariant(variant.variant);
   ToSTextSetter::SetVariantSource([] {
     return ToSTextSetter::BuildVariant{
@@ -35,34 +47,40 @@ int main(int argc, char** argv) {
   // Text links reach the browser only through the link opener's checks.
   LinkOpener::SetUrlLauncher([](const std::string& url) { engine::OpenUrl(url); });
 
-  DeveloperGameArguments developer = ParseDeveloperGameArguments(variant.rest);
-  if (!developer.error.empty()) {
-    std::fprintf(stderr, "trainer: %s\n", developer.error.c_str());
-    return 2;
-  }
+  bool headless = false;
   std::vector<char*> rest{argv[0]};
-  for (std::string& a : developer.rest) rest.push_back(a.data());
+  for (std::string& a : developer.rest) {
+    headless = headless || a == "--headless";
+    rest.push_back(a.data());
+  }
   rest.push_back(nullptr);
 
-  // The back-end service runs in this process on a file in the data folder, which the engine
-  // flags (--data-dir) have chosen by the time the first screen is built. Without it the game
-  // plays offline.
+  // The service starts once the engine flags (--data-dir) have chosen the data folder.
   std::unique_ptr<EmbeddedService> service;
   engine::AppDefinition app;
   app.title = "Poker Skills Trainer";
-  app.build = [&service, game = developer.game](engine::World& world) {
-    service = EmbeddedService::Start(BackendSettings::Load(), engine::PersistentDataPath());
-    if (game)
+  app.build = [&, game = developer.game](engine::World& world) {
+    if (game) {
       OpenDeveloperGame(world, *game);
-    else
-      engine::BuildDemoScreen(world);
+      return;
+    }
+    AppShellOptions options;
+    service = EmbeddedService::Start(BackendSettings::Load(), engine::PersistentDataPath());
+    if (service) {
+      options.serviceUrl = service->Url();
+      // The service is on this machine: it is reachable whatever the network does.
+      engine::net::SetReachabilitySource([] { return true; });
+    }
+    options.audioDevice = !headless;
+    StartApp(world, options);
   };
   app.extraUsage =
       "  --build f2p|rm     free-to-play or real-prize build (default rm)\n"
       "  --market de|es|fr|generic  prize market (default fr)\n"
-      "  --game VizoRevov|ZudorovodIviz  developers: open the game's screen directly; its log\n"
-      "                     goes to stdout\n";
+      "  --game VizoRevov|ZudorovodIviz|VuzOvIzIver  developers: open the game's screen directly;\n"
+      "                     its log goes to stdout\n";
   int status = engine::RunApp(static_cast<int>(rest.size()) - 1, rest.data(), app);
+  engine::net::SetReachabilitySource(nullptr);
   if (service) service->Stop();
   return status;
 }

@@ -1,8 +1,5 @@
 #include "data/player_files.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "engine/core/log.h"
 #include "engine/data/json.h"
 #include "engine/scene/data_folder.h"
@@ -10,27 +7,19 @@
 
 namespace PlayerFiles {
 
-namespace fs = std::filesystem;
-
 std::string PathOf(std::string_view fileName) {
   return engine::PersistentDataPath() + "/" + std::string(fileName);
 }
 
 std::optional<std::string> KeepAside(std::string_view path, std::string_view reason) {
   const std::string from(path);
-  for (int n = 1; n < 1000; ++n) {
-    std::string to = from + std::string(KeptAsideSuffix) + std::to_string(n);
-    std::error_code exists;
-    if (fs::exists(to, exists) || exists) continue;
-    std::error_code ec;
-    fs::rename(from, to, ec);
-    if (ec) break;
-    engine::log::Error("Player file " + from + " " + std::string(reason) + "; kept aside as " + to);
-    return to;
-  }
-  engine::log::Error("Player file " + from + " " + std::string(reason) +
-                     "; it could not be kept aside and stays as it is");
-  return std::nullopt;
+  std::optional<std::string> to = engine::files::SetAside(path, ".corrupt");
+  if (to)
+    engine::log::Error("Player file " + from + " " + std::string(reason) + "; kept aside as " + *to);
+  else
+    engine::log::Error("Player file " + from + " " + std::string(reason) +
+                       "; it could not be kept aside and stays as it is");
+  return to;
 }
 
 ReadResult Read(std::string_view path, const Acceptor& accept) {

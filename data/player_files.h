@@ -29,8 +29,6 @@ inline constexpr std::string_view OfflineGameLogsFile = "OfflineGameLogs.json";
 inline constexpr std::string_view RejectedGameLogsFile = "RejectedGameLogs.json";
 inline constexpr std::string_view AnalyticsEventsFile = "AnalyticsEvents.json";
 
-inline constexpr std::string_view KeptAsideSuffix = ".corrupt-";
-
 // "<persistent data folder>/<fileName>".
 std::string PathOf(std::string_view fileName);
 

@@ -58,6 +58,19 @@ std::string CheckMember(const Json& log, const MemberRule& rule) {
         return name + " must be a whole number" + Range(rule.min, rule.max);
       return "";
     }
+    case MemberRule::Kind::Number: {
+      const bool ok = it->is_number() && it->get<double>() >= static_cast<double>(rule.min) &&
+                      it->get<double>() <= static_cast<double>(rule.max);
+      return ok ? "" : name + " must be a number" + Range(rule.min, rule.max);
+    }
+    case MemberRule::Kind::Text: {
+      if (it->is_string() &&
+          std::find(rule.texts.begin(), rule.texts.end(), it->get_ref<const std::string&>()) != rule.texts.end())
+        return "";
+      std::string allowed;
+      for (const std::string& t : rule.texts) allowed += (allowed.empty() ? "one of \"" : ", \"") + t + "\"";
+      return name + " must be " + allowed;
+    }
     case MemberRule::Kind::IntList: {
       if (!it->is_array() || it->size() != rule.length)
         return name + " must be a list of " + std::to_string(rule.length) + " whole numbers";

@@ -26,7 +26,8 @@ using Json = nlohmann::ordered_json;
 enum class Period { Daily = 0, Weekly = 1, AllTime = 2 };
 
 struct MemberRule {
-  enum class Kind { Int, Bool, IntList };
+  // Number: any JSON number (a fraction too) within the range; Text: one of `texts`.
+  enum class Kind { Int, Bool, IntList, Number, Text };
   const char* name;
   Kind kind = Kind::Int;
   // Range of the value, or of each entry of a list.
@@ -35,6 +36,7 @@ struct MemberRule {
   size_t length = 0;  // IntList: exactly this many entries
   // IntList: the only values an entry may hold, when not empty (instead of the range).
   std::vector<int64_t> oneOf = {};
+  std::vector<std::string> texts = {};
 };
 
 // A stored log read back for the statistics: when it was played (player's clock) and its JSON.

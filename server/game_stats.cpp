@@ -42,6 +42,39 @@ bool Flag(const Json& log, const char* member) {
   return it != log.end() && it->is_boolean() && it->get<bool>();
 }
 
+double Number(const Json& log, const char* member) {
+  auto it = log.find(member);
+  return it != log.end() && it->is_number() ? it->get<double>() : 0.0;
+}
+
+std::string TextOf(const Json& log, const char* member) {
+  auto it = log.find(member);
+  return it != log.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+MemberRule BestHandValuesRule() {
+  return {"BestHandCardValues", MemberRule::Kind::IntList, 0, 0, 5, {-1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}};
+}
+
+MemberRule BestHandSuitsRule() {
+  return {"BestHandCardSuits", MemberRule::Kind::IntList, 0, 0, 5, {-1, 'c', 'd', 'h', 's'}};
+}
+
+bool NoBestHand(const Json& log) {
+  return Entry(log, "BestHandCardValues", 0) == -1;
+}
+
+std::string FiveCardsOrNone(const Json& log) {
+  const bool none = NoBestHand(log);
+  for (size_t c = 0; c < 5; ++c) {
+    const bool noValue = Entry(log, "BestHandCardValues", c) == -1;
+    const bool noSuit = Entry(log, "BestHandCardSuits", c) == -1;
+    if (noValue != none || noSuit != none)
+      return "the best hand must have five cards, each with a value and a suit, or none";
+  }
+  return "";
+}
+
 Json Series::ToJson() const {
   Json out = Json::array();
   for (double v : values_) out.push_back(v);

@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "server/game_logs.h"
@@ -32,6 +33,17 @@ std::optional<size_t> MonthSlot(int64_t playedAt, int64_t now);
 int64_t Int(const Json& log, const char* member);
 int64_t Entry(const Json& log, const char* member, size_t index);
 bool Flag(const Json& log, const char* member);
+double Number(const Json& log, const char* member);
+std::string TextOf(const Json& log, const char* member);
+
+// The best hand two games log: "BestHandCardValues" (five of -1 or 2-14) and
+// "BestHandCardSuits" (five of -1 or the codes of 'c', 'd', 'h', 's'), -1 for no card.
+MemberRule BestHandValuesRule();
+MemberRule BestHandSuitsRule();
+// Five cards, each with a value and a suit, or none: the fault's text, or empty.
+std::string FiveCardsOrNone(const Json& log);
+// Whether the log holds no best hand.
+bool NoBestHand(const Json& log);
 
 // Per-entry figures of a day or month series.
 class Series {

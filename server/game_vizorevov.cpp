@@ -27,14 +27,7 @@ std::string Relations(const Json& log) {
   if (Int(log, "StreakLength") > hands) return "StreakLength is longer than NumHandsPlayed";
   if (Int(log, "BestHandScore") > Int(log, "TotalScore"))
     return "BestHandScore is more than TotalScore";
-  const bool none = Entry(log, "BestHandCardValues", 0) == -1;
-  for (size_t c = 0; c < kHandSize; ++c) {
-    const bool noValue = Entry(log, "BestHandCardValues", c) == -1;
-    const bool noSuit = Entry(log, "BestHandCardSuits", c) == -1;
-    if (noValue != none || noSuit != none)
-      return "the best hand must have five cards, each with a value and a suit, or none";
-  }
-  return "";
+  return FiveCardsOrNone(log);
 }
 
 // The score before the bonus hand, which earned BonusStatus × 10 % of it, rounded as the game
@@ -140,14 +133,8 @@ const GameRules& VizoRevovRules() {
           {"NumLowHands", Kind::Int, 0, kMaxHands},
           {"HandRankHistogram", Kind::IntList, 0, kMaxHands, kHandRanks},
           {"BestHandScore", Kind::Int, 0, kMaxScore},
-          {"BestHandCardValues",
-           Kind::IntList,
-           0,
-           0,
-           kHandSize,
-           {-1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}},
-          // Suits as character codes: 'c', 'd', 'h', 's'; -1 for no card.
-          {"BestHandCardSuits", Kind::IntList, 0, 0, kHandSize, {-1, 'c', 'd', 'h', 's'}},
+          BestHandValuesRule(),
+          BestHandSuitsRule(),
       },
       kMaxScore,
       Relations,

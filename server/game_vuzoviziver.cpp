@@ -1,5 +1,9 @@
-// Vuz Ov Iz Iver: the service takes none of its logs until the game's log exists and its members
-// are listed here; until then its statistics answer is the empty shape (no game played).
+// Vuz Ov Iz Iver: its log's members and its statistics answer.
+//
+// A finished game is its won rounds (split pots included) and the one lost round that ended it,
+// each scoring 1000 when won; a spot seen is a round's first deal or one after a fold.
+
+#include <algorithm>
 
 #include "server/game_stats.h"
 
@@ -7,44 +11,111 @@ namespace server::games {
 namespace {
 
 using namespace stats;
+using Kind = MemberRule::Kind;
 
-Json Zeros(size_t n) { return Series(n).ToJson(); }
+constexpr int64_t kPointsPerWin = 1000;
+constexpr int64_t kMaxRounds = 10'000;
+constexpr int64_t kMaxFolds = 1'000'000;
+constexpr int64_t kMaxSecondsPerHand = 3600;
+constexpr size_t kHandSize = 5;
 
-Json Statistics(const std::vector<PlayedLog>&, int64_t) {
-  return Json{
-      {"VuzOvIzIverRecentGames", Json::array()},
-      {"VuzOvIzIverHistory",
-       {{"Scores", Json::array()},
-        {"RoundReached", Json::array()},
-        {"ForcedPlayPercent", Json::array()},
-        {"MedianRank", Json::array()},
-        {"AvgFoldsRd", Json::array()},
-        {"AvgTimeHand", Json::array()},
-        {"Times", Json::array()}}},
-      {"VuzOvIzIverLastThirtyDays",
-       {{"NumberOfGamesPlayed", Zeros(kDays)},
-        {"AverageScore", Zeros(kDays)},
-        {"HandsWon", Zeros(kDays)},
-        {"LuckyWins", Zeros(kDays)}}},
-      {"VuzOvIzIverLastTwelveMonths", {{"NumberOfGames", Zeros(kMonths)}, {"Averages", Zeros(kMonths)}}},
-      {"VuzOvIzIverAllTime",
-       {{"GamesPlayed", 0},
-        {"RoundsPlayed", 0.0},
-        {"HandsPlayed", 0.0},
-        {"TotalFolds", 0.0},
-        {"ForcedPlays", 0.0},
-        {"AvgTimePerHand", 0.0},
-        {"HighestRound", 0.0},
-        {"LuckyWins", 0.0},
-        {"TimePlayed", 0.0}}},
-      {"VuzOvIzIverHighestScore", 0},
+int64_t Rounds(const Json& log) {
+  return Int(log, "NumberOfRounds");
+}
+int64_t Wins(const Json& log) {
+  return std::max<int64_t>(0, Rounds(log) - 1);
+}
+int64_t Spots(const Json& log) {
+  return Rounds(log) + Int(log, "NumberOfFolds");
+}
+
+std::string Relations(const Json& log) {
+  const int64_t rounds = Rounds(log);
+  if (Int(log, "TotalScore") != kPointsPerWin * Wins(log))
+    return "TotalScore must be 1000 for each round but the last (lost) one";
+  if (Int(log, "NumberOfForcedPlays") > rounds) return "NumberOfForcedPlays is more than NumberOfRounds";
+  if (Int(log, "NumberOfLuckyWins") > Wins(log)) return "NumberOfLuckyWins is more than the rounds won";
+  if (std::string fault = FiveCardsOrNone(log); !fault.empty()) return fault;
+  if (NoBestHand(log) != (Wins(log) == 0)) return "a best hand is written exactly when a round was won";
+  return "";
+}
+
+// The seconds of a game's spots (the log holds their average).
+double TimeOf(const Json& log) {
+  return Number(log, "AverageTimePerHand") * static_cast<double>(Spots(log));
+}
+
+Json Statistics(const std::vector<PlayedLog>& logs, int64_t now) {
+  const Totals t(logs, now);
+  const auto of = [](const char* member) { return Totals::Of(member); };
+  double time = 0;
+  for (const PlayedLog& p : logs) time += TimeOf(p.log);
+  const double spots = static_cast<double>(t.Sum(Spots));
+  Json allTime = {
+      {"GamesPlayed", Int32(t.Games())},
+      {"RoundsPlayed", static_cast<double>(t.Sum(of("NumberOfRounds")))},
+      {"HandsPlayed", spots},
+      {"TotalFolds", static_cast<double>(t.Sum(of("NumberOfFolds")))},
+      {"ForcedPlays", static_cast<double>(t.Sum(of("NumberOfForcedPlays")))},
+      {"AvgTimePerHand", Mean(time, spots)},
+      {"HighestRound", static_cast<double>(t.Max(of("NumberOfRounds")))},
+      {"LuckyWins", static_cast<double>(t.Sum(of("NumberOfLuckyWins")))},
+      {"TimePlayed", time},
   };
+  const auto recent = Last(logs, kHistoryGames);
+  Json history = {{"Scores", Json::array()},     {"RoundReached", Json::array()},
+                  {"ForcedPlayPercent", Json::array()}, {"MedianRank", Json::array()},
+                  {"AvgFoldsRd", Json::array()}, {"AvgTimeHand", Json::array()},
+                  {"Times", TimesOf(recent)}};
+  for (const PlayedLog& p : recent) {
+    const double rounds = static_cast<double>(Rounds(p.log));
+    history["Scores"].push_back(static_cast<double>(Int(p.log, "TotalScore")));
+    history["RoundReached"].push_back(rounds);
+    history["ForcedPlayPercent"].push_back(
+        static_cast<double>(PercentOf(rounds, static_cast<double>(Int(p.log, "NumberOfForcedPlays")))));
+    history["MedianRank"].push_back(TextOf(p.log, "MedianRank"));
+    history["AvgFoldsRd"].push_back(Mean(static_cast<double>(Int(p.log, "NumberOfFolds")), rounds));
+    history["AvgTimeHand"].push_back(Number(p.log, "AverageTimePerHand"));
+  }
+  Json days = {
+      {"NumberOfGamesPlayed", t.DayGames()},
+      {"AverageScore", t.DayMeans(of("TotalScore"))},
+      {"HandsWon", t.DaySums(Wins)},
+      {"LuckyWins", t.DaySums(of("NumberOfLuckyWins"))},
+  };
+  return Json{{"VuzOvIzIverRecentGames", RecentScores(logs)},
+              {"VuzOvIzIverHistory", history},
+              {"VuzOvIzIverLastThirtyDays", days},
+              {"VuzOvIzIverLastTwelveMonths", TwelveMonths(logs, now)},
+              {"VuzOvIzIverAllTime", allTime},
+              {"VuzOvIzIverHighestScore", Int32(t.Max(of("TotalScore")))}};
 }
 
 }  // namespace
 
 const GameRules& VuzOvIzIverRules() {
-  static const GameRules rules{"VuzOvIzIver", {}, 10'000'000, nullptr, Statistics};
+  static const GameRules rules{
+      "VuzOvIzIver",
+      {
+          {"NumberOfRounds", Kind::Int, 1, kMaxRounds},
+          {"NumberOfFolds", Kind::Int, 0, kMaxFolds},
+          {"NumberOfForcedPlays", Kind::Int, 0, kMaxRounds},
+          {"NumberOfLuckyWins", Kind::Int, 0, kMaxRounds},
+          // The median won category's English name; "N/A" without a win (and for High Card).
+          {"MedianRank", Kind::Text, 0, 0, 0, {},
+           {"N/A", "Pair", "Two Pair", "3 of a Kind", "Straight", "Flush", "Full House",
+            "4 of a Kind", "Straight Flush", "Royal Flush"}},
+          {"AverageTimePerHand", Kind::Number, 0, kMaxSecondsPerHand},
+          BestHandValuesRule(),
+          BestHandSuitsRule(),
+          // Written as zeros by the game.
+          {"LuckiestHandCardValues", Kind::IntList, 0, 14, kHandSize},
+          {"LuckiestHandCardSuits", Kind::IntList, 0, 's', kHandSize},
+      },
+      kPointsPerWin * kMaxRounds,
+      Relations,
+      Statistics,
+  };
   return rules;
 }
 

@@ -8,10 +8,10 @@
 
 std::unique_ptr<EmbeddedService> EmbeddedService::Start(const BackendSettings& settings,
                                                         const std::string& dataFolder,
-                                                        std::string* error) {
+                                                        std::string* error, int port) {
   server::ServerSettings service;
   service.host = "127.0.0.1";
-  service.port = 0;
+  service.port = port;
   service.database = "sqlite:" + dataFolder + "/" + kDatabaseFileName;
   // One app, one player: a few threads and connections are plenty.
   service.threads = 8;

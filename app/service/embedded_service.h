@@ -23,10 +23,10 @@ class EmbeddedService {
  public:
   static constexpr const char* kDatabaseFileName = "backend.sqlite3";
 
-  // Null (with the reason logged and in `error`) when it cannot start.
+  // Null (with the reason logged and in `error`) when it cannot start. `port` 0: any free one.
   static std::unique_ptr<EmbeddedService> Start(const BackendSettings& settings,
                                                 const std::string& dataFolder,
-                                                std::string* error = nullptr);
+                                                std::string* error = nullptr, int port = 0);
   ~EmbeddedService();
   EmbeddedService(const EmbeddedService&) = delete;
   EmbeddedService& operator=(const EmbeddedService&) = delete;

@@ -23,3 +23,35 @@ enum class BaseGameStates : int32_t {
 ENGINE_ENUM(BaseGameStates, "BaseGameStates", None, EntryState, AppHomeState, MiniGameHomeState,
             MiniGameGameplayState, MiniGameResultsState, MiniGameStatsState, PrizingState,
             AccountManagerState)
+
+// The older names of states, kept for the ids that only the offline screen requests.
+class States {
+ public:
+  enum class StateId : int32_t {
+    None = 0,
+    AppHomeState = 1,
+    VizoRevovHomeStateRemoveMe = 2,
+    VizoRevovGameState = 3,
+    VizoRevovResultsState = 4,
+    EntryState = 5,
+    ZudorovodIvizHomeState = 6,
+    ZudorovodIvizGameState = 7,
+    ZudorovodIvizResultsState = 8,
+    VuzOvIzIverHomeState = 9,
+    VuzOvIzIverGameState = 10,
+    VuzOvIzIverResultsState = 11,
+    VizoRevovInfoState = 12,
+    ZudorovodIvizInfoState = 13,
+    VuzOvIzIverInfoState = 14,
+    LeaderboardState = 15,
+    StatState = 16,
+    OfflineAppHomeState = 17,
+  };
+};
+
+ENGINE_ENUM(States::StateId, "States+StateId", None, AppHomeState, VizoRevovHomeStateRemoveMe,
+            VizoRevovGameState, VizoRevovResultsState, EntryState, ZudorovodIvizHomeState,
+            ZudorovodIvizGameState, ZudorovodIvizResultsState, VuzOvIzIverHomeState,
+            VuzOvIzIverGameState, VuzOvIzIverResultsState, VizoRevovInfoState,
+            ZudorovodIvizInfoState, VuzOvIzIverInfoState, LeaderboardState, StatState,
+            OfflineAppHomeState)

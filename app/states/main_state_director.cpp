@@ -31,6 +31,10 @@ std::string StateTemplatePath(BaseGameStates state) {
   return "Screens/States/" + engine::NameOf(state);
 }
 
+std::string StateTemplatePath(States::StateId state) {
+  return "Screens/States/" + engine::NameOf(state);
+}
+
 NQCore::StateManager::AppStates AppStateTable() {
   NQCore::StateManager::AppStates table;
   table.nameOfEnum = "BaseGameStates";
@@ -39,5 +43,14 @@ NQCore::StateManager::AppStates AppStateTable() {
     if (state == BaseGameStates::None) continue;
     table.Data.push_back({std::string(entry.name), StateTemplatePath(state)});
   }
+  return table;
+}
+
+NQCore::StateManager::AppStates OfflineStateTable() {
+  NQCore::StateManager::AppStates table;
+  table.nameOfEnum = "States+StateId";
+  for (States::StateId state : {States::StateId::OfflineAppHomeState, States::StateId::VizoRevovGameState,
+                                States::StateId::ZudorovodIvizGameState})
+    table.Data.push_back({engine::NameOf(state), StateTemplatePath(state)});
   return table;
 }

@@ -8,6 +8,8 @@
 // - The start state is a `BaseGameStates` value; None shows no screen.
 // - `StateTemplatePath` is where each state's screen template is registered
 //   ("Screens/States/<state name>"); `AppStateTable` lists every state but None with its path.
+// - A state whose template is not registered yet (a screen of a later part of the app) stays in
+//   the table; `HasScreen` tells callers whether a request for it can show anything.
 
 #include <optional>
 #include <string>
@@ -36,7 +38,14 @@ class MainStateDirector : public NQCore::StateManager::ControlStateDirector {
 
   // The current state as a value; nullopt when there is none or its name is no value.
   std::optional<BaseGameStates> CurrentGameState() const;
+  bool HasScreen(BaseGameStates state) const { return ControlStateDirector::HasScreen(engine::NameOf(state)); }
+  using ControlStateDirector::HasScreen;
 };
 
 std::string StateTemplatePath(BaseGameStates state);
+std::string StateTemplatePath(States::StateId state);
 NQCore::StateManager::AppStates AppStateTable();
+// The rows of the older names that the app serves: the offline screen ("OfflineAppHomeState")
+// and the two games it starts ("VizoRevovGameState", "ZudorovodIvizGameState"). A request for
+// any other older name is missing from the table.
+NQCore::StateManager::AppStates OfflineStateTable();

@@ -19,7 +19,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
-#include "engine/platform/demo_screen.h"
+#include "support/demo_screen.h"
 #include "engine/render/font_system.h"
 #include "engine/render/renderer.h"
 #include "engine/render/ui_animation.h"

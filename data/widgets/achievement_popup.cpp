@@ -57,15 +57,8 @@ void UpcomingChallengesController::SetData(const AchievementManager::Definition&
   if (!iconObject) return;
   ++_iconCount;
   _icon = engine::Handle<engine::SceneObject>(iconObject);
-  _tooltip.Reset();
-  if (engine::SceneObject* tip = NQCore::NQGoHelpers::InstantiateGo(world(), _tooltipPrefab, iconObject)) {
-    tip->SetLocalScale({1, 1, 1});
-    if (engine::RectTransform* rect = tip->GetComponent<engine::RectTransform>())
-      rect->SetAnchoredPosition(_tooltipPos);
-    _tooltip = engine::Handle<Tooltip>(tip->GetComponent<Tooltip>());
-  }
+  _tooltip = AttachHiddenTooltip(world(), _tooltipPrefab, iconObject, _tooltipPos);
   Tooltip* tooltip = _tooltip.Get();
-  if (tooltip) tooltip->ShowTooltip(false);
   ChallengeIcon* icon = iconObject->GetComponent<ChallengeIcon>();
   if (definition->Status == Status::Active) {
     if (tooltip) tooltip->SetTextKey("achievements_complete_current_challenge");
@@ -90,8 +83,9 @@ void UpcomingChallengesController::SetData(const AchievementManager::Definition&
 void AchievementPopupController::Initialize(const AchievementManager::Definition& current,
                                             const AchievementManager::Definitions& upcoming,
                                             engine::Vector2 targetPosition, bool disablePointer) {
+  // Without screen metrics: the target in UI units from the centre of the reference screen.
   float width = 1080, height = 1920;
-  engine::Vector2 centred{0, 0};
+  engine::Vector2 centred = targetPosition;
   if (CameraAndCanvasValues::Exists()) {
     CameraAndCanvasValues* metrics = CameraAndCanvasValues::Instance();
     width = metrics->UIScreenWidth();
@@ -111,9 +105,11 @@ void AchievementPopupController::Initialize(const AchievementManager::Definition
   }
   if (box) box->SetAnchoredPosition({at.x - pointX, at.y});
 
+  // A current challenge without its asset (its game's challenges are not built) shows as none.
   if (CurrentChallengeController* panel = _currentChallenge.Get()) {
-    panel->Owner()->SetActive(current != nullptr);
-    if (current) panel->SetData(current->Challenge);
+    const bool shown = current && current->Challenge;
+    panel->Owner()->SetActive(shown);
+    if (shown) panel->SetData(current->Challenge);
   }
   if (UpcomingChallengesController* panel = _upcomingChallenges.Get()) {
     const size_t count = std::min<size_t>(upcoming.size(), kMaxUpcoming);

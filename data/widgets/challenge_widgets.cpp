@@ -22,6 +22,18 @@ std::string LocalizedGameName(MiniGames::GameType game) {
   return data ? LocalizationManager::TextOf(data->DisplayNameKey) : std::string();
 }
 
+engine::Handle<Tooltip> AttachHiddenTooltip(engine::World& world, const std::string& prefab,
+                                            engine::SceneObject* icon, engine::Vector2 position) {
+  engine::SceneObject* tip = NQCore::NQGoHelpers::InstantiateGo(world, prefab, icon);
+  if (!tip) return {};
+  tip->SetLocalScale({1, 1, 1});
+  if (engine::RectTransform* rect = tip->GetComponent<engine::RectTransform>())
+    rect->SetAnchoredPosition(position);
+  Tooltip* tooltip = tip->GetComponent<Tooltip>();
+  if (tooltip) tooltip->ShowTooltip(false);
+  return engine::Handle<Tooltip>(tooltip);
+}
+
 void ChallengeIcon::SetGrayscale(bool grayscale) {
   if (engine::Image* image = _iconImage.Get()) image->SetMaterial(grayscale ? _grayscaleMat : nullptr);
 }
@@ -55,15 +67,8 @@ void ChallengeGridElement::Initialize(const Definition& definition) {
     engine::PlaceRect(rect, {0, 0}, {1, 1}, {0, 0}, {0, 0});
   _icon = engine::Handle<ChallengeIcon>(iconObject->GetComponent<ChallengeIcon>());
 
-  if (engine::SceneObject* tip =
-          NQCore::NQGoHelpers::InstantiateGo(world(), _tooltipPrefab, iconObject)) {
-    tip->SetLocalScale({1, 1, 1});
-    if (engine::RectTransform* rect = tip->GetComponent<engine::RectTransform>())
-      rect->SetAnchoredPosition(_tooltipPos);
-    _tooltip = engine::Handle<Tooltip>(tip->GetComponent<Tooltip>());
-  }
+  _tooltip = AttachHiddenTooltip(world(), _tooltipPrefab, iconObject, _tooltipPos);
   Tooltip* tooltip = _tooltip.Get();
-  if (tooltip) tooltip->ShowTooltip(false);
 
   const MiniGames::GameType game = challenge->GameType;
   bool isCurrent = false;

@@ -99,3 +99,7 @@ class ChallengeGridView : public engine::Component {
 
 // The localized display name of a game (its registry entry's DisplayNameKey; empty without one).
 std::string LocalizedGameName(MiniGames::GameType game);
+
+// Instantiates the tooltip template on `icon` at scale 1 and `position`, hidden; null without it.
+engine::Handle<Tooltip> AttachHiddenTooltip(engine::World& world, const std::string& prefab,
+                                            engine::SceneObject* icon, engine::Vector2 position);

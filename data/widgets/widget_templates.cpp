@@ -28,7 +28,7 @@ using engine::SceneObject;
 using engine::Vector2;
 
 SceneObject* BuildTooltip(engine::World& world, SceneObject* parent) {
-  engine::Image* card = AppLook::Panel(parent, "ChallengeTooltip", Theme(Role::Border), "panel_20");
+  engine::Image* card = AppLook::Panel(world, parent, "ChallengeTooltip", Theme(Role::Border), "panel_20");
   SceneObject* root = card->Owner();
   engine::PlaceRect(card->GetRectTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {440, 160},
                     {0.5f, 0});
@@ -39,6 +39,7 @@ SceneObject* BuildTooltip(engine::World& world, SceneObject* parent) {
   engine::PlaceRect(text->GetRectTransform(), {0, 0}, {1, 1}, {0, 0}, {-36, -20});
   AppLook::FitText(text, 20);
   root->AddComponent<engine::CanvasGroup>();
+  root->AddComponent<AppLook::StayOnScreen>();
   auto* tooltip = root->AddComponent<Tooltip>();
   tooltip->_animator = root->AddComponent<engine::Animator>(WidgetAnimations::TooltipAnimatorController());
   tooltip->_tooltipText = text;
@@ -79,13 +80,14 @@ SceneObject* BuildAchievementsPopup(engine::World& world, SceneObject* parent) {
   blocker.button->SetTransition(engine::Selectable::Transition::None);
   blocker.button->onClick.AddPersistentBoundListener(popup, close);
 
-  // The panel hangs below its pivot, which sits at the pointer's tip.
+  // The panel stands above its pivot, which sits at the pointer's tip: it opens upwards from
+  // the button it points at.
   SceneObject* box = engine::CreateUIObject(world, "InfoBox", root);
-  engine::PlaceRect(engine::UiRect(box), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 720}, {0.5f, 1});
-  engine::Image* pointer = AppLook::Panel(box, "Pointer", Theme(Role::Border), "triangle_up");
-  engine::PlaceRect(pointer->GetRectTransform(), {0.5f, 1}, {0.5f, 1}, {0, -24}, {64, 48});
+  engine::PlaceRect(engine::UiRect(box), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 760}, {0.5f, 0});
+  engine::Image* pointer = AppLook::Panel(box, "Pointer", Theme(Role::Border), "triangle_down");
+  engine::PlaceRect(pointer->GetRectTransform(), {0.5f, 0}, {0.5f, 0}, {0, 24}, {64, 48});
   engine::Image* card = AppLook::Card(box, "Card");
-  engine::PlaceRect(card->GetRectTransform(), {0, 0}, {1, 1}, {0, -22}, {0, -44});
+  engine::PlaceRect(card->GetRectTransform(), {0, 0}, {1, 1}, {0, 22}, {0, -44});
   card->SetRaycastTarget(true);  // taps on the panel do not close it
   SceneObject* content = card->Owner();
   popup->_infoPoint = pointer->GetRectTransform();
@@ -213,10 +215,7 @@ SceneObject* BuildChallengeIcon(engine::World& world, SceneObject* parent, const
   lock->Owner()->SetActive(false);
   icon->_lockImage = lock;
 
-  engine::Handle<ChallengeIcon> self(icon);
-  button->onClick.AddPersistentBoundListener(icon, [self] {
-    if (ChallengeIcon* i = self.Get()) i->OnIconButton();
-  });
+  AppLook::OnClick(button, icon, &ChallengeIcon::OnIconButton);
   return root;
 }
 
@@ -241,12 +240,15 @@ void RegisterChallengeIconTemplates(engine::TemplateRegistry& registry,
           const ChallengeData* challenge = pair.ChallengeObj.get();
           if (!challenge || challenge->IconPrefab.empty() || !done.insert(challenge->IconPrefab).second)
             continue;
-          const std::string id = challenge->Id;
-          const engine::Color color = game.Color;
-          registry.Register(challenge->IconPrefab, [id, color](engine::World& w, SceneObject* parent) {
-            return BuildChallengeIcon(w, parent, id, color);
-          });
+          RegisterChallengeIcon(registry, challenge->IconPrefab, challenge->Id, game.Color);
         }
     }
   }
+}
+
+void RegisterChallengeIcon(engine::TemplateRegistry& registry, const std::string& path,
+                           const std::string& id, engine::Color color) {
+  registry.Register(path, [id, color](engine::World& w, SceneObject* parent) {
+    return BuildChallengeIcon(w, parent, id, color);
+  });
 }

@@ -16,7 +16,10 @@
 // `RegisterChallengeIconTemplates` finds the challenges through the level data of every game
 // of `games`, in both builds, and registers one icon per template path.
 
+#include <string>
 #include <vector>
+
+#include "engine/core/math.h"
 
 #include "ui/minigames/mini_games.h"
 
@@ -31,3 +34,6 @@ inline constexpr const char* kAchievementsPopupTemplate = "Prefabs/AchievementsP
 void RegisterChallengeWidgetTemplates(engine::TemplateRegistry& registry);
 void RegisterChallengeIconTemplates(engine::TemplateRegistry& registry,
                                     const std::vector<MiniGames::MiniGameData>& games);
+// One icon template: the medallion of the challenge `id` in `color`, under `path`.
+void RegisterChallengeIcon(engine::TemplateRegistry& registry, const std::string& path,
+                           const std::string& id, engine::Color color);

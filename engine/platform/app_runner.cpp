@@ -322,8 +322,8 @@ int RunApp(int argc, const char* const* argv, const AppDefinition& app) {
   ParsedAppArguments parsed = ParseAppArguments(rest);
   if (!engineError.empty()) parsed.error = engineError;
   if (!parsed.error.empty()) {
-    std::fprintf(stderr, "%s: %s\n%s%s", program.c_str(), parsed.error.c_str(),
-                 AppUsage(program).c_str(), app.extraUsage.c_str());
+    std::fprintf(stderr, "%s: %s (%s --help lists the flags)\n", program.c_str(),
+                 parsed.error.c_str(), program.c_str());
     return kExitUsage;
   }
   if (parsed.options.help) {

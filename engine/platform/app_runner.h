@@ -13,7 +13,7 @@
 //                      notch and a home bar), kept across window resizes (`Screen::Insets`)
 //   --dpi N            simulated screen density in dots per inch (default 160)
 //   --help             the flags, exit status 0
-// Unknown flags and bad values: a message and the usage on stderr, exit status 2.
+// Unknown flags and bad values: one line on stderr naming the fault, exit status 2.
 //
 // Start-up, both ways: the product name (`Application`) from the title, the engine flags, the
 // fonts (`InstallDefaultFonts`), the UI clip properties (`RegisterUIAnimatedProperties`),

@@ -181,10 +181,10 @@ std::optional<std::string> SetAside(std::string_view path, std::string_view suff
   std::error_code ec;
   fs::path from = ToPath(path);
   if (path.empty() || !fs::is_regular_file(fs::symlink_status(from, ec))) return std::nullopt;
-  std::string base = std::string(path) + std::string(suffix);
-  std::string target = base;
+  const std::string base = std::string(path) + std::string(suffix) + "-";
+  std::string target = base + "1";
   for (int n = 2; fs::exists(fs::symlink_status(ToPath(target), ec)); ++n)
-    target = base + "-" + std::to_string(n);
+    target = base + std::to_string(n);
   fs::rename(from, ToPath(target), ec);
   if (ec) {
     log::Error("SetAside: cannot rename " + std::string(path) + ": " + ec.message());

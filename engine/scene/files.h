@@ -31,8 +31,8 @@ bool WriteAllText(std::string_view path, std::string_view text);
 // True when a file was removed. A missing file is not an error (false, no message); a folder
 // is not removed (false, engine error).
 bool DeleteFile(std::string_view path);
-// Renames a file that could not be read (corrupt data) to "<path><suffix>", or
-// "<path><suffix>-2", "-3"… when that name is taken, so that it is kept and never overwritten.
+// Renames a file that could not be read (corrupt data) to "<path><suffix>-<n>", the first free
+// n from 1, so that it is kept and never overwritten.
 // The new path, or nothing when there was no file or the rename failed (engine error).
 std::optional<std::string> SetAside(std::string_view path, std::string_view suffix = ".corrupt");
 // Creates the folder and any missing parents; true when it exists afterwards.

@@ -9,7 +9,7 @@
 //   not written until `Save` (nothing is saved on destruction).
 // - A file that is not a JSON object (json.h `Parse`: nothing may follow the value, nesting is
 //   bounded) is logged (engine error) and the store starts empty; the file is left as it is
-//   until the next `Save`, which first keeps it aside as "prefs.json.corrupt" (files.h
+//   until the next `Save`, which first keeps it aside as "prefs.json.corrupt-<n>" (files.h
 //   `SetAside`). Members of another kind, or numbers that do not fit an int or a float, are
 //   dropped with an engine warning.
 // - A getter on a missing key, or on a key holding another kind of value, gives the default.

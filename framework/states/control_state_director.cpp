@@ -49,6 +49,11 @@ const StateInfo* ControlStateDirector::GetState(const std::string& stateName) co
   return _stateDict.Find(stateName);
 }
 
+bool ControlStateDirector::HasScreen(const std::string& stateName) const {
+  const StateInfo* info = GetState(stateName);
+  return info && engine::TemplateRegistry::Of(world()).Contains(info->ScreenPrefab);
+}
+
 void ControlStateDirector::ActivateStartState() {
   if (!IsNoState(_startState)) GotoNextState();
 }

@@ -87,6 +87,9 @@ class ControlStateDirector : public engine::Component, public IBootstrappable {
   void RequestState(const std::string& stateName);
 
   const StateInfo* GetState(const std::string& stateName) const;
+  // Whether the state is in the table and its screen template is registered (a request for a
+  // state whose screen is not built yet shows nothing).
+  bool HasScreen(const std::string& stateName) const;
   // Makes the state component of that entry's template (its inspection copy) the current state;
   // nothing is instantiated or activated. An id missing from the table changes nothing.
   void OverrideCurrentState(const std::string& stateId);

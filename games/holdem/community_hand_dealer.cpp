@@ -42,8 +42,8 @@ void CommunityHandDealer::DealCards(bool dealTurn, bool dealRiver,
     return;
   }
   _awaiting = Street::Flop;
-  // An exit asked for while no card was up (after a board without a flop) is still pending: it
-  // would cut the flop's clip short, before its completion.
+  // An exit asked for while the board was already out (a round without community cards) would
+  // still be waiting and take the board away before its deal-complete event.
   if (engine::Animator* animator = _animator.Get()) animator->ResetTrigger("Exit");
   Trigger("Flop");
   for (int i = 0; i < 5; ++i) ShowCard(i, i < 3);
@@ -109,6 +109,7 @@ void CommunityHandDealer::Reset() {
 void CommunityHandDealer::PlayExitAnim() {
   _onDealComplete = nullptr;
   _awaiting = Street::None;
-  Trigger("Exit");
+  // Nothing dealt, nothing to take away (the trigger would wait for the next deal).
+  if (_flopDealt) Trigger("Exit");
   _flopDealt = _turnDealt = _riverDealt = false;
 }

@@ -44,7 +44,8 @@ class CommunityHandDealer : public engine::Component {
 
   // Hides the five cards; no street shown, no deal waiting.
   void Reset();
-  // The cards leave through the exit animation; no street shown, no deal waiting.
+  // The cards leave through the exit animation (when a street is shown); no street shown, no
+  // deal waiting.
   void PlayExitAnim();
 
   bool FlopDealt() const { return _flopDealt; }

@@ -16,6 +16,8 @@
 #include "engine/ui/screen.h"
 #include "games/holdem/zudorovodiviz/screen/game_manager.h"
 #include "games/holdem/zudorovodiviz/screen/game_screen.h"
+#include "games/holdem/vuzoviziver/game_manager.h"
+#include "games/holdem/vuzoviziver/screen/game_screen.h"
 #include "games/vizorevov/screen/game_screen.h"
 #include "games/vizorevov/screen/vizorevov_main.h"
 #include "support/vizorevov_bot.h"
@@ -37,12 +39,15 @@ TEST(DeveloperGameFlag, TakesTheGameAndLeavesTheOtherArguments) {
       {{"--game", "ZudorovodIviz"}, "ZudorovodIviz", {}, nullptr},
       {{"--frames", "5"}, nullptr, {"--frames", "5"}, nullptr},
       {{"--game"}, nullptr, {}, "needs a game's name"},
+      {{"--game", "VuzOvIzIver"}, "VuzOvIzIver", {}, nullptr},
       {{"--game", "Chess"}, "Chess", {}, "no game named \"Chess\""},
   };
   for (const Case& c : cases) {
     DeveloperGameArguments parsed = ParseDeveloperGameArguments(c.args);
     EXPECT_EQ(parsed.game.has_value(), c.game != nullptr);
-    if (c.game && parsed.game) EXPECT_EQ(*parsed.game, c.game);
+    if (c.game && parsed.game) {
+      EXPECT_EQ(*parsed.game, c.game);
+    }
     if (c.error) {
       EXPECT_NE(parsed.error.find(c.error), std::string::npos) << parsed.error;
       continue;
@@ -144,6 +149,38 @@ TEST_F(DeveloperGameFixture, AZudorovodIvizSessionsLogGoesToStandardOutput) {
   Frames(1);
   EXPECT_EQ(first.Get(), nullptr);
   EXPECT_NE(HoldemScreen().manager, nullptr) << "a new session";
+}
+
+// Vuz Ov Iz Iver through the flag: a game lost in its first round prints its log.
+TEST_F(DeveloperGameFixture, AVuzOvIzIverGamesLogGoesToStandardOutput) {
+  ASSERT_TRUE(OpenDeveloperGame(world, "VuzOvIzIver"));
+  Frames(1);
+  auto* manager = world.FindFirst<VuzOvIzIver::VuzOvIzIverGameManager>();
+  ASSERT_NE(manager, nullptr);
+  const VuzOvIzIverScreen::ScreenParts parts = VuzOvIzIverScreen::FindParts(manager->Owner());
+  auto until = [&](auto done) {
+    for (int i = 0; i < 60 * 30 && !done(); ++i) Frames(1);
+    return done();
+  };
+  ASSERT_TRUE(until([&] { return manager->GameButtonsInteractable() && manager->ScenarioIsReady(); }));
+  for (int i = 0; i < 40; ++i) {
+    const int winner = manager->CurrentTable()->GetPokerGameResults().Winner;
+    if (winner != 0 && winner != 3) break;
+    parts.fold->Press();
+    ASSERT_TRUE(until([&] { return manager->GameButtonsInteractable() && manager->ScenarioIsReady(); }));
+  }
+  parts.allIn->Press();
+  ASSERT_TRUE(until([&] { return manager->AwaitingResultChoice(); }));
+  Frames(30);
+  testing::internal::CaptureStdout();
+  parts.results->Press();
+  Frames(60);
+  const std::string out = testing::internal::GetCapturedStdout();
+  ASSERT_FALSE(out.empty());
+  const auto json = nlohmann::json::parse(out);
+  EXPECT_EQ(json["GameType"], "VuzOvIzIver");
+  EXPECT_EQ(json["NumberOfRounds"], 1);
+  EXPECT_EQ(json["MedianRank"], "N/A");
 }
 
 }  // namespace

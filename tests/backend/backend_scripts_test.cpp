@@ -1,6 +1,7 @@
 // The connection's server scripts and leaderboards against the real service, on SQLite and on
-// PostgreSQL: game logs the Vizo Revov rules play and Zudorovod Iviz sessions the bot plays on
-// the game screen go in, and the statistics records the screens read come out.
+// PostgreSQL: game logs the Vizo Revov rules play, Zudorovod Iviz sessions the bot plays on the
+// game screen and Vuz Ov Iz Iver games a bot plays go in, and the statistics records the
+// screens read come out.
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,10 @@
 #include "framework/zj_debug.h"
 #include "games/holdem/zudorovodiviz/screen/game_manager.h"
 #include "games/holdem/zudorovodiviz/screen/standalone.h"
+#include "games/holdem/vuzoviziver/bot_game.h"
+#include "games/holdem/vuzoviziver/stats_data.h"
 #include "games/vizorevov/seeded_session.h"
+#include "poker/poker_hand.h"
 #include "support/api_client.h"
 #include "support/loopback_http_server.h"
 #include "support/zudorovodiviz_bot.h"
@@ -306,6 +310,48 @@ TEST_P(ScriptsTest, ZudorovodIvizSessionsThroughTheServiceFillTheStatisticsRecor
                     static_cast<float>(lightning)}));
   EXPECT_EQ(graphs.MiscNames.front(), "graph_names_games_played");
   EXPECT_EQ(graphs.MiscNames.back(), "graph_names_lightning_rd_high");
+}
+
+// Vuz Ov Iz Iver games a bot plays on the game screen: the service takes each log once and the
+// statistics record reads the answer.
+TEST_P(ScriptsTest, VuzOvIzIverGamesThroughTheServiceFillTheStatisticsRecord) {
+  engine::ScopedDateClock clock(std::make_shared<engine::FakeDateClock>(
+      engine::DateTime::FromUnixMicroseconds(kNoon * 1000)));
+  ASSERT_TRUE(Login().ok);
+  std::vector<std::shared_ptr<VuzOvIzIver::GameLog>> games;
+  std::vector<std::string> batch;
+  for (const voi_test::BotPlan& plan : {voi_test::BotPlan{5, 0, 1, 0}, voi_test::BotPlan{6, 3, 1, 2}}) {
+    games.push_back(voi_test::PlayBotGame(plan));
+    ASSERT_TRUE(games.back());
+    batch.push_back(Queued(*games.back(), "voi-" + std::to_string(plan.seed)));
+  }
+  ASSERT_TRUE(Submit(batch).ok);
+  ASSERT_TRUE(Submit(batch).ok) << "a resent batch is accepted";
+
+  auto* component = world_.CreateObject("VuzOvIzIverData")->AddComponent<VuzOvIzIverData>();
+  Outcome fetched = Stats(component);
+  ASSERT_TRUE(fetched.ok) << fetched.text;
+  auto* record = dynamic_cast<VuzOvIzIverStatsData*>(component->Stats.get());
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->GetAllTimeNumberGamesPlayed(), 2) << "each log counted once";
+  ASSERT_EQ(record->GetNumberOfGamesOnRecord(), 2);
+  for (int i = 0; i < 2; ++i) {
+    const VuzOvIzIver::GameLog& log = *games[static_cast<size_t>(i)];
+    SCOPED_TRACE(i);
+    StatsHistoryRow row;
+    record->SetHistoryStats(i, row);
+    ASSERT_EQ(row.figures.size(), 6u);
+    EXPECT_EQ(row.figures[0].value, std::to_string(log.TotalScore()));
+    EXPECT_EQ(row.figures[1].value, std::to_string(log.NumberOfRounds()));
+    const int median = log.GetMedianRank();
+    EXPECT_EQ(row.figures[3].value,
+              median < 1 ? "all_in_or_fold_na"
+                         : PokerHand::GetLocalizationKeyOfHandRank(static_cast<PokerHand::Rank>(median)));
+    ASSERT_TRUE(row.playedAt);
+  }
+  EXPECT_EQ(record->GetHandWinsFromAllTime()[0], 3.0f);
+  EXPECT_EQ(record->GetHandWinsFromThisPeriod(1)[0], 3.0f) << "both played today";
+  EXPECT_EQ(record->GetHighScore(), "3000");
 }
 
 TEST_P(ScriptsTest, ARefusalKeepsTheSessionAFailedRequestDropsIt) {

@@ -93,6 +93,35 @@ struct ZiLog {
   }
 };
 
+struct VoiLog {
+  int rounds = 3, folds = 4, forced = 1, lucky = 0;
+  std::string median = "Pair";
+  double averageTime = 2.5;
+  std::array<int, 5> values = {14, 14, 9, 5, 3};
+  std::array<int, 5> suits = {'s', 'd', 'h', 'c', 's'};
+  std::string key;
+
+  Json ToJson() const {
+    Json log = {{"NumberOfRounds", rounds},
+                {"NumberOfFolds", folds},
+                {"NumberOfForcedPlays", forced},
+                {"NumberOfLuckyWins", lucky},
+                {"MedianRank", median},
+                {"AverageTimePerHand", averageTime},
+                {"BestHandCardValues", values},
+                {"BestHandCardSuits", suits},
+                {"LuckiestHandCardValues", std::array<int, 5>{}},
+                {"LuckiestHandCardSuits", std::array<int, 5>{}},
+                {"TotalScore", 1000 * (rounds - 1)},
+                {"GameType", "VuzOvIzIver"},
+                {"RunType", nullptr},
+                {"Leaderboards", Boards("VuzOvIzIver")}};
+    if (!key.empty()) log["LogKey"] = key;
+    return log;
+  }
+  std::string Text() const { return ToJson().dump(); }
+};
+
 Json Zeros(size_t n) { return Json(std::vector<double>(n, 0.0)); }
 
 class GamesTest : public ::testing::TestWithParam<Engine> {
@@ -213,6 +242,11 @@ TEST_P(GamesTest, ABatchWithBadLogsAcceptsTheRestAndKeepsTheBadOnesAside) {
     change(log);
     return log.dump();
   };
+  auto voi = [](std::function<void(Json&)> change) {
+    Json log = VoiLog{.key = "bad"}.ToJson();
+    change(log);
+    return log.dump();
+  };
   struct Case {
     const char* label;
     Json entry;  // the batch entry (normally a text)
@@ -224,7 +258,7 @@ TEST_P(GamesTest, ABatchWithBadLogsAcceptsTheRestAndKeepsTheBadOnesAside) {
       {"an array", "[1,2]", "must be a JSON object"},
       {"no game type", vr([](Json& l) { l.erase("GameType"); }), "GameType must be"},
       {"unknown game", vr([](Json& l) { l["GameType"] = "Chess"; }), "not a game of this service"},
-      {"a game without rules yet", vr([](Json& l) { l["GameType"] = "VuzOvIzIver"; }), "takes no VuzOvIzIver logs yet"},
+      {"another game's members", vr([](Json& l) { l["GameType"] = "VuzOvIzIver"; }), "NumberOfRounds is missing"},
       {"missing member", vr([](Json& l) { l.erase("NumHandsPlayed"); }), "NumHandsPlayed is missing"},
       {"text for a number", vr([](Json& l) { l["BonusStatus"] = "2"; }), "BonusStatus must be a whole number from 0 to 3"},
       {"fraction for a number", vr([](Json& l) { l["StreakLength"] = 2.5; }), "StreakLength must be a whole number"},
@@ -238,6 +272,17 @@ TEST_P(GamesTest, ABatchWithBadLogsAcceptsTheRestAndKeepsTheBadOnesAside) {
       {"more graded hands than hands", vr([](Json& l) { l["NumNutsHands"] = 5; }), "more than NumHandsPlayed"},
       {"ranks not adding up", vr([](Json& l) { l["HandRankHistogram"][9] = 1; }), "HandRankHistogram does not add up"},
       {"bad leaderboards", vr([](Json& l) { l["Leaderboards"] = "VizoRevov_Daily"; }), "Leaderboards must be a list"},
+      {"a median that is no rank", voi([](Json& l) { l["MedianRank"] = "Pairs"; }),
+       "MedianRank must be one of \"N/A\", \"Pair\""},
+      {"a time as text", voi([](Json& l) { l["AverageTimePerHand"] = "2.5"; }), "AverageTimePerHand must be a number"},
+      {"a negative time", voi([](Json& l) { l["AverageTimePerHand"] = -0.5; }), "AverageTimePerHand must be a number"},
+      {"no round", voi([](Json& l) { l["NumberOfRounds"] = 0; }), "NumberOfRounds must be a whole number from 1"},
+      {"a score the rounds did not win", voi([](Json& l) { l["TotalScore"] = 3000; }), "1000 for each round"},
+      {"more lucky wins than wins", voi([](Json& l) { l["NumberOfLuckyWins"] = 3; }), "more than the rounds won"},
+      {"a best hand without a win", voi([](Json& l) {
+         l["NumberOfRounds"] = 1;
+         l["TotalScore"] = 0;
+       }), "exactly when a round was won"},
       {"bad key", vr([](Json& l) { l["LogKey"] = "a key with spaces"; }), "LogKey must be"},
       {"too long", vr([](Json& l) { l["Padding"] = std::string(9000, 'x'); }), "at most 8192 bytes"},
       {"nested too deep", vr([](Json& l) { l["Deep"] = Json::parse("[[[[[[[[[1]]]]]]]]]"); }), "nests at most 8 levels"},
@@ -377,13 +422,39 @@ TEST_P(GamesTest, ZudorovodIvizAndVuzOvIzIverStatistics) {
   EXPECT_EQ(d["CorrectRateStrong"][29], 2.0);
   EXPECT_EQ(s["ZudorovodIvizRecentGames"], Json::parse("[700.0,1300.0]"));
 
-  // No Vuz Ov Iz Iver logs are taken yet: its answer is the shape with no game in it.
+  // Vuz Ov Iz Iver before any game: the shape with no game in it.
   Json v = Stats(p, "VuzOvIzIver");
   EXPECT_EQ(v["VuzOvIzIverAllTime"]["GamesPlayed"], 0);
   EXPECT_EQ(v["VuzOvIzIverHistory"]["Scores"], Json::array());
   EXPECT_EQ(v["VuzOvIzIverLastThirtyDays"]["HandsWon"], Zeros(30));
   EXPECT_EQ(v["VuzOvIzIverLastTwelveMonths"]["Averages"], Zeros(12));
   EXPECT_EQ(v["VuzOvIzIverHighestScore"], 0);
+  // Two games: 3 rounds (2 won) with 4 folds in 7 spots, and 1 round lost at once.
+  Accept(p, {VoiLog{.key = "v1"}.Text(),
+             VoiLog{.rounds = 1, .folds = 1, .forced = 1, .median = "N/A", .averageTime = 10,
+                    .values = {-1, -1, -1, -1, -1}, .suits = {-1, -1, -1, -1, -1}, .key = "v2"}
+                 .Text()});
+  v = Stats(p, "VuzOvIzIver");
+  const Json& va = v["VuzOvIzIverAllTime"];
+  EXPECT_EQ(va["GamesPlayed"], 2);
+  EXPECT_EQ(va["RoundsPlayed"], 4.0);
+  EXPECT_EQ(va["HandsPlayed"], 9.0);
+  EXPECT_EQ(va["TotalFolds"], 5.0);
+  EXPECT_EQ(va["ForcedPlays"], 2.0);
+  EXPECT_EQ(va["HighestRound"], 3.0);
+  EXPECT_EQ(va["TimePlayed"], 37.5);  // 7 spots of 2.5 s and 2 of 10 s
+  EXPECT_DOUBLE_EQ(va["AvgTimePerHand"].get<double>(), 37.5 / 9);
+  const Json& vh = v["VuzOvIzIverHistory"];
+  EXPECT_EQ(vh["Scores"], Json::parse("[2000.0,0.0]"));
+  EXPECT_EQ(vh["RoundReached"], Json::parse("[3.0,1.0]"));
+  EXPECT_EQ(vh["ForcedPlayPercent"], Json::parse("[33.0,100.0]"));
+  EXPECT_EQ(vh["MedianRank"], Json::parse(R"(["Pair","N/A"])"));
+  EXPECT_DOUBLE_EQ(vh["AvgFoldsRd"][0].get<double>(), 4.0 / 3);
+  EXPECT_EQ(vh["AvgTimeHand"], Json::parse("[2.5,10.0]"));
+  EXPECT_EQ(vh["Times"].size(), 2u);
+  EXPECT_EQ(v["VuzOvIzIverLastThirtyDays"]["HandsWon"][29], 2.0);
+  EXPECT_EQ(v["VuzOvIzIverLastThirtyDays"]["AverageScore"][29], 1000.0);
+  EXPECT_EQ(v["VuzOvIzIverHighestScore"], 2000);
 
   for (const Json& parameter : {Json{{"GameType", "none"}}, Json{{"GameType", 1}}, Json::object()}) {
     ApiAnswer bad = client_->Post("/v1/scripts/GetStats", {{"Parameter", parameter}}, p.ticket);

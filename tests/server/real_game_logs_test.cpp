@@ -1,6 +1,6 @@
 // The logs the games really write pass the service's checks and read as the games meant them:
-// Vizo Revov sessions the rules play from seeds and a Zudorovod Iviz game scripted through its
-// score keeper. The service links no game code; this test links both, so that a member the
+// Vizo Revov sessions the rules play from seeds, a Zudorovod Iviz game scripted through its
+// score keeper, and Vuz Ov Iz Iver games a bot plays on the game screen. The service links no game code; this test links both, so that a member the
 // game adds, drops or changes shows here.
 
 #include <gtest/gtest.h>
@@ -12,6 +12,9 @@
 #include "engine/scene/resources.h"
 #include "framework/zj_debug.h"
 #include "games/holdem/zudorovodiviz/score_keeper.h"
+#include "engine/data/json.h"
+#include "games/holdem/vuzoviziver/bot_game.h"
+#include "games/holdem/vuzoviziver/stats_data.h"
 #include "games/vizorevov/seeded_session.h"
 #include "server/game_logs.h"
 #include "ui/minigames/mini_game_catalogue.h"
@@ -145,4 +148,43 @@ TEST_F(RealLogs, AScriptedZudorovodIvizGamePasses) {
   EXPECT_EQ(history["LightningRounds"][0], log.GetNumberOfLightningRounds());
   EXPECT_EQ(history["ChoiceStreaks"][0], log.GetHighStreak());
   EXPECT_EQ(stats["ZudorovodIvizAllTime"]["PerfectGames"], 0.0);
+}
+
+TEST_F(RealLogs, VuzOvIzIverGamesAPlayerCouldPlayPass) {
+  std::set<std::string> medians;
+  const voi_test::BotPlan plans[] = {{1, 0, 0, 0}, {2, 1, 2, 0}, {3, 4, 1, 2}, {4, 6, 0, 3}};
+  std::vector<PlayedLog> played;
+  int64_t rounds = 0, wins = 0;
+  for (const voi_test::BotPlan& plan : plans) {
+    auto log = voi_test::PlayBotGame(plan);
+    ASSERT_TRUE(log) << "seed " << plan.seed;
+    const std::string text = Keyed(log->Serialize(), "voi-" + std::to_string(plan.seed));
+    SCOPED_TRACE(text);
+    CheckedLog checked = CheckGameLog(Json(text));
+    ASSERT_TRUE(checked.game) << checked.fault;
+    EXPECT_STREQ(checked.game->gameType, "VuzOvIzIver");
+    EXPECT_EQ(checked.totalScore, log->TotalScore());
+    ExpectOnlyKnownMembers(*checked.game, text);
+    EXPECT_EQ(Json::parse(text)["Leaderboards"].size(), 3u);
+    medians.insert(log->GetMedianRankAsEnglishString());
+    played.push_back(PlayedLog{0, Json::parse(text)});
+    rounds += log->NumberOfRounds();
+
+    wins += log->NumberOfWins();
+  }
+  EXPECT_TRUE(medians.count("N/A")) << "the game lost at once";
+  EXPECT_EQ(wins, 0 + 1 + 4 + 6);
+  Json stats = server::games::FindGame("VuzOvIzIver")->statistics(played, 0);
+  EXPECT_EQ(stats["VuzOvIzIverAllTime"]["GamesPlayed"], 4);
+  EXPECT_EQ(stats["VuzOvIzIverAllTime"]["RoundsPlayed"], static_cast<double>(rounds));
+  EXPECT_EQ(stats["VuzOvIzIverLastThirtyDays"]["HandsWon"][29], static_cast<double>(wins));
+  EXPECT_EQ(stats["VuzOvIzIverHighestScore"], 6000);
+
+  // The client's record reads the answer.
+  VuzOvIzIverStatsData record;
+  ASSERT_TRUE(engine::json::Deserialize(stats.dump(), record)) << stats.dump();
+  EXPECT_EQ(record.GetAllTimeNumberGamesPlayed(), 4);
+  EXPECT_EQ(record.GetNumberOfGamesOnRecord(), 4);
+  EXPECT_EQ(record.GetHandWinsFromAllTime()[0], static_cast<float>(wins));
+  EXPECT_EQ(record.VuzOvIzIverHistory.MedianRank[0], "N/A");
 }

@@ -8,7 +8,7 @@
 #include <iostream>
 
 #include "engine/core/world.h"
-#include "engine/platform/demo_screen.h"
+#include "support/demo_screen.h"
 #include "engine/render/font_system.h"
 #include "engine/render/gui_pass.h"
 #include "engine/render/renderer.h"

@@ -346,6 +346,28 @@ TEST(ScreenFitting, WaitingComponentActsOneFrameAfterRegistration) {
   EXPECT_NEAR(bar->GetComponent<engine::RectTransform>()->Height(), 300 - 82.05f, 0.01f);
 }
 
+// The main scene switches its content off and on while it boots, before the metrics exist.
+TEST(ScreenFitting, AWaitStoppedBySwitchingTheObjectOffGoesOnWhenItIsBack) {
+  Stage s(1080, 2340, {100, 0, 0, 0});
+  engine::SceneObject* content = engine::CreateUIObject(s.world, "Content", s.canvas.object);
+  engine::UiRect(content)->Stretch();
+  engine::SceneObject* safe = engine::CreateUIObject(s.world, "Safe", content);
+  safe->AddComponent<SafeScreenSizer>();
+  s.pump.Frames(2);  // started and waiting
+  content->SetActive(false);
+  content->SetActive(true);
+  s.pump.Frames(1);
+  s.pump.InFrame([&] { s.metrics->NQInitialize(); });
+  s.pump.Frames(1);
+  EXPECT_NEAR(engine::UiRect(safe)->OffsetMax().y, -82.05f, 0.01f) << "below the notch";
+  // Once fitted, switching off and on again does not fit it anew.
+  engine::UiRect(safe)->SetOffsetMax({0, 0});
+  content->SetActive(false);
+  content->SetActive(true);
+  s.pump.Frames(2);
+  EXPECT_EQ(engine::UiRect(safe)->OffsetMax().y, 0);
+}
+
 TEST(ScreenFitting, ScreenSizeFollowsTheSizeChangedEventUntilDestroyed) {
   Stage s(1080, 1920);
   s.metrics->NQInitialize();

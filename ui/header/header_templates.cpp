@@ -13,7 +13,6 @@
 #include "ui/header/info_screens.h"
 #include "ui/header/loading_screens.h"
 #include "ui/look/app_look.h"
-#include "ui/screen/screen_fitting.h"
 #include "ui/sequence/sequenced_transforms.h"
 
 namespace {
@@ -26,18 +25,9 @@ using engine::Vector2;
 constexpr float kHeaderHeight = 200;
 constexpr float kRoundButton = 136;
 
-// A round felt button with a gold rim and an icon.
 engine::ButtonParts RoundButton(SceneObject* parent, const char* name, AppLook::IconKind icon,
                                 Vector2 anchor, Vector2 at) {
-  engine::ButtonParts b = AppLook::Button(parent, name, "", AppLook::ButtonStyle::Secondary);
-  b.image->SetSprite("circle");
-  if (SceneObject* rim = b.object->FindChild("Rim"))
-    rim->GetComponent<engine::Image>()->SetSprite("ring");
-  engine::PlaceRect(engine::UiRect(b.object), anchor, anchor, at, {kRoundButton, kRoundButton});
-  SceneObject* holder = engine::CreateUIObject(parent->world(), "IconArea", b.object);
-  engine::PlaceRect(engine::UiRect(holder), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {76, 76});
-  AppLook::Icon(holder, "Icon", icon, Theme(Role::BodyHighlight));
-  return b;
+  return AppLook::RoundButton(parent, name, icon, anchor, at, kRoundButton, 76);
 }
 
 SceneObject* BuildHeader(engine::World& world, SceneObject* parent) {
@@ -45,7 +35,6 @@ SceneObject* BuildHeader(engine::World& world, SceneObject* parent) {
   root->SetActive(false);
   engine::PlaceRect(engine::UiRect(root), {0, 1}, {1, 1}, {0, 0}, {0, kHeaderHeight}, {0.5f, 1});
   root->AddComponent<NQLinks::NQLinkTag>(std::string(HeaderController::kLinkName));
-  root->AddComponent<CameraNotchAdjuster>();
   auto* group = root->AddComponent<engine::CanvasGroup>();
   group->SetBlocksRaycasts(false);
   group->SetInteractable(false);
@@ -66,10 +55,7 @@ SceneObject* BuildHeader(engine::World& world, SceneObject* parent) {
   engine::ButtonParts prizes = RoundButton(bar, "PrizesButton", AppLook::IconKind::Trophy,
                                            {0, 0.5f}, {110, 0});
   header->_prizesButton = prizes.button;
-  engine::Handle<HeaderController> self(header);
-  prizes.button->onClick.AddPersistentBoundListener(header, [self] {
-    if (HeaderController* h = self.Get()) h->OnPrizesButtonClicked();
-  });
+  AppLook::OnClick(prizes.button, header, &HeaderController::OnPrizesButtonClicked);
   header->_prizesNotification =
       AppLook::NotificationDot(prizes.object, "Notification", {0.86f, 0.86f}, 44);
   engine::ButtonParts backButton =
@@ -176,10 +162,7 @@ SceneObject* BuildInfoScreenTitle(engine::World& world, SceneObject* parent) {
   controller->_title = title;
   engine::ButtonParts back =
       RoundButton(root, "BackButton", AppLook::IconKind::Back, {0, 0.5f}, {110, 0});
-  engine::Handle<InfoScreenTitleController> self(controller);
-  back.button->onClick.AddPersistentBoundListener(controller, [self] {
-    if (InfoScreenTitleController* c = self.Get()) c->OnBackButtonPressed();
-  });
+  AppLook::OnClick(back.button, controller, &InfoScreenTitleController::OnBackButtonPressed);
   return root;
 }
 

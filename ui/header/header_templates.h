@@ -4,7 +4,7 @@
 // | path                      | root                                                         |
 // |---------------------------|--------------------------------------------------------------|
 // | "Prefabs/Header"          | the header bar, link tag "Header", inactive until shown; its |
-// |                           | top edge keeps below the notch                               |
+// |                           | background reaches up over a notch above it                  |
 // | "Prefabs/UI_LoadSpinner"  | the full-screen spinner overlay, link tag "UI_LoadSpinner",  |
 // |                           | inactive; takes no touches                                   |
 // | "Prefabs/Spinner"         | the turning spinner alone (200 × 200)                        |

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/ui/canvas.h"
 #include "engine/ui/font_metrics.h"
 
 namespace AppLook {
@@ -93,9 +94,74 @@ void FitText(engine::Label* label, float minSize) {
   label->SetFontSizeRange(std::min(minSize, label->FontSize()), label->FontSize());
 }
 
+std::string StyleLinks(const std::string& text, engine::Color color) {
+  const std::string open = "<color=" + ColorPaletteManager::Hexify(color) + "><u>";
+  std::string out;
+  size_t at = 0;
+  while (true) {
+    const size_t start = text.find("<link=", at);
+    const size_t tagEnd = start == std::string::npos ? start : text.find('>', start);
+    const size_t close = tagEnd == std::string::npos ? tagEnd : text.find("</link>", tagEnd);
+    if (close == std::string::npos) break;
+    out.append(text, at, tagEnd + 1 - at);
+    const std::string words = text.substr(tagEnd + 1, close - tagEnd - 1);
+    if (words.rfind(open, 0) == 0) {
+      out += words;  // styled already
+    } else {
+      out += open + words + "</u></color>";
+    }
+    out += "</link>";
+    at = close + 7;
+  }
+  out.append(text, at, std::string::npos);
+  return out;
+}
+
+void StyledLinks::OnLateFrame() {
+  engine::Label* label = Owner()->GetComponent<engine::Label>();
+  if (!label || label->Text() == _styled) return;
+  _styled = StyleLinks(label->Text(), Theme(Role::Links));
+  if (_styled != label->Text()) label->SetText(_styled);
+}
+
+void StayOnScreen::OnLateFrame() {
+  engine::RectTransform* rect = Owner()->GetComponent<engine::RectTransform>();
+  engine::SceneObject* root = Owner()->Parent();
+  while (root) {
+    const engine::Canvas* c = root->GetComponent<engine::Canvas>();
+    if (c && c->IsRootCanvas()) break;
+    root = root->Parent();
+  }
+  engine::RectTransform* canvas = root ? root->GetComponent<engine::RectTransform>() : nullptr;
+  if (!rect || !canvas) return;
+  float minX = 1e9f, maxX = -1e9f;
+  for (const engine::Vector3& corner : rect->WorldCorners()) {
+    const float x = root->InverseTransformPoint(corner).x;
+    minX = std::min(minX, x);
+    maxX = std::max(maxX, x);
+  }
+  const engine::Rect area = canvas->GetRect();
+  float shift = 0;
+  if (minX < area.xMin() + _margin) shift = area.xMin() + _margin - minX;
+  if (maxX > area.xMax() - _margin) shift = area.xMax() - _margin - maxX;
+  if (std::abs(shift) < 0.5f) return;
+  const engine::Vector2 at = rect->AnchoredPosition();
+  rect->SetAnchoredPosition({at.x + shift, at.y});
+}
+
 engine::Image* Panel(engine::SceneObject* parent, const std::string& name, engine::Color color,
                      const std::string& sprite) {
   engine::Image* image = engine::CreateImage(parent, name, color);
+  image->SetSprite(sprite);
+  image->SetRaycastTarget(false);
+  return image;
+}
+
+engine::Image* Panel(engine::World& world, engine::SceneObject* parent, const std::string& name,
+                     engine::Color color, const std::string& sprite) {
+  engine::SceneObject* object = engine::CreateUIObject(world, name, parent);
+  engine::Image* image = object->AddComponent<engine::Image>();
+  image->SetColor(color);
   image->SetSprite(sprite);
   image->SetRaycastTarget(false);
   return image;
@@ -137,6 +203,51 @@ engine::ButtonParts Button(engine::SceneObject* parent, const std::string& name,
   b.label->SetFontSizeRange(std::min(26.0f, fontSize), fontSize);
   if (!key.empty()) b.label->Owner()->AddComponent<Localizer>()->key = std::string(key);
   return b;
+}
+
+engine::Dropdown* Dropdown(engine::SceneObject* parent, const std::string& name, float fontSize) {
+  engine::Image* face = engine::CreateImage(parent, name, Theme(Role::BannerColorDefault));
+  face->SetSprite("panel_28");
+  engine::SceneObject* object = face->Owner();
+  engine::Image* rim = Panel(object, "Rim", Theme(Role::Border), "outline_28");
+  rim->GetRectTransform()->Stretch();
+  engine::Label* caption = Text(object, "Caption", "", fontSize, Theme(Role::BodyPrimary), true);
+  engine::PlaceRect(caption->GetRectTransform(), {0, 0}, {1, 1}, {-30, 0}, {-140, -16});
+  caption->SetAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
+  caption->SetAutoSizing(true);
+  caption->SetFontSizeRange(std::min(26.0f, fontSize), fontSize);
+  engine::Image* arrow = Panel(object, "Arrow", Theme(Role::BodyHighlight), "triangle_down");
+  engine::PlaceRect(arrow->GetRectTransform(), {1, 0.5f}, {1, 0.5f}, {-60, 0}, {40, 28});
+  auto* dropdown = object->AddComponent<engine::Dropdown>();
+  dropdown->SetTargetGraphic(face);
+  dropdown->SetCaptionText(caption);
+  dropdown->SetItemHeight(110);
+  engine::Handle<engine::Dropdown> self(dropdown);
+  dropdown->shown.AddBound(dropdown, [self] {
+    engine::Dropdown* d = self.Get();
+    engine::SceneObject* list = d ? d->ListObject() : nullptr;
+    if (!list) return;
+    if (auto* back = list->GetComponent<engine::Image>()) {
+      back->SetColor(Theme(Role::Border));
+      back->SetSprite("panel_20");
+    }
+    for (int i = 0; i < static_cast<int>(d->Options().size()); ++i) {
+      engine::Toggle* item = d->ItemToggle(i);
+      if (!item) continue;
+      auto* rect = item->Owner()->GetComponent<engine::RectTransform>();
+      rect->SetSizeDelta({-8, rect->SizeDelta().y - 6});
+      rect->SetAnchoredPosition({0, rect->AnchoredPosition().y - 4});
+      if (auto* bg = item->Owner()->GetComponent<engine::Image>()) {
+        bg->SetSprite("panel_16");
+        bg->SetColor(i == d->Value() ? Theme(Role::BannerColorPositive) : Theme(Role::PanelFill));
+      }
+      if (auto* label = item->Owner()->GetComponentInChildren<engine::Label>()) {
+        label->SetColor(Theme(Role::BodyPrimary));
+        label->SetAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
+      }
+    }
+  });
+  return dropdown;
 }
 
 engine::Graphic* Icon(engine::SceneObject* parent, const std::string& name, IconKind kind,
@@ -250,6 +361,25 @@ engine::Graphic* Icon(engine::SceneObject* parent, const std::string& name, Icon
     }
   }
   return main;
+}
+
+engine::ButtonParts RoundButton(engine::SceneObject* parent, const std::string& name, IconKind kind,
+                                engine::Vector2 anchor, engine::Vector2 at, float size,
+                                float iconSize) {
+  engine::ButtonParts b = Button(parent, name, "", ButtonStyle::Secondary);
+  b.image->SetSprite("circle");
+  if (engine::SceneObject* rim = b.object->FindChild("Rim"))
+    rim->GetComponent<engine::Image>()->SetSprite("ring");
+  At(engine::UiRect(b.object), anchor, at, {size, size});
+  engine::SceneObject* area = engine::CreateUIObject(parent->world(), "IconArea", b.object);
+  At(engine::UiRect(area), {0.5f, 0.5f}, {0, 0}, {iconSize, iconSize});
+  Icon(area, "Icon", kind, Theme(Role::BodyHighlight));
+  return b;
+}
+
+void At(engine::RectTransform* rect, engine::Vector2 anchor, engine::Vector2 position,
+        engine::Vector2 size) {
+  engine::PlaceRect(rect, anchor, anchor, position, size);
 }
 
 engine::SceneObject* NotificationDot(engine::SceneObject* parent, const std::string& name,

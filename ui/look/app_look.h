@@ -13,8 +13,11 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/component.h"
+#include "engine/core/object.h"
 #include "engine/core/math.h"
 #include "engine/core/scene_object.h"
+#include "engine/ui/dropdown.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/label.h"
 #include "engine/ui/shapes.h"
@@ -40,9 +43,35 @@ Localizer* LocalizerOf(engine::Label* label);
 // Centred, wrapping, shrinking between `minSize` and the label's size.
 void FitText(engine::Label* label, float minSize);
 
+// Every link of a rich text ("<link=...>words</link>") drawn as a link: coloured and underlined.
+std::string StyleLinks(const std::string& text, engine::Color color);
+
+// Keeps the links of its label's text styled (`StyleLinks` with the palette's link colour)
+// whenever the text changes, so localized texts with links read as links.
+class StyledLinks : public engine::Component {
+ protected:
+  void OnLateFrame() override;
+
+ private:
+  std::string _styled;
+};
+
+// Keeps its rectangle inside the root canvas (a `margin` of UI units from the edges) by moving
+// it sideways after each frame's animation: tooltips near the screen's edges.
+class StayOnScreen : public engine::Component {
+ public:
+  float _margin = 16;
+
+ protected:
+  void OnLateFrame() override;
+};
+
 // A rounded image that takes no raycasts.
 engine::Image* Panel(engine::SceneObject* parent, const std::string& name, engine::Color color,
                      const std::string& sprite = "panel_28");
+// The same as the root of a template (`parent` may be null).
+engine::Image* Panel(engine::World& world, engine::SceneObject* parent, const std::string& name,
+                     engine::Color color, const std::string& sprite);
 // A framed card: a gold rim under a felt panel (the popups' look).
 engine::Image* Card(engine::SceneObject* parent, const std::string& name);
 
@@ -50,6 +79,10 @@ enum class ButtonStyle { Primary, Secondary, Quiet };
 // A button whose label shows `key`'s text (no text for an empty key).
 engine::ButtonParts Button(engine::SceneObject* parent, const std::string& name,
                            std::string_view key, ButtonStyle style, float fontSize = 48);
+
+// A drop-down in the look of the secondary buttons (a caption and a down arrow); its list
+// opens in the app's colours.
+engine::Dropdown* Dropdown(engine::SceneObject* parent, const std::string& name, float fontSize = 48);
 
 enum class IconKind {
   Back,      // an arrow to the left
@@ -67,6 +100,25 @@ enum class IconKind {
 // The icon, filling `parent`'s rectangle (the caller places `parent`).
 engine::Graphic* Icon(engine::SceneObject* parent, const std::string& name, IconKind kind,
                       engine::Color color);
+
+// A round button of `size` (felt face, gold rim) with a `kind` icon of `iconSize` in its
+// middle, centred at `at` from `anchor` of the parent.
+engine::ButtonParts RoundButton(engine::SceneObject* parent, const std::string& name, IconKind kind,
+                                engine::Vector2 anchor, engine::Vector2 at, float size,
+                                float iconSize);
+
+// Places a rectangle by its centre at `position` from an `anchor` of its parent.
+void At(engine::RectTransform* rect, engine::Vector2 anchor, engine::Vector2 position,
+        engine::Vector2 size);
+
+// Wires a button to a member of a component (called with `args`), silent once it is gone.
+template <class C, class M, class... A>
+void OnClick(engine::Button* button, C* target, M method, A... args) {
+  engine::Handle<C> self(target);
+  button->onClick.AddPersistentBoundListener(target, [self, method, args...] {
+    if (C* c = self.Get()) (c->*method)(args...);
+  });
+}
 
 // A round badge (the notification dot): a red disc with a white rim.
 engine::SceneObject* NotificationDot(engine::SceneObject* parent, const std::string& name,

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/core/object.h"
+#include "engine/scene/templates.h"
 #include "framework/zj_debug.h"
 
 namespace {
@@ -79,4 +80,10 @@ MiniGames::GameType MiniGames::CurrentGame() {
 
 bool MiniGames::IsRealPrizingBuild() {
   return BuildSource() ? BuildSource()() : true;
+}
+
+bool IsGameScreenAvailable(engine::World& world, MiniGames::GameType game) {
+  const MiniGames::MiniGameData* data = MiniGames::GetMiniGameData(game);
+  return data && !data->GameScreen.empty() &&
+         engine::TemplateRegistry::Of(world).Contains(data->GameScreen);
 }

@@ -101,3 +101,11 @@ class MiniGames : public engine::Component, public IBootstrappable {
 };
 
 ENGINE_ENUM(MiniGames::GameType, "MiniGames+GameType", none, VizoRevov, ZudorovodIviz, VuzOvIzIver)
+
+namespace engine {
+class World;
+}
+
+// Whether the game can be played here: its registry entry names a game screen that is
+// registered in the world's templates (a game whose screen is not built yet shows as coming).
+bool IsGameScreenAvailable(engine::World& world, MiniGames::GameType game);

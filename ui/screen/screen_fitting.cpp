@@ -8,13 +8,20 @@
 // --- waiting for the metrics ---------------------------------------------------------------------
 
 void ScreenMetricsConsumer::StartWaiting() {
+  _pending = true;
   if (!Owner()->ActiveInHierarchy()) return;
   if (_routine.IsRunning()) StopRoutine(_routine);
   _routine = StartRoutine(WaitForMetrics());
 }
 
+void ScreenMetricsConsumer::OnEnabled() {
+  // A wait stopped by the object's switching off goes on when it is back.
+  if (_pending && !_routine.IsRunning()) StartWaiting();
+}
+
 engine::Routine ScreenMetricsConsumer::WaitForMetrics() {
   while (!CameraAndCanvasValues::Exists()) co_await engine::NextFrame();
+  _pending = false;
   Apply(*CameraAndCanvasValues::Instance());
 }
 

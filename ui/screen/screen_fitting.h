@@ -37,16 +37,19 @@
 
 class CameraAndCanvasValues;
 
-// Base of the components whose work waits for the screen metrics.
+// Base of the components whose work waits for the screen metrics. A wait that the object's
+// switching off stopped (as the main scene's start switch does) goes on when it is back.
 class ScreenMetricsConsumer : public engine::Component {
  protected:
   // Starts (or restarts) the wait; `Apply` runs in the first frame that has the metrics.
   void StartWaiting();
+  void OnEnabled() override;
   virtual void Apply(CameraAndCanvasValues& metrics) = 0;
 
  private:
   engine::Routine WaitForMetrics();
   engine::RoutineHandle _routine;
+  bool _pending = false;
 };
 
 class OffsetCameraPosition : public ScreenMetricsConsumer {

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/anim/animation_clip.h"
 #include "engine/render/ui_animation.h"
@@ -15,6 +16,10 @@ using Clip = std::shared_ptr<engine::AnimationClip>;
 using engine::AnimatorCondition;
 
 constexpr float kShow = 0.15f;
+
+engine::Vector3 S(float s) {
+  return {s, s, 1};
+}
 
 Clip Fade(const char* name, float alphaFrom, float alphaTo, float scaleFrom, float scaleTo,
           float length) {
@@ -143,6 +148,50 @@ std::shared_ptr<const engine::AnimatorController> TooltipAnimatorController() {
     return Done(std::move(c));
   }();
   return controller;
+}
+
+std::shared_ptr<const engine::AnimatorController> PopInController() {
+  static const auto controller = [] {
+    engine::RegisterUIAnimatedProperties();
+    auto c = std::make_shared<engine::AnimatorController>("PopIn");
+    auto pop = std::make_shared<engine::AnimationClip>("Pop", 0.25f);
+    pop->AddVector3Track("", "localScale", {{0.0f, S(0.55f)}, {0.16f, S(1.1f)}, {0.25f, S(1)}});
+    pop->AddCurve("", "alpha", engine::AnimationCurve::Polyline({{0, 0}, {0.1f, 1}, {0.25f, 1}}));
+    auto held = std::make_shared<engine::AnimationClip>("Held", 0.1f);
+    held->AddVector3Track("", "localScale", {{0.0f, S(1)}, {0.1f, S(1)}});
+    held->AddCurve("", "alpha", engine::AnimationCurve::Constant(0, 0.1f, 1));
+    c->AddState("Pop", pop);
+    c->AddState("Held", held);
+    c->AddTransition("Pop", "Held").WithExitTime(1);
+    return Done(std::move(c));
+  }();
+  return controller;
+}
+
+std::shared_ptr<const engine::AnimatorController> CountdownController(float seconds) {
+  static std::map<float, std::shared_ptr<const engine::AnimatorController>> made;
+  if (auto it = made.find(seconds); it != made.end()) return it->second;
+  engine::RegisterUIAnimatedProperties();
+  auto c = std::make_shared<engine::AnimatorController>("Countdown");
+  auto count = std::make_shared<engine::AnimationClip>("Count", seconds);
+  const float step = seconds / 3;
+  const char* names[] = {"Three", "Two", "One"};
+  for (int i = 0; i < 3; ++i) {
+    const float from = step * static_cast<float>(i);
+    std::vector<std::pair<float, bool>> keys;
+    if (i > 0) keys.push_back({0.0f, false});
+    keys.push_back({from, true});
+    if (i < 2) keys.push_back({from + step, false});
+    count->AddActivationTrack(names[i], keys);
+    std::vector<std::pair<float, engine::Vector3>> scale;
+    if (i > 0) scale.push_back({0.0f, S(1.6f)});
+    scale.push_back({from, S(1.6f)});
+    scale.push_back({from + 0.18f, S(1)});
+    scale.push_back({from + step, S(0.92f)});
+    count->AddVector3Track(names[i], "localScale", scale);
+  }
+  c->AddState("Count", count);
+  return made[seconds] = Done(std::move(c));
 }
 
 }  // namespace WidgetAnimations

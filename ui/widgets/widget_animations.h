@@ -17,6 +17,12 @@
 // |                                 |                                  | "ButtonInvoked"),      |
 // |                                 |                                  | Locked                 |
 // | `TooltipAnimatorController`     | triggers In, Out                 | Hidden, In, Out        |
+// | `PopInController`               | none                             | Pop (grows in each     |
+// |                                 |                                  | time the object is     |
+// |                                 |                                  | shown), then Held      |
+// | `CountdownController(seconds)`  | none                             | Count: the children    |
+// |                                 |                                  | "Three", "Two", "One"  |
+// |                                 |                                  | shown in turn          |
 
 #include <memory>
 
@@ -30,5 +36,8 @@ std::shared_ptr<const engine::AnimatorController> ConfirmAnimatorController();
 // `holdSeconds`: how long the pointer must stay down.
 std::shared_ptr<const engine::AnimatorController> HoldButtonAnimatorController(float holdSeconds);
 std::shared_ptr<const engine::AnimatorController> TooltipAnimatorController();
+std::shared_ptr<const engine::AnimatorController> PopInController();
+// One controller per length, shared.
+std::shared_ptr<const engine::AnimatorController> CountdownController(float seconds);
 
 }  // namespace WidgetAnimations

@@ -175,14 +175,22 @@ SceneObject* BuildCardTile(engine::World& world, SceneObject* parent) {
   return root;
 }
 
+// A template's root picture: `parent` is null when the registry builds its inspection copy.
+Image* RootPicture(engine::World& world, SceneObject* parent, const char* name, const char* sprite) {
+  Image* image = engine::CreateUIObject(world, name, parent)->AddComponent<Image>();
+  image->SetSprite(sprite);
+  image->SetRaycastTarget(false);
+  return image;
+}
+
 SceneObject* BuildLineSegment(engine::World& world, SceneObject* parent) {
-  Image* segment = Picture(parent, "LineSegment", Color::White(), "panel_22");
+  Image* segment = RootPicture(world, parent, "LineSegment", "panel_22");
   engine::PlaceRect(segment->GetRectTransform(), {0, 1}, {0, 1}, {0, 0}, {60, 44});
   return segment->Owner();
 }
 
 SceneObject* BuildLineEnd(engine::World& world, SceneObject* parent) {
-  Image* end = Picture(parent, "LineEnd", Color::White(), "circle");
+  Image* end = RootPicture(world, parent, "LineEnd", "circle");
   engine::PlaceRect(end->GetRectTransform(), {0, 1}, {0, 1}, {0, 0}, {54, 54});
   return end->Owner();
 }
@@ -305,7 +313,7 @@ SceneObject* Banner(SceneObject* parent, const char* name, Color fill, float y, 
   Image* banner = RimmedPanel(parent, name, fill, 40);
   Centre(banner->GetRectTransform(), 0, y, size);
   banner->Owner()->AddComponent<engine::CanvasGroup>();
-  banner->Owner()->AddComponent<engine::Animator>(PopupController());
+  banner->Owner()->AddComponent<engine::Animator>(WidgetAnimations::PopInController());
   banner->Owner()->SetActive(false);
   return banner->Owner();
 }
@@ -391,7 +399,7 @@ SceneObject* BuildCountdown(Build& b, SceneObject* board, float seconds) {
     Label* n = Words(countdown, names[i], std::to_string(3 - i), 200, Theme(P::Title), true);
     Centre(n->GetRectTransform(), 0, 8, {300, 260});
   }
-  countdown->AddComponent<engine::Animator>(CountdownController(seconds));
+  countdown->AddComponent<engine::Animator>(WidgetAnimations::CountdownController(seconds));
   countdown->SetActive(false);
   return countdown;
 }

@@ -103,48 +103,4 @@ std::shared_ptr<const engine::AnimatorController> LegendRowController() {
   return controller;
 }
 
-std::shared_ptr<const engine::AnimatorController> PopupController() {
-  static const auto controller = [] {
-    engine::RegisterUIAnimatedProperties();
-    auto c = std::make_shared<engine::AnimatorController>("GridPopup");
-    auto pop = std::make_shared<AnimationClip>("Pop", 0.25f);
-    pop->AddVector3Track("", "localScale", {{0.0f, S(0.55f)}, {0.16f, S(1.1f)}, {0.25f, S(1)}});
-    pop->AddCurve("", "alpha", AnimationCurve::Polyline({{0, 0}, {0.1f, 1}, {0.25f, 1}}));
-    auto held = std::make_shared<AnimationClip>("Held", 0.1f);
-    held->AddVector3Track("", "localScale", {{0.0f, S(1)}, {0.1f, S(1)}});
-    held->AddCurve("", "alpha", AnimationCurve::Constant(0, 0.1f, 1));
-    c->AddState("Pop", pop);
-    c->AddState("Held", held);
-    c->AddTransition("Pop", "Held").WithExitTime(1);
-    return Done(std::move(c));
-  }();
-  return controller;
-}
-
-std::shared_ptr<const engine::AnimatorController> CountdownController(float seconds) {
-  static std::map<float, std::shared_ptr<const engine::AnimatorController>> made;
-  if (auto it = made.find(seconds); it != made.end()) return it->second;
-  engine::RegisterUIAnimatedProperties();
-  auto c = std::make_shared<engine::AnimatorController>("Countdown");
-  auto count = std::make_shared<AnimationClip>("Count", seconds);
-  const float step = seconds / 3;
-  const char* names[] = {"Three", "Two", "One"};
-  for (int i = 0; i < 3; ++i) {
-    const float from = step * static_cast<float>(i);
-    std::vector<std::pair<float, bool>> keys;
-    if (i > 0) keys.push_back({0.0f, false});
-    keys.push_back({from, true});
-    if (i < 2) keys.push_back({from + step, false});
-    count->AddActivationTrack(names[i], keys);
-    std::vector<std::pair<float, Vector3>> scale;
-    if (i > 0) scale.push_back({0.0f, S(1.6f)});
-    scale.push_back({from, S(1.6f)});
-    scale.push_back({from + 0.18f, S(1)});
-    scale.push_back({from + step, S(0.92f)});
-    count->AddVector3Track(names[i], "localScale", scale);
-  }
-  c->AddState("Count", count);
-  return made[seconds] = Done(std::move(c));
-}
-
 }  // namespace VizoRevovScreen

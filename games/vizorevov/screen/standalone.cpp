@@ -1,31 +1,15 @@
 #include "games/vizorevov/screen/standalone.h"
 
-#include "engine/audio/audio_toolkit.h"
 #include "engine/scene/templates.h"
-#include "engine/ui/ui_builder.h"
 #include "games/vizorevov/gp_tunables.h"
 #include "games/vizorevov/screen/vizorevov_main.h"
-#include "ui/audio/audio_setup.h"
-#include "ui/input/larkmoor_input_module.h"
-#include "ui/localization/localization_manager.h"
-#include "ui/minigames/mini_game_catalogue.h"
-#include "ui/minigames/mini_games.h"
-#include "ui/palette/color_palette.h"
+#include "ui/minigames/standalone_services.h"
 
 StandaloneGame::StandaloneGame(engine::World& world, SupportedLocales locale) : world_(world) {
-  engine::SceneObject* services = world.CreateObject("Services");
-  auto* strings = services->AddComponent<LocalizationManager>();
-  strings->SetLanguage(locale);
-  services->AddComponent<ColorPaletteManager>()->NQInitialize();
-  services->AddComponent<GPTunables>();
-  auto* registry = services->AddComponent<MiniGames>();
-  registry->_miniGameDataList = ShippedMiniGameData();
-  registry->NQInitialize();
-  RegisterAppSoundLibrary(engine::AudioToolkit::Instance());
-  engine::EventSystem* events = engine::CreateEventSystem(world);
-  events->Owner()->AddComponent<LarkmoorInputModule>();
+  const StandaloneServices around = BuildStandaloneServices(world, locale);
+  around.services->AddComponent<GPTunables>();
   VizoRevovScreen::RegisterTemplates(engine::TemplateRegistry::Of(world));
-  canvas_ = engine::CreateCanvas(world, "GameCanvas").object;
+  canvas_ = around.canvas;
 }
 
 VizoRevovScreen::ScreenParts StandaloneGame::Open(int seed, LogHandler onLog) {

@@ -96,7 +96,7 @@ TEST(Preferences, CorruptFileIsLoggedTreatedAsEmptyAndKeptAsideOnTheNextSave) {
     SCOPED_TRACE(text.substr(0, 20));
     TempFolder dir;
     dir.Put("prefs.json", text);
-    dir.Put("prefs.json.corrupt", "an older one");
+    dir.Put("prefs.json.corrupt-1", "an older one");
     LogCapture log;
     Preferences prefs(dir / "prefs.json");
     EXPECT_TRUE(log.Contains(LogLevel::Error, "is not a JSON object; starting empty"));
@@ -106,7 +106,7 @@ TEST(Preferences, CorruptFileIsLoggedTreatedAsEmptyAndKeptAsideOnTheNextSave) {
     ASSERT_TRUE(prefs.Save());
     EXPECT_EQ(Preferences(dir / "prefs.json").GetInt("sfxOn", 1), 0);
     EXPECT_EQ(dir.Get("prefs.json.corrupt-2"), text) << "kept, beside the older copy";
-    EXPECT_EQ(dir.Get("prefs.json.corrupt"), "an older one");
+    EXPECT_EQ(dir.Get("prefs.json.corrupt-1"), "an older one");
     ASSERT_TRUE(prefs.Save());
     EXPECT_FALSE(engine::files::FileExists(dir / "prefs.json.corrupt-3")) << "only once";
   }

@@ -46,9 +46,9 @@ struct DealerRig {
   std::vector<std::string> sounds;
   int completions = 0;
 
-  DealerRig() {
+  explicit DealerRig(std::shared_ptr<const engine::AnimatorController> controller = DealerController()) {
     engine::SceneObject* root = world.CreateObject("CommunityCards");
-    animator = root->AddComponent<engine::Animator>(DealerController());
+    animator = root->AddComponent<engine::Animator>(std::move(controller));
     dealer = root->AddComponent<CommunityHandDealer>();
     dealer->_animator = animator;
     dealer->_fastAnimationMode = true;
@@ -137,6 +137,26 @@ TEST(CommunityDealer, LeavingDuringADealDropsItsCallbackAndItsLateEvents) {
   EXPECT_TRUE(rig.animator->IsInState("Exit"));
 }
 
+// On the game's own animator (an exit cannot restart itself): a round without community cards
+// between two boards asks for an exit while the last board is already gone; that exit must not
+// wait and take the next board away before its deal completes.
+TEST(CommunityDealer, AnExitWithNoBoardOutLeavesTheNextDealToComplete) {
+  DealerRig rig(CommunityDealerController());
+  rig.Deal(false, false);
+  rig.pump.Frames(4);
+  ASSERT_EQ(rig.completions, 1);
+  rig.dealer->PlayExitAnim();
+  rig.pump.Frames(4);
+  rig.dealer->Reset();
+  rig.dealer->PlayExitAnim();  // the round without community cards ends
+  rig.pump.Frames(4);
+  rig.dealer->Reset();
+  rig.Deal(true, false);
+  rig.pump.Frames(8);
+  EXPECT_EQ(rig.completions, 2);
+  EXPECT_TRUE(rig.animator->IsInState("TurnFast"));
+}
+
 TEST(CommunityDealer, ResetHidesTheCardsAndForgetsTheStreets) {
   DealerRig rig;
   rig.Deal(true, false);
@@ -151,30 +171,26 @@ TEST(CommunityDealer, ResetHidesTheCardsAndForgetsTheStreets) {
   EXPECT_EQ(rig.completions, 1);
 }
 
-// On the shipped controller, whose exit does not restart itself: a board leaves, then a question
-// without a board asks the cards to leave again (the trigger stays pending), then the next flop
-// is dealt. The flop's clip runs to its end and the deal completes.
-TEST(CommunityDealer, AnExitAskedWhileNoCardIsUpDoesNotCutTheNextFlopShort) {
+// The shipped view: the board leaves, a spot shows no card and leaves again, and the next deal
+// still completes (no exit left pending to cut it short).
+TEST(CommunityDealer, LeavingWithNothingShownDoesNotCutTheNextDealShort) {
   engine::World world;
-  FramePump pump{world, 1.0f / 60};
-  engine::SceneObject* root = world.CreateObject("CommunityCards");
-  auto* dealer = root->AddComponent<CommunityHandDealer>();
-  dealer->_animator = root->AddComponent<engine::Animator>(CommunityDealerController());
-  for (int i = 0; i < 5; ++i)
-    dealer->_cards[static_cast<size_t>(i)] = world.CreateObject("Card" + std::to_string(i), root);
+  FramePump pump{world, 1.0f / 30};
+  CommunityCardsView view = BuildCommunityCardsView(world, nullptr);
   pump.Frames(1);
   int completions = 0;
-  dealer->DealCards(false, false, [&] { ++completions; });
-  pump.Frames(60);
+  view.dealer->DealCards(false, false, [&] { ++completions; });
+  pump.Frames(30);
   ASSERT_EQ(completions, 1);
-  dealer->PlayExitAnim();
+  for (int exits = 0; exits < 3; ++exits) {
+    view.dealer->PlayExitAnim();
+    pump.Frames(15);
+    view.dealer->Reset();
+  }
+  view.dealer->DealCards(true, true, [&] { ++completions; });
   pump.Frames(60);
-  dealer->PlayExitAnim();
-  pump.Frames(60);
-  dealer->DealCards(true, true, [&] { ++completions; });
-  pump.Frames(180);
   EXPECT_EQ(completions, 2);
-  EXPECT_TRUE(dealer->RiverDealt());
+  EXPECT_TRUE(view.dealer->RiverDealt());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "poker/widgets/card_controller.h"
 #include "poker/widgets/card_sprites.h"
 #include "poker/widgets/hand_controller.h"
+#include "poker/widgets/hand_info.h"
 #include "poker/widgets/hand_label_handler.h"
 #include "poker/widgets/hand_outline_handler.h"
 #include "poker/widgets/hand_view_templates.h"
@@ -266,6 +267,39 @@ TEST(HandLabel, AStateColoursOnlyThePartsWithAKey) {
   label->_valueLabel = nullptr;
   label->SetValueText("3");  // nothing to write
   EXPECT_EQ(text->Text(), "Hand 2");
+}
+
+}  // namespace
+
+namespace {
+
+// A hand row from card texts: suits and values in the card's colour, shadows with the value's
+// sprite in their own colour; cards past the texts keep what they showed.
+TEST(HandInfoRow, CardTextsFillTheRowsImages) {
+  engine::World world;
+  world.CreateObject("CardSprites")->AddComponent<CardSprites>()->NQInitialize();
+  HandInfo* row = BuildHandInfoRow(world, nullptr, "Row");
+  ASSERT_EQ(row->_cardSuits.size(), 5u);
+  const engine::Color shadow = row->_cardRankShadows[0].Get()->GetColor();
+  row->Initialize({"Th", "2s", "Ad", "Kc", "9h"});
+  row->Initialize({"Th", "2s"});
+  EXPECT_EQ(row->_cardSuits[0].Get()->SpriteName(), "suit_h");
+  EXPECT_EQ(row->_cardSuits[1].Get()->SpriteName(), "suit_s");
+  EXPECT_EQ(row->_cardRanks[0].Get()->SpriteName(), "value_T");
+  EXPECT_EQ(row->_cardRanks[1].Get()->SpriteName(), "value_2");
+  EXPECT_EQ(row->_cardRanks[0].Get()->GetColor(), Palette(ColorPaletteLookups::CardRed));
+  EXPECT_EQ(row->_cardRanks[1].Get()->GetColor(), Palette(ColorPaletteLookups::CardBlack));
+  EXPECT_EQ(row->_cardSuits[0].Get()->GetColor(), Palette(ColorPaletteLookups::CardRed));
+  EXPECT_EQ(row->_cardRankShadows[0].Get()->SpriteName(), "value_T");
+  EXPECT_EQ(row->_cardRankShadows[0].Get()->GetColor(), shadow);
+  EXPECT_EQ(row->_cardRanks[2].Get()->SpriteName(), "value_A") << "untouched by the shorter list";
+
+  EXPECT_FALSE(row->_handNameText.Get()->Owner()->ActiveSelf());
+  row->Initialize("Flush", "Five cards of one suit", {"2h", "5h", "9h", "Jh", "Kh"});
+  EXPECT_EQ(row->_handNameText.Get()->Text(), "Flush");
+  EXPECT_EQ(row->_handDescText.Get()->Text(), "Five cards of one suit");
+  EXPECT_TRUE(row->_handNameText.Get()->Owner()->ActiveSelf());
+  EXPECT_EQ(row->_cardRanks[4].Get()->SpriteName(), "value_K");
 }
 
 }  // namespace

@@ -104,13 +104,13 @@ TEST_F(Challenges, CurrentUpcomingAndCompletedThroughTheLevels) {
   progression->InitializeProgression(std::nullopt);
   EXPECT_EQ(Current(), "strongest_hand_nice_choice");
   EXPECT_EQ(Upcoming(), "strongest_hand_streak_10=0 strongest_hand_lightning_5=0 ");
-  // Wrong answers score only through won showdowns, which the deals decide: the first such
-  // session with points (a game without any does not count for the level).
-  std::shared_ptr<ZudorovodIviz::GameLog> weak;
-  for (int tries = 0; tries < 5 && !(weak && weak->TotalScore() > 0); ++tries)
-    weak = PlaySession(Plan{std::vector<Answer>(10, Answer::Wrong), 0, true});
+  // One right answer among wrong ones: points, but no Nice or Great answer.
+  std::vector<Answer> oneRight(10, Answer::Wrong);
+  oneRight[0] = Answer::Right;
+  const auto weak = PlaySession(Plan{oneRight, 0, true});
   const auto perfect = PlaySession(AllRight(5));
   ASSERT_TRUE(weak && perfect);
+  ASSERT_EQ(weak->NumberOfNiceWins(), 0) << "the weak session has no Nice or Great answer";
   ASSERT_GT(perfect->NumberOfNiceWins(), 0) << "the all-right session has a Nice or Great answer";
   ASSERT_GT(weak->TotalScore(), 0) << "a game with points counts for the level";
   struct Step {

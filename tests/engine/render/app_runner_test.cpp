@@ -11,7 +11,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/platform/app_runner.h"
-#include "engine/platform/demo_screen.h"
+#include "support/demo_screen.h"
 #include "engine/platform/sdl_input.h"
 #include "engine/render/font_system.h"
 #include "engine/render/renderer.h"
@@ -157,84 +157,6 @@ TEST(TrainerHeadless, RunAppWritesTheDemoScreenshot) {
   engine::SetPersistentDataPath("");
   engine::Screen::ResetToDefaults();
   engine::FontLibrary::Reset();
-}
-
-// --- the executable --------------------------------------------------------------------------
-
-struct ProcessResult {
-  int status = -1;
-  std::string output;
-};
-
-// Runs the trainer through the shell with `env` prefixed (e.g. "SDL_VIDEODRIVER=dummy").
-ProcessResult Trainer(const std::string& env, const std::string& args) {
-  std::string cmd = "env " + env + " '" TRAINER_EXE "' " + args + " 2>&1";
-  ProcessResult run;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return run;
-  char buf[512];
-  while (size_t n = fread(buf, 1, sizeof buf, p)) run.output.append(buf, n);
-  int raw = pclose(p);
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return run;
-}
-
-TEST(TrainerExecutable, HeadlessScreenshotOnAMachineWithoutADisplay) {
-  TempFolder dir;
-  std::string png = dir.File("out.png");
-  ProcessResult run = Trainer(
-      "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER TRAINER_DATA_DIR=" + dir.File("data"),
-      "--headless --frames 10 --screenshot '" + png + "'");
-  EXPECT_EQ(run.status, 0) << run.output;
-  ExpectDemoScreen(Snapshot::LoadPng(png));
-}
-
-TEST(TrainerExecutable, WithoutADisplayItSaysSoInOneLine) {
-  ProcessResult run = Trainer("-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "--frames 5");
-  EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.output.find("no display"), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("--headless"), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("--screenshot"), std::string::npos) << run.output;
-  EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << "one line: " << run.output;
-}
-
-TEST(TrainerExecutable, HelpAndBadFlags) {
-  ProcessResult help = Trainer("", "--help");
-  EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.output.find("--screenshot FILE"), std::string::npos) << help.output;
-  EXPECT_NE(help.output.find("--data-dir DIR"), std::string::npos) << help.output;
-  EXPECT_NE(help.output.find("--build f2p|rm"), std::string::npos) << help.output;
-  ProcessResult bad = Trainer("", "--headless --frames none");
-  EXPECT_EQ(bad.status, 2);
-  EXPECT_NE(bad.output.find("--frames"), std::string::npos) << bad.output;
-  ProcessResult noFolder = Trainer("", "--headless --frames 1 --data-dir");
-  EXPECT_EQ(noFolder.status, 2);
-  EXPECT_NE(noFolder.output.find("--data-dir needs a folder"), std::string::npos)
-      << noFolder.output;
-  // The build variant is read before anything starts.
-  ProcessResult badBuild = Trainer("", "--headless --frames 1 --build xx");
-  EXPECT_EQ(badBuild.status, 2);
-  EXPECT_NE(badBuild.output.find("--build"), std::string::npos) << badBuild.output;
-  TempFolder dir;
-  ProcessResult variant = Trainer("TRAINER_DATA_DIR=" + dir.File("data"),
-                                  "--headless --frames 1 --build f2p --market es");
-  EXPECT_EQ(variant.status, 0) << variant.output;
-}
-
-TEST(TrainerExecutable, ScreenshotIntoAMissingFolderFails) {
-  ProcessResult run = Trainer("", "--headless --frames 1 --screenshot /nonexistent-folder/x.png");
-  EXPECT_EQ(run.status, 1) << run.output;
-  EXPECT_NE(run.output.find("could not write the screenshot"), std::string::npos) << run.output;
-}
-
-// The window loop on SDL's dummy video driver: a window without a screen.
-TEST(TrainerExecutable, WindowLoopRunsAndCapturesOnTheDummyDriver) {
-  TempFolder dir;
-  std::string png = dir.File("window.png");
-  ProcessResult run = Trainer("SDL_VIDEODRIVER=dummy TRAINER_DATA_DIR=" + dir.File("data"),
-                              "--frames 3 --screenshot '" + png + "'");
-  EXPECT_EQ(run.status, 0) << run.output;
-  ExpectDemoScreen(Snapshot::LoadPng(png));
 }
 
 // --- input from SDL events -------------------------------------------------------------------

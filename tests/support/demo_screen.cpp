@@ -1,4 +1,4 @@
-#include "engine/platform/demo_screen.h"
+#include "support/demo_screen.h"
 
 #include <cmath>
 #include <memory>

@@ -1,0 +1,156 @@
+#include "app/home/horizontal_scroll_layout.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "engine/core/world.h"
+#include "engine/ui/screen.h"
+#include "engine/ui/ui_builder.h"
+#include "framework/util/nq_go_helpers.h"
+#include "framework/zj_debug.h"
+#include "ui/screen/camera_and_canvas_values.h"
+
+namespace {
+
+int PositiveModulo(int value, int n) {
+  const int r = value % n;
+  return r < 0 ? r + n : r;
+}
+
+int RoundHalfEven(float value) { return static_cast<int>(std::nearbyint(value)); }
+
+}  // namespace
+
+engine::SceneObject* HorizontalScrollLayout::AddPage(std::string_view templatePath) {
+  engine::SceneObject* page = NQCore::NQGoHelpers::InstantiateGo(world(), templatePath, Owner());
+  if (!page) {
+    ZJDebug::LogError("HorizontalScrollLayout: no page from " + std::string(templatePath));
+    return nullptr;
+  }
+  _elementList.emplace_back(page);
+  return page;
+}
+
+void HorizontalScrollLayout::DiscardPage(engine::SceneObject* page) {
+  ZJDebug::LogError("HorizontalScrollLayout: the page " + page->Name() + " lacks the element type");
+  _elementList.pop_back();
+  world().DestroyImmediate(page);
+}
+
+engine::SceneObject* HorizontalScrollLayout::PageAt(int index) const {
+  if (index < 0 || index >= Count()) {
+    ZJDebug::LogError("HorizontalScrollLayout: no page " + std::to_string(index));
+    return nullptr;
+  }
+  return _elementList[static_cast<size_t>(index)].Get();
+}
+
+void HorizontalScrollLayout::ReportWrongType(int index) const {
+  ZJDebug::LogError("HorizontalScrollLayout: page " + std::to_string(index) + " is of another type");
+}
+
+float HorizontalScrollLayout::Position() const {
+  const engine::RectTransform* rect = Owner()->GetComponent<engine::RectTransform>();
+  return rect ? rect->AnchoredPosition().x : 0;
+}
+
+void HorizontalScrollLayout::SetPosition(float x) {
+  if (engine::RectTransform* rect = Owner()->GetComponent<engine::RectTransform>())
+    rect->SetAnchoredPosition({x, rect->AnchoredPosition().y});
+}
+
+void HorizontalScrollLayout::BuildLayout() {
+  engine::RectTransform* rect = engine::UiRect(Owner());
+  engine::SceneObject* parent = Owner()->Parent();
+  const float parentWidth = parent ? engine::UiRect(parent)->Width() : rect->Width();
+  screenWidth = CameraAndCanvasValues::Exists() && CameraAndCanvasValues::Instance()->Computed()
+                    ? CameraAndCanvasValues::Instance()->UIScreenWidth()
+                    : parentWidth;
+  elementWidth = parentWidth;
+  const float count = static_cast<float>(Count());
+  rect->SetSizeDelta({screenWidth * count, rect->SizeDelta().y});
+  halfContentWidth = screenWidth * count / 2;
+  endOffset = halfContentWidth - screenWidth / 2;
+  const float m = (screenWidth - elementWidth) / 2;
+  for (int i = 0; i < Count(); ++i) {
+    engine::SceneObject* page = _elementList[static_cast<size_t>(i)].Get();
+    if (!page) continue;
+    engine::RectTransform* pageRect = engine::UiRect(page);
+    pageRect->SetAnchors({0, 0}, {0, 1});
+    pageRect->SetPivot({0, 0.5f});
+    pageRect->SetSizeDelta({elementWidth, pageRect->SizeDelta().y});
+    const float fi = static_cast<float>(i);
+    pageRect->SetAnchoredPosition({m * (fi + 1) + (m + elementWidth) * fi, 0});
+  }
+}
+
+void HorizontalScrollLayout::SetCurrentPage(int index, bool animate) {
+  _currentIndex = index;
+  if (_dragCoroutine.IsRunning()) StopRoutine(_dragCoroutine);
+  if (animate) {
+    _dragCoroutine = StartRoutine(MoveRoutine(index));
+  } else {
+    SetPosition(endOffset - screenWidth * static_cast<float>(index));
+  }
+  OnPageChanged.Invoke(Count() > 1 ? index % Distinct() : index);
+}
+
+engine::Routine HorizontalScrollLayout::MoveRoutine(int index) {
+  const float end = endOffset - screenWidth * static_cast<float>(index);
+  const float start = Position();
+  float previous = start;
+  float t = 0;
+  while (true) {
+    t += time().DeltaTime();
+    const float ratio = std::min(t / kMoveDuration, 1.0f);
+    const float target = start + (end - start) * ratio;
+    SetPosition(Position() + (target - previous));
+    previous = target;
+    co_await engine::NextFrame();
+    if (t >= kMoveDuration) break;
+  }
+}
+
+void HorizontalScrollLayout::OnPageChangeInput(int direction) {
+  const int n = Distinct();
+  SetCurrentPage(PositiveModulo(_currentIndex + direction, n), true);
+}
+
+void HorizontalScrollLayout::OnBeginDrag(engine::PointerEventData&) {
+  if (_dragCoroutine.IsRunning()) StopRoutine(_dragCoroutine);
+}
+
+void HorizontalScrollLayout::OnDrag(engine::PointerEventData& e) {
+  // The pointer moves in pixels; the strip in UI units.
+  const float pixels = static_cast<float>(std::max(engine::Screen::Width(), 1));
+  _dragVelocity = e.delta.x * (screenWidth / pixels) * kDragFactor;
+  float x = Position() + _dragVelocity;
+  const float w = screenWidth * static_cast<float>(Count() - 1);
+  if (x > endOffset) {
+    x -= w;
+  } else if (x < -endOffset) {
+    x += w;
+  }
+  SetPosition(x);
+}
+
+void HorizontalScrollLayout::OnEndDrag(engine::PointerEventData&) {
+  const int n = Distinct();
+  const float x = Position();
+  int a = RoundHalfEven((endOffset - x) / screenWidth);
+  if (PositiveModulo(a, n) == PositiveModulo(_currentIndex, n)) {
+    const float s = _dragVelocity > 0 ? -1.0f : 1.0f;
+    a = RoundHalfEven((endOffset - x + s * kFlickBias * screenWidth) / screenWidth);
+  }
+  if (std::abs(a - _currentIndex) > 1) {
+    if (_dragVelocity < 0) {
+      a = PositiveModulo(_currentIndex + 1, n);
+    } else if (_currentIndex != 0) {
+      a = PositiveModulo(_currentIndex - 1, n);
+    } else {
+      a = Count() - 1;
+    }
+  }
+  SetCurrentPage(a, true);
+}

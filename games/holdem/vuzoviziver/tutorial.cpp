@@ -1,0 +1,296 @@
+#include "games/holdem/vuzoviziver/tutorial.h"
+
+#include "data/custom_events.h"
+#include "engine/core/random.h"
+#include "engine/core/world.h"
+#include "engine/data/enum_table.h"
+#include "engine/scene/templates.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "framework/links/link_fields.h"
+#include "games/holdem/vuzoviziver/game_manager.h"
+#include "ui/minigames/mini_games.h"
+
+namespace VuzOvIzIver {
+
+using engine::Routine;
+using engine::WaitSeconds;
+using Step = VuzOvIzIverTutorialBuildingAHand;
+
+void SetButtonActive(engine::Button* button, bool active) {
+  if (!button) return;
+  button->SetInteractable(active);
+  engine::CanvasGroup* group = button->Owner()->GetComponent<engine::CanvasGroup>();
+  if (!group) group = button->Owner()->AddComponent<engine::CanvasGroup>();
+  group->SetInteractable(active);
+  if (engine::Graphic* graphic = button->TargetGraphic())
+    graphic->SetColor(engine::Color(1, 1, 1, active ? 1.0f : 0.5f));
+}
+
+void VuzOvIzIverTutorialUI::SetInputBlockerActive(bool active) {
+  if (engine::SceneObject* blocker = _inputBlocker.Get()) blocker->SetActive(active);
+}
+
+void VuzOvIzIverTutorialUI::SetFadeActive(bool active) {
+  if (engine::SceneObject* fade = _fadePanel.Get()) fade->SetActive(active);
+}
+
+const engine::TypeInfo& Step::StaticType() {
+  using NQLinks::LinkFields;
+  static const engine::TypeInfo type =
+      engine::TypeInfo::Build<Step, TutorialState>("VuzOvIzIverTutorialBuildingAHand")
+          .With<LinkFields>("_gameManager", VuzOvIzIverGameManager::kLinkName, &Step::_gameManager)
+          .With<LinkFields>("_buttonAllIn", "Button_AllIn", &Step::_buttonAllIn)
+          .With<LinkFields>("_buttonFold", "Button_Fold", &Step::_buttonFold)
+          .With<LinkFields>("_buttonContinue", "Button_Continue", &Step::_buttonContinue)
+          .With<LinkFields>("_buttonResults", "Button_Results", &Step::_buttonResults)
+          .With<LinkFields>("_settingsButton", "SettingsButton", &Step::_settingsButton)
+          .With<LinkFields>("_timer", "TimerCircle", &Step::_timer)
+          .With<LinkFields>("_communityHandController", "CommunityHand",
+                            &Step::_communityHandController)
+          .Done();
+  return type;
+}
+
+// --- start ----------------------------------------------------------------------------------
+
+void Step::OnTutorialStart() {
+  if (ZudorovodIvizTimer* timer = _timer.Get()) {
+    timer->SkipCountdownMessage = true;
+    timer->DisableTimer = true;
+  }
+  engine::Image* blocker = _tutorialBlocker.Get();
+  if (engine::SceneObject* overlay = engine::TemplateRegistry::Of(world()).Instantiate(
+          _tutorialUIPrefab, blocker ? blocker->Owner() : nullptr)) {
+    overlay->SetAsFirstSibling();
+    _tutorialUI = overlay->GetComponent<VuzOvIzIverTutorialUI>();
+  }
+  SetArrow(_allInArrow, false);
+  SetArrow(_foldArrow, false);
+  SetInputBlocker(true);
+  VuzOvIzIverGameManager* manager = _gameManager.Get();
+  if (!manager) return;
+  _startToken = manager->OnStartNewRound.AddBound(this, [this] { StartRoutine(FirstScenario()); });
+  manager->SetPaused(true);
+  if (engine::Button* settings = _settingsButton.Get()) settings->SetInteractable(false);
+}
+
+// --- first scenario: all in on a given spot ---------------------------------------------------
+
+Routine Step::FirstScenario() {
+  TutorialReady();
+  if (VuzOvIzIverGameManager* manager = _gameManager.Get()) {
+    manager->OnStartNewRound.Remove(_startToken);
+    _startToken = manager->OnStartNewRound.AddBound(this, [this] { StartRoutine(SecondScenario()); });
+  }
+  engine::Random::Shared().Seed(kFirstScenarioSeed);
+  if (engine::Button* allIn = _buttonAllIn.Get())
+    allIn->onClick.AddBoundListener(this, [this] { SetArrow(_allInArrow, false); });
+  SetButtonsEnabled(false, false);
+  co_await WaitSeconds{_layoutDisplayTime};
+  SetFade(true);
+  Popup("all_in_or_fold_tutorial_buildAHand1", &Step::OnFirstPopupClosed);
+}
+
+// Only All In can be played, with no clock running; the game's own result buttons lead on, and
+// the next round starts the second scenario.
+void Step::OnFirstPopupClosed() {
+  SetButtonsEnabled(true, true);
+  SetInputBlocker(false);
+  SetArrow(_allInArrow, true);
+  SetButtonActive(_buttonFold.Get(), false);
+  if (ZudorovodIvizTimer* timer = _timer.Get()) {
+    timer->DisableTimer = false;
+    timer->Owner()->SetActive(false);
+  }
+  SetFade(false);
+}
+
+// --- second scenario: fold twice, then all in ---------------------------------------------------
+
+Routine Step::SecondScenario() {
+  SetInputBlocker(true);
+  ListenToRoundEnd();
+  engine::Random::Shared().Seed(kSecondScenarioSeed);
+  _foldCount = 0;
+  if (engine::Button* fold = _buttonFold.Get()) {
+    fold->onClick.RemoveListener(_foldToken);
+    _foldToken = fold->onClick.AddBoundListener(this, [this] { OnFold(); });
+  }
+  if (VuzOvIzIverGameManager* manager = _gameManager.Get()) manager->SetPaused(true);
+  SetButtonsEnabled(false, false);
+  co_await WaitSeconds{_layoutDisplayTime};
+  SetFade(true);
+  Popup("all_in_or_fold_tutorial_buildAHand2", &Step::OnSecondPopupClosed);
+}
+
+void Step::OnSecondPopupClosed() {
+  SetButtonsEnabled(true, true);
+  if (VuzOvIzIverGameManager* manager = _gameManager.Get()) manager->SetPaused(false);
+  SetArrow(_foldArrow, true);
+  SetButtonActive(_buttonFold.Get(), true);
+  SetButtonActive(_buttonAllIn.Get(), false);
+  SetFade(false);
+  SetInputBlocker(false);
+}
+
+void Step::OnFold() {
+  if (++_foldCount != 2) return;
+  SetButtonActive(_buttonFold.Get(), false);
+  SetButtonActive(_buttonAllIn.Get(), true);
+  SetArrow(_foldArrow, false);
+  SetArrow(_allInArrow, true);
+}
+
+// --- the end of a round ------------------------------------------------------------------------
+
+void Step::ListenToRoundEnd() {
+  VuzOvIzIverGameManager* manager = _gameManager.Get();
+  if (!manager) return;
+  manager->OnFinishRound.Remove(_finishToken);
+  _finishToken = manager->OnFinishRound.AddBound(this, [this](bool won) { OnRoundFinished(won); });
+}
+
+void Step::OnRoundFinished(bool won) {
+  VuzOvIzIverGameManager* manager = _gameManager.Get();
+  if (manager) manager->OnFinishRound.Remove(_finishToken);
+  _finishToken = 0;
+  if (engine::Button* fold = _buttonFold.Get()) fold->onClick.RemoveListener(_foldToken);
+  _foldToken = 0;
+  if (_finalRound && !won) {
+    StartRoutine(FinalScenario());
+    return;
+  }
+  if (!_finalRound && won) {
+    StartRoutine(ThirdScenario());
+    return;
+  }
+  // A lost second scenario (played again with its seed when the next round starts) or a won
+  // round of free play: the game goes on to a new round.
+  SetArrow(_foldArrow, false);
+  if (manager) manager->SetRoundWon(true);
+  if (engine::Button* results = _buttonResults.Get()) results->Owner()->SetActive(false);
+  if (_finalRound) ListenToRoundEnd();
+}
+
+// --- third scenario: free play until the first loss ---------------------------------------------
+
+Routine Step::ThirdScenario() {
+  SetInputBlocker(true);
+  if (VuzOvIzIverGameManager* manager = _gameManager.Get()) {
+    manager->OnStartNewRound.Remove(_startToken);
+    _startToken = 0;
+  }
+  SetButtonActive(_buttonFold.Get(), true);
+  SetButtonActive(_buttonAllIn.Get(), true);
+  SetArrow(_allInArrow, false);
+  SetArrow(_foldArrow, false);
+  _finalRound = true;
+  co_await WaitSeconds{_layoutDisplayTime};
+  SetFade(true);
+  Popup("all_in_or_fold_tutorial_buildAHand3", &Step::OnThirdPopupClosed);
+  ListenToRoundEnd();
+}
+
+void Step::OnThirdPopupClosed() {
+  SetButtonsEnabled(true, true);
+  if (VuzOvIzIverGameManager* manager = _gameManager.Get()) manager->SetPaused(false);
+  SetButtonActive(_buttonFold.Get(), true);
+  SetButtonActive(_buttonAllIn.Get(), true);
+  SetFade(false);
+  SetInputBlocker(false);
+}
+
+// --- final scenario: the closing message --------------------------------------------------------
+
+Routine Step::FinalScenario() {
+  SetInputBlocker(true);
+  SetButtonActive(_buttonFold.Get(), false);
+  SetButtonActive(_buttonAllIn.Get(), false);
+  SetButtonActive(_buttonResults.Get(), false);
+  co_await WaitSeconds{_layoutDisplayTime};
+  Popup("all_in_or_fold_tutorial_buildAHand4", &Step::FinishTutorial);
+}
+
+// --- finish and clean-up ------------------------------------------------------------------------
+
+void Step::OnTutorialFinished() {
+  VuzOvIzIverGameManager* manager = _gameManager.Get();
+  if (manager) {
+    manager->SetPaused(false);
+    manager->SetSeed(0);
+  }
+  if (engine::Button* settings = _settingsButton.Get()) settings->SetInteractable(true);
+  _tutorialSkipped = false;
+  SetFade(false);
+  SetInputBlocker(false);
+  CustomEvents::CreateTutorialCompletedEvent(engine::NameOf(MiniGames::GameType::VuzOvIzIver));
+  if (manager) manager->OnExitScenario();
+  DestroyOverlay();
+  if (NQCore::StateManager::ControlStateDirector* director = _mainStateDirector.Get();
+      director && director->CurrentState())
+    director->RequestState("MiniGameHomeState");
+}
+
+void Step::OnTutorialCleanup() {
+  if (engine::Button* results = _buttonResults.Get()) results->Owner()->SetActive(true);
+  if (!_tutorialSkipped) return;
+  if (VuzOvIzIverGameManager* manager = _gameManager.Get()) manager->OnSettingsQuitOrRestart();
+  if (TablePoker::HandController* board = _communityHandController.Get())
+    board->Owner()->SetActive(false);
+  DestroyOverlay();
+}
+
+// --- helpers ------------------------------------------------------------------------------------
+
+void Step::SetButtonsEnabled(bool allIn, bool fold) {
+  if (engine::Button* b = _buttonAllIn.Get()) b->SetInteractable(allIn);
+  if (engine::Button* b = _buttonFold.Get()) b->SetInteractable(fold);
+}
+
+void Step::Popup(const char* messageKey, void (Step::*onContinue)()) {
+  TutorialPopup* popup = TutorialState::Popup();
+  if (!popup) return;
+  engine::Handle<Step> self(this);
+  popup->InitWithAnchor(
+      messageKey, "tutorial_continue",
+      [self, onContinue] {
+        if (Step* step = self.Get()) (step->*onContinue)();
+      },
+      TutorialPopup::AnchorPosition::Middle, 0);
+}
+
+void Step::SetArrow(engine::Handle<engine::SceneObject>& arrow, bool shown) {
+  if (engine::SceneObject* a = arrow.Get()) a->SetActive(shown);
+}
+
+void Step::SetInputBlocker(bool on) {
+  if (VuzOvIzIverTutorialUI* ui = _tutorialUI.Get()) ui->SetInputBlockerActive(on);
+}
+
+void Step::SetFade(bool on) {
+  if (VuzOvIzIverTutorialUI* ui = _tutorialUI.Get()) ui->SetFadeActive(on);
+}
+
+void Step::DestroyOverlay() {
+  if (VuzOvIzIverTutorialUI* ui = _tutorialUI.Get()) world().Destroy(ui->Owner());
+  _tutorialUI = {};
+}
+
+std::shared_ptr<const TutorialSet> VuzOvIzIverTutorialSet() {
+  static const std::shared_ptr<const TutorialSet> set = [] {
+    auto s = std::make_shared<TutorialSet>();
+    s->GameType = MiniGames::GameType::VuzOvIzIver;
+    s->Definitions = {std::make_shared<TutorialDefinition>(
+        "MiniGameGameplayState", std::vector<std::string>{Step::kStepTemplate})};
+    return std::shared_ptr<const TutorialSet>(std::move(s));
+  }();
+  return set;
+}
+
+void RegisterTutorialTypes() {
+  ::RegisterTutorialTypes();
+  engine::TypeRegistry::Global().Register<Step>();
+}
+
+}  // namespace VuzOvIzIver

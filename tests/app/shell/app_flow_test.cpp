@@ -1,0 +1,335 @@
+// The app end to end, from a fresh data folder, against the real back-end service running in the
+// test's process: boot, the language choice, the entry and play screens, the home pager and its
+// pages, the challenges popup, the prizes screen, the start of a game, and a second start on the
+// same data; a Vuz Ov Iz Iver game played from its page to its end. Screenshots of each screen in English and in French
+// (screenshots/app-<screen>-<locale>.png in the test's build folder).
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/home/horizontal_scroll_layout.h"
+#include "app/home/mini_game_home_page.h"
+#include "app/home/mini_game_home_screen_controller.h"
+#include "app/service/embedded_service.h"
+#include "app/states/app_states.h"
+#include "app_driver.h"
+#include "games/holdem/vuzoviziver/game_manager.h"
+#include "games/holdem/vuzoviziver/results.h"
+#include "games/holdem/vuzoviziver/screen/game_screen.h"
+#include "games/holdem/vuzoviziver/stats_data.h"
+#include "games/vizorevov/screen/game_screen.h"
+#include "backend/entry/play_screen_controller.h"
+#include "data/persistent_data_storage.h"
+#include "engine/scene/temp_folder.h"
+#include "engine/scene/templates.h"
+#include "engine/ui/screen.h"
+#include "ui/localization/localization_manager.h"
+#include "ui/minigames/game_contracts.h"
+
+namespace {
+
+using testing_support::AppDriver;
+
+// The game on the gameplay state's screen; null when none runs.
+engine::SceneObject* GameScreen(AppDriver& app) {
+  MainStateDirector* director = app.Director();
+  auto* state = director ? dynamic_cast<MiniGameGameplayState*>(director->CurrentState()) : nullptr;
+  return state ? state->GameScreen() : nullptr;
+}
+
+struct Locale {
+  const char* code;
+  const char* item;  // the drop-down entry that chooses it; null: keep the default
+};
+
+struct AppFlow : ::testing::TestWithParam<Locale> {
+  TempFolder folder;
+  std::unique_ptr<EmbeddedService> service;
+  AppFlow() {
+    engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
+    service = EmbeddedService::Start(BackendSettings::Load(), folder.path());
+  }
+  ~AppFlow() override {
+    if (service) service->Stop();
+    engine::SetResourceRoot("");
+  }
+  std::string Name(const std::string& screen) const {
+    return "app-" + screen + "-" + GetParam().code + ".png";
+  }
+};
+
+MiniGameHomeScreenController* Home(AppDriver& app) {
+  MainStateDirector* director = app.Director();
+  auto* state = director ? dynamic_cast<NQCore::StateManager::ControlState*>(director->CurrentState()) : nullptr;
+  return state ? state->Owner()->GetComponent<MiniGameHomeScreenController>() : nullptr;
+}
+
+// The page on screen (the wrap page after a full turn, not page 0 far off to the left).
+engine::SceneObject* CurrentPage(AppDriver& app) {
+  MiniGameHomeScreenController* home = Home(app);
+  HorizontalScrollLayout* pager = home ? home->_horizontalScroll.Get() : nullptr;
+  if (!pager) return nullptr;
+  const auto& pages = home->Pages();
+  const int index = pager->CurrentIndex();
+  return index >= 0 && index < static_cast<int>(pages.size()) ? pages[index]->Owner() : nullptr;
+}
+
+TEST_P(AppFlow, FirstStartThroughTheLanguageChoiceToTheHomePagesAndASecondStartThatSkipsThem) {
+  ASSERT_TRUE(service);
+  {
+    AppDriver app(folder.path(), service->Url());
+    app.Frames(8);
+    app.Shoot(Name("loading"));
+    ASSERT_TRUE(app.WaitForState("EntryState"));
+    ASSERT_TRUE(app.Find("SelectLanguage")) << "a first start asks for the language";
+    EXPECT_FALSE(app.Find("PlayScreen"));
+    if (GetParam().item) {
+      ASSERT_TRUE(app.Tap("LanguageDropdown"));
+      app.Shoot(Name("language-list"));
+      ASSERT_TRUE(app.Tap(app.FindPrefix(GetParam().item)));
+      app.Seconds(0.3f);
+      EXPECT_EQ(LocalizationManager::Instance()->GetCurrentLocaleString(), GetParam().code);
+    }
+    app.Shoot(Name("language"));
+    ASSERT_TRUE(app.Tap("ConfirmButton"));
+    ASSERT_TRUE(app.WaitForState("EntryState"));
+    ASSERT_TRUE(app.Find("PlayScreen"));
+    EXPECT_TRUE(app.Find("BackArrow")) << "back to the language choice";
+    app.Shoot(Name("entry"));
+
+    ASSERT_TRUE(app.Tap("PlayButton"));
+    ASSERT_TRUE(app.Find("ConfirmAgeContent")) << "no account yet: the age gate";
+    app.Seconds(0.3f);
+    app.Shoot(Name("age-gate"));
+    auto* play = app.Find("PlayScreen")->GetComponent<PlayScreenController>();
+    play->OnLinkClicked("ToS");
+    app.Seconds(0.5f);
+    app.Shoot(Name("terms"));
+    ASSERT_TRUE(app.Tap("CloseButton", app.Find("TermsPopup")));
+    ASSERT_TRUE(app.Tap("Yes", app.Find("ConfirmAgeContent")));
+    ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+    EXPECT_TRUE(PersistentDataStorage::Instance()->IsLoggedIn());
+    EXPECT_EQ(PersistentDataStorage::LocalCache().CurrentGame(), MiniGames::GameType::VizoRevov);
+    app.Shoot(Name("home-vizorevov"));
+
+    // Swiping left through the three games and on to the first again (the wrap page).
+    const char* shots[] = {"home-zudorovodiviz", "home-vuzoviziver"};
+    const MiniGames::GameType games[] = {MiniGames::GameType::ZudorovodIviz, MiniGames::GameType::VuzOvIzIver,
+                                         MiniGames::GameType::VizoRevov};
+    for (int i = 0; i < 3; ++i) {
+      app.Drag(-0.4f * 1080);
+      app.Seconds(1.0f);
+      EXPECT_EQ(PersistentDataStorage::LocalCache().CurrentGame(), games[i]) << "swipe " << i;
+      if (i < 2) app.Shoot(Name(shots[i]));
+    }
+    EXPECT_EQ(Home(app)->CurrentPageIndex(), 0);
+
+    ASSERT_TRUE(app.Tap("ChallengesButton", CurrentPage(app)));
+    app.Seconds(0.5f);
+    ASSERT_TRUE(app.Find("AchievementsPopup"));
+    app.Shoot(Name("challenges-popup"));
+    ASSERT_TRUE(app.Tap("CloseButton", app.Find("AchievementsPopup")));
+    app.Frames(2);
+    EXPECT_FALSE(app.Find("AchievementsPopup"));
+
+    ASSERT_TRUE(app.Tap("PrizesButton"));
+    ASSERT_TRUE(app.WaitForState("PrizingState"));
+    app.Seconds(1.0f);
+    app.Shoot(Name("prizes"));
+    ASSERT_TRUE(app.Tap("ChallengeIcon"));
+    app.Seconds(0.4f);
+    app.Shoot(Name("prizes-tooltip"));
+    ASSERT_TRUE(app.Tap("BackButton"));
+    ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+
+    // Vizo Revov starts from its page; its settings lead back home.
+    ASSERT_TRUE(app.Tap("PlayButton", CurrentPage(app)));
+    ASSERT_TRUE(app.WaitForState("MiniGameGameplayState"));
+    ASSERT_TRUE(GameScreen(app)) << "the game's screen is up";
+    app.Seconds(1.0f);
+    app.Shoot(Name("game-start"));
+    const VizoRevovScreen::ScreenParts parts = VizoRevovScreen::FindParts(GameScreen(app));
+    ASSERT_TRUE(app.Tap(parts.settingsButton));
+    app.Seconds(0.5f);
+    ASSERT_TRUE(app.Tap("Quit"));
+    app.Seconds(0.3f);
+    ASSERT_TRUE(app.Tap("Yes", app.Find("SettingsPopup")));
+    ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+  }
+  {
+    AppDriver app(folder.path(), service->Url());
+    ASSERT_TRUE(app.WaitForState("EntryState"));
+    EXPECT_FALSE(app.Find("SelectLanguage"));
+    ASSERT_TRUE(app.Find("PlayScreen"));
+    EXPECT_FALSE(app.Find("BackArrow"));
+    EXPECT_EQ(LocalizationManager::Instance()->GetCurrentLocaleString(), GetParam().code);
+    app.Shoot(Name("entry-again"));
+    ASSERT_TRUE(app.Tap("PlayButton"));
+    EXPECT_FALSE(app.Find("ConfirmAgeContent")) << "an activated account skips the age gate";
+    ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+  }
+}
+
+// The back-end service down: the device login fails, the player chooses to play offline and gets
+// the offline screen; a game played there ends on the results screen, is queued on this device
+// and leads back to the offline screen; once the service is up again, "connect again" leads
+// through the entry screen to a session and the home screen.
+TEST_P(AppFlow, OfflineScreenWhileTheServiceIsDownThenRetryOnceItRuns) {
+  ASSERT_TRUE(service);
+  const std::string url = service->Url();
+  const int port = std::stoi(url.substr(url.rfind(':') + 1));
+  service->Stop();
+  service.reset();
+  AppDriver app(folder.path(), url);
+  ASSERT_TRUE(app.WaitForState("EntryState"));
+  if (GetParam().item) {
+    ASSERT_TRUE(app.Tap("LanguageDropdown"));
+    ASSERT_TRUE(app.Tap(app.FindPrefix(GetParam().item)));
+  }
+  ASSERT_TRUE(app.Tap("ConfirmButton"));
+  ASSERT_TRUE(app.WaitForState("EntryState"));
+  ASSERT_TRUE(app.Tap("PlayButton"));
+  ASSERT_TRUE(app.Tap("Yes", app.Find("ConfirmAgeContent")));
+  ASSERT_TRUE(app.Until([&] { return app.Find("GenericTwoButtonPopup") != nullptr; }))
+      << "the login fails: retry or play offline";
+  app.Seconds(0.4f);
+  app.Shoot(Name("login-failed"));
+  ASSERT_TRUE(app.Tap("Button2", app.Find("GenericTwoButtonPopup")));  // play offline
+  ASSERT_TRUE(app.WaitForState("OfflineAppHomeState"));
+  EXPECT_FALSE(PersistentDataStorage::Instance()->IsLoggedIn());
+  app.Shoot(Name("offline"));
+
+  ASSERT_TRUE(app.Tap("PlayButton", app.Find("Tile_VizoRevov")));
+  ASSERT_TRUE(app.WaitForState("VizoRevovGameState"));
+  EXPECT_EQ(PersistentDataStorage::LocalCache().CurrentGame(), MiniGames::GameType::VizoRevov);
+  ASSERT_TRUE(GameScreen(app));
+  // The whole session without a hand traced: the clock runs out, the bonus round is started and
+  // runs out too, and the game hands its log back.
+  for (int frame = 0; frame < 120 * 60 && app.State() == "VizoRevovGameState"; ++frame) {
+    app.Frames(1);
+    engine::SceneObject* screen = GameScreen(app);
+    if (!screen) continue;
+    engine::SceneObject* start = VizoRevovScreen::FindParts(screen).introStart;
+    if (start && start->ActiveInHierarchy() && start->GetComponent<engine::Button>()->IsInteractable())
+      app.Tap(start);
+  }
+  ASSERT_TRUE(app.WaitForState("MiniGameResultsState"));
+  ASSERT_EQ(PersistentDataStorage::LocalCache().PendingGameLogs->size(), 1u);
+  ASSERT_TRUE(app.Until([&] { return app.Find("HomeButton") != nullptr; }));
+  app.Seconds(1);
+  ASSERT_TRUE(app.Tap("HomeButton"));
+  ASSERT_TRUE(app.WaitForState("OfflineAppHomeState")) << "back where the game started";
+  EXPECT_NE(folder.Get("OfflineGameLogs.json").find("\"GameType\":\"VizoRevov\""), std::string::npos)
+      << "the offline game is kept on this device";
+
+  service = EmbeddedService::Start(BackendSettings::Load(), folder.path(), nullptr, port);
+  ASSERT_TRUE(service);
+  ASSERT_TRUE(app.Tap("PlayOnlineButton"));
+  ASSERT_TRUE(app.WaitForState("EntryState"));
+  ASSERT_TRUE(app.Tap("PlayButton"));
+  // Still no account: the age is asked again.
+  ASSERT_TRUE(app.Tap("Yes", app.Find("ConfirmAgeContent")));
+  ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+  EXPECT_TRUE(PersistentDataStorage::Instance()->IsLoggedIn());
+}
+
+// Vuz Ov Iz Iver from its home page: all in on every spot until a round is lost, then Results:
+// the results screen shows the game's panel (screenshots/app-results-vuzoviziver-en.png) and the
+// log reaches the service.
+TEST(AppGames, AVuzOvIzIverGameFromItsPageIsSentToTheService) {
+  TempFolder folder;
+  engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
+  auto service = EmbeddedService::Start(BackendSettings::Load(), folder.path());
+  ASSERT_TRUE(service);
+  AppDriver app(folder.path(), service->Url());
+  ASSERT_TRUE(app.WaitForState("EntryState"));
+  ASSERT_TRUE(app.Tap("ConfirmButton"));
+  ASSERT_TRUE(app.WaitForState("EntryState"));
+  ASSERT_TRUE(app.Tap("PlayButton"));
+  ASSERT_TRUE(app.Tap("Yes", app.Find("ConfirmAgeContent")));
+  ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+  for (int i = 0; i < 2; ++i) {
+    app.Drag(-0.4f * 1080);
+    app.Seconds(1.0f);
+  }
+  ASSERT_EQ(PersistentDataStorage::LocalCache().CurrentGame(), MiniGames::GameType::VuzOvIzIver);
+  ASSERT_TRUE(app.Tap("PlayButton", CurrentPage(app)));
+  ASSERT_TRUE(app.WaitForState("MiniGameGameplayState"));
+  ASSERT_TRUE(GameScreen(app));
+  const VuzOvIzIverScreen::ScreenParts parts = VuzOvIzIverScreen::FindParts(GameScreen(app));
+  ASSERT_TRUE(parts.manager);
+  int rounds = 0;
+  while (!parts.manager->AwaitingResultChoice() || parts.manager->RoundWon()) {
+    ASSERT_TRUE(app.Until([&] { return parts.allIn->IsInteractable() && parts.manager->ScenarioIsReady(); }));
+    ASSERT_TRUE(app.Tap(parts.allIn->Owner()));
+    ASSERT_TRUE(app.Until([&] { return parts.manager->AwaitingResultChoice(); }));
+    app.Seconds(0.5f);
+    ++rounds;
+    if (parts.manager->RoundWon()) {
+      ASSERT_TRUE(app.Tap(parts.nextRound->Owner()));
+    }
+    ASSERT_LT(rounds, 40);
+  }
+  ASSERT_TRUE(app.Tap(parts.results->Owner()));
+  ASSERT_TRUE(app.WaitForState("MiniGameResultsState"));
+  app.Seconds(3.0f);
+  auto* panel = app.world().FindFirst<VuzOvIzIver::VuzOvIzIverResults>();
+  ASSERT_TRUE(panel) << "the game's results panel";
+  EXPECT_EQ(panel->_numberOfFolds->Text(), "0");
+  app.Shoot("app-results-vuzoviziver-en.png");
+  ASSERT_TRUE(app.Until([] { return PersistentDataStorage::LocalCache().PendingGameLogs->empty(); }))
+      << "the log is sent";
+  // The service counts it.
+  auto* stats = app.world().CreateObject("VuzOvIzIverData")->AddComponent<VuzOvIzIverData>();
+  bool answered = false;
+  PersistentDataStorage::Instance()->GetStatsData(
+      stats, [&] { answered = true; }, [&](const std::string& fault) { ADD_FAILURE() << fault; });
+  ASSERT_TRUE(app.Until([&] { return answered; }));
+  auto* record = dynamic_cast<VuzOvIzIverStatsData*>(stats->Stats.get());
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->GetAllTimeNumberGamesPlayed(), 1);
+  EXPECT_EQ(record->VuzOvIzIverAllTime.RoundsPlayed, static_cast<float>(rounds));
+  service->Stop();
+}
+
+// Other screens than the reference: a tall phone with a notch and a home bar, and a tablet;
+// the free build's prizes screen on the phone.
+TEST(AppFitting, TheScreensFitATallPhoneAndATablet) {
+  struct Size {
+    int width, height;
+    engine::SafeAreaInsets insets;
+    BuildType build;
+  } sizes[] = {{1170, 2532, {141, 102, 0, 0}, BuildType::F2P}, {1536, 2048, {}, BuildType::RealPrizing}};
+  for (const Size& size : sizes) {
+    const std::string tag = std::to_string(size.width) + "x" + std::to_string(size.height);
+    SCOPED_TRACE(tag);
+    TempFolder folder;
+    engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
+    auto service = EmbeddedService::Start(BackendSettings::Load(), folder.path());
+    ASSERT_TRUE(service);
+    LocalCache::BuildType = size.build;
+    AppDriver app(folder.path(), service->Url(), {}, size.width, size.height);
+    engine::Screen::SetSafeAreaInsets(size.insets);
+    ASSERT_TRUE(app.WaitForState("EntryState"));
+    ASSERT_TRUE(app.Tap("ConfirmButton"));
+    ASSERT_TRUE(app.WaitForState("EntryState"));
+    app.Shoot("app-entry-" + tag + ".png");
+    ASSERT_TRUE(app.Tap("PlayButton"));
+    ASSERT_TRUE(app.Tap("Yes", app.Find("ConfirmAgeContent")));
+    ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+    app.Shoot("app-home-" + tag + ".png");
+    ASSERT_TRUE(app.Tap("PrizesButton"));
+    ASSERT_TRUE(app.WaitForState("PrizingState"));
+    app.Seconds(1);
+    app.Shoot("app-prizes-" + tag + ".png");
+    service->Stop();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, AppFlow,
+                         ::testing::Values(Locale{"en", nullptr}, Locale{"fr", "Item 3:"}),
+                         [](const auto& info) { return std::string(info.param.code); });
+
+}  // namespace

@@ -1,0 +1,117 @@
+// The results panel filled from finished games' logs, in English and French, and its picture
+// (screenshots/vuzoviziver-results-panel.png in the test's build folder).
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/render/font_system.h"
+#include "engine/render/ui_animation.h"
+#include "engine/scene/resources.h"
+#include "engine/scene/templates.h"
+#include "engine/ui/screen.h"
+#include "engine/ui/ui_builder.h"
+#include "games/holdem/vuzoviziver/log_fixtures.h"
+#include "games/holdem/vuzoviziver/results.h"
+#include "games/holdem/vuzoviziver/screen/game_screen.h"
+#include "poker/widgets/card_sprites.h"
+#include "support/frame_pump.h"
+#include "support/screenshot.h"
+#include "ui/localization/localization_manager.h"
+#include "ui/palette/color_palette.h"
+
+namespace {
+
+using voi_test::LogOf;
+using voi_test::Rank;
+using voi_test::HandOf;
+
+struct VuzOvIzIverResultsPanel : ::testing::Test {
+  engine::World world;
+  testing_support::FramePump pump{world};
+  LocalizationManager* strings = nullptr;
+  VuzOvIzIver::VuzOvIzIverResults* panel = nullptr;
+
+  VuzOvIzIverResultsPanel() {
+    engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
+    engine::Screen::ResetToDefaults();
+    engine::Screen::SetSize(1080, 1920);
+    engine::RegisterUIAnimatedProperties();
+    engine::SceneObject* services = world.CreateObject("Services");
+    strings = services->AddComponent<LocalizationManager>();
+    strings->SetLanguage(SupportedLocales::English);
+    services->AddComponent<ColorPaletteManager>()->NQInitialize();
+    services->AddComponent<CardSprites>()->NQInitialize();
+    VuzOvIzIverScreen::RegisterTemplates(engine::TemplateRegistry::Of(world));
+    engine::SceneObject* canvas = engine::CreateCanvas(world, "ResultsCanvas").object;
+    engine::CreateImage(canvas, "Felt", ColorPaletteManager::ThemeColor(ColorPaletteLookups::Background))
+        ->GetRectTransform()
+        ->Stretch();
+    engine::SceneObject* root =
+        engine::TemplateRegistry::Of(world).Instantiate(VuzOvIzIverScreen::kResultsScreen, canvas);
+    panel = root ? root->GetComponent<VuzOvIzIver::VuzOvIzIverResults>() : nullptr;
+    pump.Frames(1);
+  }
+  ~VuzOvIzIverResultsPanel() override { engine::Screen::ResetToDefaults(); }
+
+  void Show(const VuzOvIzIver::GameLog& log) {
+    panel->Init(std::make_shared<VuzOvIzIver::GameLog>(log));
+    pump.Frames(1);
+  }
+  static std::string TextOf(const engine::Handle<engine::Label>& label) { return label.Get()->Text(); }
+  bool RowShown(const engine::Handle<HandInfo>& row) { return row.Get()->Owner()->ActiveInHierarchy(); }
+};
+
+TEST_F(VuzOvIzIverResultsPanel, AGameLostInItsFirstRound) {
+  ASSERT_NE(panel, nullptr);
+  Show(LogOf({{HandOf(Rank::Flush), false, 3, 14, true}}));
+  EXPECT_FALSE(RowShown(panel->_bestHand));
+  EXPECT_FALSE(RowShown(panel->_luckyHand));
+  EXPECT_EQ(TextOf(panel->_bestHandRank), "No winning hands");
+  EXPECT_EQ(TextOf(panel->_luckyHandRank), "No winning hands");
+  EXPECT_EQ(TextOf(panel->_medianRank), "N/A");
+  EXPECT_EQ(TextOf(panel->_numberOfFolds), "3");
+  EXPECT_EQ(TextOf(panel->_avgFoldsPerRound), "3.00");
+  EXPECT_EQ(TextOf(panel->_avgTimePerHand), "3.50");
+}
+
+TEST_F(VuzOvIzIverResultsPanel, OneWonRoundIsBothTheBestAndTheLuckiestHand) {
+  Show(LogOf({{"9s Td Jh Qc Ks", true, 1, 6}, {HandOf(Rank::Pair), false, 0, 3}}));
+  EXPECT_TRUE(RowShown(panel->_bestHand));
+  EXPECT_TRUE(RowShown(panel->_luckyHand));
+  EXPECT_EQ(TextOf(panel->_bestHandRank), "Straight");
+  EXPECT_EQ(TextOf(panel->_luckyHandRank), "Straight");
+  EXPECT_EQ(TextOf(panel->_medianRank), "Straight");
+  EXPECT_EQ(panel->_bestHand.Get()->_cardRanks[1].Get()->SpriteName(), "value_T");
+  EXPECT_EQ(panel->_luckyHand.Get()->_cardSuits[4].Get()->SpriteName(), "suit_s");
+  EXPECT_EQ(TextOf(panel->_avgFoldsPerRound), "0.50");
+  EXPECT_EQ(TextOf(panel->_avgTimePerHand), "3.00");
+
+  // A High Card median is shown by its name; figures follow the player's locale.
+  strings->SetLanguage(SupportedLocales::French);
+  Show(LogOf({{HandOf(Rank::HighCard), true, 1, 2.5f},
+              {HandOf(Rank::HighCard), true, 0, 2},
+              {HandOf(Rank::Flush), true, 2, 7},
+              {HandOf(Rank::Pair), false, 0, 1}}));
+  EXPECT_EQ(TextOf(panel->_medianRank), "Hauteur");
+  EXPECT_EQ(TextOf(panel->_bestHandRank), "Couleur");
+  EXPECT_EQ(TextOf(panel->_avgFoldsPerRound), "0,75");
+  EXPECT_EQ(TextOf(panel->_avgTimePerHand), "1,79");
+}
+
+TEST_F(VuzOvIzIverResultsPanel, Screenshot) {
+  ASSERT_TRUE(engine::InstallDefaultFonts());
+  Show(LogOf({{"Kh 9h 7h 4h 2h", true, 2, 8.4f},
+              {"Qs Qd 9c 6h 3s", true, 0, 3.1f, true},
+              {"As Kd Jh 8c 3s", true, 1, 11.2f},
+              {"8c 9d Th Js Qh", true, 3, 12.6f},
+              {"Qs Qd 7c 6h 3s", true, 0, 4.0f},
+              {"Ks Kd 9h 9c 2s", false, 1, 6.5f}}));
+  pump.Frames(2);
+  testing_support::TakeScreenshot(world, "vuzoviziver-results-panel.png");
+}
+
+}  // namespace
