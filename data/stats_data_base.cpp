@@ -237,6 +237,21 @@ std::string StatsDataBase::Localized(std::string_view key) {
   return LocalizationManager::TextOf(key);
 }
 
+StatsDataBase::Texts StatsDataBase::Localized(std::initializer_list<const char*> keys) {
+  Texts out;
+  for (const char* key : keys) out.push_back(Localized(key));
+  return out;
+}
+
+void StatsDataBase::AddFigures(StatsGraphData& data,
+                               std::initializer_list<std::pair<const char*, float>> figures) {
+  for (const auto& [key, value] : figures) data.MiscellaneousStats.Set(Localized(key), value);
+  for (const auto& [name, value] : data.MiscellaneousStats) {
+    data.MiscNames.push_back(name);
+    data.MiscValues.push_back(value);
+  }
+}
+
 float StatsDataBase::At(const Floats& values, int index) {
   return index >= 0 && static_cast<size_t>(index) < values.size() ? values[static_cast<size_t>(index)] : 0.0f;
 }
