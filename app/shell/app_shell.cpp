@@ -22,6 +22,7 @@
 #include "data/persistent_data_storage.h"
 #include "data/progression_manager.h"
 #include "data/vizorevov_stats_data.h"
+#include "data/zudorovodiviz_stats_data.h"
 #include "games/holdem/vuzoviziver/stats_data.h"
 #include "data/widgets/post_game_celebrations.h"
 #include "poker/widgets/card_sprites.h"
@@ -51,6 +52,9 @@
 #include "games/vizorevov/tutorials/vizorevov_tutorials.h"
 #include "games/holdem/vuzoviziver/challenges.h"
 #include "games/holdem/vuzoviziver/screen/game_screen.h"
+#include "games/holdem/zudorovodiviz/challenges.h"
+#include "games/holdem/zudorovodiviz/screen/game_screen.h"
+#include "games/holdem/zudorovodiviz/tutorials/sh_tutorial_state.h"
 #include "poker/widgets/card_sprites.h"
 #include "ui/audio/audio_manager.h"
 #include "ui/audio/audio_setup.h"
@@ -133,6 +137,8 @@ void BuildBootScene(engine::World& world, const AppShellOptions& options) {
   // The games' statistics components (the statistics screen reads them from the local cache).
   auto* vizoRevovStats = Service<VizoRevovData>(world, "VizoRevovStats", app);
   vizoRevovStats->_graphLayouts = StatsGraphLayouts::ShippedGraphLayouts(MiniGames::GameType::VizoRevov);
+  auto* zudorovodIvizStats = Service<ZudorovodIvizData>(world, "ZudorovodIvizStats", app);
+  zudorovodIvizStats->_graphLayouts = StatsGraphLayouts::ShippedGraphLayouts(MiniGames::GameType::ZudorovodIviz);
   auto* vuzOvIzIverStats = Service<VuzOvIzIverData>(world, "VuzOvIzIverStats", app);
   vuzOvIzIverStats->_graphLayouts = StatsGraphLayouts::ShippedGraphLayouts(MiniGames::GameType::VuzOvIzIver);
   SceneObject* progression = Child(world, "ProgressionManager", app);
@@ -247,7 +253,8 @@ void BuildMainScene(engine::World& world, const AppShellOptions& options) {
 }  // namespace
 
 std::vector<std::shared_ptr<const TutorialSet>> ShippedTutorialSets() {
-  return {VizoRevovTutorials::TutorialSet(), VuzOvIzIver::VuzOvIzIverTutorialSet()};
+  return {VizoRevovTutorials::TutorialSet(), ZudorovodIvizTutorial::Tutorials(),
+          VuzOvIzIver::VuzOvIzIverTutorialSet()};
 }
 
 void RegisterAppContent(engine::World& world) {
@@ -270,6 +277,7 @@ void RegisterAppContent(engine::World& world) {
   RegisterWebAccountTypes();
   RegisterTutorialTypes();
   VizoRevov::RegisterChallengeClasses();
+  ZudorovodIviz::RegisterChallengeClasses();
   VuzOvIzIver::RegisterChallengeClasses();
 
   engine::TemplateRegistry& templates = engine::TemplateRegistry::Of(world);
@@ -291,8 +299,10 @@ void RegisterAppContent(engine::World& world) {
   RegisterStatsScreenTemplates(world);
   // The games' screens (the gameplay state instantiates them from their registry entries).
   VizoRevovScreen::RegisterTemplates(templates);
+  ZudorovodIvizScreen::RegisterTemplates(templates);
   VuzOvIzIverScreen::RegisterTemplates(templates);
   VizoRevovTutorials::RegisterTemplates(templates);
+  ZudorovodIvizTutorial::RegisterTemplates(templates);
 }
 
 void StartApp(engine::World& world, const AppShellOptions& options) {

@@ -4,8 +4,8 @@
 // "Boot" (the first scene, kept alive): the app loader (`NQCoreBootstrapper`, first scene
 // "Main") boots, one component per frame: the link registry, the localization manager, the data
 // hub, the palette, the delayed-call invoker, the notification centre, the mini-game registry
-// (the shipped entries), the Vizo Revov tuning, the games' statistics components (Vizo Revov's
-// and Vuz Ov Iz Iver's, with their graph pages), the progression manager (it serves the header's
+// (the shipped entries), the Vizo Revov tuning, the three games' statistics components
+// (with their graph pages), the progression manager (it serves the header's
 // prize dot), the back-end connection (pointed at `serviceUrl`), the install attribution
 // (`attributionCode` reported to the affiliate manager), the audio manager, the transition dispatcher
 // with its fade overlay and sequence provider, the event system with the app's input module,

@@ -337,9 +337,9 @@ TEST_F(Screens, TheGamePagesOfferThePlayButtonTheTutorialOrTheComingBadge) {
     EXPECT_FALSE(Shown(page->_tutorialButton));
     EXPECT_FALSE(page->_achievementNotification->ActiveSelf()) << "no current challenge, no dot";
     auto* holdem = Screen<MiniGameHomeScreenController>()->Pages()[1].Get();
-    EXPECT_FALSE(Shown(holdem->_playButton)) << "Zudorovod Iviz has no game screen yet";
+    EXPECT_TRUE(Shown(holdem->_playButton)) << "Zudorovod Iviz has its game screen";
     EXPECT_FALSE(Shown(holdem->_tutorialButton));
-    EXPECT_TRUE(holdem->_comingSoonContent->ActiveInHierarchy());
+    EXPECT_FALSE(holdem->_comingSoonContent->ActiveInHierarchy());
     for (const auto& stats : page->_statsButtons) EXPECT_TRUE(stats->ActiveSelf()) << "the statistics screen is in the app";
   }
 }

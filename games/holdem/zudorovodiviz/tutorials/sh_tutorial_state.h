@@ -168,7 +168,5 @@ std::string StepTemplate(const char* step);
 void RegisterTemplates(engine::TemplateRegistry& registry);
 // The game's three tutorials, triggered in the gameplay state.
 std::shared_ptr<const TutorialSet> Tutorials();
-// Registers the step descriptors (their link fields are the base's).
-void RegisterTypes();
 
 }  // namespace ZudorovodIvizTutorial
