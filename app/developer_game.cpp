@@ -7,8 +7,22 @@
 #include "data/persistent_data_storage.h"
 #include "engine/core/world.h"
 #include "games/holdem/vuzoviziver/screen/standalone.h"
+#include "games/holdem/zudorovodiviz/screen/standalone.h"
 #include "games/vizorevov/screen/standalone.h"
 #include "ui/settings/settings_popup.h"
+
+namespace {
+
+constexpr const char* kGames[] = {"VizoRevov", "ZudorovodIviz", "VuzOvIzIver"};
+constexpr const char* kGameList = "VizoRevov, ZudorovodIviz or VuzOvIzIver";
+
+bool KnownGame(const std::string& game) {
+  for (const char* known : kGames)
+    if (game == known) return true;
+  return false;
+}
+
+}  // namespace
 
 DeveloperGameArguments ParseDeveloperGameArguments(const std::vector<std::string>& args) {
   DeveloperGameArguments out;
@@ -18,12 +32,12 @@ DeveloperGameArguments ParseDeveloperGameArguments(const std::vector<std::string
       continue;
     }
     if (i + 1 >= args.size()) {
-      out.error = "--game needs a game's name (VizoRevov or VuzOvIzIver)";
+      out.error = std::string("--game needs a game's name (") + kGameList + ")";
       return out;
     }
     out.game = args[++i];
-    if (*out.game != "VizoRevov" && *out.game != "VuzOvIzIver") {
-      out.error = "--game: no game named \"" + *out.game + "\" can be opened (VizoRevov or VuzOvIzIver)";
+    if (!KnownGame(*out.game)) {
+      out.error = "--game: no game named \"" + *out.game + "\" can be opened (" + kGameList + ")";
       return out;
     }
   }
@@ -45,13 +59,22 @@ std::function<void()> Opener(std::shared_ptr<Game> standalone) {
   return [standalone] { standalone->Open(0, [](auto log) { Print(log); }); };
 }
 
+// Zudorovod Iviz seeds each round itself.
+std::function<void()> Opener(std::shared_ptr<ZudorovodIvizScreen::StandaloneGame> standalone) {
+  return [standalone] { standalone->Open([](auto log) { Print(log); }); };
+}
+
+std::function<void()> SessionOpener(engine::World& world, const std::string& game) {
+  if (game == "VizoRevov") return Opener(std::make_shared<StandaloneGame>(world));
+  if (game == "ZudorovodIviz") return Opener(std::make_shared<ZudorovodIvizScreen::StandaloneGame>(world));
+  return Opener(std::make_shared<VuzOvIzIverScreen::StandaloneGame>(world));
+}
+
 }  // namespace
 
 bool OpenDeveloperGame(engine::World& world, const std::string& game) {
-  if (game != "VizoRevov" && game != "VuzOvIzIver") return false;
-  auto open = std::make_shared<std::function<void()>>(
-      game == "VizoRevov" ? Opener(std::make_shared<StandaloneGame>(world))
-                          : Opener(std::make_shared<VuzOvIzIverScreen::StandaloneGame>(world)));
+  if (!KnownGame(game)) return false;
+  auto open = std::make_shared<std::function<void()>>(SessionOpener(world, game));
   // The hub restores the language (before the screen's texts are made) and the sound switches.
   auto* hub = world.CreateObject("PersistentDataStorage")->AddComponent<PersistentDataStorage>();
   hub->InitializeAudioPreferences();

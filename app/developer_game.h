@@ -1,7 +1,7 @@
 #pragma once
 // The developer flag `--game NAME`: the app opens that game's screen directly, without the app's
-// flow, and prints the session's log JSON on stdout when the game hands it back ("VizoRevov" or
-// "VuzOvIzIver"; Zudorovod Iviz has no screen yet). The data hub comes with it, so the settings popup's
+// flow, and prints the session's log JSON on stdout when the game hands it back ("VizoRevov",
+// "ZudorovodIviz" or "VuzOvIzIver"). The data hub comes with it, so the settings popup's
 // switches are stored and the chosen language is shown; a quit or restart from the settings
 // opens a new session.
 

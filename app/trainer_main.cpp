@@ -3,7 +3,7 @@
 // (--build f2p|rm, --market de|es|fr|generic), and so is the install's attribution
 // (--attribution CODE, backend/affiliate_marketing_manager.h). The back-end service runs in this
 // process on a file in the data folder; without it the app plays offline. For developers,
-// --game VizoRevov (or VuzOvIzIver) opens that game's screen instead of the app
+// --game VizoRevov (or ZudorovodIviz, VuzOvIzIver) opens that game's screen instead of the app
 // (app/developer_game.h). A bad flag is one line on stderr and exit status 2.
 
 #include <cstdio>
@@ -79,14 +79,15 @@ int main(int argc, char** argv) {
     }
     options.audioDevice = !headless;
     options.attributionCode = attribution.code;
+    options.tutorialSets = ShippedTutorialSets();
     StartApp(world, options);
   };
   app.extraUsage =
       "  --build f2p|rm     free-to-play or real-prize build (default rm)\n"
       "  --market de|es|fr|generic  prize market (default fr)\n"
       "  --attribution CODE the install's affiliate code (or TRAINER_ATTRIBUTION)\n"
-      "  --game VizoRevov|VuzOvIzIver  developers: open the game's screen directly; its log goes\n"
-      "                     to stdout\n";
+      "  --game VizoRevov|ZudorovodIviz|VuzOvIzIver  developers: open the game's screen directly;\n"
+      "                     its log goes to stdout\n";
   int status = engine::RunApp(static_cast<int>(rest.size()) - 1, rest.data(), app);
   engine::net::SetReachabilitySource(nullptr);
   if (service) service->Stop();

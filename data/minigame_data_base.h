@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/stats_data_base.h"
+#include "engine/data/json.h"
 #include "engine/core/component.h"
 #include "framework/boot/bootstrappable.h"
 #include "ui/minigames/mini_games.h"
@@ -38,4 +39,19 @@ class MinigameDataBase : public engine::Component, public IBootstrappable {
   virtual std::shared_ptr<StatsDataBase> CreateStats(const std::string& json);
   // Stats as JSON text ("null" without a record).
   virtual std::string CreateJson() const;
+
+ protected:
+  // A game's record of type R read from the text (null when it does not read), and Stats as R
+  // written out ("null" without one).
+  template <class R>
+  static std::shared_ptr<StatsDataBase> ReadRecord(const std::string& json) {
+    auto record = std::make_shared<R>();
+    if (!engine::json::Deserialize(json, *record)) return nullptr;
+    return record;
+  }
+  template <class R>
+  std::string WriteRecord() const {
+    auto* record = dynamic_cast<const R*>(Stats.get());
+    return record ? engine::json::Serialize(*record) : "null";
+  }
 };

@@ -63,7 +63,7 @@ void PersistentDataStorage::OnCreated() {
   TutorialPlayerData::SetProvider(this);
   // The build type and market were fixed from the command line before anything started.
   CacheSlot() = std::make_unique<::LocalCache>();
-  ::LocalCache::Debug = false;
+  ::LocalCache::Debug = TRAINER_DEBUG_TOOLS != 0;
   LoadPendingGameLogs();
   InitializeLanguage();
 }

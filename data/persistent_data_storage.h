@@ -6,7 +6,8 @@
 // guarded operations.
 //
 // Creation (before any NQInitialize of its scene): register; a new local cache with the build's
-// fixed choices (Debug off); the pending game logs read from "OfflineGameLogs.json"; the
+// fixed choices (Debug on exactly in builds with the developer tools); the pending game logs
+// read from "OfflineGameLogs.json"; the
 // language: the stored one when the app has started before, else the device's (not stored, so
 // later starts use English until the player chooses).
 //

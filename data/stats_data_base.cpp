@@ -11,11 +11,15 @@
 
 // --- the history row
 
-void StatsHistoryRow::AddStat(float value, std::string label, bool percent) {
+std::string StatsHistoryRow::ValueText(float value, bool percent) {
   std::string text = value != std::trunc(value) ? engine::Format("{0:0.00}", value)
                                                  : engine::Format("{0}", value);
   if (percent) text += "%";
-  figures.push_back({std::move(label), std::move(text)});
+  return text;
+}
+
+void StatsHistoryRow::AddStat(float value, std::string label, bool percent) {
+  figures.push_back({std::move(label), ValueText(value, percent)});
 }
 
 void StatsHistoryRow::AddStat(std::string value, std::string label) {
@@ -231,6 +235,21 @@ void StatsDataBase::FillScoreLineGraph(StatsGraphData& data) const {
 
 std::string StatsDataBase::Localized(std::string_view key) {
   return LocalizationManager::TextOf(key);
+}
+
+StatsDataBase::Texts StatsDataBase::Localized(std::initializer_list<const char*> keys) {
+  Texts out;
+  for (const char* key : keys) out.push_back(Localized(key));
+  return out;
+}
+
+void StatsDataBase::AddFigures(StatsGraphData& data,
+                               std::initializer_list<std::pair<const char*, float>> figures) {
+  for (const auto& [key, value] : figures) data.MiscellaneousStats.Set(Localized(key), value);
+  for (const auto& [name, value] : data.MiscellaneousStats) {
+    data.MiscNames.push_back(name);
+    data.MiscValues.push_back(value);
+  }
 }
 
 float StatsDataBase::At(const Floats& values, int index) {

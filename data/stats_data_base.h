@@ -13,6 +13,7 @@
 // of range as 0 (or an empty text), a time that does not read leaves the row without an age.
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -145,6 +146,11 @@ class StatsDataBase {
   void FillScoreLineGraph(StatsGraphData& data) const;
   // The localized text of a key (the key itself without a localization manager).
   static std::string Localized(std::string_view key);
+  // The localized texts of keys, in order.
+  static Texts Localized(std::initializer_list<const char*> keys);
+  // The single figures by the localized text of their keys, in this order, and MiscNames and
+  // MiscValues from them.
+  static void AddFigures(StatsGraphData& data, std::initializer_list<std::pair<const char*, float>> figures);
   // Entry i of a list; 0 past its end.
   static float At(const Floats& values, int index);
   // The last n entries summed (all of them when there are fewer).

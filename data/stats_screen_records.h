@@ -28,6 +28,8 @@ struct StatsHistoryRow {
   // A number: "{0:0.00}" when it has a fraction, else the whole number; "%" after it when
   // `percent` is set.
   void AddStat(float value, std::string label, bool percent);
+  // The text AddStat shows for a number.
+  static std::string ValueText(float value, bool percent);
   // A text shown as it is.
   void AddStat(std::string value, std::string label);
   void SetBestHand(const std::array<std::string, 5>& cards);
@@ -51,11 +53,22 @@ struct StatsGraphData {
   std::vector<float> MiscValues;
 };
 
-// One graph page of a game's statistics screen, as the game's statistics component lists them.
-// The screens add their own display settings.
+// One graph page of a game's statistics screen, as the game's statistics component lists them,
+// with how the page shows its graph. A page and the pager's end copy of it share one record, and
+// rescaling a horizontal bar graph writes its scale into `ScoreScaleOverride`.
 struct StatsGraphLayout {
   enum class GraphType { Line = 0, VerticalBar = 1, HorizontalBar = 2, Misc = 3 };
-  GraphType Type = GraphType::Line;
+  GraphType Type = GraphType::Line;  // also the index of the page's graph template
   std::string StatName;  // localization key of the page title
+  bool ShowTimeFrame = false;
+  // Header label keys, indexed by time frame.
+  std::vector<std::string> HighScoreHeaderKeys;
+  std::vector<std::string> AvgScoreHeaderKeys;
+  bool ShowScoreHeader = false;
+  bool ShowScoreLines = false;
+  bool ShowValueText = false;
+  float ScoreScaleOverride = -1;  // the top of the value scale; 0 or less: none
+  float ScaleOverrideScalar = 1;
+  // One composite format per data point ("{0:0.#}"); an empty entry means none.
   std::vector<std::string> FormatOverride;
 };

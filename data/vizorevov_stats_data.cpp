@@ -477,17 +477,12 @@ void VizoRevovStatsData::InitializeGraphData(StatsGraphData& data) const {
   data.BarGraphThreeValues[2] = GetHandsMatchedLastMonth();
   data.BarGraphThreeValues[3] = GetHandsMatchedAllTime();
 
-  auto labels = [](std::initializer_list<const char*> keys) {
-    Texts out;
-    for (const char* key : keys) out.push_back(Localized(key));
-    return out;
-  };
-  const Texts streaks = labels({"graph_names_high", "graph_names_avg", "graph_names_recent"});
+  const Texts streaks = Localized({"graph_names_high", "graph_names_avg", "graph_names_recent"});
   const Texts quality =
-      labels({"graph_names_other", "graph_names_ok", "graph_names_nice", "graph_names_great", "graph_names_nuts"});
-  const Texts made = labels({"graph_names_royal_flush", "graph_names_straight_flush", "graph_names_4_of_a_kind",
-                             "graph_names_full_house", "graph_names_flush", "graph_names_straight",
-                             "graph_names_3_of_a_kind", "graph_names_two_pair", "graph_names_pair"});
+      Localized({"graph_names_other", "graph_names_ok", "graph_names_nice", "graph_names_great", "graph_names_nuts"});
+  const Texts made = Localized({"graph_names_royal_flush", "graph_names_straight_flush", "graph_names_4_of_a_kind",
+                                "graph_names_full_house", "graph_names_flush", "graph_names_straight",
+                                "graph_names_3_of_a_kind", "graph_names_two_pair", "graph_names_pair"});
   for (int key = 0; key < 4; ++key) {
     data.BarGraphOneNames[key] = streaks;
     data.BarGraphTwoNames[key] = quality;
@@ -495,31 +490,21 @@ void VizoRevovStatsData::InitializeGraphData(StatsGraphData& data) const {
   }
 
   const auto& a = VizoRevovAllTime;
-  const std::pair<const char*, float> figures[] = {
-      {"graph_names_games_played", static_cast<float>(a.AllTimeGamesPlayed)},
-      {"graph_names_total_points", static_cast<float>(a.AllTimeTotalPoints)},
-      {"graph_names_best_hand_score", static_cast<float>(a.AllTimeHighestHand)},
-      {"graph_names_avg_hand_score", GetAverageHandScore()},
-      {"graph_names_avg_steaks_game", GetAverageStreak()},
-      {"graph_names_avg_hands_game", GetAverageNumHandsPerGame()},
-      {"graph_names_avg_hand_speed", GetAverageHandSpeed()},
-  };
-  for (const auto& [key, value] : figures) data.MiscellaneousStats.Set(Localized(key), value);
-  for (const auto& [name, value] : data.MiscellaneousStats) {
-    data.MiscNames.push_back(name);
-    data.MiscValues.push_back(value);
-  }
+  AddFigures(data, {
+                       {"graph_names_games_played", static_cast<float>(a.AllTimeGamesPlayed)},
+                       {"graph_names_total_points", static_cast<float>(a.AllTimeTotalPoints)},
+                       {"graph_names_best_hand_score", static_cast<float>(a.AllTimeHighestHand)},
+                       {"graph_names_avg_hand_score", GetAverageHandScore()},
+                       {"graph_names_avg_steaks_game", GetAverageStreak()},
+                       {"graph_names_avg_hands_game", GetAverageNumHandsPerGame()},
+                       {"graph_names_avg_hand_speed", GetAverageHandSpeed()},
+                   });
 }
 
 // --- the component
 
 std::shared_ptr<StatsDataBase> VizoRevovData::CreateStats(const std::string& json) {
-  auto record = std::make_shared<VizoRevovStatsData>();
-  if (!engine::json::Deserialize(json, *record)) return nullptr;
-  return record;
+  return ReadRecord<VizoRevovStatsData>(json);
 }
 
-std::string VizoRevovData::CreateJson() const {
-  auto* record = dynamic_cast<const VizoRevovStatsData*>(Stats.get());
-  return record ? engine::json::Serialize(*record) : "null";
-}
+std::string VizoRevovData::CreateJson() const { return WriteRecord<VizoRevovStatsData>(); }

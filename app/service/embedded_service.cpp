@@ -53,3 +53,5 @@ EmbeddedService::~EmbeddedService() { Stop(); }
 void EmbeddedService::Stop() {
   if (server_) server_->Stop();
 }
+
+server::Store& EmbeddedService::Data() { return server_->Data(); }

@@ -19,6 +19,7 @@
 
 namespace server {
 class EmbeddedServer;
+class Store;
 }
 
 class EmbeddedService {
@@ -36,6 +37,8 @@ class EmbeddedService {
 
   // "http://127.0.0.1:PORT".
   const std::string& Url() const { return url_; }
+  // The service's storage (tests read the recovery mails of its outbox there).
+  server::Store& Data();
   // Stops serving; running requests end first. Also done by the destructor.
   void Stop();
 

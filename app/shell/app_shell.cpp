@@ -3,9 +3,14 @@
 #include "app/home/home_templates.h"
 #include "app/home/mini_game_home_page.h"
 #include "app/home/mini_game_home_screen_controller.h"
+#include "app/settings/settings_panel.h"
+#include "app/settings/settings_templates.h"
 #include "app/states/app_states.h"
 #include "app/states/main_state_director.h"
 #include "app/states/state_templates.h"
+#include "app/stats/graph_layouts.h"
+#include "app/statsscreen/mini_game_stats_screen.h"
+#include "app/statsscreen/stats_screen_templates.h"
 #include "backend/affiliate_marketing_manager.h"
 #include "backend/backend_connection.h"
 #include "backend/backend_settings.h"
@@ -16,6 +21,9 @@
 #include "data/local_cache.h"
 #include "data/persistent_data_storage.h"
 #include "data/progression_manager.h"
+#include "data/vizorevov_stats_data.h"
+#include "data/zudorovodiviz_stats_data.h"
+#include "games/holdem/vuzoviziver/stats_data.h"
 #include "data/widgets/post_game_celebrations.h"
 #include "poker/widgets/card_sprites.h"
 #include "data/widgets/prize_notification_source.h"
@@ -37,11 +45,16 @@
 #include "framework/links/nq_link_tag.h"
 #include "framework/notifications/nq_notification_center.h"
 #include "framework/tween/lerper.h"
+#include "games/holdem/vuzoviziver/tutorial.h"
 #include "games/vizorevov/challenges.h"
 #include "games/vizorevov/gp_tunables.h"
 #include "games/vizorevov/screen/game_screen.h"
+#include "games/vizorevov/tutorials/vizorevov_tutorials.h"
 #include "games/holdem/vuzoviziver/challenges.h"
 #include "games/holdem/vuzoviziver/screen/game_screen.h"
+#include "games/holdem/zudorovodiviz/challenges.h"
+#include "games/holdem/zudorovodiviz/screen/game_screen.h"
+#include "games/holdem/zudorovodiviz/tutorials/sh_tutorial_state.h"
 #include "poker/widgets/card_sprites.h"
 #include "ui/audio/audio_manager.h"
 #include "ui/audio/audio_setup.h"
@@ -58,6 +71,9 @@
 #include "ui/screen/screen_fitting.h"
 #include "ui/transitions/transition_manager.h"
 #include "ui/transitions/transition_providers.h"
+#include "ui/tutorials/tutorial_state.h"
+#include "ui/tutorials/tutorial_state_director.h"
+#include "ui/tutorials/tutorial_templates.h"
 
 #if TRAINER_DEBUG_TOOLS
 #include "app/debug/debug_menu_templates.h"
@@ -119,6 +135,13 @@ void BuildBootScene(engine::World& world, const AppShellOptions& options) {
   Service<MiniGames>(world, "MiniGames", app)->_miniGameDataList = ShippedMiniGameData();
   Service<GPTunables>(world, "VizoRevovTuning", app);
   Service<CardSprites>(world, "CardSprites", app);
+  // The games' statistics components (the statistics screen reads them from the local cache).
+  auto* vizoRevovStats = Service<VizoRevovData>(world, "VizoRevovStats", app);
+  vizoRevovStats->_graphLayouts = StatsGraphLayouts::ShippedGraphLayouts(MiniGames::GameType::VizoRevov);
+  auto* zudorovodIvizStats = Service<ZudorovodIvizData>(world, "ZudorovodIvizStats", app);
+  zudorovodIvizStats->_graphLayouts = StatsGraphLayouts::ShippedGraphLayouts(MiniGames::GameType::ZudorovodIviz);
+  auto* vuzOvIzIverStats = Service<VuzOvIzIverData>(world, "VuzOvIzIverStats", app);
+  vuzOvIzIverStats->_graphLayouts = StatsGraphLayouts::ShippedGraphLayouts(MiniGames::GameType::VuzOvIzIver);
   SceneObject* progression = Child(world, "ProgressionManager", app);
   progression->AddComponent<ProgressionManager>();
   progression->AddComponent<ProgressionPrizeNotification>();
@@ -197,7 +220,7 @@ void BuildMainScene(engine::World& world, const AppShellOptions& options) {
   SceneObject* safe = engine::CreateUIObject(world, "SafeArea", canvas.object);
   engine::UiRect(safe)->Stretch();
   safe->AddComponent<SafeScreenSizer>();
-  templates.Instantiate(kHeaderTemplate, safe);
+  SceneObject* header = templates.Instantiate(kHeaderTemplate, safe);
   SceneObject* overlay = engine::CreateUIObject(world, "PopupOverlayCanvas", canvas.object);
   engine::UiRect(overlay)->Stretch();
   overlay->AddComponent<NQLinks::NQLinkTag>("PopupOverlayCanvas");
@@ -206,15 +229,36 @@ void BuildMainScene(engine::World& world, const AppShellOptions& options) {
     BuildWebAccountLayer(world, canvas.object, BackendSettings::Load().OperatorHosts);
   }
   templates.Instantiate(kLoadSpinnerTemplate, canvas.object);
+  templates.Instantiate(TutorialTemplates::kTutorialLayer, canvas.object);
+  // The header's settings button opens the settings panel over the screens.
+  auto* settings = Service<SettingsPanelOpener>(world, "SettingsPanelOpener", content);
+  settings->_settingsPanelPrefab = kSettingsPanelTemplate;
+  settings->_header = header->GetComponent<HeaderController>();
 
   auto* director = Service<MainStateDirector>(world, "MainStateDirector", content);
   director->Owner()->AddComponent<NQLinks::NQLinkTag>(std::string(MainStateDirector::kLinkName));
   director->_instantiatedObjectRoot = screens;
   director->_availableStates = {AppStateTable(), OfflineStateTable()};
   director->SetStartState(BaseGameStates::EntryState);
+
+  // The tutorial director reads its sets when it is created.
+  SceneObject* tutorials = Child(world, "TutorialStateDirector", content);
+  tutorials->SetActive(false);
+  tutorials->AddComponent<NQLinks::NQLinkTag>(TutorialStateDirector::kLinkName);
+  auto* tutorialDirector = tutorials->AddComponent<TutorialStateDirector>();
+  tutorialDirector->_F2PFrontEndTurorialSet = options.frontEndTutorialsF2P;
+  tutorialDirector->_RMFrontEndTurorialSet = options.frontEndTutorialsRM;
+  tutorialDirector->_tutorialSet.push_back(nullptr);  // the home screens' slot
+  for (const auto& set : options.tutorialSets) tutorialDirector->_tutorialSet.push_back(set);
+  tutorials->SetActive(true);
 }
 
 }  // namespace
+
+std::vector<std::shared_ptr<const TutorialSet>> ShippedTutorialSets() {
+  return {VizoRevovTutorials::TutorialSet(), ZudorovodIvizTutorial::Tutorials(),
+          VuzOvIzIver::VuzOvIzIverTutorialSet()};
+}
 
 void RegisterAppContent(engine::World& world) {
   engine::TypeRegistry& types = engine::TypeRegistry::Global();
@@ -228,10 +272,15 @@ void RegisterAppContent(engine::World& world) {
   types.Register<OfflineAppScreenController>();
   types.Register<MiniGameHomeScreenController>();
   types.Register<MiniGameHomeSubController>();
+  types.Register<MiniGameStatsScreenController>();
+  types.Register<SettingsPanel>();
+  types.Register<SettingsPanelOpener>();
   RegisterAppStateTypes();
   RegisterPrizeWidgetTypes();
   RegisterWebAccountTypes();
+  RegisterTutorialTypes();
   VizoRevov::RegisterChallengeClasses();
+  ZudorovodIviz::RegisterChallengeClasses();
   VuzOvIzIver::RegisterChallengeClasses();
 
   engine::TemplateRegistry& templates = engine::TemplateRegistry::Of(world);
@@ -239,6 +288,8 @@ void RegisterAppContent(engine::World& world) {
   RegisterAudioTemplates(templates);
   RegisterHeaderTemplates(templates);
   RegisterEntryTemplates(templates);
+  RegisterSettingsPanelTemplates(templates);
+  TutorialTemplates::RegisterTemplates(templates);
   RegisterChallengeWidgetTemplates(templates);
   RegisterPostGameCelebrationTemplates(templates);
   const std::vector<MiniGames::MiniGameData> games = ShippedMiniGameData();
@@ -248,9 +299,13 @@ void RegisterAppContent(engine::World& world) {
   RegisterHomeTemplates(templates);
   RegisterMiniGameArtTemplates(templates, games);
   RegisterStateTemplates(templates);
+  RegisterStatsScreenTemplates(world);
   // The games' screens (the gameplay state instantiates them from their registry entries).
   VizoRevovScreen::RegisterTemplates(templates);
+  ZudorovodIvizScreen::RegisterTemplates(templates);
   VuzOvIzIverScreen::RegisterTemplates(templates);
+  VizoRevovTutorials::RegisterTemplates(templates);
+  ZudorovodIvizTutorial::RegisterTemplates(templates);
 }
 
 void StartApp(engine::World& world, const AppShellOptions& options) {

@@ -27,34 +27,6 @@ namespace {
 using engine::SceneObject;
 using NQCore::StateManager::ControlState;
 
-// The root of a state's screen: full screen, the state component T with its id and fades.
-template <class T>
-T* StateRoot(engine::World& world, SceneObject* parent, const std::string& id) {
-  SceneObject* root = engine::CreateUIObject(world, id, parent);
-  engine::UiRect(root)->Stretch();
-  auto* state = root->AddComponent<T>();
-  state->_stateId = id;
-  auto* in = root->AddComponent<FadeTransition>();
-  in->_type = StateTransition::TransitionType::FadeIn;
-  in->_duration = kStateFadeIn;
-  auto* out = root->AddComponent<FadeTransition>();
-  out->_type = StateTransition::TransitionType::FadeOut;
-  out->_duration = kStateFadeOut;
-  state->_transitionIn = in;
-  state->_transitionOut = out;
-  return state;
-}
-
-template <class T>
-void Register(engine::TemplateRegistry& registry, const std::string& path, const std::string& id,
-              std::function<void(engine::World&, T*)> fill) {
-  registry.Register(path, [id, fill](engine::World& world, SceneObject* parent) {
-    T* state = StateRoot<T>(world, parent, id);
-    if (fill) fill(world, state);
-    return state->Owner();
-  });
-}
-
 void GameplayScreen(engine::World& world, MiniGameGameplayState* state) {
   SceneObject* root = state->Owner();
   AppLook::Panel(root, "Background", AppLook::Theme(AppLook::Role::Background), "")
@@ -79,18 +51,18 @@ void RegisterStateTemplates(engine::TemplateRegistry& registry) {
     AppDebug::AddEntryDebugMenu(w, root);
 #endif
   };
-  Register<EntryState>(registry, path(S::EntryState), id(S::EntryState),
+  RegisterStateTemplate<EntryState>(registry, path(S::EntryState), id(S::EntryState),
                        [entry](engine::World& w, EntryState* s) { entry(w, s->Owner()); });
-  Register<AccountManagerState>(registry, path(S::AccountManagerState), id(S::AccountManagerState),
+  RegisterStateTemplate<AccountManagerState>(registry, path(S::AccountManagerState), id(S::AccountManagerState),
                                 [entry](engine::World& w, AccountManagerState* s) { entry(w, s->Owner()); });
-  Register<MiniGameHomeState>(registry, path(S::MiniGameHomeState), id(S::MiniGameHomeState),
+  RegisterStateTemplate<MiniGameHomeState>(registry, path(S::MiniGameHomeState), id(S::MiniGameHomeState),
                               [](engine::World& w, MiniGameHomeState* s) {
                                 BuildHomeScreen(w, s->Owner());
 #if TRAINER_DEBUG_TOOLS
                                 AppDebug::AddHomeDebugMenu(w, s->Owner());
 #endif
                               });
-  Register<PrizingState>(registry, path(S::PrizingState), id(S::PrizingState),
+  RegisterStateTemplate<PrizingState>(registry, path(S::PrizingState), id(S::PrizingState),
                          [](engine::World& w, PrizingState* s) {
                            BuildPrizingScreen(w, s->Owner());
                            s->_spainRMPopupPrefab = kSpainPrizingPopupTemplate;
@@ -98,19 +70,19 @@ void RegisterStateTemplates(engine::TemplateRegistry& registry) {
                            AppDebug::AddPrizingDebugMenu(w, s->Owner());
 #endif
                          });
-  Register<MiniGameGameplayState>(registry, path(S::MiniGameGameplayState), id(S::MiniGameGameplayState),
+  RegisterStateTemplate<MiniGameGameplayState>(registry, path(S::MiniGameGameplayState), id(S::MiniGameGameplayState),
                                   GameplayScreen);
-  Register<MiniGameResultsState>(registry, path(S::MiniGameResultsState), id(S::MiniGameResultsState),
+  RegisterStateTemplate<MiniGameResultsState>(registry, path(S::MiniGameResultsState), id(S::MiniGameResultsState),
                                  [](engine::World& w, MiniGameResultsState* s) { BuildResultsScreen(w, s->Owner()); });
 
   using Old = States::StateId;
-  Register<ControlState>(registry, StateTemplatePath(Old::OfflineAppHomeState),
+  RegisterStateTemplate<ControlState>(registry, StateTemplatePath(Old::OfflineAppHomeState),
                          engine::NameOf(Old::OfflineAppHomeState),
                          [](engine::World& w, ControlState* s) { BuildOfflineScreen(w, s->Owner()); });
   for (auto [old, game] : {std::pair{Old::VizoRevovGameState, MiniGames::GameType::VizoRevov},
                            std::pair{Old::ZudorovodIvizGameState, MiniGames::GameType::ZudorovodIviz}}) {
     const MiniGames::GameType chosen = game;
-    Register<MiniGameGameplayState>(registry, StateTemplatePath(old), engine::NameOf(old),
+    RegisterStateTemplate<MiniGameGameplayState>(registry, StateTemplatePath(old), engine::NameOf(old),
                                     [chosen](engine::World& w, MiniGameGameplayState* s) {
                                       GameplayScreen(w, s);
                                       s->_gameOverride = chosen;

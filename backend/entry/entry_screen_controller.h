@@ -25,9 +25,9 @@
 //   ("login_back_button" or "register_back_button"), once per run; in the entry state, from the
 //   play screen back to the language screen, else `Init(true)` again; in the account-manager
 //   flow the spinner hides and the home state is requested.
-// - Account sub-screens that this build does not have yet (the account creation, e-mail sign-in
-//   and operator web account screens are set by their own templates): asking for one shows the
-//   message "entry_account_coming" and the current sub-screen stays.
+// - Account sub-screens that this build does not have yet (each is set by its own template; the
+//   free build's account creation and e-mail sign-in come with the entry screen): asking for one
+//   shows the message "entry_account_coming" and the current sub-screen stays.
 // - Message box: `SetMessage` (regular colours), `SetErrorMessage` (error colours, back arrow
 //   shown), both hiding the spinner; `ClearMessage` hides and empties it (also when the host is
 //   enabled or disabled, and through `Clear`).

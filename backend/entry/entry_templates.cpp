@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/entry/account_templates.h"
 #include "backend/entry/entry_screen_controller.h"
 #include "backend/entry/play_screen_controller.h"
 #include "backend/entry/select_language_controller.h"
@@ -53,7 +54,8 @@ void CardFan(engine::World& world, SceneObject* parent, Vector2 at) {
   }
 }
 
-// A full-screen document popup (terms or privacy), inactive until a link opens it.
+}  // namespace
+
 SceneObject* DocumentPopup(engine::World& world, SceneObject* parent, const char* name,
                            const char* titleKey, bool terms) {
   SceneObject* root = Layer(world, parent, name);
@@ -110,6 +112,8 @@ SceneObject* DocumentPopup(engine::World& world, SceneObject* parent, const char
   dim.button->onClick.AddPersistentListener(hide);
   return root;
 }
+
+namespace {
 
 // A card with a message and two buttons (the age gate, the sign-out question).
 struct Question {
@@ -291,6 +295,7 @@ void BuildEntryScreen(engine::World& world, SceneObject* root) {
   BuildShared(world, safe, host);
   BuildLanguageScreen(world, safe, host);
   BuildPlayScreen(world, safe, host);
+  BuildAccountScreens(world, safe, host);
   // Every text of the screen follows a language change.
   auto* language = host->_selectLanguageController.Get();
   for (Localizer* text : root->GetComponentsInChildren<Localizer>(true))

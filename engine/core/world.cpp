@@ -345,18 +345,24 @@ void World::EndConstruction() {
   for (auto& [path, h] : tops) {
     SceneObject* root = h.Get();
     if (!root || !root->constructing_) continue;
+    // Callbacks may build more objects under parts of this tree that are still being finished
+    // (a component that fills its own list when created): those are finished by the next pass.
     std::vector<Handle<SceneObject>> order;
-    root->Visit(true, [&](const SceneObject& x) {
-      if (x.constructing_) order.emplace_back(const_cast<SceneObject*>(&x));
-      return true;
-    });
-    for (auto& oh : order) {
-      SceneObject* o = oh.Get();
-      if (!o || !o->constructing_) continue;
-      o->constructing_ = false;
-      o->activeInHierarchy_ = o->activeSelf_ && o->ParentChainActive();
-      SyncObject(o);
-    }
+    do {
+      order.clear();
+      root->Visit(true, [&](const SceneObject& x) {
+        if (x.constructing_) order.emplace_back(const_cast<SceneObject*>(&x));
+        return true;
+      });
+      for (auto& oh : order) {
+        SceneObject* o = oh.Get();
+        if (!o || !o->constructing_) continue;
+        o->constructing_ = false;
+        o->activeInHierarchy_ = o->activeSelf_ && o->ParentChainActive();
+        SyncObject(o);
+      }
+      root = h.Get();
+    } while (root && !order.empty());
   }
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "engine/core/math.h"
@@ -115,6 +116,103 @@ float SdSuit(char suit, P p) {
     default:
       return 1e9f;
   }
+}
+
+// --- icons (a unit square centred on the origin, y up) --------------------------------------
+
+// Any simple polygon, concave too.
+float SdPolygon(P p, std::initializer_list<P> points) {
+  const P* v = points.begin();
+  const size_t n = points.size();
+  float d = Dot(p - v[0], p - v[0]);
+  float s = 1;
+  for (size_t i = 0, j = n - 1; i < n; j = i, ++i) {
+    P e = v[j] - v[i], w = p - v[i];
+    P b = w - e * mathf::Clamp01(Dot(w, e) / Dot(e, e));
+    d = std::min(d, Dot(b, b));
+    const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+    if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
+  }
+  return s * std::sqrt(d);
+}
+
+// The border of a shape, `t` thick, inside its edge.
+float Outline(float d, float t) { return std::max(d, -(d + t)); }
+
+float SdStar(P p) {
+  const float kPi = 3.14159265f;
+  P v[10];
+  for (int i = 0; i < 10; ++i) {
+    const float a = kPi / 2 + i * kPi / 5;
+    const float r = i % 2 ? 0.19f : 0.46f;
+    v[i] = {r * std::cos(a), r * std::sin(a) - 0.03f};
+  }
+  return SdPolygon(p, {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]});
+}
+
+// The icons of the statistics screens' figures ("icon_<name>").
+float SdIcon(std::string_view name, P p) {
+  const float t = 0.075f;  // line width
+  if (name == "cards") {
+    float back = Outline(SdRoundBox(p - P{0.09f, 0.07f}, {0.2f, 0.28f}, 0.05f), t);
+    float front = SdRoundBox(p - P{-0.09f, -0.07f}, {0.2f, 0.28f}, 0.05f);
+    return std::min(std::max(back, -(front - 0.04f)), Outline(front, t));
+  }
+  if (name == "star") return SdStar(p);
+  if (name == "crown")
+    return SdPolygon(p, {{-0.42f, -0.3f}, {-0.42f, 0.26f}, {-0.2f, 0.02f}, {0, 0.36f},
+                         {0.2f, 0.02f}, {0.42f, 0.26f}, {0.42f, -0.3f}});
+  if (name == "bars")
+    return std::min({SdRoundBox(p - P{-0.27f, -0.17f}, {0.09f, 0.2f}, 0.03f),
+                     SdRoundBox(p - P{0, -0.05f}, {0.09f, 0.32f}, 0.03f),
+                     SdRoundBox(p - P{0.27f, -0.23f}, {0.09f, 0.14f}, 0.03f)});
+  if (name == "flame") {
+    float outer = SdPolygon(p, {{0, 0.46f}, {0.17f, 0.2f}, {0.3f, 0.0f}, {0.3f, -0.2f},
+                                {0.16f, -0.4f}, {-0.16f, -0.4f}, {-0.3f, -0.2f}, {-0.3f, 0.05f},
+                                {-0.18f, 0.22f}, {-0.12f, 0.08f}});
+    float inner = SdPolygon(p, {{0.02f, 0.12f}, {0.14f, -0.1f}, {0.1f, -0.3f}, {-0.1f, -0.3f},
+                                {-0.14f, -0.12f}});
+    return std::max(outer, -inner);
+  }
+  if (name == "clock") {
+    float face = Outline(SdCircle(p, {0, -0.02f}, 0.4f), t);
+    float hands = std::min(SdSegment(p, {0, -0.02f}, {0, 0.22f}), SdSegment(p, {0, -0.02f}, {0.16f, -0.1f})) - t / 2;
+    return std::min(face, hands);
+  }
+  if (name == "check") {
+    float ring = Outline(SdCircle(p, {0, 0}, 0.42f), t);
+    float mark = std::min(SdSegment(p, {-0.2f, 0.0f}, {-0.05f, -0.16f}), SdSegment(p, {-0.05f, -0.16f}, {0.22f, 0.16f})) - t / 2;
+    return std::min(ring, mark);
+  }
+  if (name == "percent")
+    return std::min({Outline(SdCircle(p, {-0.22f, 0.24f}, 0.13f), t),
+                     Outline(SdCircle(p, {0.22f, -0.24f}, 0.13f), t),
+                     SdSegment(p, {0.3f, 0.38f}, {-0.3f, -0.38f}) - t / 2});
+  if (name == "bolt")
+    return SdPolygon(p, {{0.08f, 0.46f}, {-0.28f, -0.04f}, {-0.02f, -0.04f}, {-0.1f, -0.46f},
+                         {0.28f, 0.06f}, {0.02f, 0.06f}});
+  if (name == "fold") {
+    float card = Outline(SdRoundBox(p - P{-0.06f, 0.04f}, {0.22f, 0.32f}, 0.05f), t);
+    float arrow = std::min({SdSegment(p, {0.3f, 0.14f}, {0.3f, -0.3f}) - t / 2,
+                            SdTriangle(p, {0.3f, -0.44f}, {0.44f, -0.24f}, {0.16f, -0.24f})});
+    return std::min(card, arrow);
+  }
+  if (name == "stack")
+    return std::min({SdRoundBox(p - P{0, 0.26f}, {0.36f, 0.08f}, 0.04f),
+                     SdRoundBox(p - P{0, 0.0f}, {0.36f, 0.08f}, 0.04f),
+                     SdRoundBox(p - P{0, -0.26f}, {0.36f, 0.08f}, 0.04f)});
+  if (name == "flag")
+    return std::min(SdSegment(p, {-0.3f, -0.44f}, {-0.3f, 0.42f}) - t / 2,
+                    SdPolygon(p, {{-0.3f, 0.42f}, {0.38f, 0.26f}, {-0.3f, 0.06f}}));
+  return 1e9f;
+}
+
+bool IsIconName(std::string_view name) {
+  static const char* kIcons[] = {"cards", "star",  "crown",   "bars", "flame", "clock",
+                                 "check", "percent", "bolt", "fold", "stack", "flag"};
+  for (const char* icon : kIcons)
+    if (name == icon) return true;
+  return false;
 }
 
 // --- the canvas ------------------------------------------------------------------------------
@@ -445,6 +543,7 @@ bool IsProceduralSprite(std::string_view name) {
   if (name.size() == 7 && name.starts_with("value_")) return IsValueChar(name[6]);
   if (name.size() == 7 && name.starts_with("card_"))
     return IsValueChar(name[5]) && IsSuitChar(name[6]);
+  if (name.starts_with("icon_")) return IsIconName(name.substr(5));
   return false;
 }
 
@@ -515,6 +614,11 @@ std::optional<SpriteBitmap> PaintSprite(std::string_view name, int width, int he
     PaintCardBase(p, kWhite);
   } else if (name.starts_with("card_")) {
     PaintCardFace(p, name[5], name[6], fonts);
+  } else if (name.starts_with("icon_")) {
+    const float side = std::min(w, h);
+    const std::string_view icon = name.substr(5);
+    p.Fill([&](float x, float y) { return SdIcon(icon, centred(x, y) * (1.0f / side)) * side; },
+           kWhite);
   }
   return bmp;
 }

@@ -13,6 +13,8 @@
 //   "card_Rs"              a card face: value R as above, suit s in c d h s ("card_Th",
 //                          "card_As"; the card text form of the poker layer)
 //   "card_back", "card_blank"                the back of a card; a face with nothing on it
+//   "icon_N"               a figure's icon, N one of cards, star, crown, bars, flame, clock, check,
+//                          percent, bolt, fold, stack, flag
 // Everything but the card faces, backs and blanks is painted white so the image colour tints
 // it; cards come in their own colours (white face, red hearts and diamonds, black clubs and
 // spades), which the image colour multiplies. Edges are anti-aliased.

@@ -57,6 +57,10 @@ class AppDriver {
 
   // `prepare` runs on the new world before the app starts (to register stand-in templates).
   AppDriver(const std::string& dataFolder, const std::string& serviceUrl, Prepare prepare = {},
+            int width = 1080, int height = 1920)
+      : AppDriver(dataFolder, Options(serviceUrl), std::move(prepare), width, height) {}
+  // The same with the app's options (tutorial sets, for example) chosen by the test.
+  AppDriver(const std::string& dataFolder, AppShellOptions options, Prepare prepare = {},
             int width = 1080, int height = 1920) {
     engine::SetPersistentDataPath(dataFolder);
     engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
@@ -69,8 +73,6 @@ class AppDriver {
     engine::RegisterUIAnimatedProperties();
     world_ = std::make_unique<engine::World>();
     if (prepare) prepare(*world_);
-    AppShellOptions options;
-    options.serviceUrl = serviceUrl;
     StartApp(*world_, options);
 #if TRAINER_DEBUG_TOOLS
     // A test taps far faster than a player: its taps must not read as the commander's tap chain.
@@ -88,6 +90,12 @@ class AppDriver {
     engine::AudioToolkit::Instance().SetCategoryVolume(engine::AudioToolkit::kMusicCategory, 1);
     engine::AudioToolkit::Instance().SetMuted(false);
     LocalCache::ApplyBuildVariant(BuildVariant{});
+  }
+
+  static AppShellOptions Options(const std::string& serviceUrl) {
+    AppShellOptions options;
+    options.serviceUrl = serviceUrl;
+    return options;
   }
 
   engine::World& world() { return *world_; }

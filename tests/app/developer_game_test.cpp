@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,11 +14,14 @@
 #include "engine/scene/preferences.h"
 #include "engine/scene/resources.h"
 #include "engine/ui/screen.h"
+#include "games/holdem/zudorovodiviz/screen/game_manager.h"
+#include "games/holdem/zudorovodiviz/screen/game_screen.h"
 #include "games/holdem/vuzoviziver/game_manager.h"
 #include "games/holdem/vuzoviziver/screen/game_screen.h"
 #include "games/vizorevov/screen/game_screen.h"
 #include "games/vizorevov/screen/vizorevov_main.h"
 #include "support/vizorevov_bot.h"
+#include "support/zudorovodiviz_bot.h"
 #include "ui/settings/settings_popup.h"
 
 namespace {
@@ -32,6 +36,7 @@ TEST(DeveloperGameFlag, TakesTheGameAndLeavesTheOtherArguments) {
   const Case cases[] = {
       {{"--headless", "--game", "VizoRevov", "--frames", "5"}, "VizoRevov",
        {"--headless", "--frames", "5"}, nullptr},
+      {{"--game", "ZudorovodIviz"}, "ZudorovodIviz", {}, nullptr},
       {{"--frames", "5"}, nullptr, {"--frames", "5"}, nullptr},
       {{"--game"}, nullptr, {}, "needs a game's name"},
       {{"--game", "VuzOvIzIver"}, "VuzOvIzIver", {}, nullptr},
@@ -75,8 +80,23 @@ struct DeveloperGameFixture : ::testing::Test {
     VizoRevovMain* main = world.FindFirst<VizoRevovMain>();
     return VizoRevovScreen::FindParts(main ? main->Owner() : nullptr);
   }
+  ZudorovodIvizScreen::ScreenParts HoldemScreen() {
+    ZudorovodIvizGameManager* manager = world.FindFirst<ZudorovodIvizGameManager>();
+    return ZudorovodIvizScreen::FindParts(manager ? manager->Owner() : nullptr);
+  }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) world.Step(1.0f / 60);
+  }
+  // Runs `play` with standard output captured: the one JSON line printed.
+  nlohmann::json PrintedLog(const std::function<void()>& play) {
+    testing::internal::CaptureStdout();
+    play();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(out.empty());
+    if (out.empty()) return {};
+    EXPECT_EQ(out.back(), '\n');
+    EXPECT_EQ(out.find('\n'), out.size() - 1) << "one line";
+    return nlohmann::json::parse(out, nullptr, false);
   }
 };
 
@@ -95,14 +115,10 @@ TEST_F(DeveloperGameFixture, TheSessionsLogGoesToStandardOutput) {
   parts.timer->OverrideDuration(0);
   for (int i = 0; i < 900 && !parts.intro->IsShown(); ++i) Frames(1);
   Frames(90);
-  testing::internal::CaptureStdout();
-  bot.Tap(parts.introStart);
-  Frames(60 * 22);  // the bonus clock runs out; 6 s; the board clears
-  const std::string out = testing::internal::GetCapturedStdout();
-  ASSERT_FALSE(out.empty());
-  EXPECT_EQ(out.back(), '\n');
-  EXPECT_EQ(out.find('\n'), out.size() - 1) << "one line";
-  const auto json = nlohmann::json::parse(out);
+  const auto json = PrintedLog([&] {
+    bot.Tap(parts.introStart);
+    Frames(60 * 22);  // the bonus clock runs out; 6 s; the board clears
+  });
   EXPECT_EQ(json["GameType"], "VizoRevov");
   EXPECT_EQ(json["NumHandsPlayed"], 1);
 
@@ -111,6 +127,28 @@ TEST_F(DeveloperGameFixture, TheSessionsLogGoesToStandardOutput) {
   Frames(1);
   EXPECT_EQ(first.Get(), nullptr);
   EXPECT_NE(Screen().main, nullptr) << "a new session";
+}
+
+// Zudorovod Iviz the same way: a session the bot plays through to its log, then a restart.
+TEST_F(DeveloperGameFixture, AZudorovodIvizSessionsLogGoesToStandardOutput) {
+  ASSERT_TRUE(OpenDeveloperGame(world, "ZudorovodIviz"));
+  Frames(1);
+  ZudorovodIvizScreen::ScreenParts parts = HoldemScreen();
+  ASSERT_NE(parts.manager, nullptr);
+  zi_bot::Plan plan;
+  plan.rounds = {zi_bot::Answer::Right, zi_bot::Answer::Wrong};
+  plan.lightningRight = 1;
+  zi_bot::Bot bot(world, parts, plan);
+  const auto json = PrintedLog([&] { ASSERT_TRUE(bot.PlayUntil([&] { return parts.manager->SessionHandedBack(); })); });
+  EXPECT_EQ(json["GameType"], "ZudorovodIviz");
+  EXPECT_EQ(json["NumLightningRounds"], 1);
+  EXPECT_EQ(json["NumChoiceWins"], 9) << "right answers but the second";
+
+  engine::Handle<engine::SceneObject> first(parts.root);
+  SettingsPopup::WithoutDirector(true);
+  Frames(1);
+  EXPECT_EQ(first.Get(), nullptr);
+  EXPECT_NE(HoldemScreen().manager, nullptr) << "a new session";
 }
 
 // Vuz Ov Iz Iver through the flag: a game lost in its first round prints its log.

@@ -1,6 +1,7 @@
 // The connection's server scripts and leaderboards against the real service, on SQLite and on
-// PostgreSQL: game logs the Vizo Revov rules play and Vuz Ov Iz Iver games a bot plays go in,
-// and the statistics records the screens read come out.
+// PostgreSQL: game logs the Vizo Revov rules play, Zudorovod Iviz sessions the bot plays on the
+// game screen and Vuz Ov Iz Iver games a bot plays go in, and the statistics records the
+// screens read come out.
 
 #include <gtest/gtest.h>
 
@@ -9,16 +10,22 @@
 
 #include "backend/connection_fixture.h"
 #include "data/vizorevov_stats_data.h"
+#include "data/zudorovodiviz_stats_data.h"
 #include "engine/scene/resources.h"
+#include "engine/text/culture.h"
 #include "engine/text/date_time.h"
+#include "engine/ui/screen.h"
 #include "framework/invoker/nq_invoker.h"
 #include "framework/zj_debug.h"
+#include "games/holdem/zudorovodiviz/screen/game_manager.h"
+#include "games/holdem/zudorovodiviz/screen/standalone.h"
 #include "games/holdem/vuzoviziver/bot_game.h"
 #include "games/holdem/vuzoviziver/stats_data.h"
 #include "games/vizorevov/seeded_session.h"
 #include "poker/poker_hand.h"
 #include "support/api_client.h"
 #include "support/loopback_http_server.h"
+#include "support/zudorovodiviz_bot.h"
 #include "ui/minigames/mini_game_catalogue.h"
 #include "ui/minigames/mini_games.h"
 
@@ -79,6 +86,40 @@ class ScriptsTest : public ConnectionTest {
 
   ZJDebug::Capture quiet_;
 };
+
+// Zudorovod Iviz sessions the bot plays on the game screen, in a world of their own, and their
+// logs as the game-log queue sends them.
+struct HoldemGame {
+  ZudorovodIviz::GameLog::ZudorovodIvizSerializedData figures;
+  int32_t score = 0;
+  std::string queued;
+};
+std::vector<HoldemGame> PlayZudorovodIvizSessions(const std::vector<zi_bot::Plan>& plans) {
+  engine::ScopedCulture culture{engine::Culture::Invariant()};
+  engine::Screen::SetSize(1080, 1920);
+  std::vector<HoldemGame> out;
+  {
+    engine::World world;
+    ZudorovodIvizScreen::StandaloneGame game(world);
+    world.Step(0);
+    for (const zi_bot::Plan& plan : plans) {
+      std::shared_ptr<ZudorovodIviz::GameLog> log;
+      ZudorovodIvizScreen::ScreenParts parts = game.Open([&](auto handed) { log = handed; });
+      world.Step(zi_bot::Bot::kFrame);
+      zi_bot::Bot bot(world, parts, plan);
+      EXPECT_TRUE(bot.PlayUntil([&] { return log != nullptr; }))
+          << "round " << parts.manager->CurrentRoundNumber << ", lightning " << parts.manager->LightningRound()
+          << ", in progress " << parts.manager->RoundInProgress() << ", answers " << bot.Answers();
+      if (!log) break;
+      std::string text = log->Serialize();
+      text.pop_back();
+      out.push_back({log->BuildSerializedData(), log->TotalScore(),
+                     text + ",\"LogKey\":\"zi-" + std::to_string(out.size()) + "\"}"});
+    }
+  }
+  engine::Screen::ResetToDefaults();
+  return out;
+}
 
 TEST_P(ScriptsTest, VizoRevovSessionsThroughTheServiceFillTheStatisticsRecord) {
   engine::ScopedDateClock clock(std::make_shared<engine::FakeDateClock>(
@@ -165,6 +206,110 @@ TEST_P(ScriptsTest, VizoRevovSessionsThroughTheServiceFillTheStatisticsRecord) {
   EXPECT_EQ(graphs.MiscNames.front(), "graph_names_games_played");
   EXPECT_EQ(graphs.MiscValues.front(), 3.0f);
   EXPECT_EQ(graphs.MiscNames.size(), 7u);
+}
+
+// Two sessions the bot plays (one with every answer right) and a fixture log go through the
+// connection to the service; the record the statistics screens read adds them up.
+TEST_P(ScriptsTest, ZudorovodIvizSessionsThroughTheServiceFillTheStatisticsRecord) {
+  using zi_bot::Answer;
+  const std::vector<HoldemGame> played = PlayZudorovodIvizSessions({
+      {{}, 3, true},
+      {{Answer::Wrong, Answer::Right, Answer::TimeOut, Answer::Right, Answer::Wrong, Answer::Right}, 1, true},
+  });
+  ASSERT_EQ(played.size(), 2u);
+  ASSERT_EQ(played[0].figures.NumChoiceWins, 10) << "every regular answer right";
+  ASSERT_EQ(played[1].figures.NumChoiceWins, 7);
+
+  engine::ScopedDateClock clock(std::make_shared<engine::FakeDateClock>(
+      engine::DateTime::FromUnixMicroseconds(kNoon * 1000)));
+  ASSERT_TRUE(Login().ok);
+  // A game of known figures: 8 choose and 9 rate rounds (lightning answers included), 2 weak,
+  // 3 good and 1 strong rating right.
+  const std::string fixture =
+      R"({"NumChoices":15,"NumChoiceWins":9,"NumOutcomeWins":6,"NumChoiceStreaks":5,"NumOutcomeStreaks":4,)"
+      R"("NumGreatChoices":3,"NumNiceChoices":2,"NumLightningRounds":7,"NumChooseZudorovodIvizRounds":8,)"
+      R"("NumRateSingleHandRounds":9,"NumCorrectWeakRatings":2,"NumCorrectGoodRatings":3,)"
+      R"("NumCorrectStrongRatings":1,"HandRankHistogram":[0,2,1,1,0,0,0,0,0,0],)"
+      R"("UsedAllLightningRoundTime":true,"TotalScore":2150,"GameType":"ZudorovodIviz","RunType":null,)"
+      R"("Leaderboards":[],"LogKey":"zi-fixture"})";
+  const std::vector<std::string> batch = {played[0].queued, played[1].queued, fixture};
+  Outcome sent = Submit(batch);
+  ASSERT_TRUE(sent.ok) << sent.text << "\n" << played[0].queued;
+  ASSERT_TRUE(Submit(batch).ok) << "a resent batch is accepted";
+
+  auto* component = world_.CreateObject("ZudorovodIvizData")->AddComponent<ZudorovodIvizData>();
+  Outcome fetched = Stats(component);
+  ASSERT_TRUE(fetched.ok) << fetched.text;
+  auto* record = dynamic_cast<ZudorovodIvizStatsData*>(component->Stats.get());
+  ASSERT_TRUE(record);
+  EXPECT_TRUE(record->DataUpToDate);
+  EXPECT_EQ(record->GetAllTimeNumberGamesPlayed(), 3) << "the resent batch counted once";
+  ASSERT_EQ(record->GetNumberOfGamesOnRecord(), 3);
+
+  // The history rows, oldest first: the bot's two games, then the fixture.
+  struct Row {
+    int score, choiceWins, outcomeWins, lightning, choiceStreak, outcomeStreak;
+  };
+  std::vector<Row> rows;
+  for (const HoldemGame& g : played)
+    rows.push_back({g.score, g.figures.NumChoiceWins, g.figures.NumOutcomeWins, g.figures.NumLightningRounds,
+                    g.figures.NumChoiceStreaks, g.figures.NumOutcomeStreaks});
+  rows.push_back({2150, 9, 6, 7, 5, 4});
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const Row& want = rows[static_cast<size_t>(i)];
+    StatsHistoryRow row;
+    record->SetHistoryStats(i, row);
+    ASSERT_EQ(row.figures.size(), 6u);
+    const int values[] = {want.score, want.choiceWins, want.outcomeWins, want.lightning, want.choiceStreak,
+                          want.outcomeStreak};
+    for (size_t f = 0; f < 6; ++f) EXPECT_EQ(row.figures[f].value, std::to_string(values[f])) << f;
+    EXPECT_EQ(row.figures[3].label, "graph_names_lightning_rd");
+    EXPECT_FALSE(row.bestHand);
+    ASSERT_TRUE(row.playedAt);
+    EXPECT_EQ(row.playedAt->UnixMicroseconds(), kNoon * 1000);
+  }
+
+  // The graph pages: the scores, the correct ratings by strength, the single figures.
+  StatsGraphData graphs;
+  record->InitializeGraphData(graphs);
+  const Floats& recent = graphs.HistoryGraphValues[0];
+  ASSERT_EQ(recent.size(), 15u);
+  EXPECT_EQ(recent[12], static_cast<float>(played[0].score));
+  EXPECT_EQ(recent[13], static_cast<float>(played[1].score));
+  EXPECT_EQ(recent[14], 2150.0f);
+  const float mean = static_cast<float>(played[0].score + played[1].score + 2150) / 3;
+  EXPECT_FLOAT_EQ(graphs.HistoryGraphValues[1].back(), mean);
+  EXPECT_FLOAT_EQ(record->GetLineGraphAverage(3), mean);
+
+  int weak = 2, good = 3, strong = 1, choices = 15, choiceWins = 9, outcomeWins = 6;
+  int perfect = 0, lightning = 7, choiceStreak = 5, outcomeStreak = 4;
+  for (const HoldemGame& g : played) {
+    weak += g.figures.NumCorrectWeakRatings, good += g.figures.NumCorrectGoodRatings;
+    strong += g.figures.NumCorrectStrongRatings;
+    choices += g.figures.NumChoices, choiceWins += g.figures.NumChoiceWins;
+    outcomeWins += g.figures.NumOutcomeWins;
+    perfect += g.figures.NumChoiceWins >= 10 ? 1 : 0;
+    lightning = std::max(lightning, g.figures.NumLightningRounds);
+    choiceStreak = std::max(choiceStreak, g.figures.NumChoiceStreaks);
+    outcomeStreak = std::max(outcomeStreak, g.figures.NumOutcomeStreaks);
+  }
+  const float total = static_cast<float>(weak + good + strong);
+  const Floats shares = {static_cast<float>(StatsDataBase::GetPercentOf(total, static_cast<float>(weak))),
+                         static_cast<float>(StatsDataBase::GetPercentOf(total, static_cast<float>(good))),
+                         static_cast<float>(StatsDataBase::GetPercentOf(total, static_cast<float>(strong)))};
+  for (int key = 0; key < 4; ++key) EXPECT_EQ(graphs.BarGraphOneValues[key], shares) << "all played today: " << key;
+  EXPECT_EQ(graphs.BarGraphOneNames[2], (Texts{"graph_names_weak", "graph_names_good", "graph_names_strong"}));
+  const auto percent = [](int total, int part) {
+    return static_cast<float>(std::nearbyint(100.0 * part / total));
+  };
+  EXPECT_EQ(perfect, 1);
+  EXPECT_EQ(graphs.MiscValues,
+            (Floats{3, static_cast<float>(perfect), percent(choices, choiceWins), static_cast<float>(choiceStreak),
+                    percent(choices, outcomeWins), static_cast<float>(outcomeStreak),
+                    static_cast<float>(lightning)}));
+  EXPECT_EQ(graphs.MiscNames.front(), "graph_names_games_played");
+  EXPECT_EQ(graphs.MiscNames.back(), "graph_names_lightning_rd_high");
 }
 
 // Vuz Ov Iz Iver games a bot plays on the game screen: the service takes each log once and the

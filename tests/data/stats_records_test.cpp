@@ -1,5 +1,5 @@
-// The statistics record base's shared operations and Vizo Revov's record read from answers of
-// the back end's "GetStats", well-formed and malformed.
+// The statistics record base's shared operations and the Vizo Revov and Zudorovod Iviz records
+// read from answers of the back end's "GetStats", well-formed and malformed.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "data/vizorevov_stats_data.h"
+#include "data/zudorovodiviz_stats_data.h"
 #include "engine/core/world.h"
 #include "framework/zj_debug.h"
 
@@ -167,6 +168,128 @@ TEST_F(VizoRevovRecord, AnAnswerThatDoesNotReadKeepsTheRecordItHad) {
   }
   component->ClearStats();
   EXPECT_FALSE(component->Stats);
+}
+
+// Zudorovod Iviz's record read through its component from a "GetStats" text.
+struct ZudorovodIvizRecord : ::testing::Test {
+  engine::World world;
+  ZudorovodIvizData* component = world.CreateObject("ZudorovodIvizData")->AddComponent<ZudorovodIvizData>();
+
+  const ZudorovodIvizStatsData& Read(const std::string& json) {
+    EXPECT_TRUE(component->StatsFromServer(json)) << json;
+    return static_cast<const ZudorovodIvizStatsData&>(*component->Stats);
+  }
+};
+
+TEST_F(ZudorovodIvizRecord, HistoryRowsShowSixCountsAndTheTime) {
+  const auto& r = Read(R"({"ZudorovodIvizAllTime":{"GamesPlayed":2},
+    "ZudorovodIvizHistory":{"Scores":[1450,80],"ChoiceWins":[9,1],"OutcomeWins":[6,2],
+      "LightningRounds":[4,0],"ChoiceStreaks":[7,1],"OutcomeStreaks":[3,2],
+      "Times":["06/03/2026 21:15:30","not a time"]}})");
+  ASSERT_EQ(r.GetNumberOfGamesOnRecord(), 2);
+  ZJDebug::Capture capture;
+  StatsHistoryRow first;
+  r.SetHistoryStats(0, first);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"graph_names_score", "1450"},         {"graph_names_choice_wins", "9"},
+      {"graph_names_outcome_wins", "6"},     {"graph_names_lightning_rd", "4"},
+      {"graph_names_choice_streaks", "7"},   {"graph_names_outcome_streaks", "3"}};
+  ASSERT_EQ(first.figures.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(first.figures[i].label, expected[i].first);
+    EXPECT_EQ(first.figures[i].value, expected[i].second);
+  }
+  EXPECT_FALSE(first.bestHand) << "no best-hand cards in this game";
+  ASSERT_TRUE(first.playedAt);
+  EXPECT_EQ(first.playedAt->Hour(), 21);
+  EXPECT_TRUE(capture.Contains("Set Zudorovod Iviz History Stats"));
+  StatsHistoryRow second;
+  r.SetHistoryStats(1, second);
+  EXPECT_FALSE(second.playedAt) << "a time that does not read: no age";
+  StatsHistoryRow beyond;
+  r.SetHistoryStats(5, beyond);
+  EXPECT_EQ(beyond.figures[0].value, "0");
+  EXPECT_FALSE(beyond.playedAt);
+  // No games: no rows, whatever the lists hold.
+  EXPECT_EQ(Read(R"({"ZudorovodIvizHistory":{"Scores":[1,2]}})").GetNumberOfGamesOnRecord(), 0);
+}
+
+TEST_F(ZudorovodIvizRecord, CorrectRatingsInWholePercentPerPeriod) {
+  struct Case {
+    const char* days;  // the thirty-day lists
+    int period;
+    Floats expected;
+  };
+  const Case cases[] = {
+      // Sums 2.6, 3.9 and 0.5 are cut to 2, 3 and 0 before the shares are taken.
+      {R"("AverageScore":[1,1],"CorrectRateWeak":[1.3,1.3],"CorrectRateGood":[1.9,2.0],"CorrectRateStrong":[0.5,0])",
+       7, {40, 60, 0}},
+      {R"("AverageScore":[1,1],"CorrectRateWeak":[0,0],"CorrectRateGood":[0,0],"CorrectRateStrong":[0,0])", 30,
+       {0, 0, 0}},
+      // Three days on record: a week is those three; the last day alone is the third.
+      {R"("AverageScore":[1,1,1],"CorrectRateWeak":[1,0,1],"CorrectRateGood":[0,2,0],"CorrectRateStrong":[4,0,0])",
+       7, {25, 25, 50}},
+      {R"("AverageScore":[1,1,1],"CorrectRateWeak":[1,0,1],"CorrectRateGood":[0,2,0],"CorrectRateStrong":[4,0,0])",
+       1, {100, 0, 0}},
+      // The days on record are the averages' entries: a longer list counts only its last ones.
+      {R"("AverageScore":[1],"CorrectRateWeak":[5,1],"CorrectRateGood":[0,3],"CorrectRateStrong":[0,0])", 30,
+       {25, 75, 0}},
+  };
+  for (const Case& c : cases) {
+    const auto& r = Read(std::string(R"({"ZudorovodIvizLastThirtyDays":{)") + c.days + "}}");
+    EXPECT_EQ(r.GetCorrectRatingsFromThisPeriod(c.period), c.expected) << c.days << " over " << c.period;
+  }
+  const auto& all = Read(R"({"ZudorovodIvizAllTime":{"CorrectWeakChoices":1,"CorrectGoodChoices":1,
+    "CorrectStrongChoices":6}})");
+  EXPECT_EQ(all.GetCorrectRatingsFromAllTime(), (Floats{12, 12, 75})) << "12.5 to even";
+  EXPECT_EQ(Read("{}").GetCorrectRatingsFromAllTime(), (Floats{0, 0, 0}));
+  EXPECT_EQ(ZudorovodIvizStatsData::GetSumOverThisPeriod({1, 2, 3}, 2), 5);
+  EXPECT_EQ(ZudorovodIvizStatsData::GetSumOverThisPeriod({1, 2, 3}, 7), 6);
+}
+
+TEST_F(ZudorovodIvizRecord, GraphPagesScoresRatingsAndSevenFigures) {
+  const auto& r = Read(R"({"ZudorovodIvizAllTime":{"GamesPlayed":12,"HighScore":1830.0,"PerfectGames":2.0,
+      "ChoiceWinPercent":71,"ChoiceHighStreak":8.0,"OutcomeWinPercent":55.0,"OutcomeHighStreak":4.0,
+      "LightningRound":9.0,"CorrectWeakChoices":3.0,"CorrectGoodChoices":1.0,"CorrectStrongChoices":0.0},
+    "ZudorovodIvizLastThirtyDays":{"NumberOfGamesPlayed":[0,2,0,1],"AverageScore":[0,900,0,1200],
+      "CorrectRateWeak":[0,1,0,0],"CorrectRateGood":[0,0,0,1],"CorrectRateStrong":[0,0,0,0]},
+    "ZudorovodIvizRecentGames":[800,1000,1200],
+    "ZudorovodIvizLastTwelveMonths":{"NumberOfGames":[3],"Averages":[1000]}})");
+  EXPECT_EQ(r.GetHighScore(), "1830");
+  StatsGraphData graphs;
+  r.InitializeGraphData(graphs);
+  EXPECT_EQ(graphs.HistoryGraphValues[0], (Floats{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 800, 1000, 1200}));
+  EXPECT_EQ(graphs.HistoryGraphValues[1], (Floats{0, 0, 0, 0, 900, 0, 1200}));
+  EXPECT_EQ(graphs.HistoryGraphValues[3].size(), 12u);
+  EXPECT_EQ(r.GetLineGraphAverage(0), 1000);
+  EXPECT_EQ(r.GetLineGraphAverage(1), 1050) << "days without games left out";
+  EXPECT_EQ(r.GetLineGraphAverage(3), 1000);
+  EXPECT_EQ(graphs.BarGraphOneValues[0], (Floats{0, 100, 0}));
+  EXPECT_EQ(graphs.BarGraphOneValues[1], (Floats{50, 50, 0}));
+  EXPECT_EQ(graphs.BarGraphOneValues[2], (Floats{50, 50, 0}));
+  EXPECT_EQ(graphs.BarGraphOneValues[3], (Floats{75, 25, 0}));
+  for (int key = 0; key < 4; ++key)
+    EXPECT_EQ(graphs.BarGraphOneNames[key], (Texts{"graph_names_weak", "graph_names_good", "graph_names_strong"}));
+  EXPECT_TRUE(graphs.BarGraphTwoValues.empty());
+  EXPECT_EQ(graphs.MiscNames, (Texts{"graph_names_games_played", "graph_names_perfect_games",
+                                     "graph_names_choice_win_per", "graph_names_choice_high_streak",
+                                     "graph_names_outcome_win_per", "graph_names_outcome_high_streak",
+                                     "graph_names_lightning_rd_high"}));
+  EXPECT_EQ(graphs.MiscValues, (Floats{12, 2, 71, 8, 55, 4, 9}));
+}
+
+TEST_F(ZudorovodIvizRecord, AnAnswerThatDoesNotReadKeepsTheRecordItHad) {
+  Read(R"({"ZudorovodIvizAllTime":{"GamesPlayed":5}})");
+  std::shared_ptr<StatsDataBase> kept = component->Stats;
+  ZJDebug::Capture capture;
+  for (const char* bad : {"[]", R"({"ZudorovodIvizAllTime":{"ChoiceWinPercent":50.5}})",
+                          R"({"ZudorovodIvizHistory":{"Scores":[1.5]}})",
+                          R"({"ZudorovodIvizHistory":{"Times":"06/03/2026 21:15:30"}})",
+                          R"({"ZudorovodIvizLastThirtyDays":{"AverageScore":["1"]}})"}) {
+    EXPECT_FALSE(component->StatsFromServer(bad)) << bad;
+    EXPECT_EQ(component->Stats, kept) << bad;
+  }
+  EXPECT_EQ(component->Stats->GetAllTimeNumberGamesPlayed(), 5);
 }
 
 }  // namespace

@@ -53,7 +53,8 @@ MiniGames::MiniGameData Entry(const GameNames& names, const ColorPaletteData& pa
   d.InfoPrefab = templates + "InfoScreen";
   d.F2PProgressionData = "Progression/" + game + "_F2P";
   d.RMProgressionData = "Progression/" + game + "_RM";
-  for (const std::string& icon : names.statsIcons) d.StatsIcons.push_back("stats/" + icon);
+  // Icons the renderer paints (engine/render/sprite_painter.h).
+  for (const std::string& icon : names.statsIcons) d.StatsIcons.push_back("icon_" + icon);
   return d;
 }
 
@@ -74,22 +75,24 @@ std::vector<MiniGames::MiniGameData> ShippedMiniGameData(const ColorPaletteData&
        "vizorevov",
        "Trace poker hands across a grid of 25 cards before the clock runs out.",
        ColorPaletteLookups::GameOneHighlight,
-       {"games_played", "total_points", "best_hand_score", "avg_hand_score", "avg_streaks_game",
-        "avg_hands_game", "avg_hand_speed"}},
+       // games played, total points, best hand, hand score, streaks, hands per game, hand speed
+       {"cards", "star", "crown", "bars", "flame", "stack", "clock"}},
       {GameType::ZudorovodIviz,
        "Zudorovod Iviz",
        "strongest_hand",
        "Pick the strongest hold'em hand and judge your equity against the field.",
        ColorPaletteLookups::GameTwoHighlight,
-       {"games_played", "perfect_games", "choice_win_percent", "choice_high_streak",
-        "outcome_win_percent", "outcome_high_streak", "lightning_round_high"}},
+       // games played, perfect games, choice wins, choice streak, outcome wins, outcome streak,
+       // lightning round
+       {"cards", "check", "percent", "flame", "percent", "flame", "bolt"}},
       {GameType::VuzOvIzIver,
        "Vuz Ov Iz Iver",
        "all_in_or_fold",
        "All in or fold: survive as many hold'em showdowns as you can.",
        ColorPaletteLookups::GameThreeHighlight,
-       {"games_played", "avg_folds_round", "avg_time_per_hand", "avg_rounds_per_game",
-        "total_folds", "forced_play_percent", "highest_round"}},
+       // games played, folds per round, time per hand, rounds per game, folds, forced all-ins,
+       // highest round
+       {"cards", "fold", "clock", "stack", "fold", "percent", "flag"}},
   };
   std::vector<MiniGames::MiniGameData> list;
   for (const GameNames& names : games) list.push_back(Entry(names, palette));

@@ -67,9 +67,10 @@ engine::ButtonParts AddButton(engine::SceneObject* parent, const char* name, con
   return b;
 }
 
-// A labelled switch row: the name on the left, the on/off text and the slider on the right.
-SettingsToggle* AddSwitchRow(engine::SceneObject* parent, const char* name, const char* key,
-                             float y) {
+}  // namespace
+
+SettingsToggle* BuildSwitchRow(engine::SceneObject* parent, const char* name, const char* key,
+                               float y) {
   engine::World& world = parent->world();
   engine::SceneObject* row = engine::CreateUIObject(world, name, parent);
   engine::PlaceRect(engine::UiRect(row), {0, 1}, {1, 1}, {0, y}, {-120, 120});
@@ -133,6 +134,8 @@ SettingsToggle* AddSwitchRow(engine::SceneObject* parent, const char* name, cons
   return toggle;
 }
 
+namespace {
+
 template <class F>
 void OnClick(engine::ButtonParts& b, SettingsPopup* popup, F action) {
   engine::Handle<SettingsPopup> self(popup);
@@ -168,8 +171,8 @@ engine::SceneObject* BuildSettingsPopup(engine::World& world, engine::SceneObjec
   title->SetColor(Theme(ColorPaletteLookups::Title));
   title->SetStyle(engine::kFontStyleBold);
   title->SetRaycastTarget(false);
-  SettingsToggle* music = AddSwitchRow(settings, "Music", "settings_game_music", -250);
-  SettingsToggle* sound = AddSwitchRow(settings, "Sound", "settings_game_sound", -395);
+  SettingsToggle* music = BuildSwitchRow(settings, "Music", "settings_game_music", -250);
+  SettingsToggle* sound = BuildSwitchRow(settings, "Sound", "settings_game_sound", -395);
   engine::ButtonParts resume = AddButton(settings, "KeepPlaying", "settings_game_resume", true, -580);
   engine::ButtonParts restart = AddButton(settings, "Restart", "settings_game_restart", false, -740);
   engine::ButtonParts quit = AddButton(settings, "Quit", "settings_game_quit", false, -900);

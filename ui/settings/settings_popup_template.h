@@ -9,7 +9,13 @@
 // palette, texts from the string tables at build time.
 
 namespace engine {
+class SceneObject;
 class TemplateRegistry;
 }
+class SettingsToggle;
+
+// A switch row `y` units from the top of `parent` (120 high, 120 narrower than it): the key's
+// text on the left, the on/off text and the slider on the right. Wire the row's "Switch" button.
+SettingsToggle* BuildSwitchRow(engine::SceneObject* parent, const char* name, const char* key, float y);
 
 void RegisterSettingsTemplates(engine::TemplateRegistry& registry);

@@ -17,6 +17,8 @@ class ITutorialServices {
   virtual void GetTutorialProgress(GameType game, int& current, int& total) = 0;
   // Marks every tutorial of the listed games as done and saves.
   virtual void SkipTutorials(const std::vector<GameType>& games) = 0;
+  // Every game's tutorials back to not done, saved (nothing where there is no progress).
+  virtual void ResetTutorialProgress() {}
   // Replays tutorial `index` of the game: it becomes the current game and the gameplay state is
   // requested.
   virtual void ReplayTutorial(GameType game, int index) = 0;

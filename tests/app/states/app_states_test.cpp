@@ -228,10 +228,12 @@ TEST_F(Screens, AFirstVisitsBackButtonReportsTheSignInScreenOnce) {
   host->BackButtonPressed();
   EXPECT_EQ(Events("login_button").size(), 1u) << "the first visit is over";
   EXPECT_EQ(Events("login_back_button").size(), 1u);
-  // Without a create-account screen the join button says the accounts are coming.
+  // The join button leads to the free build's account creation, with its invitation.
   host->CreateAccountDisplayScreen();
+  EXPECT_TRUE(host->_createAccountController->IsShown());
   EXPECT_TRUE(host->_messageBox->Owner()->ActiveSelf());
-  EXPECT_EQ(host->_messageText->Text(), "Account sign-up is coming soon. For now you play as a guest.");
+  EXPECT_EQ(host->_messageText->Text(),
+            "Create your free account to save your progress and show your name on the leaderboards.");
 }
 
 TEST_F(Screens, TheLanguageChoiceOffersTheBuildsLanguagesAndStoresTheChoice) {
@@ -335,10 +337,10 @@ TEST_F(Screens, TheGamePagesOfferThePlayButtonTheTutorialOrTheComingBadge) {
     EXPECT_FALSE(Shown(page->_tutorialButton));
     EXPECT_FALSE(page->_achievementNotification->ActiveSelf()) << "no current challenge, no dot";
     auto* holdem = Screen<MiniGameHomeScreenController>()->Pages()[1].Get();
-    EXPECT_FALSE(Shown(holdem->_playButton)) << "Zudorovod Iviz has no game screen yet";
+    EXPECT_TRUE(Shown(holdem->_playButton)) << "Zudorovod Iviz has its game screen";
     EXPECT_FALSE(Shown(holdem->_tutorialButton));
-    EXPECT_TRUE(holdem->_comingSoonContent->ActiveInHierarchy());
-    for (const auto& stats : page->_statsButtons) EXPECT_FALSE(stats->ActiveSelf()) << "no statistics screen yet";
+    EXPECT_FALSE(holdem->_comingSoonContent->ActiveInHierarchy());
+    for (const auto& stats : page->_statsButtons) EXPECT_TRUE(stats->ActiveSelf()) << "the statistics screen is in the app";
   }
 }
 

@@ -40,6 +40,42 @@ TEST(Lifecycle, CreationRunsInHierarchyOrderWhenTheScopeEnds) {
   EXPECT_TRUE(root->ActiveInHierarchy());
 }
 
+namespace {
+
+// When created, builds two children under a sibling of its own object's tree that is still
+// being finished (as a list view fills its content).
+class Filler : public engine::Component {
+ public:
+  Filler(Journal* j, SceneObject* into) : journal(j), target(into) {}
+  Journal* journal;
+  SceneObject* target;
+
+ protected:
+  void OnCreated() override {
+    for (const char* name : {"row1", "row2"}) {
+      ConstructionScope scope(world());
+      world().CreateObject(name, target)->AddComponent<Recorder>(journal)->only = {"created", "frame"};
+    }
+  }
+};
+
+}  // namespace
+
+TEST(Lifecycle, ObjectsBuiltByACreationCallbackUnderAnUnfinishedParentAreCreatedToo) {
+  Journal j;
+  World w;
+  {
+    ConstructionScope scope(w);
+    SceneObject* root = w.CreateObject("root");
+    SceneObject* list = w.CreateObject("list", root);
+    SceneObject* content = w.CreateObject("content", list);
+    root->AddComponent<Filler>(&j, content);
+  }
+  EXPECT_EQ(j, (Journal{"row1.created", "row2.created"}));
+  w.Step(0.1f);
+  EXPECT_EQ(std::count(j.begin(), j.end(), "row1.frame"), 1) << "the rows take part in frames";
+}
+
 TEST(Lifecycle, CreatedWaitsUntilTheObjectIsFirstActive) {
   Journal j;
   World w;

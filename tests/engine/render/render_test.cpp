@@ -446,7 +446,8 @@ TEST(SpriteNames, ProceduralNamesFollowTheScheme) {
       {"suit_x", false},   {"value_T", true},     {"value_1", false},     {"card_Th", true},
       {"card_As", true},   {"card_2c", true},     {"card_10h", false},    {"card_th", false},
       {"card_TH", false},  {"card_back", true},   {"card_blank", true},   {"", false},
-      {"Card_As", false},
+      {"Card_As", false},  {"icon_star", true},   {"icon_flag", true},    {"icon_", false},
+      {"icon_nope", false},
   };
   for (const Case& c : cases) EXPECT_EQ(engine::IsProceduralSprite(c.name), c.known) << c.name;
 }
@@ -495,6 +496,24 @@ TEST(SpritePainter, ShapesAreWhiteForTintingAndFitTheirBox) {
   EXPECT_EQ(heart->At(4, 60) >> 24, 0u);               // beside the tip
   EXPECT_FALSE(engine::PaintSprite("nonsense", 10, 10, 1, nullptr));
   EXPECT_FALSE(engine::PaintSprite("circle", 0, 10, 1, nullptr));
+}
+
+TEST(SpritePainter, IconsFillPartOfTheirSquareInWhite) {
+  for (const char* icon : {"cards", "star", "crown", "bars", "flame", "clock", "check", "percent",
+                           "bolt", "fold", "stack", "flag"}) {
+    auto bmp = engine::PaintSprite(std::string("icon_") + icon, 64, 64, 1, nullptr);
+    ASSERT_TRUE(bmp) << icon;
+    int inked = 0;
+    for (uint32_t px : bmp->pixels)
+      if ((px >> 24) > 128) {
+        ++inked;
+        EXPECT_EQ(px & 0xFFFFFF, 0xFFFFFFu) << icon;
+      }
+    // Drawn, and not a filled square: an icon leaves most of its corners clear.
+    EXPECT_GT(inked, 64 * 64 / 20) << icon;
+    EXPECT_LT(inked, 64 * 64 * 3 / 5) << icon;
+    EXPECT_EQ(bmp->At(0, 0) >> 24, 0u) << icon;
+  }
 }
 
 TEST(SpritePainter, PolygonMaskKeepsTheInsideWithSoftEdges) {

@@ -35,10 +35,6 @@ std::string Localized(std::string_view key) {
 }
 
 // "<1" for an equity strictly between 0 and 1, else its integer part.
-std::string EquityText(float equity) {
-  if (equity > 0 && equity < 1) return "<1";
-  return std::to_string(static_cast<int>(std::trunc(equity)));
-}
 
 std::vector<TablePoker::Card> Cards(const TablePoker::Board::Slots& slots) {
   std::vector<TablePoker::Card> cards;
@@ -290,6 +286,11 @@ void ChooseZudorovodIvizRoundManager::OnStartRound() {
   SetMessage("strongest_hand_starting_instruction_2", {engine::FormatArg(_winColor)});
   if (!InLightningRound())
     if (ZudorovodIvizRoundTrackerController* tracker = _roundTracker.Get()) tracker->OnNewRound();
+}
+
+std::string EquityText(float equity) {
+  if (equity > 0 && equity < 1) return "<1";
+  return std::to_string(static_cast<int>(std::trunc(equity)));
 }
 
 void ChooseZudorovodIvizRoundManager::OnSelectionMade() {

@@ -138,6 +138,9 @@ class AbstractRoundManager : public engine::Component {
   engine::Routine WaitForDealButton();
 };
 
+// An equity as a hand label shows it: whole percent cut down, "<1" between 0 and 1.
+std::string EquityText(float equity);
+
 class ChooseZudorovodIvizRoundManager : public AbstractRoundManager {
  public:
   // A tap on hand view `seat`: an answer while this manager runs the round.

@@ -1,0 +1,168 @@
+#include "backend/entry/account_templates.h"
+
+#include <string>
+
+#include "backend/entry/account_screens.h"
+#include "backend/entry/entry_screen_controller.h"
+#include "backend/entry/entry_templates.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/ui_builder.h"
+#include "ui/look/app_look.h"
+#include "ui/richtext/rich_text_hyperlinks.h"
+
+namespace {
+
+using AppLook::At;
+using AppLook::ButtonStyle;
+using AppLook::OnClick;
+using AppLook::Role;
+using AppLook::Theme;
+using engine::SceneObject;
+
+constexpr float kFieldWidth = 860;
+constexpr float kFieldHeight = 96;
+
+struct Field {
+  engine::InputField* input = nullptr;
+  SceneObject* lock = nullptr;
+};
+
+// A text field centred at `y` from the top of `parent`: a dark rounded box, the typed text (or
+// the placeholder's key text while empty) and a lock icon at its right end, hidden.
+Field TextField(SceneObject* parent, const std::string& name, const char* placeholderKey,
+                engine::InputField::ContentType type, float y) {
+  engine::Image* box = AppLook::Panel(parent, name, engine::Color(0, 0, 0, 0.32f), "panel_24");
+  At(box->GetRectTransform(), {0.5f, 1}, {0, y}, {kFieldWidth, kFieldHeight});
+  box->SetRaycastTarget(true);
+  SceneObject* object = box->Owner();
+  engine::Image* rim = AppLook::Panel(object, "Rim", AppLook::WithAlpha(Theme(Role::Border), 0.7f), "outline_28");
+  rim->GetRectTransform()->Stretch();
+  auto text_at = [](engine::Label* label) {
+    engine::PlaceRect(label->GetRectTransform(), {0, 0}, {1, 1}, {-30, 0}, {-110, 0});
+    label->SetAlignment(engine::HorizontalAlignment::Left, engine::VerticalAlignment::Middle);
+    label->SetWordWrapping(false);
+  };
+  engine::Label* placeholder = AppLook::KeyText(object, "Placeholder", placeholderKey, 40, Theme(Role::BodyTertiary));
+  text_at(placeholder);
+  engine::Label* text = AppLook::Text(object, "Text", "", 40, Theme(Role::BodyPrimary));
+  text_at(text);
+  Field field;
+  field.input = object->AddComponent<engine::InputField>();
+  field.input->SetTextComponent(text);
+  field.input->SetPlaceholder(placeholder);
+  field.input->SetContentType(type);
+  field.input->SetCharacterLimit(type == engine::InputField::ContentType::Password ? 128 : 254);
+  SceneObject* lock = engine::CreateUIObject(parent->world(), "Lock", object);
+  At(engine::UiRect(lock), {1, 0.5f}, {-56, 0}, {52, 52});
+  AppLook::Icon(lock, "Icon", AppLook::IconKind::Lock, Theme(Role::BodySecondary));
+  lock->SetActive(false);
+  field.lock = lock;
+  return field;
+}
+
+// A check box with its text to the right, centred at `y` from the top of `parent`.
+struct Check {
+  engine::Toggle* toggle = nullptr;
+  engine::Label* text = nullptr;
+};
+Check CheckRow(SceneObject* parent, const std::string& name, const char* key, float y) {
+  SceneObject* row = engine::CreateUIObject(parent->world(), name, parent);
+  At(engine::UiRect(row), {0.5f, 1}, {0, y}, {kFieldWidth, 84});
+  engine::Image* box = AppLook::Panel(row, "Box", engine::Color(0, 0, 0, 0.32f), "panel_14");
+  At(box->GetRectTransform(), {0, 0.5f}, {36, 0}, {64, 64});
+  box->SetRaycastTarget(true);
+  engine::Image* rim = AppLook::Panel(box->Owner(), "Rim", Theme(Role::Border), "outline_28");
+  rim->GetRectTransform()->Stretch();
+  engine::Image* mark = AppLook::Panel(box->Owner(), "Mark", Theme(Role::Highlight), "panel_14");
+  At(mark->GetRectTransform(), {0.5f, 0.5f}, {0, 0}, {38, 38});
+  Check check;
+  check.toggle = box->Owner()->AddComponent<engine::Toggle>();
+  check.toggle->SetGraphic(mark);
+  check.toggle->SetIsOnWithoutNotify(false);
+  check.text = AppLook::KeyText(row, "Text", key, 34, Theme(Role::BodySecondary));
+  engine::PlaceRect(check.text->GetRectTransform(), {0, 0}, {1, 1}, {52, 0}, {-104, 0});
+  check.text->SetAlignment(engine::HorizontalAlignment::Left, engine::VerticalAlignment::Middle);
+  check.text->SetWordWrapping(true);
+  check.text->SetAutoSizing(true);
+  check.text->SetFontSizeRange(24, 34);
+  return check;
+}
+
+// A 780-wide button centred `y` from the top of `parent`, wired to a controller's member.
+template <class C>
+engine::ButtonParts FormButton(SceneObject* parent, const char* name, const char* key, bool primary, float y,
+                               C* controller, void (C::*action)()) {
+  engine::ButtonParts button = AppLook::Button(parent, name, key, primary ? ButtonStyle::Primary : ButtonStyle::Quiet,
+                                               primary ? 50 : 40);
+  At(engine::UiRect(button.object), {0.5f, 1}, {0, y}, {780, primary ? 120.0f : 84.0f});
+  OnClick(button.button, controller, action);
+  return button;
+}
+
+SceneObject* Screen(engine::World& world, SceneObject* parent, const char* name) {
+  SceneObject* screen = engine::CreateUIObject(world, name, parent);
+  engine::UiRect(screen)->Stretch();
+  return screen;
+}
+
+void BuildCreateAccount(engine::World& world, SceneObject* parent, EntryScreenController* host) {
+  SceneObject* screen = Screen(world, parent, "CreateAccountScreen");
+  auto* controller = screen->AddComponent<CreateAccountScreenController>();
+  host->_createAccountController = controller;
+  using Type = engine::InputField::ContentType;
+  Field name = TextField(screen, "UserNameField", "account_username_placeholder", Type::Standard, -806);
+  name.input->SetCharacterLimit(20);
+  Field email = TextField(screen, "EmailField", "account_email_placeholder", Type::EmailAddress, -912);
+  Field password = TextField(screen, "PasswordField", "account_password_placeholder", Type::Password, -1018);
+  Field confirm =
+      TextField(screen, "PasswordConfirmationField", "account_password_confirm_placeholder", Type::Password, -1124);
+  controller->_userName = name.input;
+  controller->_emailAddress = email.input;
+  controller->_password = password.input;
+  controller->_passwordConfirmation = confirm.input;
+  controller->_emailLock = email.lock;
+  controller->_passwordLock = password.lock;
+  controller->_passwordConfirmationLock = confirm.lock;
+
+  Check optIn = CheckRow(screen, "EmailToggle", "account_email_optin", -1214);
+  controller->_emailToggle = optIn.toggle;
+  Check terms = CheckRow(screen, "TermsToggle", "account_agree_terms", -1296);
+  terms.text->SetRaycastTarget(true);  // the links take taps
+  terms.text->Owner()->AddComponent<RichTextHyperlinks>();
+  terms.text->Owner()->AddComponent<AppLook::StyledLinks>();
+  controller->_agreeToTermsToggle = terms.toggle;
+  controller->_agreeToTermsHyperlinks = terms.text;
+
+  controller->_createAccountButton =
+      FormButton(screen, "CreateAccountButton", "settings_profile_createAccount", true, -1398, controller,
+                 &CreateAccountScreenController::CreateAccount)
+          .button;
+  controller->_existingAccountButton =
+      FormButton(screen, "ExistingAccountButton", "entry_login", false, -1508, controller,
+                 &CreateAccountScreenController::AlreadyHaveAnAccount)
+          .object;
+
+  controller->_termsOfServicePopup = DocumentPopup(world, screen, "TermsPopup", "document_terms_title", true);
+  controller->_privacyPolicyPopup = DocumentPopup(world, screen, "PrivacyPopup", "document_privacy_title", false);
+}
+
+void BuildEmailSignIn(engine::World& world, SceneObject* parent, EntryScreenController* host) {
+  SceneObject* screen = Screen(world, parent, "EmailSignInScreen");
+  auto* controller = screen->AddComponent<EmailSignInController>();
+  host->_emailSignInController = controller;
+  using Type = engine::InputField::ContentType;
+  Field email = TextField(screen, "EmailField", "account_email_placeholder", Type::EmailAddress, -850);
+  Field password = TextField(screen, "PasswordField", "account_password_placeholder", Type::Password, -980);
+  controller->_email = email.input;
+  controller->_password = password.input;
+  FormButton(screen, "SignInButton", "email_sign_in_button", true, -1140, controller, &EmailSignInController::SignIn);
+  FormButton(screen, "ForgotPasswordButton", "email_sign_in_forgot", false, -1260, controller,
+             &EmailSignInController::ForgotPassword);
+}
+
+}  // namespace
+
+void BuildAccountScreens(engine::World& world, SceneObject* parent, EntryScreenController* host) {
+  BuildCreateAccount(world, parent, host);
+  BuildEmailSignIn(world, parent, host);
+}

@@ -1,0 +1,271 @@
+// The settings panel's and the account screens' edge cases, in the whole app against the real
+// back-end service: the language change and what closing does after it, the stored language on
+// opening, the music volumes, resetting rows, the debug panel's day skips (offline, month
+// lengths), a guest's details added to the same account, and the sign-in and recovery errors.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/service/embedded_service.h"
+#include "app/settings/settings_debug_panel.h"
+#include "app/settings/settings_panel.h"
+#include "account_steps.h"
+#include "app_driver.h"
+#include "data/local_cache.h"
+#include "data/persistent_data_storage.h"
+#include "engine/audio/audio_toolkit.h"
+#include "engine/net/reachability.h"
+#include "engine/scene/temp_folder.h"
+#include "engine/ui/input.h"
+#include "engine/ui/input_field.h"
+#include "server/storage/store.h"
+#include "ui/localization/localization_manager.h"
+#include "ui/tutorials/tutorial_state_director.h"
+
+namespace {
+
+using namespace testing_support;
+
+std::chrono::system_clock::time_point Utc(int y, unsigned m, unsigned d, int hour = 12) {
+  using namespace std::chrono;
+  return sys_days(year{y} / month{m} / day{d}) + hours(hour);
+}
+
+TEST(SettingsDebugPanel, MonthsAndYearsAreCalendarDaysToTheSameTimeLater) {
+  struct Case {
+    const char* name;
+    std::chrono::system_clock::time_point now;
+    int months, days;
+  } cases[] = {
+      {"31 January, not a leap year: to 28 February", Utc(2023, 1, 31), 1, 28},
+      {"31 January, leap year: to 29 February", Utc(2024, 1, 31), 1, 29},
+      {"15 January", Utc(2023, 1, 15), 1, 31},
+      {"30 April to 30 May", Utc(2023, 4, 30), 1, 30},
+      {"31 December to 31 January", Utc(2023, 12, 31, 23), 1, 31},
+      {"a year over no 29 February", Utc(2022, 3, 1), 12, 365},
+      {"a year over 29 February", Utc(2023, 3, 1), 12, 366},
+      {"29 February to 28 February", Utc(2024, 2, 29), 12, 365},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(SettingsDebugPanel::DaysToSameTimeMonthsLater(c.now, c.months), c.days) << c.name;
+}
+
+struct SettingsPanelApp : ::testing::Test {
+  TempFolder folder;
+  std::unique_ptr<EmbeddedService> service;
+  SettingsPanelApp() {
+    engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
+    service = EmbeddedService::Start(BackendSettings::Load(), folder.path());
+    LocalCache::ApplyBuildVariant({BuildType::F2P, PrizingType::Spain});
+  }
+  ~SettingsPanelApp() override {
+    if (service) service->Stop();
+    engine::SetResourceRoot("");
+  }
+};
+
+
+// From a first start to the home screen as a guest.
+::testing::AssertionResult ToHome(AppDriver& app) {
+  if (!app.WaitForState("EntryState")) return ::testing::AssertionFailure() << "no entry";
+  app.Tap("ConfirmButton");
+  if (!app.WaitForState("EntryState")) return ::testing::AssertionFailure() << "no play screen";
+  app.Tap("PlayButton");
+  if (engine::SceneObject* age = app.Find("ConfirmAgeContent")) app.Tap("Yes", age);
+  return app.WaitForState("MiniGameHomeState");
+}
+
+int Plays(const std::string& sound) {
+  int n = 0;
+  for (const engine::PlayRecord& record : engine::AudioToolkit::Instance().PlayLog()) n += record.id == sound;
+  return n;
+}
+
+// The current state's screen.
+engine::SceneObject* ScreenOf(AppDriver& app) {
+  auto* state = dynamic_cast<engine::Component*>(app.Director()->CurrentState());
+  return state ? state->Owner() : nullptr;
+}
+
+void ChooseLanguage(AppDriver& app, const char* item) {
+  app.Tap("LanguageDropdown", app.Find("SettingsPanel", app.Find("Slider")));
+  app.Seconds(0.3f);
+  app.Tap(app.FindPrefix(item));
+  app.Seconds(0.3f);
+}
+
+TEST_F(SettingsPanelApp, ALanguageChangeRebuildsHomeOnClosingButNotWhenATutorialReplayFollows) {
+  ASSERT_TRUE(service);
+  AppDriver app(folder.path(), OptionsWithTutorials(service->Url(), 1), RegisterPopupTutorialStep);
+  ASSERT_TRUE(ToHome(app));
+  const std::string signedInAs = *Hub()->AccountId();
+  SettingsPanel* panel = OpenSettings(app);
+  ASSERT_TRUE(panel);
+  EXPECT_TRUE(Row(app, "settings_main_signOut")->GetComponent<engine::Button>()->IsInteractable());
+  engine::Label* support = app.Find("Support", panel->Owner())->GetComponent<engine::Label>();
+  EXPECT_NE(support->Text().find("soporte@"), std::string::npos) << "the Spanish market's address";
+
+  // Closing with a sub-panel open resets every row (each with the soft sound).
+  ASSERT_TRUE(app.Tap(Row(app, "settings_option_profile")));
+  const int soft = Plays("NQ_Larkmoor_Menu_Soft");
+  ASSERT_TRUE(app.Tap("CloseButton", panel->Owner()));
+  EXPECT_EQ(Plays("NQ_Larkmoor_Menu_Soft") - soft, static_cast<int>(panel->_optionItems.size()));
+  EXPECT_EQ(panel->_selectedPanel, -1);
+  EXPECT_EQ(panel->_panelSlider->AnchoredPosition().x, SettingsPanel::kSliderHiddenX);
+  EXPECT_TRUE(panel->Owner()) << "kept for the next open";
+
+  // Spanish, then closing: the panel goes and home is built again, in Spanish.
+  ASSERT_EQ(OpenSettings(app), panel);
+  ASSERT_TRUE(app.Tap(Row(app, "settings_option_settings")));
+  ChooseLanguage(app, "Item 1:");  // English, Spanish...
+  EXPECT_EQ(LocalizationManager::Instance()->GetCurrentLocaleString(), "es");
+  engine::Handle<engine::SceneObject> before(ScreenOf(app));
+  ASSERT_TRUE(app.Tap("CloseButton", app.Find("SettingsPanel")));
+  ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+  EXPECT_FALSE(before.Get()) << "the home screen was built again";
+  EXPECT_FALSE(app.Find("SettingsPanel"));
+
+  // Reopened (a new panel): the stored language is shown without being applied again.
+  engine::AudioToolkit::Instance().ClearPlayLog();
+  SettingsPanel* again = OpenSettings(app);
+  ASSERT_TRUE(again);
+  EXPECT_NE(again, panel);
+  ASSERT_TRUE(app.Tap(Row(app, "settings_option_settings")));
+  EXPECT_EQ(Plays("qr_audio_sh_resultsButton_v2"), 0) << "no language change on opening";
+  EXPECT_FALSE(again->_languageChanged);
+  auto* dropdown = app.Find("LanguageDropdown")->GetComponent<engine::Dropdown>();
+  EXPECT_EQ(dropdown->Value(), 1);
+  // Closed without a change (kept) and opened again: the drop-down already shows Spanish, so no
+  // notification comes to swallow; the first real change after that is applied.
+  ASSERT_TRUE(app.Tap("CloseButton", again->Owner()));
+  ASSERT_EQ(OpenSettings(app), again);
+  ASSERT_TRUE(app.Tap(Row(app, "settings_option_settings")));
+  ChooseLanguage(app, "Item 2:");
+  EXPECT_EQ(LocalizationManager::Instance()->GetCurrentLocaleString(), "fr");
+  // Then a replay: no home restart.
+  engine::Handle<engine::SceneObject> homeNow(ScreenOf(app));
+  ASSERT_TRUE(app.Tap(Row(app, "settings_option_tutorials")));
+  app.Seconds(0.3f);
+  ASSERT_TRUE(app.Tap("Replay_0", app.Find("TutorialsPanel")));
+  EXPECT_TRUE(homeNow.Get()) << "the replay leads on; home is not restarted";
+  ASSERT_TRUE(app.WaitForState("MiniGameGameplayState")) << "straight to the tutorial's game";
+  TutorialStateDirector* director = TutorialStateDirector::Instance();
+  EXPECT_TRUE(app.Until([&] { return director->CurrentStep() != nullptr; }));
+  EXPECT_EQ(*Hub()->AccountId(), signedInAs);
+}
+
+TEST_F(SettingsPanelApp, MusicVolumesAndTheDebugPanelOffline) {
+  ASSERT_TRUE(service);
+  AppDriver app(folder.path(), service->Url());
+  ASSERT_TRUE(ToHome(app));
+  engine::AudioToolkit& audio = engine::AudioToolkit::Instance();
+  audio.SetCategoryVolume(engine::AudioToolkit::kMusicCategory, 1);
+  ASSERT_TRUE(OpenSettings(app));
+  ASSERT_TRUE(app.Tap(Row(app, "settings_option_settings")));
+  engine::SceneObject* music = app.Find("Music", app.Find("SettingsPanel", app.Find("Slider")));
+  EXPECT_FALSE(music->GetComponent<SettingsToggle>()->IsOn()) << "on only at 0.8";
+  ASSERT_TRUE(app.Tap("Switch", music));
+  EXPECT_EQ(audio.GetCategoryVolume(engine::AudioToolkit::kMusicCategory), 0.8f) << "on is 0.8, not 1";
+  ASSERT_TRUE(app.Tap("Switch", music));
+  EXPECT_EQ(audio.GetCategoryVolume(engine::AudioToolkit::kMusicCategory), 0.0f);
+
+#if TRAINER_DEBUG_TOOLS
+  ASSERT_TRUE(app.Tap(Row(app, "Debug")));
+  app.Seconds(0.3f);
+  engine::net::SetReachabilitySource([] { return false; });
+  engine::SceneObject* week = app.Find("Debug_Skip a week");
+  ASSERT_TRUE(week);
+  engine::InputState::Of(app.world()).Tap(app.ScreenPointOf(week));
+  app.Frames(1);
+  EXPECT_LT(week->GetComponent<engine::Image>()->GetColor().g, 0.02f) << "red at once (one frame of fading)";
+  EXPECT_GT(week->GetComponent<engine::Image>()->GetColor().r, 0.95f);
+  EXPECT_TRUE(week->GetComponent<engine::Button>()->IsInteractable()) << "unlocked again";
+  app.Frames(10);
+  EXPECT_GT(week->GetComponent<engine::Image>()->GetColor().g, 0.05f) << "fading back to white";
+  engine::net::SetReachabilitySource([] { return true; });
+
+  // While a skip is outstanding every button is locked: a second press does nothing.
+  auto* debug = app.Find("DebugPanel")->GetComponent<SettingsDebugPanel>();
+  debug->OnSkipDayButton();
+  for (const auto& button : debug->_buttons) EXPECT_FALSE(button->IsInteractable());
+  ASSERT_TRUE(app.Until([&] { return debug->_buttons[0]->IsInteractable(); }));
+#endif
+}
+
+TEST_F(SettingsPanelApp, AGuestKeepsTheAccountWhenAddingDetailsAndSignInErrorsShareOneMessage) {
+  ASSERT_TRUE(service);
+  AppDriver app(folder.path(), service->Url());
+  ASSERT_TRUE(ToHome(app));
+  const std::string guest = *Hub()->AccountId();
+  SettingsPanel* panel = OpenSettings(app);
+  ASSERT_TRUE(panel);
+  ASSERT_TRUE(app.Tap(Row(app, "settings_option_profile")));
+  app.Seconds(0.3f);
+  ASSERT_TRUE(app.Find("CreateAccount", app.Find("ProfilePanel"))) << "a guest is offered an account";
+  ASSERT_TRUE(app.Tap("CreateAccountButton", app.Find("ProfilePanel")));
+  ASSERT_TRUE(app.WaitForState("AccountManagerState"));
+  engine::SceneObject* create = app.Find("CreateAccountScreen");
+  ASSERT_TRUE(create);
+  EXPECT_FALSE(app.Find("ExistingAccountButton", create)) << "an account id: no sign-in offer";
+  ASSERT_TRUE(Type(app, "UserNameField", "Bea", create));
+  ASSERT_TRUE(Type(app, "EmailField", "bea@example.com", create));
+  ASSERT_TRUE(Type(app, "PasswordField", "a long secret", create));
+  ASSERT_TRUE(Type(app, "PasswordConfirmationField", "a long secret", create));
+  auto* button = app.Find("CreateAccountButton", create)->GetComponent<engine::Button>();
+  app.Frames(1);
+  EXPECT_FALSE(button->IsInteractable()) << "the terms are not accepted yet";
+  app.Tap("Box", app.Find("TermsToggle", create));
+  app.Frames(2);
+  ASSERT_TRUE(app.Tap(button->Owner()));
+  ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+  EXPECT_EQ(*Hub()->AccountId(), guest) << "the same account, now with a name";
+  EXPECT_EQ(Hub()->UserName(), "Bea");
+
+  // Signed out from the settings, then the sign-in errors.
+  ASSERT_TRUE(OpenSettings(app));
+  ASSERT_TRUE(app.Tap(Row(app, "settings_main_signOut")));
+  app.Seconds(0.3f);
+  ASSERT_TRUE(app.Tap("SignOutButton"));
+  ASSERT_TRUE(app.WaitForState("EntryState"));
+  if (app.Find("SelectLanguage")) {
+    app.Tap("ConfirmButton");
+    ASSERT_TRUE(app.WaitForState("EntryState"));
+  }
+  app.Tap("LoginButton");
+  if (engine::SceneObject* age = app.Find("ConfirmAgeContent")) app.Tap("Yes", age);
+  app.Seconds(0.3f);
+  engine::SceneObject* signIn = app.Find("EmailSignInScreen");
+  ASSERT_TRUE(signIn);
+  ASSERT_TRUE(app.Tap("ForgotPasswordButton", signIn));
+  EXPECT_EQ(Message(app), LocalizationManager::TextOf("kestrune_sign_in_enter_email"));
+  const std::string invalid = LocalizationManager::TextOf("kestrune_sign_in_invalid_email_or_password");
+  struct Attempt {
+    const char* email;
+    const char* password;
+  } attempts[] = {{"nobody@example.com", "a long secret"}, {"bea@example.com", "A long secret"}};
+  for (const Attempt& a : attempts) {
+    ASSERT_TRUE(Type(app, "EmailField", a.email, signIn));
+    ASSERT_TRUE(Type(app, "PasswordField", a.password, signIn));
+    app.Tap("SignInButton", signIn);
+    ASSERT_TRUE(app.Until([&] { return Message(app) == invalid; })) << a.email << ": " << Message(app);
+    app.Tap("BackArrow");  // clears the message: the next answer must show it again
+    app.Tap("LoginButton");
+    if (engine::SceneObject* age = app.Find("ConfirmAgeContent")) app.Tap("Yes", age);
+    app.Seconds(0.3f);
+    signIn = app.Find("EmailSignInScreen");
+    ASSERT_TRUE(signIn);
+  }
+  ASSERT_TRUE(Type(app, "EmailField", "nobody@example.com", signIn));
+  app.Tap("ForgotPasswordButton", signIn);
+  const std::string missing = LocalizationManager::TextOf("kestrune_sign_in_email_does_not_exist");
+  EXPECT_TRUE(app.Until([&] { return Message(app) == missing; })) << Message(app);
+  EXPECT_EQ(service->Data().Outbox(BackendSettings::Load().ProductionTitleIdF2P, 10).size() +
+                service->Data().Outbox(BackendSettings::Load().DevTitleId, 10).size(),
+            0u);
+}
+
+}  // namespace
