@@ -609,12 +609,19 @@ engine::ButtonParts DebugButton(SceneObject* parent, const char* name, const cha
 // n-th best hand of the board, the statistics written to the log, and the version.
 void BuildDebugMenu(Build& b, VizoRevovMain* main, GameTimerController* timer) {
   using Larkmoor::Scripts::VizoRevov::VizoRevovDebugMenu;
-  engine::ButtonParts open = DebugButton(b.root, "DebugMenuButton", "DEV", 30);
+  // A canvas of its own above the sections and the popups.
+  SceneObject* layer = engine::CreateUIObject(b.world, "DeveloperLayer", b.root);
+  RectOf(layer)->Stretch();
+  auto* canvas = layer->AddComponent<engine::Canvas>();
+  canvas->SetOverrideSorting(true);
+  canvas->SetSortingOrder(kPopupSortingOrder + 10);
+  layer->AddComponent<engine::GraphicRaycaster>();
+  engine::ButtonParts open = DebugButton(layer, "DebugMenuButton", "DEV", 30);
   Top(RectOf(open.object), 456, kTopBar + 19, {112, 112});
   open.image->SetSprite("panel_30");
   open.image->SetColor(WithAlpha(Theme(P::InactiveSupport), 0.9f));
 
-  Image* panel = RimmedPanel(b.root, "DebugMenu", WithAlpha(Color(0.02f, 0.06f, 0.05f, 1), 0.95f), 28);
+  Image* panel = RimmedPanel(layer, "DebugMenu", WithAlpha(Color(0.02f, 0.06f, 0.05f, 1), 0.95f), 28);
   Top(panel->GetRectTransform(), 0, kMessage, {1000, 410});
   SceneObject* menuObject = panel->Owner();
   auto* menu = menuObject->AddComponent<VizoRevovDebugMenu>();
@@ -803,8 +810,8 @@ ScreenParts FindParts(SceneObject* root) {
   if (SceneObject* l = root->FindChild("Legend")) p.legend = l->GetComponent<HandLegendController>();
   if (SceneObject* m = root->FindChild("Message")) p.message = m->GetComponent<MessagePanel>();
   p.overlay = Find(root, {"TutorialOverlay", "Screen_Overlay"});
-  p.debugMenuButton = root->FindChild("DebugMenuButton");
-  p.debugMenu = root->FindChild("DebugMenu");
+  p.debugMenuButton = Find(root, {"DeveloperLayer", "DebugMenuButton"});
+  p.debugMenu = Find(root, {"DeveloperLayer", "DebugMenu"});
   return p;
 }
 
