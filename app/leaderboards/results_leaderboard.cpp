@@ -160,6 +160,15 @@ void ResultsScreenLeaderBoardController::DisplayData() {
   }
   for (size_t i = pooled; i < _leaderBoardItems.size(); ++i)
     if (LeaderboardItem* row = _leaderBoardItems[i].Get()) row->Owner()->SetActive(false);
+  _playWhenEnabled = !content->Owner()->ActiveInHierarchy();
+  if (!_playWhenEnabled) content->PlayAnimation(nullptr);
+}
+
+void ResultsScreenLeaderBoardController::OnEnabled() {
+  if (!_playWhenEnabled) return;
+  SequencedContainer* content = _leaderboardContent.Get();
+  if (!content || !content->Owner()->ActiveInHierarchy()) return;
+  _playWhenEnabled = false;
   content->PlayAnimation(nullptr);
 }
 

@@ -56,6 +56,9 @@ class ResultsScreenLeaderBoardController : public ResultsLeaderboardBase {
   void LoadLeaderboard(LeaderboardPeriod period);
   void ShowContent(bool visible);
   void DisplayData();
+  // Rows shown while the board was switched off (the results screen keeps it off during the
+  // celebrations) fade in when it is switched on.
+  void OnEnabled() override;
 
   LeaderboardPeriod CurrentPeriod() const { return _currentPeriod; }
   LeaderboardItem* TopItem() const { return _topLeaderboardItem.Get(); }
@@ -84,6 +87,7 @@ class ResultsScreenLeaderBoardController : public ResultsLeaderboardBase {
   bool _waitingForTop = false;
   bool _waitingForProximal = false;
   bool _completed = false;  // this load's completion was called
+  bool _playWhenEnabled = false;
   int32_t _load = 0;
   std::function<void(bool)> _loadCompleteCallback;
 };

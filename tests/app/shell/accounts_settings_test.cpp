@@ -203,7 +203,8 @@ TEST_F(AccountsAndSettings, TutorialReplayAndSkippingDaysFromTheDebugPanel) {
   ASSERT_TRUE(service);
   {
     AppShellOptions options = AppDriver::Options(service->Url());
-    options.tutorialSets = ShippedTutorialSets();  // as the executable has them
+    // One game's tutorials: the panel lists that game alone, and its first replay is Replay_0.
+    options.tutorialSets = {VuzOvIzIver::VuzOvIzIverTutorialSet()};
     AppDriver app(folder.path(), options);
     ASSERT_TRUE(app.WaitForState("EntryState"));
     ASSERT_TRUE(app.Tap("ConfirmButton"));

@@ -22,6 +22,7 @@
 #include "app_driver.h"
 #include "data/persistent_data_storage.h"
 #include "data/widgets/post_game_celebrations.h"
+#include "engine/ui/canvas.h"
 #include "engine/scene/temp_folder.h"
 #include "engine/text/format.h"
 #include "engine/scene/templates.h"
@@ -199,7 +200,14 @@ TEST_F(ResultsFlow, AGameEndsOnTheResultsScreenAndItsLogReachesTheServiceOnce) {
       app.Seconds(1);
       const std::string shown = app.Find("Score", app.Find("ScoreWidget"))->GetComponent<engine::Label>()->Text();
       EXPECT_EQ(shown, engine::Format("{0:N0}", log->TotalScore()));
-      EXPECT_TRUE(app.Find("OfflineLeaderboardMessage")) << "no leaderboard view in this build";
+      EXPECT_EQ(app.Find("OfflineLeaderboardMessage") != nullptr, c.serviceDown)
+          << "the results leaderboard shows the service's board, or the offline message";
+      if (!c.serviceDown) {
+        // The board loads during the celebrations, while it is switched off: its rows still fade in.
+        engine::SceneObject* row = app.Find("ResultsRow", app.Find("LeaderboardHolder"));
+        ASSERT_TRUE(row);
+        EXPECT_FLOAT_EQ(row->GetComponent<engine::CanvasGroup>()->Alpha(), 1.0f);
+      }
       app.Shoot(std::string("results-") + c.tag + ".png");
       const LocalCache& cache = PersistentDataStorage::LocalCache();
       EXPECT_EQ(cache.Progression->CurrentLevelCount(MiniGames::GameType::VizoRevov), 1);
