@@ -76,6 +76,7 @@
 #include "ui/tutorials/tutorial_templates.h"
 
 #if TRAINER_DEBUG_TOOLS
+#include "app/debug/debug_menu_templates.h"
 #include "framework/debug/debug_tools.h"
 #include "framework/debug/nq_debug_labels.h"
 #include "framework/tuner/nq_tuner.h"
@@ -169,6 +170,8 @@ void BuildBootScene(engine::World& world, const AppShellOptions& options) {
   tools.frameRate->Owner()->SetParent(debugUI, false);
   tools.tuner->Owner()->SetParent(debugUI, false);
   debugUI->SetActive(false);
+  // What the screens' developer menus switch on.
+  AppDebug::BuildDebugOverlays(world, tools.root);
 #endif
 
   SceneObject* fade = KeptCanvas(world, "FadeCanvas", kFadeOrder);

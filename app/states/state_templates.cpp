@@ -18,6 +18,9 @@
 #include "engine/ui/ui_builder.h"
 #include "ui/look/app_look.h"
 #include "ui/transitions/state_transition.h"
+#if TRAINER_DEBUG_TOOLS
+#include "app/debug/debug_menu_templates.h"
+#endif
 
 namespace {
 
@@ -39,21 +42,33 @@ void RegisterStateTemplates(engine::TemplateRegistry& registry) {
   using S = BaseGameStates;
   auto path = [](S s) { return StateTemplatePath(s); };
   auto id = [](S s) { return engine::NameOf(s); };
-  // The real-prize build's accounts are the operator's web accounts.
+  // The real-prize build's accounts are the operator's web accounts. Debug builds put the
+  // developer menus on the entry, home and prizes screens.
   auto entry = [](engine::World& w, SceneObject* root) {
     BuildEntryScreen(w, root);
     if (LocalCache::BuildType == BuildType::RealPrizing) BuildWebAccountScreen(w, root);
+#if TRAINER_DEBUG_TOOLS
+    AppDebug::AddEntryDebugMenu(w, root);
+#endif
   };
   RegisterStateTemplate<EntryState>(registry, path(S::EntryState), id(S::EntryState),
                        [entry](engine::World& w, EntryState* s) { entry(w, s->Owner()); });
   RegisterStateTemplate<AccountManagerState>(registry, path(S::AccountManagerState), id(S::AccountManagerState),
                                 [entry](engine::World& w, AccountManagerState* s) { entry(w, s->Owner()); });
   RegisterStateTemplate<MiniGameHomeState>(registry, path(S::MiniGameHomeState), id(S::MiniGameHomeState),
-                              [](engine::World& w, MiniGameHomeState* s) { BuildHomeScreen(w, s->Owner()); });
+                              [](engine::World& w, MiniGameHomeState* s) {
+                                BuildHomeScreen(w, s->Owner());
+#if TRAINER_DEBUG_TOOLS
+                                AppDebug::AddHomeDebugMenu(w, s->Owner());
+#endif
+                              });
   RegisterStateTemplate<PrizingState>(registry, path(S::PrizingState), id(S::PrizingState),
                          [](engine::World& w, PrizingState* s) {
                            BuildPrizingScreen(w, s->Owner());
                            s->_spainRMPopupPrefab = kSpainPrizingPopupTemplate;
+#if TRAINER_DEBUG_TOOLS
+                           AppDebug::AddPrizingDebugMenu(w, s->Owner());
+#endif
                          });
   RegisterStateTemplate<MiniGameGameplayState>(registry, path(S::MiniGameGameplayState), id(S::MiniGameGameplayState),
                                   GameplayScreen);

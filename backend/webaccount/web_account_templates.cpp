@@ -63,6 +63,7 @@ void BuildWebAccountScreen(engine::World& world, SceneObject* entryRoot) {
   AppLook::FitText(title, 28);
   engine::Image* fieldBack = AppLook::Panel(card, "UserName", Theme(Role::BannerColorDefault), "panel_20");
   engine::PlaceRect(fieldBack->GetRectTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 20}, {760, 110});
+  fieldBack->SetRaycastTarget(true);  // a tap focuses the field
   auto* field = fieldBack->Owner()->AddComponent<engine::InputField>();
   engine::Label* text = AppLook::Text(fieldBack->Owner(), "Text", "", 40, Theme(Role::BodyPrimary));
   engine::PlaceRect(text->GetRectTransform(), {0, 0}, {1, 1}, {0, 0}, {-48, -20});

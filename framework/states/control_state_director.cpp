@@ -68,6 +68,8 @@ void ControlStateDirector::GotoNextState() {
   IControlState* current = _currentState.Get();
   const std::string targetName = current ? current->NextState() : _startState;
   const StateInfo* found = GetState(targetName);
+  const StateInfo sceneTarget{targetName, {}};
+  if (!found && SceneState(targetName)) found = &sceneTarget;
   if (!found) {
     engine::log::Error(targetName + " is missing from available states");
     engine::log::Info(StateListing());
@@ -120,6 +122,12 @@ void ControlStateDirector::ContinueAfterTransitionOut(int change, const StateInf
 
 void ControlStateDirector::InstantiateAndActivate(int change, const StateInfo& target) {
   if (!IsCurrentChange(change)) return;
+  if (IControlState* scene = GetState(target.StateId) ? nullptr : SceneState(target.StateId)) {
+    scene->Init(this, target.StateId);
+    scene->SetRestartActive(false);
+    ActivateState(change, scene);
+    return;
+  }
   ControlState* state = InstantiateState(target);
   if (!state) {
     // Nothing to show; do not leave the app behind the blocker.
@@ -149,7 +157,17 @@ ControlState* ControlStateDirector::InstantiateState(const StateInfo& target) {
   return state;
 }
 
-void ControlStateDirector::ActivateState(int change, ControlState* state) {
+void ControlStateDirector::AddSceneState(IControlState& state) {
+  _sceneStates.emplace_back(&state);
+}
+
+IControlState* ControlStateDirector::SceneState(const std::string& stateName) const {
+  for (const engine::Handle<IControlState>& handle : _sceneStates)
+    if (IControlState* state = handle.Get(); state && state->StateName() == stateName) return state;
+  return nullptr;
+}
+
+void ControlStateDirector::ActivateState(int change, IControlState* state) {
   _currentState = engine::Handle<IControlState>(state);
   _currentStateName = state->StateName();
   engine::Handle<ControlStateDirector> self(this);

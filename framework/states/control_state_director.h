@@ -27,6 +27,11 @@
 // or its incoming transition is still running, when the dispatcher no longer reports a running
 // transition) is abandoned at its next step: its late completions neither announce nor unblock.
 //
+// Scene states: a state that lives in the scene instead of a table template (such as a
+// BaseControlState) joins with `AddSceneState`; a request for its name, where the table has
+// none, runs the same change without instantiating: the state is Init and activated in place,
+// and deactivating it leaves its object to the state.
+//
 // `CurrentState()` and `PreviousState()` are weak: a left ControlState's screen is destroyed, so
 // `PreviousState()` reads null from the end of that frame on.
 //
@@ -87,6 +92,8 @@ class ControlStateDirector : public engine::Component, public IBootstrappable {
   void RequestState(const std::string& stateName);
 
   const StateInfo* GetState(const std::string& stateName) const;
+  // Adds a state that lives in the scene, requested by its StateName (see the header comment).
+  void AddSceneState(IControlState& state);
   // Whether the state is in the table and its screen template is registered (a request for a
   // state whose screen is not built yet shows nothing).
   bool HasScreen(const std::string& stateName) const;
@@ -112,12 +119,14 @@ class ControlStateDirector : public engine::Component, public IBootstrappable {
   void ContinueAfterTransitionOut(int change, const StateInfo& target);
   void InstantiateAndActivate(int change, const StateInfo& target);
   ControlState* InstantiateState(const StateInfo& target);
-  void ActivateState(int change, ControlState* state);
+  void ActivateState(int change, IControlState* state);
+  IControlState* SceneState(const std::string& stateName) const;
   void OnActivated(int change, engine::Handle<IControlState> state);
   void OnTransitionInComplete(int change);
   bool IsCurrentChange(int change) const { return change == _changeSerial; }
 
   engine::OrderedMap<std::string, StateInfo> _stateDict;
+  std::vector<engine::Handle<IControlState>> _sceneStates;
   engine::Handle<IControlState> _currentState;
   engine::Handle<IControlState> _previousState;
   std::string _currentStateName;

@@ -56,6 +56,15 @@ class Bot {
   }
 
   int Answers() const { return answers_; }
+  // A press and release on the middle of the object, a frame each.
+  void Tap(engine::SceneObject* o) {
+    const engine::Vector2 at = o->GetComponent<engine::RectTransform>()->WorldRect().center();
+    auto& input = engine::InputState::Of(world_);
+    input.PointerDown(engine::kMouseLeft, at);
+    world_.Step(kFrame);
+    input.PointerUp(engine::kMouseLeft, at);
+    world_.Step(kFrame);
+  }
   static constexpr float kFrame = 1.0f / 60.0f;
 
  private:
@@ -90,15 +99,6 @@ class Bot {
     auto* handler = o->GetComponent<ButtonStateHandler>();
     return handler && handler->IsVisible();
   }
-  void Tap(engine::SceneObject* o) {
-    const engine::Vector2 at = o->GetComponent<engine::RectTransform>()->WorldRect().center();
-    auto& input = engine::InputState::Of(world_);
-    input.PointerDown(engine::kMouseLeft, at);
-    world_.Step(kFrame);
-    input.PointerUp(engine::kMouseLeft, at);
-    world_.Step(kFrame);
-  }
-
   engine::World& world_;
   ZudorovodIvizScreen::ScreenParts parts_;
   Plan plan_;

@@ -6,6 +6,7 @@
 #include "engine/audio/audio_toolkit.h"
 #include "engine/core/world.h"
 #include "engine/scene/templates.h"
+#include "engine/ui/input.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_builder.h"
 #include "ui/settings/debug_menu.h"
@@ -216,6 +217,44 @@ TEST(DebugMenuBase, ShowHideFlipsTheMenuObject) {
   EXPECT_FALSE(menu->MenuUp());
   menu->ShowHide();
   EXPECT_TRUE(o->ActiveSelf());
+  EXPECT_TRUE(menu->MenuUp()) << "shown again, the menu is up: the next press closes it";
+  menu->ShowHide();
+  EXPECT_FALSE(o->ActiveSelf());
+}
+
+// Presses of the primary pointer on the area count; the menu flips on the third, then every second.
+TEST(OpenDebugArea, TogglesOnTheThirdPressThenEverySecond) {
+  engine::World world;
+  engine::SceneObject* menu = nullptr;
+  OpenDebug* open = nullptr;
+  {
+    engine::ConstructionScope built(world);  // as a template builds them
+    menu = world.CreateObject("Menu");
+    open = world.CreateObject("TapArea")->AddComponent<OpenDebug>();
+    open->_debugMenu = menu;
+  }
+  world.Step(0.02f);
+  EXPECT_FALSE(menu->ActiveSelf()) << "hidden when the area is created";
+  engine::InputState& input = engine::InputState::Of(world);
+  auto press = [&](int pointer) {
+    input.PointerDown(pointer, {10, 10});
+    world.Step(0.02f);
+    open->ListenForClick();
+    input.PointerUp(pointer, {10, 10});
+    world.Step(0.02f);
+  };
+  std::string shown;
+  for (int i = 0; i < 7; ++i) {
+    press(engine::kMouseLeft);
+    shown += menu->ActiveSelf() ? '1' : '0';
+  }
+  EXPECT_EQ(shown, "0011001");
+  press(engine::kMouseRight);
+  open->ListenForClick();  // no press this frame
+  press(engine::kMouseLeft);
+  EXPECT_TRUE(menu->ActiveSelf()) << "only primary presses count";
+  press(engine::kMouseLeft);
+  EXPECT_FALSE(menu->ActiveSelf());
 }
 
 }  // namespace

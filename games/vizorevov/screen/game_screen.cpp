@@ -17,6 +17,7 @@
 #include "framework/links/nq_link_tag.h"
 #include "games/vizorevov/game_timer_controller.h"
 #include "games/vizorevov/screen/card_tile.h"
+#include "games/vizorevov/screen/debug_tools.h"
 #include "games/vizorevov/screen/game_timer_view.h"
 #include "games/vizorevov/screen/grid_board.h"
 #include "games/vizorevov/screen/hand_legend.h"
@@ -592,6 +593,76 @@ HandLegendController* BuildLegend(Build& b) {
   return legend;
 }
 
+#if TRAINER_DEBUG_TOOLS
+// A developer button: a rounded face with a white label.
+engine::ButtonParts DebugButton(SceneObject* parent, const char* name, const char* text, float size) {
+  engine::ButtonParts button = engine::CreateButton(parent, name, text, size);
+  button.image->SetSprite("panel_24");
+  button.image->SetColor(Theme(P::BannerColorDefault));
+  button.label->SetColor(Color::White());
+  button.label->SetStyle(engine::kFontStyleBold);
+  button.label->SetWordWrapping(false);
+  return button;
+}
+
+// The developer menu, opened by a small button at the top right: ending the game early, the
+// n-th best hand of the board, the statistics written to the log, and the version.
+void BuildDebugMenu(Build& b, VizoRevovMain* main, GameTimerController* timer) {
+  using Larkmoor::Scripts::VizoRevov::VizoRevovDebugMenu;
+  // A canvas of its own above the sections and the popups.
+  SceneObject* layer = engine::CreateUIObject(b.world, "DeveloperLayer", b.root);
+  RectOf(layer)->Stretch();
+  auto* canvas = layer->AddComponent<engine::Canvas>();
+  canvas->SetOverrideSorting(true);
+  canvas->SetSortingOrder(kPopupSortingOrder + 10);
+  layer->AddComponent<engine::GraphicRaycaster>();
+  engine::ButtonParts open = DebugButton(layer, "DebugMenuButton", "DEV", 30);
+  Top(RectOf(open.object), 456, kTopBar + 19, {112, 112});
+  open.image->SetSprite("panel_30");
+  open.image->SetColor(WithAlpha(Theme(P::InactiveSupport), 0.9f));
+
+  Image* panel = RimmedPanel(layer, "DebugMenu", WithAlpha(Color(0.02f, 0.06f, 0.05f, 1), 0.95f), 28);
+  Top(panel->GetRectTransform(), 0, kMessage, {1000, 410});
+  SceneObject* menuObject = panel->Owner();
+  auto* menu = menuObject->AddComponent<VizoRevovDebugMenu>();
+  menu->_gameTimer = timer;
+  Label* title = Words(menuObject, "Title", "Vizo Revov developer menu", 36, Theme(P::Title), true);
+  Top(title->GetRectTransform(), 0, 24, {940, 50});
+  Label* version = Words(menuObject, "Version", "", 26, Theme(P::BodySecondary));
+  Top(version->GetRectTransform(), 0, 352, {940, 36});
+  menu->_versionLabel = version;
+
+  engine::ButtonParts end = DebugButton(menuObject, "EndGameEarly", "End game early", 34);
+  Top(RectOf(end.object), -235, 96, {430, 100});
+  engine::Handle<VizoRevovDebugMenu> menuHandle(menu);
+  end.button->onClick.AddPersistentBoundListener(menu, [menuHandle] {
+    if (VizoRevovDebugMenu* m = menuHandle.Get()) m->EndGameEarlyPressed();
+  });
+
+  engine::ButtonParts stats = DebugButton(menuObject, "ShowStats", "Print statistics", 34);
+  Top(RectOf(stats.object), 235, 96, {430, 100});
+  auto* statsMenu = menuObject->AddComponent<GPP_StatsDebugMenu>();
+  statsMenu->_showStatsButton = stats.button;
+
+  engine::ButtonParts nth = DebugButton(menuObject, "NthBestHand", "Next best hand", 34);
+  Top(RectOf(nth.object), -235, 220, {430, 100});
+  Label* result = Words(menuObject, "NthResult", "", 30, Color::White(), false, HorizontalAlignment::Left);
+  result->SetWordWrapping(true);
+  Top(result->GetRectTransform(), 235, 216, {440, 110});
+  auto* nthBest = nth.object->AddComponent<NthBestHand>();
+  nthBest->_getNthHand = nth.button;
+  nthBest->_resultText = result;
+  nthBest->_vizoRevovMain = main;
+
+  engine::Handle<SceneObject> menuObjectHandle(menuObject);
+  open.button->onClick.AddPersistentBoundListener(main, [menuHandle, menuObjectHandle] {
+    if (VizoRevovDebugMenu* m = menuHandle.Get()) m->ShowHide();
+    else if (SceneObject* o = menuObjectHandle.Get()) o->SetActive(true);
+  });
+  menuObject->SetActive(false);
+}
+#endif
+
 SceneObject* BuildGameScreen(engine::World& world, SceneObject* parent) {
   engine::RegisterUIAnimatedProperties();
   SceneObject* root = engine::CreateUIObject(world, "VizoRevovGameScreen", parent);
@@ -687,6 +758,9 @@ SceneObject* BuildGameScreen(engine::World& world, SceneObject* parent) {
   main->_shuffleButton = shuffle;
   main->_gameStartCountdown = countdown;
   main->_bonusHandIntro = intro;
+#if TRAINER_DEBUG_TOOLS
+  BuildDebugMenu(b, main, timer);
+#endif
   // The screen's link tags join the registry when it is instantiated (when there is one).
   if (NQLinkCollection::Instance()) root->AddComponent<NQLinkPrefabUpdater>();
   return root;
@@ -736,6 +810,8 @@ ScreenParts FindParts(SceneObject* root) {
   if (SceneObject* l = root->FindChild("Legend")) p.legend = l->GetComponent<HandLegendController>();
   if (SceneObject* m = root->FindChild("Message")) p.message = m->GetComponent<MessagePanel>();
   p.overlay = Find(root, {"TutorialOverlay", "Screen_Overlay"});
+  p.debugMenuButton = Find(root, {"DeveloperLayer", "DebugMenuButton"});
+  p.debugMenu = Find(root, {"DeveloperLayer", "DebugMenu"});
   return p;
 }
 

@@ -12,7 +12,8 @@
 // From the top: the settings button, score, clock and streak; the time bar; the message line;
 // the board (felt frame, "GameBoard" background, the 5 × 5 grid, the selection line, the clock's
 // blocker, the grid popups, the countdown and the bonus intro); the shuffle and burn buttons;
-// the legend (ten hand values in two columns, or the bonus legend). The settings popup opens on
+// the legend (ten hand values in two columns, or the bonus legend). Debug builds add the
+// developer menu (debug_tools.h) under a "DEV" button at the top right. The settings popup opens on
 // the screen's own overlay, above everything. `ScreenParts` reaches the pieces that tests and
 // tools drive.
 //
@@ -91,6 +92,10 @@ struct ScreenParts {
   GridBoardPopupDriver* popups = nullptr;
   MessagePanel* message = nullptr;
   engine::SceneObject* overlay = nullptr;  // the tutorials' dimming overlay
+  // Debug builds: the developer menu (VizoRevovDebugMenu, GPP_StatsDebugMenu, the NthBestHand
+  // button) and the button that opens it.
+  engine::SceneObject* debugMenu = nullptr;
+  engine::SceneObject* debugMenuButton = nullptr;
 };
 ScreenParts FindParts(engine::SceneObject* root);
 

@@ -7,6 +7,7 @@
 #include "framework/zj_debug.h"
 #include "games/holdem/community_hand_dealer.h"
 #include "games/holdem/zudorovodiviz/screen/round_managers.h"
+#include "games/holdem/zudorovodiviz/screen/debugger.h"
 #include "games/holdem/zudorovodiviz/screen/round_score.h"
 #include "games/holdem/zudorovodiviz/screen/scoring_visuals.h"
 #include "games/holdem/zudorovodiviz/sh_tunables.h"
@@ -70,6 +71,10 @@ void ZudorovodIvizGameManager::Initialize(SessionComplete sessionComplete) {
   if (auto* rate = _rateSingleHandRoundManager.Get()) rate->Initialize(_game, this);
   if (auto* choose = _chooseZudorovodIvizRoundManager.Get()) choose->Initialize(_game, this);
   if (ZudorovodIvizScoreKeeper* keeper = _scoreKeeper.Get()) keeper->Initialize(tuning);
+  if (ZudorovodIvizDebugger* debugger = _debugger.Get()) {
+    debugger->Initialize(_game, this);
+    debugger->Owner()->SetActive(false);
+  }
   if (ZudorovodIvizRoundTrackerController* tracker = _roundTracker.Get()) {
     tracker->Owner()->SetActive(true);
     tracker->HideAll();
@@ -100,12 +105,21 @@ engine::Routine ZudorovodIvizGameManager::CountdownRoutine() {
 }
 
 void ZudorovodIvizGameManager::ChooseScenario() {
-  if (_forcedScenario) {
-    const ScenarioId forced = *_forcedScenario;
-    _forcedScenario.reset();
-    if (_game->LoadSelectedScenario(forced.index, forced.variant)) {
-      _cachedSeedForCardRandomization = forced.seed;
-      _lastScenario = forced;
+  ZudorovodIvizDebugger* debugger = _debugger.Get();
+  std::optional<ScenarioId> forced = _forcedScenario;
+  _forcedScenario.reset();
+  if (!forced && debugger && debugger->IsOverridingScenarioIndex()) {
+    ScenarioId typed;
+    if (debugger->GetNextRoundScenario(typed.index, typed.variant, typed.seed)) forced = typed;
+    else ZJDebug::LogError("Invalid scenario set in debugger");
+    // The round keeps the scenario it has; before the first one there is none to keep.
+    if (!forced && _game->HasRound()) return;
+  }
+  if (forced) {
+    if (_game->LoadSelectedScenario(forced->index, forced->variant)) {
+      _cachedSeedForCardRandomization = forced->seed;
+      _lastScenario = *forced;
+      if (debugger) debugger->SetCurrentScenarioId(forced->index, forced->variant, forced->seed);
     } else {
       ZJDebug::LogError("Invalid scenario set in debugger");
     }
@@ -117,6 +131,7 @@ void ZudorovodIvizGameManager::ChooseScenario() {
   int variant = 0;
   const int index = _game->LoadRandomScenario(variant);
   _lastScenario = {index, variant, seed};
+  if (debugger) debugger->SetCurrentScenarioId(index, variant, seed);
 }
 
 void ZudorovodIvizGameManager::OnStartNewRound() {

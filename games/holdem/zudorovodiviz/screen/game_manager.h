@@ -18,7 +18,10 @@
 //
 // Each round is seeded with the frame count modulo 100000; the rest of the cards are dealt
 // after the same seed is set again, so a scenario and a seed fix a round's cards.
-// `_forcedScenario` (the developer panel) plays a chosen scenario with a chosen seed next.
+// The developer panel (`_debugger`, debug builds) can force the scenario and seed of every
+// following round; `_forcedScenario` plays a chosen scenario with a chosen seed next (tests).
+// Either way a scenario outside its list is logged ("Invalid scenario set in debugger") and the
+// round plays the scenario already loaded.
 //
 // Tutorials may take over seven steps through the hooks: each receives the step the manager
 // would run next and runs it when it wants to. The game itself calls OnTimerExpired,
@@ -49,6 +52,7 @@
 class AbstractRoundManager;
 class ChooseZudorovodIvizRoundManager;
 class RateSingleHandRoundManager;
+class ZudorovodIvizDebugger;
 class ZudorovodIvizPopupDriver;
 class ZudorovodIvizRoundTrackerController;
 namespace ZudorovodIviz {
@@ -102,8 +106,9 @@ class ZudorovodIvizGameManager : public engine::Component {
   engine::Handle<engine::Label> _lightningQuestionLabel;
   engine::Handle<BonusRoundIntroController> _lightningRoundIntro;
   engine::Handle<SequenceHandler> _lightningSequence;
+  engine::Handle<ZudorovodIvizDebugger> _debugger;
 
-  // The developer panel's choice for the next round (consumed when that round starts).
+  // A choice for the next round (consumed when that round starts).
   std::optional<ScenarioId> _forcedScenario;
 
   void Initialize(SessionComplete sessionComplete);

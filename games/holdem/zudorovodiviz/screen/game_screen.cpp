@@ -15,6 +15,7 @@
 #include "games/holdem/round_timer_view.h"
 #include "games/holdem/zudorovod_iviz_timer.h"
 #include "games/holdem/zudorovodiviz/score_keeper.h"
+#include "games/holdem/zudorovodiviz/screen/debugger.h"
 #include "games/holdem/zudorovodiviz/screen/equity_meter.h"
 #include "games/holdem/zudorovodiviz/screen/game_manager.h"
 #include "games/holdem/zudorovodiviz/screen/results_panel.h"
@@ -30,6 +31,7 @@
 #include "ui/popups/generic_animator_handler.h"
 #include "ui/sequence/sequenced_graphics.h"
 #include "ui/sequence/sequenced_transforms.h"
+#include "ui/settings/debug_menu.h"
 #include "ui/settings/settings_popup.h"
 #include "ui/settings/settings_popup_template.h"
 #include "ui/widgets/button_state_handler.h"
@@ -596,6 +598,84 @@ BonusRoundIntroController* BuildLightningIntro(Build& b, ZudorovodIvizGameManage
   return intro;
 }
 
+#if TRAINER_DEBUG_TOOLS
+// A developer button with a plain (not localized) text.
+engine::ButtonParts DebugButton(SceneObject* parent, const char* name, const char* text, float x,
+                                float top, Vector2 size) {
+  engine::ButtonParts button = AppLook::Button(parent, name, "", AppLook::ButtonStyle::Secondary, 30);
+  button.label->SetText(text);
+  Top(RectOf(button.object), x, top, size);
+  return button;
+}
+
+// An equity badge under a seat's cards (it moves with the seat).
+HandLabelHandler* EquityBadge(SceneObject* seat, const char* name) {
+  Image* badge = AppLook::Panel(seat, name, Theme(P::LabelBackgroundDefault), "panel_22");
+  Top(badge->GetRectTransform(), 0, 290, {200, 60});
+  badge->SetRaycastTarget(false);
+  Label* value = Words(badge->Owner(), "Value", "", 36, Theme(P::LabelDefault), true);
+  value->GetRectTransform()->Stretch();
+  auto* label = badge->Owner()->AddComponent<HandLabelHandler>();
+  label->_valueLabel = value;
+  label->_valueFormat = "{0}%";
+  label->_background = badge;
+  badge->Owner()->SetActive(false);
+  return label;
+}
+
+// The developer panel over the tracker and the message line, opened by three presses on the
+// round box; the equity badges sit under the seats' cards.
+void BuildDebugger(Build& b, ZudorovodIvizGameManager* manager, SceneObject* roundBox, SceneObject* deal,
+                   const std::array<TablePoker::HandController*, 3>& seats) {
+  SceneObject* root = engine::CreateUIObject(b.world, "Debugger", b.root);
+  RectOf(root)->Stretch();
+  auto* debugger = root->AddComponent<ZudorovodIvizDebugger>();
+  Image* panel = AppLook::Panel(root, "Panel", Color(0.02f, 0.06f, 0.05f, 1), "panel_28");
+  Top(panel->GetRectTransform(), 0, 226, {1040, 274});
+  panel->SetRaycastTarget(true);
+  SceneObject* p = panel->Owner();
+
+  debugger->_showEquities = DebugButton(p, "ShowEquities", "Show Equities", -300, 20, {400, 84}).button;
+  Label* rounds = Words(p, "NextRound", "", 32, Color::White(), true);
+  Top(rounds->GetRectTransform(), 130, 20, {320, 84});
+  debugger->_numberOfRoundsText = rounds;
+  debugger->_numberOfRoundsButton = DebugButton(p, "RoundCount", "+1 Round", 400, 20, {200, 84}).button;
+
+  Label* current = Words(p, "CurrentScenario", "", 30, Theme(P::Title), true);
+  Top(current->GetRectTransform(), -230, 118, {540, 50});
+  debugger->_currentScenarioIndex = current;
+
+  Image* field = AppLook::Panel(p, "NextScenarioId", Color(1, 1, 1, 0.12f), "panel_22");
+  Top(field->GetRectTransform(), -250, 182, {500, 84});
+  field->SetRaycastTarget(true);
+  auto* input = field->Owner()->AddComponent<engine::InputField>();
+  Label* typed = Words(field->Owner(), "Text", "", 34, Color::White());
+  engine::PlaceRect(typed->GetRectTransform(), {0, 0}, {1, 1}, {0, 0}, {-30, -10});
+  input->SetTextComponent(typed);
+  input->SetText("Next Scenario Index = ?");
+  debugger->_nextScenarioId = input;
+  engine::ButtonParts force = DebugButton(p, "SetNextScenario", "Set Next Scenario Index", 262, 182, {476, 84});
+  debugger->_setIndexOfNextRoundScenario = force.button;
+  AppLook::OnClick(force.button, debugger, &ZudorovodIvizDebugger::OnSetNextScenario);
+
+  Label* equity = Words(p, "HandEquity", "", 30, Color::White(), true);
+  Top(equity->GetRectTransform(), 280, 118, {420, 50});
+  debugger->_singleHandEquity = equity;
+
+  debugger->_handOneEquity = EquityBadge(seats[0]->Owner()->Parent(), "DebugEquity");
+  debugger->_handTwoEquity = EquityBadge(seats[1]->Owner()->Parent(), "DebugEquity");
+  debugger->_handThreeEquity = EquityBadge(seats[2]->Owner()->Parent(), "DebugEquity");
+  debugger->_dealCards = deal->GetComponent<engine::Button>();
+
+  Image* tapArea = AppLook::Panel(roundBox, "DebugTapArea", Color(0, 0, 0, 0), "");
+  tapArea->GetRectTransform()->Stretch();
+  tapArea->SetRaycastTarget(true);
+  auto* open = tapArea->Owner()->AddComponent<OpenDebug>();
+  open->_debugMenu = root;
+  manager->_debugger = debugger;
+}
+#endif
+
 SceneObject* BuildGameScreen(engine::World& world, SceneObject* parent) {
   engine::RegisterUIAnimatedProperties();
   SceneObject* root = engine::CreateUIObject(world, "ZudorovodIvizGameScreen", parent);
@@ -718,6 +798,9 @@ SceneObject* BuildGameScreen(engine::World& world, SceneObject* parent) {
       ->GetRectTransform()->SetAnchoredPosition({0, -70});
   countdown->SetActive(false);
 
+#if TRAINER_DEBUG_TOOLS
+  BuildDebugger(b, manager, root->FindChild("TopBar")->FindChild("Round"), deal->Owner(), seats);
+#endif
   SceneObject* overlay = engine::CreateUIObject(world, "Overlay", root);
   RectOf(overlay)->Stretch();
   settings->_overlayCanvas = overlay;
@@ -897,6 +980,8 @@ ScreenParts FindParts(SceneObject* root) {
   p.scoreCardNext = Find(root, {"ScoreCard", "Panel", "Next"});
   p.introStart = Find(root, {"LightningIntro", "Content", "Panel", "Start"});
   p.settingsButton = Find(root, {"TopBar", "SettingsButton"});
+  if (SceneObject* debugger = root->FindChild("Debugger")) p.debugger = debugger->GetComponent<ZudorovodIvizDebugger>();
+  p.debugTapArea = Find(root, {"TopBar", "Round", "DebugTapArea"});
   return p;
 }
 

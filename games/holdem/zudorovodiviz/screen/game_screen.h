@@ -14,6 +14,7 @@
 // player's hand (each hand view is also the button that picks it); the equity meter; the answer
 // and round buttons. Above them: the feedback popups, the vignette, the score card, the
 // lightning intro and the start countdown; the settings popup opens on the screen's overlay.
+// Debug builds add the developer panel, opened by three presses on the round box.
 
 #include <string>
 
@@ -22,6 +23,7 @@ class SceneObject;
 class TemplateRegistry;
 }  // namespace engine
 
+class ZudorovodIvizDebugger;
 class ZudorovodIvizGameManager;
 class ChooseZudorovodIvizRoundManager;
 class RateSingleHandRoundManager;
@@ -78,6 +80,9 @@ struct ScreenParts {
   engine::SceneObject* scoreCardNext = nullptr;
   engine::SceneObject* introStart = nullptr;
   engine::SceneObject* settingsButton = nullptr;
+  // Debug builds: the developer panel (debugger.h) and its hidden tap area on the round box.
+  ZudorovodIvizDebugger* debugger = nullptr;
+  engine::SceneObject* debugTapArea = nullptr;
 };
 ScreenParts FindParts(engine::SceneObject* root);
 

@@ -86,6 +86,16 @@ TEST_F(RenderFixture, TheBonusRound) {
   testing_support::TakeScreenshot(world, "vizorevov-bonus-round.png");
 }
 
+TEST_F(RenderFixture, TheDeveloperMenu) {
+  Start(12345);
+  Seconds(1);
+  bot->Tap(parts.debugMenuButton);
+  ASSERT_TRUE(parts.debugMenu->ActiveSelf());
+  bot->Tap(parts.debugMenu->FindChild("NthBestHand"));
+  Frames(2);
+  testing_support::TakeScreenshot(world, "vizorevov-debug-menu.png");
+}
+
 struct FrenchRenderFixture : RenderFixture {
   FrenchRenderFixture() : RenderFixture(SupportedLocales::French) {}
 };

@@ -6,6 +6,8 @@
 #include "engine/render/font_system.h"
 #include "engine/scene/templates.h"
 #include "engine/ui/ui_builder.h"
+#include "engine/ui/input_field.h"
+#include "games/holdem/zudorovodiviz/screen/debugger.h"
 #include "games/holdem/zudorovodiviz/screen/results_panel.h"
 #include "games/holdem/zudorovodiviz/screen/round_score.h"
 #include "screen_fixture.h"
@@ -55,6 +57,22 @@ TEST_F(Rendering, ScoreCard) {
   Seconds(1);
   EXPECT_TRUE(parts.scoreCard->IsReadyForExit());
   testing_support::TakeScreenshot(world, "zudorovodiviz-score-card.png");
+}
+
+// The developer panel over a choose round, its equities shown and a scenario forced.
+TEST_F(Rendering, DeveloperPanel) {
+  ASSERT_TRUE(fonts);
+  OpenOn(7, 1, 4242);
+  auto tap = [&](engine::SceneObject* o) { Bot(world, parts, Plan{}).Tap(o); };
+  for (int i = 0; i < 3; ++i) tap(parts.debugTapArea);
+  ASSERT_TRUE(parts.debugger->Owner()->ActiveSelf());
+  engine::SceneObject* panel = parts.debugger->Owner()->FindChild("Panel");
+  parts.debugger->_nextScenarioId.Get()->SetText("12c4711");
+  tap(panel->FindChild("SetNextScenario"));
+  tap(panel->FindChild("ShowEquities"));
+  ASSERT_TRUE(parts.debugger->EquitiesShown());
+  Seconds(0.5f);
+  testing_support::TakeScreenshot(world, "zudorovodiviz-debugger.png");
 }
 
 TEST_F(Rendering, ResultsPanel) {
