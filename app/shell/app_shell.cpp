@@ -40,6 +40,7 @@
 #include "games/vizorevov/challenges.h"
 #include "games/vizorevov/gp_tunables.h"
 #include "games/vizorevov/screen/game_screen.h"
+#include "games/vizorevov/tutorials/vizorevov_tutorials.h"
 #include "games/holdem/vuzoviziver/challenges.h"
 #include "games/holdem/vuzoviziver/screen/game_screen.h"
 #include "poker/widgets/card_sprites.h"
@@ -58,6 +59,8 @@
 #include "ui/screen/screen_fitting.h"
 #include "ui/transitions/transition_manager.h"
 #include "ui/transitions/transition_providers.h"
+#include "ui/tutorials/tutorial_state_director.h"
+#include "ui/tutorials/tutorial_templates.h"
 
 #if TRAINER_DEBUG_TOOLS
 #include "framework/debug/debug_tools.h"
@@ -203,12 +206,23 @@ void BuildMainScene(engine::World& world, const AppShellOptions& options) {
     BuildWebAccountLayer(world, canvas.object, BackendSettings::Load().OperatorHosts);
   }
   templates.Instantiate(kLoadSpinnerTemplate, canvas.object);
+  // The tutorials draw above every screen and the header.
+  templates.Instantiate(TutorialTemplates::kTutorialLayer, canvas.object);
 
   auto* director = Service<MainStateDirector>(world, "MainStateDirector", content);
   director->Owner()->AddComponent<NQLinks::NQLinkTag>(std::string(MainStateDirector::kLinkName));
   director->_instantiatedObjectRoot = screens;
   director->_availableStates = {AppStateTable(), OfflineStateTable()};
   director->SetStartState(BaseGameStates::EntryState);
+
+  // The tutorial director follows the app's director; its sets are in place before it is made.
+  SceneObject* tutorialsObject = Child(world, "TutorialStateDirector", content);
+  tutorialsObject->AddComponent<NQLinks::NQLinkTag>(std::string(TutorialStateDirector::kLinkName));
+  auto* tutorials = tutorialsObject->AddComponent<TutorialStateDirector>();
+  auto frontEnd = std::make_shared<TutorialSet>();  // the home screens' tutorials: none yet
+  tutorials->_F2PFrontEndTurorialSet = frontEnd;
+  tutorials->_RMFrontEndTurorialSet = frontEnd;
+  tutorials->_tutorialSet = {nullptr, VizoRevovTutorials::TutorialSet()};
 }
 
 }  // namespace
@@ -248,6 +262,8 @@ void RegisterAppContent(engine::World& world) {
   // The games' screens (the gameplay state instantiates them from their registry entries).
   VizoRevovScreen::RegisterTemplates(templates);
   VuzOvIzIverScreen::RegisterTemplates(templates);
+  TutorialTemplates::RegisterTemplates(templates);
+  VizoRevovTutorials::RegisterTemplates(templates);
 }
 
 void StartApp(engine::World& world, const AppShellOptions& options) {

@@ -81,7 +81,9 @@ void Compute(const ParsedText& text, const FontMetrics& metrics, float width, bo
       continue;
     }
     float xi = std::max(x, indentOf(i));
-    if (e.kind == TextElement::Kind::Character && ui_text::IsWhitespace(e.code)) {
+    // A no-break space (French "Regardez !") is a space that never ends a line.
+    if (e.kind == TextElement::Kind::Character && ui_text::IsWhitespace(e.code) &&
+        !ui_text::IsNoBreakSpace(e.code)) {
       x = xi + L.advances[i];
       lastSpace = i;
       continue;

@@ -14,6 +14,8 @@ std::string EncodeUtf8(std::u32string_view text);
 void AppendUtf8(std::string& out, char32_t c);
 
 bool IsWhitespace(char32_t c);
+// Spaces that keep the words on either side on one line (U+00A0, U+2007, U+202F).
+bool IsNoBreakSpace(char32_t c);
 // Letters and digits (ASCII, and any other character above U+007F that is not whitespace or
 // general punctuation), hyphens and apostrophes: the characters that make up words.
 bool IsWordCharacter(char32_t c);

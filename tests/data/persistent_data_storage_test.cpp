@@ -192,6 +192,21 @@ TEST_F(HubFixture, InitAfterAFailedDeviceLoginSetsUpOfflineWithoutAskingTheBackE
   EXPECT_EQ(env.Prefs().GetInt("backendLanguageSet", -1), 0) << "push refused: not logged in";
 }
 
+// A local tutorial-progress file that is no progress map is kept aside; the back end's copy is
+// then the progress, saved over it.
+TEST_F(HubFixture, ACorruptLocalTutorialFileIsKeptAsideAndTheBackEndsCopyTaken) {
+  MakeHub();
+  env.dir.Put("TutorialProgress.json", R"({"VizoRevov":"two")");
+  backend.SignIn();
+  backend.playerData["TutorialProgress"] = R"({"VizoRevov":1})";
+  hub->Init(Note("home"));
+  pump.Frames(1);
+  EXPECT_EQ(TutorialProgressJson::Serialize(*PersistentDataStorage::LocalCache().TutorialProgress),
+            R"({"VizoRevov":1})");
+  EXPECT_EQ(env.dir.Get("TutorialProgress.json"), R"({"VizoRevov":1})");
+  EXPECT_EQ(env.dir.Get("TutorialProgress.json.corrupt-1"), R"({"VizoRevov":"two")") << "kept to look at";
+}
+
 TEST_F(HubFixture, InitReadsTheAccountStateAndPushesTheLanguageOnce) {
   MakeHub();
   ASSERT_TRUE(localization->SetLanguage(SupportedLocales::French));

@@ -12,6 +12,7 @@
 //   stage.Go("MiniGameHomeState");
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,11 +29,39 @@
 #include "framework/states/control_state.h"
 #include "framework/states/control_state_director.h"
 #include "ui/input/larkmoor_input_module.h"
+#include "ui/tutorials/tutorial_player_data.h"
 #include "ui/tutorials/tutorial_state.h"
 #include "ui/tutorials/tutorial_state_director.h"
 #include "ui/tutorials/tutorial_templates.h"
 
 namespace testing_support {
+
+// The player data in memory: saves, file writes and skip events go into `journal` when set.
+struct FakeTutorialPlayerData : ITutorialPlayerData {
+  bool active = true;
+  TutorialProgress progress;
+  MiniGames::GameType current = MiniGames::GameType::VizoRevov;
+  std::optional<TutorialProgress> file;
+  std::vector<std::string>* journal = nullptr;
+
+  bool TutorialsActive() const override { return active; }
+  TutorialProgress& TutorialProgressMap() override { return progress; }
+  void MakeGameCurrent(MiniGames::GameType game) override { current = game; }
+  void SetTutorialProgress(TutorialProgress p, std::function<void()>,
+                           std::function<void(const std::string&)>) override {
+    if (journal) journal->push_back("server " + TutorialProgressJson::Serialize(p));
+  }
+  std::optional<TutorialProgress> ReadTutorialProgressFile() override { return file; }
+  bool WriteTutorialProgressFile(const TutorialProgress& p) override {
+    if (journal) journal->push_back("file " + TutorialProgressJson::Serialize(p));
+    file = p;
+    return true;
+  }
+  void DeleteTutorialProgressFile() override { file.reset(); }
+  void SendTutorialSkippedEvent(const std::string& type, int32_t progression) override {
+    if (journal) journal->push_back("skipped " + type + " " + std::to_string(progression));
+  }
+};
 
 class StageState : public NQCore::StateManager::ControlState {
  public:

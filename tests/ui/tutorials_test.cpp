@@ -25,31 +25,7 @@ constexpr const char* kHome = "MiniGameHomeState";
 constexpr const char* kGameplay = "MiniGameGameplayState";
 constexpr const char* kPrizes = "PrizingState";
 
-struct FakePlayerData : ITutorialPlayerData {
-  bool active = true;
-  TutorialProgress progress;
-  GameType current = GameType::VizoRevov;
-  std::optional<TutorialProgress> file;
-  Journal* journal = nullptr;
-
-  bool TutorialsActive() const override { return active; }
-  TutorialProgress& TutorialProgressMap() override { return progress; }
-  void MakeGameCurrent(GameType game) override { current = game; }
-  void SetTutorialProgress(TutorialProgress p, std::function<void()>,
-                           std::function<void(const std::string&)>) override {
-    journal->push_back("server " + TutorialProgressJson::Serialize(p));
-  }
-  std::optional<TutorialProgress> ReadTutorialProgressFile() override { return file; }
-  bool WriteTutorialProgressFile(const TutorialProgress& p) override {
-    journal->push_back("file " + TutorialProgressJson::Serialize(p));
-    file = p;
-    return true;
-  }
-  void DeleteTutorialProgressFile() override { file.reset(); }
-  void SendTutorialSkippedEvent(const std::string& type, int32_t progression) override {
-    journal->push_back("skipped " + type + " " + std::to_string(progression));
-  }
-};
+using FakePlayerData = testing_support::FakeTutorialPlayerData;
 
 // A step that writes its life into the journal; tests finish it through `Finish`.
 class RecordingStep : public TutorialState {

@@ -85,23 +85,7 @@ engine::SceneObject* BuildPopup(engine::World& world, engine::SceneObject* paren
 
   popup->_text = message;
   popup->_buttonLayout = row;
-  engine::Handle<PopupBase> self(popup);
-  engine::ButtonParts first = BuildPopupButton(row, "Button1", true);
-  popup->_button = first.object;
-  popup->_buttonLabel = first.label;
-  first.button->onClick.AddPersistentBoundListener(popup, [self] {
-    if (PopupBase* p = self.Get()) p->OnButtonPressed();
-  });
-  if (twoButtons) {
-    // The secondary action on the left, the main one on the right.
-    engine::ButtonParts second = BuildPopupButton(row, "Button2", false);
-    second.object->SetAsFirstSibling();
-    popup->_button2 = second.object;
-    popup->_button2Label = second.label;
-    second.button->onClick.AddPersistentBoundListener(popup, [self] {
-      if (PopupBase* p = self.Get()) p->OnButton2Pressed();
-    });
-  }
+  BuildPopupButtons(popup, row, twoButtons);
   return root;
 }
 
@@ -113,6 +97,25 @@ GenericOneButtonPopup* GenericOneButtonPopup::Create() {
 
 GenericTwoButtonPopup* GenericTwoButtonPopup::Create() {
   return FindLinkedPopup<GenericTwoButtonPopup>(kLinkName);
+}
+
+void BuildPopupButtons(PopupBase* popup, engine::SceneObject* row, bool twoButtons) {
+  engine::Handle<PopupBase> self(popup);
+  engine::ButtonParts first = BuildPopupButton(row, "Button1", true);
+  popup->_button = first.object;
+  popup->_buttonLabel = first.label;
+  first.button->onClick.AddPersistentBoundListener(popup, [self] {
+    if (PopupBase* p = self.Get()) p->OnButtonPressed();
+  });
+  if (!twoButtons) return;
+  // The secondary action on the left, the main one on the right.
+  engine::ButtonParts second = BuildPopupButton(row, "Button2", false);
+  second.object->SetAsFirstSibling();
+  popup->_button2 = second.object;
+  popup->_button2Label = second.label;
+  second.button->onClick.AddPersistentBoundListener(popup, [self] {
+    if (PopupBase* p = self.Get()) p->OnButton2Pressed();
+  });
 }
 
 engine::ButtonParts BuildPopupButton(engine::SceneObject* row, const char* name, bool primary) {

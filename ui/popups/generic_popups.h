@@ -44,6 +44,9 @@ class GenericTwoButtonPopup : public PopupBase {
 // One button of a popup's button row, 360 × 124: the primary one highlighted, the other on the
 // banner colour with a gold rim; its label shrinks to fit.
 engine::ButtonParts BuildPopupButton(engine::SceneObject* row, const char* name, bool primary);
+// The popup's buttons in its row: "Button1" (primary, `OnButtonPressed`) and, with `twoButtons`,
+// "Button2" to its left (`OnButton2Pressed`).
+void BuildPopupButtons(PopupBase* popup, engine::SceneObject* row, bool twoButtons);
 
 // The animator controller of the popup templates (shared).
 std::shared_ptr<const engine::AnimatorController> PopupAnimatorController();

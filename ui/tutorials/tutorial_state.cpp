@@ -51,6 +51,7 @@ void TutorialState::CleanupTutorial() {
 }
 
 void TutorialState::TutorialReady() {
+  if (_cleanedUp) return;  // a late call of a skipped step
   if (engine::SceneObject* skip = _skipTutorialButton.Get()) skip->SetActive(true);
 }
 

@@ -88,21 +88,7 @@ TutorialPopup* BuildPopup(engine::World& world, SceneObject* layer) {
   buttons->SetChildForceExpand(false, false);
   popup->_buttonLayout = row;
 
-  engine::Handle<PopupBase> self(popup);
-  engine::ButtonParts first = BuildPopupButton(row, "Button1", true);
-  popup->_button = first.object;
-  popup->_buttonLabel = first.label;
-  first.button->onClick.AddPersistentBoundListener(popup, [self] {
-    if (PopupBase* p = self.Get()) p->OnButtonPressed();
-  });
-  // The second action on the left, the first on the right.
-  engine::ButtonParts second = BuildPopupButton(row, "Button2", false);
-  second.object->SetAsFirstSibling();
-  popup->_button2 = second.object;
-  popup->_button2Label = second.label;
-  second.button->onClick.AddPersistentBoundListener(popup, [self] {
-    if (PopupBase* p = self.Get()) p->OnButton2Pressed();
-  });
+  BuildPopupButtons(popup, row, true);
   root->SetActive(false);
   return popup;
 }

@@ -86,6 +86,7 @@ class CardTile : public engine::Component, public engine::AnimationEventReceiver
   // What shows (for checks and tools).
   bool OutlineShown() const;
   bool Darkened() const;
+  bool HighlightActive() const { return _highlightActive; }
   bool HitBoxActive() const;
   bool EnterPending() const { return _delayEnterRoutine.IsRunning(); }
   const std::string& StoredValueSprite() const { return _valueSprite; }

@@ -12,6 +12,9 @@
 #include "engine/ui/font_metrics.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/ui_builder.h"
+#include "framework/links/nq_link_collection.h"
+#include "framework/links/nq_link_components.h"
+#include "framework/links/nq_link_tag.h"
 #include "games/vizorevov/game_timer_controller.h"
 #include "games/vizorevov/screen/card_tile.h"
 #include "games/vizorevov/screen/game_timer_view.h"
@@ -203,6 +206,20 @@ struct Build {
   SceneObject* root;
 };
 
+void Tag(SceneObject* o, const char* name) {
+  o->AddComponent<NQLinks::NQLinkTag>(name);
+}
+
+// A section of the screen on a canvas of its own, so a tutorial can raise it above the dimming
+// overlay; it keeps taking touches.
+void SectionCanvas(SceneObject* section, const char* tag, int sortingOrder = kSectionSortingOrder) {
+  auto* canvas = section->AddComponent<engine::Canvas>();
+  canvas->SetOverrideSorting(true);
+  canvas->SetSortingOrder(sortingOrder);
+  section->AddComponent<engine::GraphicRaycaster>();
+  Tag(section, tag);
+}
+
 void BuildBackground(Build& b) {
   Image* felt = Picture(b.root, "Background", Color(0.035f, 0.22f, 0.16f, 1));
   felt->GetRectTransform()->Stretch();
@@ -237,6 +254,7 @@ SceneObject* BuildButtonFace(SceneObject* parent, const char* name, const std::s
 void BuildTopBar(Build& b, VizoRevovMain* main, GameTimerView* view, SettingsMenu* settings) {
   SceneObject* bar = engine::CreateUIObject(b.world, "TopBar", b.root);
   Top(RectOf(bar), 0, 0, {1080, kTimeBar});
+  SectionCanvas(bar, kUpperCanvasTag);
 
   // The settings button: three bars on a round button.
   engine::ButtonParts menu = engine::CreateButton(bar, "SettingsButton", "", 20);
@@ -244,6 +262,7 @@ void BuildTopBar(Build& b, VizoRevovMain* main, GameTimerView* view, SettingsMen
   menu.image->SetSprite("panel_30");
   menu.image->SetColor(Theme(P::BannerColorDefault));
   menu.label->Owner()->SetActive(false);
+  Tag(menu.object, kSettingsButtonTag);
   Image* menuRim = Picture(menu.object, "Rim", Theme(P::Border), "outline_30");
   menuRim->GetRectTransform()->Stretch();
   for (int i = 0; i < 3; ++i) {
@@ -299,11 +318,13 @@ void BuildTopBar(Build& b, VizoRevovMain* main, GameTimerView* view, SettingsMen
 MessagePanel* BuildMessage(Build& b) {
   SceneObject* strip = engine::CreateUIObject(b.world, "Message", b.root);
   Top(RectOf(strip), 0, kMessage, {1000, 96});
+  SectionCanvas(strip, kMessageCanvasTag);
   Label* text = Words(strip, "Text", "", 40, Theme(P::BodyPrimary));
   text->GetRectTransform()->Stretch();
   text->SetWordWrapping(true);
   text->SetAutoSizing(true);
   text->SetFontSizeRange(28, 40);
+  Tag(strip, kMessagePanelTag);
   auto* panel = strip->AddComponent<MessagePanel>();
   panel->_messageLabel = text;
   return panel;
@@ -427,6 +448,7 @@ BonusRoundIntroController* BuildBonusIntro(Build& b, SceneObject* board, VizoRev
   instructions->SetFontSizeRange(30, 44);
   SceneObject* start = BuildButtonFace(panel->Owner(), "Start", Text("vizorevov_bonus_round_start"),
                                        Theme(P::Highlight), Theme(P::CardBlack), {440, 136});
+  Tag(start, kBonusStartTag);
   Top(RectOf(start), 0, 450, {440, 136});
   auto* handler = start->AddComponent<ButtonStateHandler>();
   handler->_textLabel = start->GetComponentInChildren<Label>();
@@ -450,6 +472,7 @@ ToggleConfirmButton* BuildGameButton(Build& b, SceneObject* row, const char* nam
   SceneObject* holder = engine::CreateUIObject(b.world, name, row);
   Top(RectOf(holder), x, 0, {460, 136});
   auto* toggle = holder->AddComponent<ToggleConfirmButton>();
+  Tag(holder, withConfirm ? kShuffleButtonTag : kBurnButtonTag);
   toggle->_buttonAnimator = holder->AddComponent<engine::Animator>(WidgetAnimations::ConfirmAnimatorController());
   SceneObject* face = BuildButtonFace(holder, "Main", Text(key), Theme(P::BannerColorDefault),
                                       Color::White(), {460, 136});
@@ -499,6 +522,7 @@ HandLegendBaseValue* LegendRow(Build& b, SceneObject* parent, PokerHand::Rank ra
 HandLegendController* BuildLegend(Build& b) {
   SceneObject* area = engine::CreateUIObject(b.world, "Legend", b.root);
   Top(RectOf(area), 0, kLegend, {1008, 5 * kRowHeight + 4 * kRowGap});
+  SectionCanvas(area, kLegendCanvasTag);
   auto* legend = area->AddComponent<HandLegendController>();
 
   // The main legend: Royal Flush first, down the left column and on down the right one.
@@ -580,14 +604,27 @@ SceneObject* BuildGameScreen(engine::World& world, SceneObject* parent) {
   auto* view = root->AddComponent<GameTimerView>();
   timer->SetView(view);
   auto* settings = root->AddComponent<SettingsMenu>();
+  Tag(root, kMainTag);
+  Tag(root, kTimerTag);
 
   BuildBackground(b);
+  // The tutorials' dimming overlay, hidden until a tutorial shows it. Its canvas comes before the
+  // sections, so a section raised to the same sorting order draws above it.
+  SceneObject* dimming = engine::CreateUIObject(world, "TutorialOverlay", root);
+  RectOf(dimming)->Stretch();
+  SectionCanvas(dimming, kOverlayCanvasTag, kOverlaySortingOrder);
+  Image* overlayImage = engine::CreateImage(dimming, "Screen_Overlay", Color(0, 0, 0, 0.66f));
+  overlayImage->GetRectTransform()->Stretch();
+  Tag(overlayImage->Owner(), kOverlayTag);
+  overlayImage->Owner()->SetActive(false);
   BuildTopBar(b, main, view, settings);
   MessagePanel* message = BuildMessage(b);
 
   // The board: a felt frame, the background the pointer may cross, the grid and the line.
   SceneObject* board = engine::CreateUIObject(world, "Board", root);
   Top(RectOf(board), 0, kBoardTop, {kBoardSize, kBoardSize});
+  SectionCanvas(board, kGridCanvasTag);
+  Tag(board, kGridBoardTag);
   Image* frame = RimmedPanel(board, "Frame", Color(0.025f, 0.17f, 0.12f, 1), 44);
   frame->GetRectTransform()->Stretch();
   Image* background = engine::CreateImage(board, "GameBoardBackground", Color(0, 0, 0, 0));
@@ -624,6 +661,7 @@ SceneObject* BuildGameScreen(engine::World& world, SceneObject* parent) {
 
   SceneObject* row = engine::CreateUIObject(world, "Buttons", root);
   Top(RectOf(row), 0, kButtons, {1008, 136});
+  SectionCanvas(row, kLowerCanvasTag);
   ToggleConfirmButton* shuffle =
       BuildGameButton(b, row, "Shuffle", "vizorevov_shuffle", -266, true);
   ToggleConfirmButton* burn = BuildGameButton(b, row, "Burn", "vizorevov_burn", 266, false);
@@ -634,6 +672,7 @@ SceneObject* BuildGameScreen(engine::World& world, SceneObject* parent) {
 
   SceneObject* overlay = engine::CreateUIObject(world, "Overlay", root);
   RectOf(overlay)->Stretch();
+  SectionCanvas(overlay, kPopupCanvasTag, kPopupSortingOrder);
   settings->_overlayCanvas = overlay;
   settings->_showExitButton = true;
 
@@ -648,6 +687,8 @@ SceneObject* BuildGameScreen(engine::World& world, SceneObject* parent) {
   main->_shuffleButton = shuffle;
   main->_gameStartCountdown = countdown;
   main->_bonusHandIntro = intro;
+  // The screen's link tags join the registry when it is instantiated (when there is one).
+  if (NQLinkCollection::Instance()) root->AddComponent<NQLinkPrefabUpdater>();
   return root;
 }
 
@@ -694,6 +735,7 @@ ScreenParts FindParts(SceneObject* root) {
   p.settingsButton = Find(root, {"TopBar", "SettingsButton"});
   if (SceneObject* l = root->FindChild("Legend")) p.legend = l->GetComponent<HandLegendController>();
   if (SceneObject* m = root->FindChild("Message")) p.message = m->GetComponent<MessagePanel>();
+  p.overlay = Find(root, {"TutorialOverlay", "Screen_Overlay"});
   return p;
 }
 

@@ -15,8 +15,15 @@
 // the legend (ten hand values in two columns, or the bonus legend). The settings popup opens on
 // the screen's own overlay, above everything. `ScreenParts` reaches the pieces that tests and
 // tools drive.
+//
+// For the tutorials each section (top bar, message, board, buttons, legend) is a canvas of its own
+// at `kSectionSortingOrder`, under a link tag below, and a dimming overlay ("Screen_Overlay",
+// hidden) sits on its canvas at `kOverlaySortingOrder`, before the sections: a tutorial raises
+// sections above it to `kRaisedSortingOrder`. The settings popup's canvas draws above them all.
 
 #include <string>
+
+#include "ui/tutorials/tutorial_templates.h"
 
 namespace engine {
 class SceneObject;
@@ -41,6 +48,29 @@ inline constexpr const char* kCardTile = "MiniGames/VizoRevov/CardTile";
 inline constexpr const char* kLineSegment = "MiniGames/VizoRevov/LineSegment";
 inline constexpr const char* kLineEnd = "MiniGames/VizoRevov/LineEnd";
 
+inline constexpr int kSectionSortingOrder = 10;
+inline constexpr int kOverlaySortingOrder = TutorialTemplates::kOverlaySortingOrder;
+inline constexpr int kRaisedSortingOrder = TutorialTemplates::kRaisedSortingOrder;
+inline constexpr int kPopupSortingOrder = kRaisedSortingOrder + 20;
+
+// Link tags of the screen's pieces.
+inline constexpr const char* kOverlayTag = "Screen_Overlay";
+inline constexpr const char* kLegendCanvasTag = "Canvas_Legend";
+inline constexpr const char* kMessageCanvasTag = "Canvas_MessagePanel";
+inline constexpr const char* kMessagePanelTag = "MessagePanel";
+inline constexpr const char* kGridCanvasTag = "Canvas_GridBoard";
+inline constexpr const char* kLowerCanvasTag = "Canvas_LowerHUD";
+inline constexpr const char* kOverlayCanvasTag = "Canvas_Overlay";
+inline constexpr const char* kUpperCanvasTag = "Canvas_UpperHUD";
+inline constexpr const char* kPopupCanvasTag = "Canvas_Popups";
+inline constexpr const char* kTimerTag = "Timer";
+inline constexpr const char* kGridBoardTag = "GridBoardUI";
+inline constexpr const char* kMainTag = "VizoRevovUI";
+inline constexpr const char* kSettingsButtonTag = "SettingsButton";
+inline constexpr const char* kShuffleButtonTag = "GGP_Button_Reshuffle";
+inline constexpr const char* kBurnButtonTag = "GGP_Button_BurnToggle";
+inline constexpr const char* kBonusStartTag = "BonusRoundStartButton";
+
 // The screen's templates and the settings popup's.
 void RegisterTemplates(engine::TemplateRegistry& registry);
 
@@ -60,6 +90,7 @@ struct ScreenParts {
   HandLegendController* legend = nullptr;
   GridBoardPopupDriver* popups = nullptr;
   MessagePanel* message = nullptr;
+  engine::SceneObject* overlay = nullptr;  // the tutorials' dimming overlay
 };
 ScreenParts FindParts(engine::SceneObject* root);
 

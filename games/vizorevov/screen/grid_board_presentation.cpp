@@ -33,6 +33,9 @@ engine::RectTransform* RectOf(engine::SceneObject* o) {
 
 void GridBoard::PlaceAllCards(bool shuffle) {
   if (!_boardState || !_cardTilePool) return;
+  // The drops of an earlier placement still running would count against this one's and leave
+  // the board inactive for good.
+  StopPresentationRoutines();
   const bool boardWasEmpty = _allCardsRemoved;
   _allCardsRemoved = false;
   std::vector<std::string> previous;

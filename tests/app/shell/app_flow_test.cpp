@@ -28,6 +28,8 @@
 #include "engine/ui/screen.h"
 #include "ui/localization/localization_manager.h"
 #include "ui/minigames/game_contracts.h"
+#include "ui/tutorials/tutorial_state_director.h"
+#include "ui/tutorials/tutorial_widgets.h"
 
 namespace {
 
@@ -146,9 +148,34 @@ TEST_P(AppFlow, FirstStartThroughTheLanguageChoiceToTheHomePagesAndASecondStartT
     ASSERT_TRUE(app.Tap("BackButton"));
     ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
 
-    // Vizo Revov starts from its page; its settings lead back home.
-    ASSERT_TRUE(app.Tap("PlayButton", CurrentPage(app)));
+    // Vizo Revov's tutorials are due: its page offers them, the first runs on the game screen,
+    // and its skip button leads back home.
+    EXPECT_FALSE(app.Find("PlayButton", CurrentPage(app)));
+    ASSERT_TRUE(app.Tap("TutorialButton", CurrentPage(app)));
+    app.Seconds(0.5f);
+    ASSERT_TRUE(app.Tap("Button1", app.Find("GenericTwoButtonPopup")));  // the tutorial
     ASSERT_TRUE(app.WaitForState("MiniGameGameplayState"));
+    ASSERT_TRUE(TutorialStateDirector::Instance()->TutorialInProgress());
+    ASSERT_TRUE(app.Until([&] { return app.Find("SkipGameTutorialButton") != nullptr; }));
+    ASSERT_TRUE(app.Until([&] {
+      TutorialPopup* popup = app.Find("TutorialPopup") ? app.Find("TutorialPopup")->GetComponent<TutorialPopup>() : nullptr;
+      return popup && popup->IsOpen() && popup->CanInteract();
+    }));
+    app.Shoot(Name("tutorial"));
+    ASSERT_TRUE(app.Tap("Button", app.Find("SkipGameTutorialButton")));
+    ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+    EXPECT_FALSE(TutorialStateDirector::Instance()->TutorialInProgress());
+    EXPECT_FALSE(app.Find("TutorialPopup"));
+    EXPECT_NE(folder.Get("TutorialProgress.json").find("\"VizoRevov\":1"), std::string::npos)
+        << "the skipped tutorial counts, stored on this device";
+
+    // Skipping the rest from the page's popup: the game itself starts; its settings lead home.
+    ASSERT_TRUE(app.Tap("TutorialButton", CurrentPage(app)));
+    app.Seconds(0.5f);
+    ASSERT_TRUE(app.Tap("Button2", app.Find("GenericTwoButtonPopup")));  // skip
+    ASSERT_TRUE(app.WaitForState("MiniGameGameplayState"));
+    EXPECT_FALSE(TutorialStateDirector::Instance()->TutorialInProgress());
+    EXPECT_NE(folder.Get("TutorialProgress.json").find("\"VizoRevov\":100"), std::string::npos);
     ASSERT_TRUE(GameScreen(app)) << "the game's screen is up";
     app.Seconds(1.0f);
     app.Shoot(Name("game-start"));

@@ -118,6 +118,12 @@ TEST_F(LabelTest, WrapsWordsAtTheRectangleWidth) {
   EXPECT_FLOAT_EQ(info.lineInfo[0].width, 70);
   EXPECT_FLOAT_EQ(info.characterInfo[8].origin, 0);
   EXPECT_FLOAT_EQ(info.characterInfo[8].baseLine, 84 - 24);
+  // A no-break space never ends a line: the word before it moves down with the mark after it.
+  label->SetText("one two three\u00A0!");
+  label->GetRectTransform()->SetSizeDelta({135, 100});
+  ASSERT_EQ(label->GetTextInfo().lineCount, 2);
+  EXPECT_EQ(label->GetTextInfo().lineInfo[1].firstCharacterIndex, 8);
+  label->GetRectTransform()->SetSizeDelta({100, 100});
   // A word longer than the line breaks between characters.
   label->SetText("abcdefghijkl");
   EXPECT_EQ(label->GetTextInfo().lineCount, 2);
