@@ -4,6 +4,7 @@
 #include "app/home/mini_game_home_page.h"
 #include "app/home/mini_game_home_screen_controller.h"
 #include "app/states/app_states.h"
+#include "app/tutorials/front_end_tutorials.h"
 #include "app/states/main_state_director.h"
 #include "app/states/state_templates.h"
 #include "backend/affiliate_marketing_manager.h"
@@ -219,9 +220,8 @@ void BuildMainScene(engine::World& world, const AppShellOptions& options) {
   SceneObject* tutorialsObject = Child(world, "TutorialStateDirector", content);
   tutorialsObject->AddComponent<NQLinks::NQLinkTag>(std::string(TutorialStateDirector::kLinkName));
   auto* tutorials = tutorialsObject->AddComponent<TutorialStateDirector>();
-  auto frontEnd = std::make_shared<TutorialSet>();  // the home screens' tutorials: none yet
-  tutorials->_F2PFrontEndTurorialSet = frontEnd;
-  tutorials->_RMFrontEndTurorialSet = frontEnd;
+  tutorials->_F2PFrontEndTurorialSet = FrontEndTutorials::FrontEndTutorialSet();
+  tutorials->_RMFrontEndTurorialSet = FrontEndTutorials::FrontEndTutorialSet();
   tutorials->_tutorialSet = {nullptr, VizoRevovTutorials::TutorialSet()};
 }
 
@@ -264,6 +264,7 @@ void RegisterAppContent(engine::World& world) {
   VuzOvIzIverScreen::RegisterTemplates(templates);
   TutorialTemplates::RegisterTemplates(templates);
   VizoRevovTutorials::RegisterTemplates(templates);
+  FrontEndTutorials::RegisterTemplates(templates);
 }
 
 void StartApp(engine::World& world, const AppShellOptions& options) {

@@ -16,7 +16,8 @@
 // screens' root, the header, the achievements overlay ("PopupOverlayCanvas"), in the real-prize
 // build the operator web account's layer (web_account_templates.h), the spinner and the
 // app's director ("MainStateDirector", start state `startState`, 1 s after its boot), the
-// tutorial layer above them all and the tutorial director with the games' tutorial sets.
+// tutorial layer above them all and the tutorial director with the home screens' and the games'
+// tutorial sets.
 //
 // `StartApp` registers the templates, the type descriptors and both scenes in the world, then
 // loads "Boot" at once. The world keeps running the app from there.

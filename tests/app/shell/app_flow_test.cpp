@@ -115,6 +115,10 @@ TEST_P(AppFlow, FirstStartThroughTheLanguageChoiceToTheHomePagesAndASecondStartT
     ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
     EXPECT_TRUE(PersistentDataStorage::Instance()->IsLoggedIn());
     EXPECT_EQ(PersistentDataStorage::LocalCache().CurrentGame(), MiniGames::GameType::VizoRevov);
+    // The home screen's first tutorial starts; this player skips it.
+    ASSERT_TRUE(app.Until([] { return TutorialStateDirector::Instance()->TutorialInProgress(); }));
+    ASSERT_TRUE(app.SkipHomeTutorial());
+    EXPECT_FALSE(TutorialStateDirector::Instance()->TutorialInProgress());
     app.Shoot(Name("home-vizorevov"));
 
     // Swiping left through the three games and on to the first again (the wrap page).
@@ -279,6 +283,8 @@ TEST(AppGames, AVuzOvIzIverGameFromItsPageIsSentToTheService) {
   ASSERT_TRUE(app.Tap("PlayButton"));
   ASSERT_TRUE(app.Tap("Yes", app.Find("ConfirmAgeContent")));
   ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+  ASSERT_TRUE(app.Until([] { return TutorialStateDirector::Instance()->TutorialInProgress(); }));
+  ASSERT_TRUE(app.SkipHomeTutorial());
   for (int i = 0; i < 2; ++i) {
     app.Drag(-0.4f * 1080);
     app.Seconds(1.0f);
@@ -339,6 +345,7 @@ TEST(AppFitting, TheScreensFitATallPhoneAndATablet) {
     auto service = EmbeddedService::Start(BackendSettings::Load(), folder.path());
     ASSERT_TRUE(service);
     LocalCache::BuildType = size.build;
+    folder.Put("TutorialProgress.json", testing_support::kTutorialsDone);
     AppDriver app(folder.path(), service->Url(), {}, size.width, size.height);
     engine::Screen::SetSafeAreaInsets(size.insets);
     ASSERT_TRUE(app.WaitForState("EntryState"));
