@@ -44,6 +44,7 @@
 #include "games/vizorevov/tutorials/vizorevov_tutorials.h"
 #include "games/holdem/vuzoviziver/challenges.h"
 #include "games/holdem/vuzoviziver/screen/game_screen.h"
+#include "games/holdem/vuzoviziver/tutorial.h"
 #include "poker/widgets/card_sprites.h"
 #include "ui/audio/audio_manager.h"
 #include "ui/audio/audio_setup.h"
@@ -222,7 +223,7 @@ void BuildMainScene(engine::World& world, const AppShellOptions& options) {
   auto* tutorials = tutorialsObject->AddComponent<TutorialStateDirector>();
   tutorials->_F2PFrontEndTurorialSet = FrontEndTutorials::FrontEndTutorialSet();
   tutorials->_RMFrontEndTurorialSet = FrontEndTutorials::FrontEndTutorialSet();
-  tutorials->_tutorialSet = {nullptr, VizoRevovTutorials::TutorialSet()};
+  tutorials->_tutorialSet = {nullptr, VizoRevovTutorials::TutorialSet(), VuzOvIzIver::VuzOvIzIverTutorialSet()};
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "games/holdem/vuzoviziver/results.h"
 #include "games/holdem/vuzoviziver/screen/game_screen.h"
 #include "games/holdem/vuzoviziver/stats_data.h"
+#include "games/holdem/vuzoviziver/tutorial.h"
 #include "games/vizorevov/screen/game_screen.h"
 #include "backend/entry/play_screen_controller.h"
 #include "data/local_cache.h"
@@ -268,7 +269,8 @@ TEST_P(AppFlow, OfflineScreenWhileTheServiceIsDownThenRetryOnceItRuns) {
   EXPECT_TRUE(PersistentDataStorage::Instance()->IsLoggedIn());
 }
 
-// Vuz Ov Iz Iver from its home page: all in on every spot until a round is lost, then Results:
+// Vuz Ov Iz Iver from its home page, as a first-time player: the game's tutorial started and
+// skipped, then a game: all in on every spot until a round is lost, then Results:
 // the results screen shows the game's panel (screenshots/app-results-vuzoviziver-en.png) and the
 // log reaches the service.
 TEST(AppGames, AVuzOvIzIverGameFromItsPageIsSentToTheService) {
@@ -289,6 +291,21 @@ TEST(AppGames, AVuzOvIzIverGameFromItsPageIsSentToTheService) {
     app.Drag(-0.4f * 1080);
     app.Seconds(1.0f);
   }
+  ASSERT_EQ(PersistentDataStorage::LocalCache().CurrentGame(), MiniGames::GameType::VuzOvIzIver);
+  // A first-time player is offered the game's tutorial, starts it and skips it on the game screen.
+  EXPECT_FALSE(app.Find("PlayButton", CurrentPage(app)));
+  ASSERT_TRUE(app.Tap("TutorialButton", CurrentPage(app)));
+  app.Seconds(0.5f);
+  ASSERT_TRUE(app.Tap("Button1", app.Find("GenericTwoButtonPopup")));  // the tutorial
+  ASSERT_TRUE(app.WaitForState("MiniGameGameplayState"));
+  ASSERT_TRUE(app.Until([&] {
+    return dynamic_cast<VuzOvIzIver::VuzOvIzIverTutorialBuildingAHand*>(TutorialStateDirector::Instance()->CurrentStep()) &&
+           app.Find("SkipGameTutorialButton");
+  }));
+  ASSERT_TRUE(app.Tap("Button", app.Find("SkipGameTutorialButton")));
+  ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+  EXPECT_FALSE(TutorialStateDirector::Instance()->TutorialInProgress());
+  EXPECT_NE(folder.Get("TutorialProgress.json").find("\"VuzOvIzIver\":1"), std::string::npos);
   ASSERT_EQ(PersistentDataStorage::LocalCache().CurrentGame(), MiniGames::GameType::VuzOvIzIver);
   ASSERT_TRUE(app.Tap("PlayButton", CurrentPage(app)));
   ASSERT_TRUE(app.WaitForState("MiniGameGameplayState"));
