@@ -231,38 +231,33 @@ void FrontEndTutorialProgression::OnTutorialStart() {
   Show(_clickBlocker, true);
 }
 
-void FrontEndTutorialProgression::LevelStage() {
-  FrontEndTutorials::AimSpotlightAt(_levelMask.Get(), _minigameLayout.Get(), "LevelPill");
-  Show(_levelMask, true);
+void FrontEndTutorialProgression::Stage(engine::SceneObject* hidden, engine::SceneObject* mask, const char* piece,
+                                        const char* messageKey, void (FrontEndTutorialProgression::*next)(),
+                                        float margin) {
+  if (CleanedUp()) return;
+  if (hidden) hidden->SetActive(false);
+  FrontEndTutorials::AimSpotlightAt(mask, _minigameLayout.Get(), piece);
+  if (mask) mask->SetActive(true);
   engine::Handle<FrontEndTutorialProgression> self(this);
   if (TutorialPopup* popup = Popup())
-    popup->InitWithAnchor("ftpe_tutorial_progression_1", kOk, [self] {
-      if (auto* step = self.Get()) step->HighScoreStage();
-    }, Anchor::Middle, -500);
+    popup->InitWithAnchor(messageKey, kOk, [self, next] {
+      if (auto* step = self.Get()) (step->*next)();
+    }, Anchor::Middle, margin);
+}
+
+void FrontEndTutorialProgression::LevelStage() {
+  Stage(nullptr, _levelMask.Get(), "LevelPill", "ftpe_tutorial_progression_1",
+        &FrontEndTutorialProgression::HighScoreStage, -500);
 }
 
 void FrontEndTutorialProgression::HighScoreStage() {
-  if (CleanedUp()) return;
-  Show(_levelMask, false);
-  FrontEndTutorials::AimSpotlightAt(_highScoreMask.Get(), _minigameLayout.Get(), "HighScore");
-  Show(_highScoreMask, true);
-  engine::Handle<FrontEndTutorialProgression> self(this);
-  if (TutorialPopup* popup = Popup())
-    popup->InitWithAnchor("ftpe_tutorial_progression_2", kOk, [self] {
-      if (auto* step = self.Get()) step->StatsStage();
-    }, Anchor::Middle, 275);
+  Stage(_levelMask.Get(), _highScoreMask.Get(), "HighScore", "ftpe_tutorial_progression_2",
+        &FrontEndTutorialProgression::StatsStage, 275);
 }
 
 void FrontEndTutorialProgression::StatsStage() {
-  if (CleanedUp()) return;
-  Show(_highScoreMask, false);
-  FrontEndTutorials::AimSpotlightAt(_statsMask.Get(), _minigameLayout.Get(), "StatsButton");
-  Show(_statsMask, true);
-  engine::Handle<FrontEndTutorialProgression> self(this);
-  if (TutorialPopup* popup = Popup())
-    popup->InitWithAnchor("ftpe_tutorial_progression_3", kOk, [self] {
-      if (auto* step = self.Get()) step->AccountStage();
-    }, Anchor::Middle, 100);
+  Stage(_highScoreMask.Get(), _statsMask.Get(), "StatsButton", "ftpe_tutorial_progression_3",
+        &FrontEndTutorialProgression::AccountStage, 100);
 }
 
 void FrontEndTutorialProgression::AccountStage() {

@@ -131,6 +131,11 @@ class FrontEndTutorialProgression : public TutorialState {
   void OnTutorialStart() override;
   void OnTutorialFinished() override;
   void OnTutorialCleanup() override {}
+
+ private:
+  // One lesson: the previous mask off, this one on over the page's piece, its popup.
+  void Stage(engine::SceneObject* hidden, engine::SceneObject* mask, const char* piece, const char* messageKey,
+             void (FrontEndTutorialProgression::*next)(), float margin);
 };
 
 class FrontEndTutorialChallengeUnlocked : public TutorialState {
