@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     }
     options.audioDevice = !headless;
     options.attributionCode = attribution.code;
-    options.tutorialSets = ShippedTutorialSets();
+    UseShippedTutorials(options);
     StartApp(world, options);
   };
   app.extraUsage =

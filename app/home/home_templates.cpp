@@ -18,6 +18,9 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/shapes.h"
 #include "engine/ui/ui_builder.h"
+#include "framework/links/nq_link_collection.h"
+#include "framework/links/nq_link_components.h"
+#include "framework/links/nq_link_tag.h"
 #include "ui/look/app_look.h"
 #include "ui/screen/screen_fitting.h"
 #include "ui/sequence/sequenced_graphics.h"
@@ -437,6 +440,9 @@ void BuildHomeScreen(engine::World& world, SceneObject* root) {
   catcher->GetRectTransform()->Stretch();
   catcher->SetRaycastTarget(true);
   controller->_horizontalScroll = strip->AddComponent<HorizontalScrollLayout>();
+  // The home screen's tutorials find the pager by its link.
+  strip->AddComponent<NQLinks::NQLinkTag>(std::string(HorizontalScrollLayout::kLinkName));
+  if (NQLinkCollection::Instance()) root->AddComponent<NQLinkPrefabUpdater>();
 
   SceneObject* safe = engine::CreateUIObject(world, "Safe", root);
   engine::UiRect(safe)->Stretch();

@@ -34,6 +34,7 @@ class HorizontalScrollLayout : public engine::Component,
                                public engine::IDragHandler,
                                public engine::IEndDragHandler {
  public:
+  static constexpr const char* kLinkName = "MinigameContent";
   static constexpr float kMoveDuration = 0.2f;
   static constexpr float kDragFactor = 1.5f;
   static constexpr float kFlickBias = 0.3f;

@@ -6,6 +6,7 @@
 #include "app/settings/settings_panel.h"
 #include "app/settings/settings_templates.h"
 #include "app/states/app_states.h"
+#include "app/tutorials/front_end_tutorials.h"
 #include "app/states/main_state_director.h"
 #include "app/states/state_templates.h"
 #include "app/stats/graph_layouts.h"
@@ -55,6 +56,7 @@
 #include "games/holdem/zudorovodiviz/challenges.h"
 #include "games/holdem/zudorovodiviz/screen/game_screen.h"
 #include "games/holdem/zudorovodiviz/tutorials/sh_tutorial_state.h"
+#include "games/holdem/vuzoviziver/tutorial.h"
 #include "poker/widgets/card_sprites.h"
 #include "ui/audio/audio_manager.h"
 #include "ui/audio/audio_setup.h"
@@ -260,6 +262,11 @@ std::vector<std::shared_ptr<const TutorialSet>> ShippedTutorialSets() {
           VuzOvIzIver::VuzOvIzIverTutorialSet()};
 }
 
+void UseShippedTutorials(AppShellOptions& options) {
+  options.frontEndTutorialsF2P = options.frontEndTutorialsRM = FrontEndTutorials::FrontEndTutorialSet();
+  options.tutorialSets = ShippedTutorialSets();
+}
+
 void RegisterAppContent(engine::World& world) {
   engine::TypeRegistry& types = engine::TypeRegistry::Global();
   types.Register<CoreMainSceneFlowManager>();
@@ -306,6 +313,7 @@ void RegisterAppContent(engine::World& world) {
   VuzOvIzIverScreen::RegisterTemplates(templates);
   VizoRevovTutorials::RegisterTemplates(templates);
   ZudorovodIvizTutorial::RegisterTemplates(templates);
+  FrontEndTutorials::RegisterTemplates(templates);
 }
 
 void StartApp(engine::World& world, const AppShellOptions& options) {

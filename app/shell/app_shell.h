@@ -17,8 +17,9 @@
 // screens' root, the header, the achievements overlay ("PopupOverlayCanvas"), in the real-prize
 // build the operator web account's layer (web_account_templates.h), the spinner, the settings
 // panel's opener, the tutorial layer and the app's director ("MainStateDirector", start state
-// `startState`, 1 s after its boot); beside them the tutorial director with the sets of the
-// options (link "TutorialStateDirector"), booted after the state director.
+// `startState`, 1 s after its boot); beside them the tutorial director with the home screens'
+// set and the games' sets of the options (link "TutorialStateDirector"), booted after the state
+// director.
 //
 // `StartApp` registers the templates, the type descriptors and both scenes in the world, then
 // loads "Boot" at once. The world keeps running the app from there.
@@ -40,8 +41,8 @@ struct AppShellOptions {
   bool audioDevice = false;
   // The install's attribution code (--attribution), reported once at boot.
   std::optional<std::string> attributionCode;
-  // The tutorial director's sets: one per game (the executable gives `ShippedTutorialSets`),
-  // and the home screens' of each build (none yet).
+  // The tutorial director's sets: one per game and the home screens' of each build; none by
+  // default (the executable takes the shipped ones, `UseShippedTutorials`).
   std::vector<std::shared_ptr<const TutorialSet>> tutorialSets;
   std::shared_ptr<const TutorialSet> frontEndTutorialsF2P;
   std::shared_ptr<const TutorialSet> frontEndTutorialsRM;
@@ -50,8 +51,10 @@ struct AppShellOptions {
 inline constexpr const char* kBootScene = "Boot";
 inline constexpr const char* kMainScene = "Main";
 
-// The tutorial sets of the games that have tutorials (Vuz Ov Iz Iver's), for the app's options.
+// The three games' tutorial sets.
 std::vector<std::shared_ptr<const TutorialSet>> ShippedTutorialSets();
+// The shipped tutorials in `options`: the home screens' set in both builds and the games' sets.
+void UseShippedTutorials(AppShellOptions& options);
 // Registers every template and type of the app in the world (the scenes' builders need them).
 void RegisterAppContent(engine::World& world);
 void StartApp(engine::World& world, const AppShellOptions& options);

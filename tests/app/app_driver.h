@@ -49,6 +49,10 @@
 
 namespace testing_support {
 
+// The tutorial progress of a player who has done or skipped every tutorial.
+inline constexpr const char* kTutorialsDone =
+    R"({"none":100,"VizoRevov":100,"ZudorovodIviz":100,"VuzOvIzIver":100})";
+
 class AppDriver {
  public:
   static constexpr float kFrame = 1.0f / 60.0f;
@@ -95,6 +99,12 @@ class AppDriver {
   static AppShellOptions Options(const std::string& serviceUrl) {
     AppShellOptions options;
     options.serviceUrl = serviceUrl;
+    return options;
+  }
+  // The same with the shipped tutorials, as the executable has them.
+  static AppShellOptions ShippedOptions(const std::string& serviceUrl) {
+    AppShellOptions options = Options(serviceUrl);
+    UseShippedTutorials(options);
     return options;
   }
 
@@ -209,6 +219,15 @@ class AppDriver {
     }
     input.PointerUp(engine::kMouseLeft, {start.x + dx, start.y});
     world_->Step(kFrame);
+  }
+
+  // Skips the running home-screen tutorial with its skip button, and waits while its popup
+  // closes; false when no skip control shows.
+  bool SkipHomeTutorial() {
+    engine::SceneObject* skip = Find("SkipFETutorialButton");
+    if (!skip || !Tap("Button", skip)) return false;
+    Seconds(0.5f);
+    return true;
   }
 
   Screenshot Shoot(const std::string& name) { return TakeScreenshot(*world_, name); }

@@ -52,6 +52,7 @@ class HeaderController : public engine::Component {
  public:
   static constexpr std::string_view kLinkName = "Header";
   static constexpr std::string_view kPrizingState = "PrizingState";
+  static constexpr const char* kPrizesButtonLink = "PrizesButton";
 
   engine::Handle<NQCore::StateManager::ControlStateDirector> _mainStateDirector;  // link
   engine::Handle<engine::Button> _prizesButton;

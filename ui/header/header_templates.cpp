@@ -55,6 +55,7 @@ SceneObject* BuildHeader(engine::World& world, SceneObject* parent) {
   engine::ButtonParts prizes = RoundButton(bar, "PrizesButton", AppLook::IconKind::Trophy,
                                            {0, 0.5f}, {110, 0});
   header->_prizesButton = prizes.button;
+  prizes.object->AddComponent<NQLinks::NQLinkTag>(std::string(HeaderController::kPrizesButtonLink));
   AppLook::OnClick(prizes.button, header, &HeaderController::OnPrizesButtonClicked);
   header->_prizesNotification =
       AppLook::NotificationDot(prizes.object, "Notification", {0.86f, 0.86f}, 44);

@@ -19,6 +19,7 @@
 #include "games/holdem/vuzoviziver/results.h"
 #include "games/holdem/vuzoviziver/screen/game_screen.h"
 #include "games/holdem/vuzoviziver/stats_data.h"
+#include "games/holdem/vuzoviziver/tutorial.h"
 #include "games/vizorevov/screen/game_screen.h"
 #include "backend/entry/play_screen_controller.h"
 #include "data/local_cache.h"
@@ -82,9 +83,7 @@ engine::SceneObject* CurrentPage(AppDriver& app) {
 TEST_P(AppFlow, FirstStartThroughTheLanguageChoiceToTheHomePagesAndASecondStartThatSkipsThem) {
   ASSERT_TRUE(service);
   {
-    AppShellOptions options = AppDriver::Options(service->Url());
-    options.tutorialSets = ShippedTutorialSets();  // as the executable has them
-    AppDriver app(folder.path(), options);
+    AppDriver app(folder.path(), AppDriver::ShippedOptions(service->Url()));
     app.Frames(8);
     app.Shoot(Name("loading"));
     ASSERT_TRUE(app.WaitForState("EntryState"));
@@ -117,6 +116,10 @@ TEST_P(AppFlow, FirstStartThroughTheLanguageChoiceToTheHomePagesAndASecondStartT
     ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
     EXPECT_TRUE(PersistentDataStorage::Instance()->IsLoggedIn());
     EXPECT_EQ(PersistentDataStorage::LocalCache().CurrentGame(), MiniGames::GameType::VizoRevov);
+    // The home screen's first tutorial starts; this player skips it.
+    ASSERT_TRUE(app.Until([] { return TutorialStateDirector::Instance()->TutorialInProgress(); }));
+    ASSERT_TRUE(app.SkipHomeTutorial());
+    EXPECT_FALSE(TutorialStateDirector::Instance()->TutorialInProgress());
     app.Shoot(Name("home-vizorevov"));
 
     // Swiping left through the three games and on to the first again (the wrap page).
@@ -190,7 +193,7 @@ TEST_P(AppFlow, FirstStartThroughTheLanguageChoiceToTheHomePagesAndASecondStartT
     ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
   }
   {
-    AppDriver app(folder.path(), service->Url());
+    AppDriver app(folder.path(), AppDriver::ShippedOptions(service->Url()));
     ASSERT_TRUE(app.WaitForState("EntryState"));
     EXPECT_FALSE(app.Find("SelectLanguage"));
     ASSERT_TRUE(app.Find("PlayScreen"));
@@ -266,7 +269,8 @@ TEST_P(AppFlow, OfflineScreenWhileTheServiceIsDownThenRetryOnceItRuns) {
   EXPECT_TRUE(PersistentDataStorage::Instance()->IsLoggedIn());
 }
 
-// Vuz Ov Iz Iver from its home page: all in on every spot until a round is lost, then Results:
+// Vuz Ov Iz Iver from its home page, as a first-time player: the game's tutorial started and
+// skipped, then a game: all in on every spot until a round is lost, then Results:
 // the results screen shows the game's panel (screenshots/app-results-vuzoviziver-en.png) and the
 // log reaches the service.
 TEST(AppGames, AVuzOvIzIverGameFromItsPageIsSentToTheService) {
@@ -274,17 +278,34 @@ TEST(AppGames, AVuzOvIzIverGameFromItsPageIsSentToTheService) {
   engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
   auto service = EmbeddedService::Start(BackendSettings::Load(), folder.path());
   ASSERT_TRUE(service);
-  AppDriver app(folder.path(), service->Url());
+  AppDriver app(folder.path(), AppDriver::ShippedOptions(service->Url()));
   ASSERT_TRUE(app.WaitForState("EntryState"));
   ASSERT_TRUE(app.Tap("ConfirmButton"));
   ASSERT_TRUE(app.WaitForState("EntryState"));
   ASSERT_TRUE(app.Tap("PlayButton"));
   ASSERT_TRUE(app.Tap("Yes", app.Find("ConfirmAgeContent")));
   ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+  ASSERT_TRUE(app.Until([] { return TutorialStateDirector::Instance()->TutorialInProgress(); }));
+  ASSERT_TRUE(app.SkipHomeTutorial());
   for (int i = 0; i < 2; ++i) {
     app.Drag(-0.4f * 1080);
     app.Seconds(1.0f);
   }
+  ASSERT_EQ(PersistentDataStorage::LocalCache().CurrentGame(), MiniGames::GameType::VuzOvIzIver);
+  // A first-time player is offered the game's tutorial, starts it and skips it on the game screen.
+  EXPECT_FALSE(app.Find("PlayButton", CurrentPage(app)));
+  ASSERT_TRUE(app.Tap("TutorialButton", CurrentPage(app)));
+  app.Seconds(0.5f);
+  ASSERT_TRUE(app.Tap("Button1", app.Find("GenericTwoButtonPopup")));  // the tutorial
+  ASSERT_TRUE(app.WaitForState("MiniGameGameplayState"));
+  ASSERT_TRUE(app.Until([&] {
+    return dynamic_cast<VuzOvIzIver::VuzOvIzIverTutorialBuildingAHand*>(TutorialStateDirector::Instance()->CurrentStep()) &&
+           app.Find("SkipGameTutorialButton");
+  }));
+  ASSERT_TRUE(app.Tap("Button", app.Find("SkipGameTutorialButton")));
+  ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+  EXPECT_FALSE(TutorialStateDirector::Instance()->TutorialInProgress());
+  EXPECT_NE(folder.Get("TutorialProgress.json").find("\"VuzOvIzIver\":1"), std::string::npos);
   ASSERT_EQ(PersistentDataStorage::LocalCache().CurrentGame(), MiniGames::GameType::VuzOvIzIver);
   ASSERT_TRUE(app.Tap("PlayButton", CurrentPage(app)));
   ASSERT_TRUE(app.WaitForState("MiniGameGameplayState"));
@@ -341,6 +362,7 @@ TEST(AppFitting, TheScreensFitATallPhoneAndATablet) {
     auto service = EmbeddedService::Start(BackendSettings::Load(), folder.path());
     ASSERT_TRUE(service);
     LocalCache::BuildType = size.build;
+    folder.Put("TutorialProgress.json", testing_support::kTutorialsDone);
     AppDriver app(folder.path(), service->Url(), {}, size.width, size.height);
     engine::Screen::SetSafeAreaInsets(size.insets);
     ASSERT_TRUE(app.WaitForState("EntryState"));

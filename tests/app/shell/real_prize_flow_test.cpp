@@ -99,6 +99,7 @@ struct RealPrizeFlow : ::testing::Test {
 
 TEST_F(RealPrizeFlow, JoinTheOperatorCompleteTheRealMoneyFormClaimAChestAndLogOut) {
   ASSERT_TRUE(service);
+  folder.Put("TutorialProgress.json", testing_support::kTutorialsDone);
   app = std::make_unique<AppDriver>(folder.path(), service->Url());
   ASSERT_TRUE(app->WaitForState("EntryState"));
   ASSERT_TRUE(app->Tap("ConfirmButton"));  // the language

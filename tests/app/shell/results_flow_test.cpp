@@ -176,6 +176,7 @@ TEST_F(ResultsFlow, AGameEndsOnTheResultsScreenAndItsLogReachesTheServiceOnce) {
     const std::string url = own->Url();
     const int ownPort = std::stoi(url.substr(url.rfind(':') + 1));
     data.Put("Progression.json", kProgression);
+    data.Put("TutorialProgress.json", testing_support::kTutorialsDone);
     {
       AppDriver app(data.path(), url, SeedTheGame);
       ASSERT_TRUE(ToHome(app, true));

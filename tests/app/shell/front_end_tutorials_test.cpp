@@ -1,0 +1,345 @@
+// The home screen's tutorials in the whole app, from a fresh data folder, against the real
+// back-end service in the test's process: the first start's swipe lesson and the pointer at the
+// tutorial button, the later tutorials on their trigger states, skips at every step that shows
+// the skip control, and the progress on this device and on the back end. Screenshot:
+// screenshots/app-tutorial-intro-en.png (the swipe lesson's first popup) and
+// app-tutorial-progression-en.png (the level lesson), app-tutorial-challenge-en.png (the
+// challenge button lit).
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/home/horizontal_scroll_layout.h"
+#include "app/home/mini_game_home_page.h"
+#include "app/home/mini_game_home_screen_controller.h"
+#include "app/service/embedded_service.h"
+#include "app/tutorials/front_end_tutorials.h"
+#include "app_driver.h"
+#include "data/local_cache.h"
+#include "data/persistent_data_storage.h"
+#include "data/progression_manager.h"
+#include "engine/scene/temp_folder.h"
+#include "ui/localization/localization_manager.h"
+#include "ui/tutorials/tutorial_player_data.h"
+#include "ui/tutorials/tutorial_state_director.h"
+#include "ui/tutorials/tutorial_widgets.h"
+
+namespace {
+
+using testing_support::AppDriver;
+using GameType = MiniGames::GameType;
+
+TutorialStateDirector& Director() { return *TutorialStateDirector::Instance(); }
+
+template <class Step>
+Step* Running() {
+  return TutorialStateDirector::Exists() ? dynamic_cast<Step*>(Director().CurrentStep()) : nullptr;
+}
+
+TutorialPopup* OpenPopup(AppDriver& app) {
+  engine::SceneObject* o = app.Find("TutorialPopup");
+  TutorialPopup* popup = o ? o->GetComponent<TutorialPopup>() : nullptr;
+  return popup && popup->IsOpen() && popup->CanInteract() ? popup : nullptr;
+}
+
+// The popup's message once it can be pressed; empty while none is open.
+std::string PopupText(AppDriver& app) {
+  TutorialPopup* popup = OpenPopup(app);
+  engine::SceneObject* message = popup ? app.Find("Message", popup->Owner()) : nullptr;
+  return message ? message->GetComponent<engine::Label>()->Text() : std::string();
+}
+
+::testing::AssertionResult TapPopupButton(AppDriver& app, const char* button) {
+  if (!app.Until([&] { return OpenPopup(app) != nullptr; }, 10))
+    return ::testing::AssertionFailure() << "no tutorial popup";
+  return app.Tap(button, OpenPopup(app)->Owner());
+}
+
+MiniGameHomeScreenController* Home(AppDriver& app) {
+  MainStateDirector* director = app.Director();
+  auto* state = director ? dynamic_cast<NQCore::StateManager::ControlState*>(director->CurrentState()) : nullptr;
+  return state ? state->Owner()->GetComponent<MiniGameHomeScreenController>() : nullptr;
+}
+
+int32_t StoredProgress() {
+  return TutorialProgressJson::ValueOf(TutorialPlayerData::Provider()->TutorialProgressMap(), GameType::none);
+}
+
+// Nothing of a tutorial left on screen and nothing in the way of the player's taps: the page's
+// challenge button opens its popup.
+void ExpectUsable(AppDriver& app) {
+  EXPECT_FALSE(Director().TutorialInProgress());
+  EXPECT_FALSE(OpenPopup(app));
+  engine::SceneObject* content = app.Find("TutorialContentRoot");
+  ASSERT_TRUE(content);
+  EXPECT_EQ(content->ChildCount(), 0u) << "no step, mask or overlay left";
+  EXPECT_FALSE(app.Find("TutorialBlocker")->GetComponent<engine::Image>()->Enabled());
+  EXPECT_FALSE(app.Find("SkipTutorial"));
+  EXPECT_FALSE(app.InputBlocked());
+  ASSERT_TRUE(app.Tap("ChallengesButton", Home(app)->Pages().front()->Owner()));
+  app.Seconds(0.5f);
+  ASSERT_TRUE(app.Find("AchievementsPopup")) << "the home screen takes taps";
+  ASSERT_TRUE(app.Tap("CloseButton", app.Find("AchievementsPopup")));
+  app.Seconds(0.3f);
+}
+
+// Through the prizes screen and back: the home state is entered again.
+::testing::AssertionResult HomeAgain(AppDriver& app) {
+  if (!app.Tap("PrizesButton")) return ::testing::AssertionFailure() << "no prizes button";
+  if (!app.WaitForState("PrizingState")) return ::testing::AssertionFailure() << "no prizes screen";
+  if (!app.Tap("BackButton")) return ::testing::AssertionFailure() << "no back button";
+  return app.WaitForState("MiniGameHomeState");
+}
+
+struct FrontEndTutorials : ::testing::Test {
+  TempFolder folder;
+  std::unique_ptr<EmbeddedService> service;
+  FrontEndTutorials() {
+    engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
+    LocalCache::BuildType = BuildType::F2P;
+    service = EmbeddedService::Start(BackendSettings::Load(), folder.path());
+  }
+  ~FrontEndTutorials() override {
+    if (service) service->Stop();
+    engine::SetResourceRoot("");
+  }
+  ::testing::AssertionResult FirstStart(AppDriver& app) {
+    if (!app.WaitForState("EntryState")) return ::testing::AssertionFailure() << "no entry screen";
+    if (!app.Tap("ConfirmButton")) return ::testing::AssertionFailure() << "no language choice";
+    if (!app.WaitForState("EntryState")) return ::testing::AssertionFailure() << "no play screen";
+    if (!app.Tap("PlayButton")) return ::testing::AssertionFailure() << "no play button";
+    if (!app.Tap("Yes", app.Find("ConfirmAgeContent"))) return ::testing::AssertionFailure() << "no age gate";
+    return app.WaitForState("MiniGameHomeState");
+  }
+};
+
+// The first start: the swipe lesson (a swipe back onto the first game keeps it waiting), then the
+// pointer at the first page's tutorial button, whose press ends the tutorial and opens the
+// page's own offer; counted on this device and on the back end, whose copy a device that lost
+// its file gets back at the next login.
+TEST_F(FrontEndTutorials, FirstStartSwipeLessonThenThePointerAtTheTutorialButton) {
+  ASSERT_TRUE(service);
+  {
+    AppDriver app(folder.path(), AppDriver::ShippedOptions(service->Url()));
+    ASSERT_TRUE(FirstStart(app));
+    ASSERT_TRUE(app.Until([&] { return OpenPopup(app) != nullptr; }));
+    auto* intro = Running<FrontEndTutorialIntroHome>();
+    ASSERT_TRUE(intro);
+    EXPECT_EQ(PopupText(app), LocalizationManager::TextOf("ftpe_tutorial_introHome"));
+    EXPECT_TRUE(intro->_overlay->ActiveInHierarchy());
+    EXPECT_FALSE(intro->_swipeArrows->ActiveInHierarchy());
+    EXPECT_TRUE(app.Find("SkipFETutorialButton"));
+    app.Seconds(0.5f);
+    app.Shoot("app-tutorial-intro-en.png");
+
+    ASSERT_TRUE(TapPopupButton(app, "Button1"));
+    app.Seconds(0.5f);
+    EXPECT_TRUE(intro->_popupClosed);
+    EXPECT_FALSE(intro->_overlay->ActiveInHierarchy());
+    EXPECT_TRUE(intro->_swipeArrows->ActiveInHierarchy());
+    HorizontalScrollLayout* pager = Home(app)->_horizontalScroll.Get();
+    // A short drag snaps back to the first game: still waiting.
+    app.Drag(-0.05f * 1080);
+    app.Seconds(3);
+    EXPECT_EQ(pager->CurrentIndex(), 0);
+    EXPECT_EQ(Running<FrontEndTutorialIntroHome>(), intro);
+    app.Drag(-0.4f * 1080);
+    app.Seconds(1);
+    EXPECT_EQ(pager->CurrentIndex(), 1) << "the swipe goes through the step to the pager";
+    EXPECT_FALSE(intro->_swipeArrows->ActiveInHierarchy());
+    ASSERT_TRUE(app.Until([&] { return Running<FrontEndTutorialPlayGame>() != nullptr; }, 8));
+    EXPECT_EQ(pager->CurrentIndex(), 0) << "back on the first game";
+
+    auto* pointer = Running<FrontEndTutorialPlayGame>();
+    ASSERT_TRUE(app.Until([&] { return pointer->ButtonCopy() && pointer->ButtonCopy()->IsInteractable(); }, 5));
+    EXPECT_TRUE(pointer->_arrow->ActiveInHierarchy());
+    EXPECT_TRUE(pointer->_overlay->ActiveInHierarchy());
+    EXPECT_EQ(StoredProgress(), 0);
+    ASSERT_TRUE(app.Tap(pointer->ButtonCopy()->Owner()));
+    app.Seconds(0.5f);
+    EXPECT_FALSE(Director().TutorialInProgress());
+    EXPECT_EQ(StoredProgress(), 1);
+    EXPECT_NE(folder.Get("TutorialProgress.json").find("\"none\":1"), std::string::npos);
+    ASSERT_TRUE(app.Find("GenericTwoButtonPopup")) << "the page's own tutorial offer";
+    EXPECT_FALSE(app.Find("TutorialContentRoot")->ChildCount());
+    ASSERT_TRUE(app.Tap("Button2", app.Find("GenericTwoButtonPopup")));  // skip the game's tutorials
+    ASSERT_TRUE(app.WaitForState("MiniGameGameplayState"));
+  }
+  std::filesystem::remove(std::filesystem::path(folder.path()) / "TutorialProgress.json");
+  {
+    AppDriver app(folder.path(), AppDriver::ShippedOptions(service->Url()));
+    ASSERT_TRUE(app.WaitForState("EntryState"));
+    ASSERT_TRUE(app.Tap("PlayButton"));
+    ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+    app.Seconds(0.5f);
+    EXPECT_EQ(StoredProgress(), 1) << "the back end's copy";
+    EXPECT_FALSE(Director().TutorialInProgress()) << "the lesson is not given twice";
+    EXPECT_NE(folder.Get("TutorialProgress.json").find("\"none\":1"), std::string::npos);
+  }
+}
+
+// The later tutorials wait for their conditions, then run on the home screen: the level, high
+// score and statistics (a guest is offered an account; "later" keeps them home), the challenge
+// button, the prizes screen (which ends the lesson when left), and a completed challenge, which
+// takes over from any tutorial before it.
+TEST_F(FrontEndTutorials, TheLaterTutorialsOnTheirConditions) {
+  ASSERT_TRUE(service);
+  AppDriver app(folder.path(), AppDriver::ShippedOptions(service->Url()));
+  ASSERT_TRUE(FirstStart(app));
+  ASSERT_TRUE(app.Until([&] { return Running<FrontEndTutorialIntroHome>() != nullptr; }));
+  ASSERT_TRUE(app.SkipHomeTutorial());
+  EXPECT_EQ(StoredProgress(), 1);
+
+  ProgressionState& record = *PersistentDataStorage::LocalCache().Progression;
+  ASSERT_TRUE(HomeAgain(app));
+  EXPECT_FALSE(Director().TutorialInProgress()) << "no game counted yet";
+  record.TotalGamesCompleted = 1;
+  ASSERT_TRUE(HomeAgain(app));
+  ASSERT_TRUE(app.Until([&] { return OpenPopup(app) != nullptr; }));
+  auto* progression = Running<FrontEndTutorialProgression>();
+  ASSERT_TRUE(progression);
+  const char* stages[] = {"ftpe_tutorial_progression_1", "ftpe_tutorial_progression_2", "ftpe_tutorial_progression_3"};
+  engine::SceneObject* masks[] = {progression->_levelMask.Get(), progression->_highScoreMask.Get(),
+                                  progression->_statsMask.Get()};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(stages[i]);
+    ASSERT_TRUE(app.Until([&] { return PopupText(app) == LocalizationManager::TextOf(stages[i]); }, 5));
+    for (int m = 0; m < 3; ++m) EXPECT_EQ(masks[m]->ActiveInHierarchy(), m == i);
+    if (i == 0) {
+      app.Seconds(0.5f);
+      app.Shoot("app-tutorial-progression-en.png");
+    }
+    ASSERT_TRUE(TapPopupButton(app, "Button1"));
+  }
+  ASSERT_TRUE(app.Until([&] { return PopupText(app) == LocalizationManager::TextOf("ftpe_tutorial_progression_4_f2p"); }, 5));
+  EXPECT_TRUE(progression->_fullMask->ActiveInHierarchy());
+  ASSERT_TRUE(TapPopupButton(app, "Button2"));  // later
+  app.Seconds(1.5f);
+  EXPECT_EQ(app.State(), "MiniGameHomeState") << "no account screen";
+  EXPECT_EQ(StoredProgress(), 2);
+  ExpectUsable(app);
+
+  // The challenge button, once the current game has a current challenge.
+  record.ChallengeStatuses.clear();
+  ASSERT_TRUE(HomeAgain(app));
+  EXPECT_FALSE(Director().TutorialInProgress());
+  const auto challenges = ProgressionManager::Instance()->GetAllChallenges();
+  ASSERT_FALSE(challenges.empty());
+  std::string first;
+  for (const auto& c : challenges)
+    if (first.empty() && c->Challenge && c->Challenge->GameType == GameType::VizoRevov) first = c->Id;
+  ASSERT_FALSE(first.empty());
+  record.ChallengeStatuses = {{first, false}};
+  ASSERT_TRUE(HomeAgain(app));
+  ASSERT_TRUE(app.Until([&] { return OpenPopup(app) != nullptr; }));
+  auto* unlocked = Running<FrontEndTutorialChallengeUnlocked>();
+  ASSERT_TRUE(unlocked);
+  EXPECT_TRUE(unlocked->_levelMask->ActiveInHierarchy());
+  ASSERT_TRUE(TapPopupButton(app, "Button1"));  // the message covers the button: it only closes
+  app.Seconds(0.5f);
+  EXPECT_TRUE(Director().TutorialInProgress());
+  app.Shoot("app-tutorial-challenge-en.png");
+  ASSERT_TRUE(app.Tap("ChallengeButton", unlocked->Owner()));
+  app.Seconds(0.5f);
+  EXPECT_TRUE(app.Find("AchievementsPopup")) << "the page's challenge popup";
+  EXPECT_FALSE(Director().TutorialInProgress());
+  EXPECT_EQ(StoredProgress(), 3);
+  ASSERT_TRUE(app.Tap("CloseButton", app.Find("AchievementsPopup")));
+  app.Seconds(0.3f);
+
+  // The prizes screen: the header's button is the one thing to press; leaving ends the lesson.
+  ASSERT_TRUE(HomeAgain(app));
+  ASSERT_TRUE(app.Until([&] { return Running<FrontEndTutorialPrizing>() != nullptr && OpenPopup(app); }));
+  auto* prizing = Running<FrontEndTutorialPrizing>();
+  EXPECT_FALSE(app.Find("SkipTutorial")) << "this step offers no skip";
+  EXPECT_TRUE(prizing->_overlay->ActiveInHierarchy());
+  ASSERT_TRUE(app.Tap("PrizesButton"));
+  ASSERT_TRUE(app.WaitForState("PrizingState"));
+  ASSERT_TRUE(TapPopupButton(app, "Button1"));
+  EXPECT_TRUE(prizing->_popupClosed);
+  app.Seconds(1);
+  ASSERT_TRUE(app.Tap("ChallengeIcon"));
+  app.Seconds(0.3f);
+  EXPECT_EQ(prizing->_numChallengesTapped, 1);
+  ASSERT_TRUE(app.Tap("BackButton"));
+  ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+  EXPECT_EQ(StoredProgress(), 4);
+  EXPECT_FALSE(app.Find("PrizesButton")->GetComponent<engine::Canvas>()) << "the button is lowered again";
+  ExpectUsable(app);
+
+  // A completed challenge.
+  record.ChallengeStatuses = {{first, true}};
+  ASSERT_TRUE(HomeAgain(app));
+  ASSERT_TRUE(app.Until([&] { return Running<FrontEndTutorialChallengeCompleted>() != nullptr && OpenPopup(app); }));
+  EXPECT_EQ(PopupText(app), LocalizationManager::TextOf("ftpe_tutorial_challenge_completed_f2p"));
+  ASSERT_TRUE(app.Tap("PrizesButton"));
+  ASSERT_TRUE(app.WaitForState("PrizingState")) << "the button's own action";
+  EXPECT_FALSE(Director().TutorialInProgress());
+  EXPECT_EQ(StoredProgress(), 5);
+}
+
+// Each step that shows the skip control, skipped: the tutorial counts as done and nothing of it
+// stays in the player's way.
+struct SkipCase {
+  const char* name;
+  int32_t progress;              // the front end's stored progress before the home state
+  int64_t gamesCompleted;
+  bool challengeOpen, challengeDone;
+  int okPresses;                 // popup buttons pressed before the skip
+};
+
+struct FrontEndTutorialSkips : FrontEndTutorials, ::testing::WithParamInterface<SkipCase> {};
+
+TEST_P(FrontEndTutorialSkips, LeaveTheHomeScreenUsable) {
+  ASSERT_TRUE(service);
+  const SkipCase& c = GetParam();
+  AppDriver app(folder.path(), AppDriver::ShippedOptions(service->Url()));
+  ASSERT_TRUE(FirstStart(app));
+  if (c.progress > 0) {
+    ASSERT_TRUE(app.Until([&] { return Director().TutorialInProgress(); }));
+    ASSERT_TRUE(app.SkipHomeTutorial());
+    TutorialPlayerData::Provider()->TutorialProgressMap().Set(GameType::none, c.progress);
+    ProgressionState& record = *PersistentDataStorage::LocalCache().Progression;
+    record.TotalGamesCompleted = c.gamesCompleted;
+    for (const auto& challenge : ProgressionManager::Instance()->GetAllChallenges())
+      if (challenge->Challenge && challenge->Challenge->GameType == GameType::VizoRevov && (c.challengeOpen || c.challengeDone)) {
+        record.ChallengeStatuses = {{challenge->Id, c.challengeDone}};
+        break;
+      }
+    ASSERT_TRUE(HomeAgain(app));
+  }
+  ASSERT_TRUE(app.Until([&] { return Director().TutorialInProgress() && OpenPopup(app); }));
+  for (int i = 0; i < c.okPresses; ++i) {
+    ASSERT_TRUE(TapPopupButton(app, "Button1"));
+    app.Seconds(0.5f);
+  }
+  if (std::string(c.name) == "PointerAtTheTutorialButton") {
+    app.Drag(-0.4f * 1080);
+    ASSERT_TRUE(app.Until([&] { return Running<FrontEndTutorialPlayGame>() && Running<FrontEndTutorialPlayGame>()->ButtonCopy(); }, 10));
+    app.Seconds(1);
+  }
+  const int32_t before = StoredProgress();
+  const std::string state = app.State();
+  ASSERT_TRUE(app.SkipHomeTutorial()) << "the skip control shows";
+  app.Seconds(0.5f);
+  EXPECT_EQ(app.State(), state) << "a skip on the home screen stays there";
+  EXPECT_EQ(StoredProgress(), before + 1);
+  EXPECT_NE(folder.Get("TutorialProgress.json").find("\"none\":" + std::to_string(before + 1)), std::string::npos);
+  ExpectUsable(app);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, FrontEndTutorialSkips,
+    ::testing::Values(SkipCase{"SwipeLessonPopup", 0, 0, false, false, 0},
+                      SkipCase{"SwipeLessonWhileSwiping", 0, 0, false, false, 1},
+                      SkipCase{"PointerAtTheTutorialButton", 0, 0, false, false, 1},
+                      SkipCase{"ProgressionLevel", 1, 1, false, false, 0},
+                      SkipCase{"ProgressionAccountOffer", 1, 1, false, false, 3},
+                      SkipCase{"ChallengeUnlocked", 2, 1, true, false, 0},
+                      SkipCase{"ChallengeCompleted", 1, 1, false, true, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
