@@ -15,6 +15,7 @@
 #include "app/service/embedded_service.h"
 #include "engine/ui/canvas.h"
 #include "app_driver.h"
+#include "service_folder.h"
 #include "backend/webaccount/web_account_screen.h"
 #include "data/persistent_data_storage.h"
 #include "data/progression_manager.h"
@@ -81,17 +82,7 @@ TEST(AudioQATool, ShowsTheLatestThreeClipPlaysAndKeepsLinesWithoutOne) {
   EXPECT_EQ(tool->SoundNames()[0], "NQ_Larkmoor_Button_Play") << "an empty log changes no line";
 }
 
-struct DebugMenus : ::testing::Test {
-  TempFolder folder;
-  std::unique_ptr<EmbeddedService> service;
-  DebugMenus() {
-    engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
-    service = EmbeddedService::Start(BackendSettings::Load(), folder.path());
-  }
-  ~DebugMenus() override {
-    if (service) service->Stop();
-    engine::SetResourceRoot("");
-  }
+struct DebugMenus : ::testing::Test, testing_support::ServiceFolder {
   // Three presses on the screen's hidden area open its menu.
   static engine::SceneObject* OpenMenu(AppDriver& app) {
     engine::SceneObject* area = app.Find("DebugTapArea");

@@ -18,6 +18,7 @@
 #include "app/settings/settings_panel.h"
 #include "account_steps.h"
 #include "app_driver.h"
+#include "service_folder.h"
 #include "data/local_cache.h"
 #include "data/persistent_data_storage.h"
 #include "engine/audio/audio_toolkit.h"
@@ -36,17 +37,9 @@ using namespace testing_support;
 constexpr const char* kEmail = "ann.player@example.com";
 constexpr const char* kPassword = "correct horse 42";
 
-struct AccountsAndSettings : ::testing::Test {
-  TempFolder folder;
-  std::unique_ptr<EmbeddedService> service;
+struct AccountsAndSettings : ::testing::Test, testing_support::ServiceFolder {
   AccountsAndSettings() {
-    engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
-    service = EmbeddedService::Start(BackendSettings::Load(), folder.path());
     LocalCache::ApplyBuildVariant({BuildType::F2P, PrizingType::Generic});
-  }
-  ~AccountsAndSettings() override {
-    if (service) service->Stop();
-    engine::SetResourceRoot("");
   }
   static std::string Shot(const std::string& screen) { return "accounts-" + screen + ".png"; }
 

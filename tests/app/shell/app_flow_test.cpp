@@ -15,6 +15,7 @@
 #include "app/service/embedded_service.h"
 #include "app/states/app_states.h"
 #include "app_driver.h"
+#include "service_folder.h"
 #include "games/holdem/vuzoviziver/game_manager.h"
 #include "games/holdem/vuzoviziver/results.h"
 #include "games/holdem/vuzoviziver/screen/game_screen.h"
@@ -48,17 +49,7 @@ struct Locale {
   const char* item;  // the drop-down entry that chooses it; null: keep the default
 };
 
-struct AppFlow : ::testing::TestWithParam<Locale> {
-  TempFolder folder;
-  std::unique_ptr<EmbeddedService> service;
-  AppFlow() {
-    engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
-    service = EmbeddedService::Start(BackendSettings::Load(), folder.path());
-  }
-  ~AppFlow() override {
-    if (service) service->Stop();
-    engine::SetResourceRoot("");
-  }
+struct AppFlow : ::testing::TestWithParam<Locale>, testing_support::ServiceFolder {
   std::string Name(const std::string& screen) const {
     return "app-" + screen + "-" + GetParam().code + ".png";
   }

@@ -18,6 +18,7 @@
 #include "app/service/embedded_service.h"
 #include "app/tutorials/front_end_tutorials.h"
 #include "app_driver.h"
+#include "service_folder.h"
 #include "data/local_cache.h"
 #include "data/persistent_data_storage.h"
 #include "data/progression_manager.h"
@@ -94,17 +95,9 @@ void ExpectUsable(AppDriver& app) {
   return app.WaitForState("MiniGameHomeState");
 }
 
-struct FrontEndTutorials : ::testing::Test {
-  TempFolder folder;
-  std::unique_ptr<EmbeddedService> service;
+struct FrontEndTutorials : ::testing::Test, testing_support::ServiceFolder {
   FrontEndTutorials() {
-    engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
     LocalCache::BuildType = BuildType::F2P;
-    service = EmbeddedService::Start(BackendSettings::Load(), folder.path());
-  }
-  ~FrontEndTutorials() override {
-    if (service) service->Stop();
-    engine::SetResourceRoot("");
   }
   ::testing::AssertionResult FirstStart(AppDriver& app) {
     if (!app.WaitForState("EntryState")) return ::testing::AssertionFailure() << "no entry screen";

@@ -15,6 +15,7 @@
 #include "app/settings/settings_panel.h"
 #include "account_steps.h"
 #include "app_driver.h"
+#include "service_folder.h"
 #include "data/local_cache.h"
 #include "data/persistent_data_storage.h"
 #include "engine/audio/audio_toolkit.h"
@@ -54,17 +55,9 @@ TEST(SettingsDebugPanel, MonthsAndYearsAreCalendarDaysToTheSameTimeLater) {
     EXPECT_EQ(SettingsDebugPanel::DaysToSameTimeMonthsLater(c.now, c.months), c.days) << c.name;
 }
 
-struct SettingsPanelApp : ::testing::Test {
-  TempFolder folder;
-  std::unique_ptr<EmbeddedService> service;
+struct SettingsPanelApp : ::testing::Test, testing_support::ServiceFolder {
   SettingsPanelApp() {
-    engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
-    service = EmbeddedService::Start(BackendSettings::Load(), folder.path());
     LocalCache::ApplyBuildVariant({BuildType::F2P, PrizingType::Spain});
-  }
-  ~SettingsPanelApp() override {
-    if (service) service->Stop();
-    engine::SetResourceRoot("");
   }
 };
 

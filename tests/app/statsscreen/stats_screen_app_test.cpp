@@ -15,6 +15,7 @@
 #include "app/stats/play_history.h"
 #include "app/statsscreen/mini_game_stats_screen.h"
 #include "app_driver.h"
+#include "service_folder.h"
 #include "data/persistent_data_storage.h"
 #include "engine/scene/temp_folder.h"
 #include "engine/scene/templates.h"
@@ -30,17 +31,7 @@ struct Locale {
   const char* item;  // the language list's entry; null: the default
 };
 
-struct StatsScreenApp : ::testing::TestWithParam<Locale> {
-  TempFolder folder;
-  std::unique_ptr<EmbeddedService> service;
-  StatsScreenApp() {
-    engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
-    service = EmbeddedService::Start(BackendSettings::Load(), folder.path());
-  }
-  ~StatsScreenApp() override {
-    if (service) service->Stop();
-    engine::SetResourceRoot("");
-  }
+struct StatsScreenApp : ::testing::TestWithParam<Locale>, testing_support::ServiceFolder {
 };
 
 MiniGameStatsScreenController* Screen(AppDriver& app) {
