@@ -251,6 +251,8 @@ SceneObject* BuildResultsBoard(engine::World& world, SceneObject* parent, bool c
   rowsRect->SetOffsetMax({0, compact ? 0.0f : -206.0f});
   SequencedContainer* content =
       StatsTemplates::ListContainer(rows, compact ? kCompactRowSpacing : 10, 0.4f, false);
+  // Beside the period switch a short board sits level with it, not at the top of its place.
+  if (compact) rows->GetComponent<engine::VerticalLayoutGroup>()->SetChildAlignment(engine::TextAnchor::MiddleCenter);
   rows->SetActive(false);
   controller->_leaderboardContent = content;
   controller->_leaderboardItemPrefab = std::string(compact ? kResultsScreenRow : kResultsRow);
