@@ -28,6 +28,7 @@
 #include "poker/panels/bonus_round_intro_controller.h"
 #include "poker/panels/message_panel.h"
 #include "poker/poker_hand.h"
+#include "ui/header/info_popup_template.h"
 #include "ui/localization/localization_manager.h"
 #include "ui/palette/color_palette.h"
 #include "ui/sequence/sequenced_graphics.h"
@@ -781,6 +782,14 @@ void RegisterTemplates(engine::TemplateRegistry& registry) {
   registry.Register(kCardTile, BuildCardTile);
   registry.Register(kLineSegment, BuildLineSegment);
   registry.Register(kLineEnd, BuildLineEnd);
+  registry.Register(kInfoScreen, [](engine::World& world, SceneObject* parent) {
+    return InfoPopupTemplates::Build(world, parent,
+                                     {"VizoRevovInfoPopup",
+                                      {{"info_how_to_play", "vizorevov_info_rules"},
+                                       {"info_scoring", "vizorevov_info_scoring"},
+                                       {"vizorevov_info_bonus_title", "vizorevov_info_bonus"}},
+                                      2});
+  });
   RegisterResultsTemplates(registry);
   RegisterSettingsTemplates(registry);
 }
