@@ -43,46 +43,56 @@ struct Range {
   bool Holds(double v) const { return v >= lo && v <= hi; }
 };
 
-// What a use needs: how long, how loud (peak and loudest 50 ms), how bright, how quick to start.
+// What a use needs: how long, how loud (peak and loudest 50 ms), how bright, and when it first
+// comes within 6 dB of its peak (the moment its animation shows: a card landing, a chip).
 struct Use {
   const char* what;
   std::vector<const char*> ids;
-  Range seconds, peakDb, loudestDb, centroidHz;
-  double attackAtMost;
+  Range seconds, peakDb, loudestDb, centroidHz, attack;
 };
 
 const std::vector<Use>& Uses() {
   static const std::vector<Use> uses = {
-      {"cards dealt, dropped and shuffled: bright papery snaps",
-       {"NQ_Larkmoor_Cards_Drop_Long", "NQ_Larkmoor_Cards_Drop_Short", "NQ_Larkmoor_Cards_Shuffle",
-        "NQ_Larkmoor_AIOF_Hand_Deal", "NQ_Larkmoor_SH_Cards_Deal", "NQ_Larkmoor_SH_Flop", "NQ_Larkmoor_SH_Turn",
-        "NQ_Larkmoor_SH_River", "NQ_Larkmoor_AIOF_Flop", "NQ_Larkmoor_AIOF_Turn", "NQ_Larkmoor_AIOF_River"},
-       {0.15, 1.3}, {-8, -4}, {-26, -14}, {3000, 8000}, 0.1},
+      {"community cards: bright papery snaps, the first as the first card pops up (0.14 s)",
+       {"NQ_Larkmoor_SH_Flop", "NQ_Larkmoor_SH_Turn", "NQ_Larkmoor_SH_River", "NQ_Larkmoor_AIOF_Flop",
+        "NQ_Larkmoor_AIOF_Turn", "NQ_Larkmoor_AIOF_River"},
+       {0.2, 0.6}, {-8, -4}, {-26, -18}, {3000, 8000}, {0.11, 0.17}},
+      {"hole cards: two snaps while the hand turns up",
+       {"NQ_Larkmoor_AIOF_Hand_Deal", "NQ_Larkmoor_SH_Cards_Deal"},
+       {0.2, 0.5}, {-8, -4}, {-26, -18}, {3000, 8000}, {0.05, 0.18}},
+      {"the board's cards landing as the tiles end their half-second drop",
+       {"NQ_Larkmoor_Cards_Drop_Long", "NQ_Larkmoor_Cards_Drop_Short"},
+       {0.5, 1.2}, {-8, -4}, {-26, -14}, {3000, 8000}, {0.15, 0.45}},
+      {"a riffle shuffle", {"NQ_Larkmoor_Cards_Shuffle"}, {0.8, 1.4}, {-7, -4}, {-26, -16}, {3000, 8000}, {0, 0.1}},
       {"the tile picked while tracing, many times a hand: a faint tick",
-       {"NQ_Larkmoor_Cards_Select"}, {0.02, 0.08}, {-16, -11}, {-40, -25}, {1500, 6000}, 0.005},
-      {"chips pushed all in: bright clay clicks",
-       {"NQ_Larkmoor_AIOF_Allin"}, {0.3, 1.0}, {-6, -2}, {-24, -12}, {3000, 8000}, 0.1},
+       {"NQ_Larkmoor_Cards_Select"}, {0.02, 0.08}, {-16, -11}, {-40, -25}, {1500, 6000}, {0, 0.005}},
+      {"the all-in chip landing: bright clay clicks at once",
+       {"NQ_Larkmoor_AIOF_Allin"}, {0.3, 1.0}, {-6, -2}, {-24, -12}, {3000, 8000}, {0, 0.03}},
       {"button and menu clicks: short, quick, below the game",
        {"NQ_Larkmoor_Menu_Click", "NQ_Larkmoor_Menu_Soft", "NQ_Larkmoor_SH_Select_Hand", "NQ_Larkmoor_SH_Hand_Select"},
-       {0.03, 0.15}, {-15, -8}, {-30, -18}, {400, 3000}, 0.005},
+       {0.03, 0.15}, {-15, -8}, {-30, -18}, {400, 3000}, {0, 0.005}},
       {"the clock's last seconds: a tick over well before the next",
-       {"NQ_Larkmoor_Match_Countdown"}, {0.05, 0.15}, {-9, -5}, {-24, -15}, {1200, 4000}, 0.003},
+       {"NQ_Larkmoor_Match_Countdown"}, {0.05, 0.15}, {-9, -5}, {-24, -15}, {1200, 4000}, {0, 0.003}},
+      {"ten seconds left: an alert that stands out over the tick",
+       {"NQ_Larkmoor_Match_Countdown_10s"}, {0.3, 0.8}, {-8, -4}, {-19, -11}, {2000, 7000}, {0, 0.01}},
       {"the score counting, one tick a frame: tiny and quiet",
-       {"NQ_Larkmoor_Match_PointsCounter"}, {0.005, 0.03}, {-30, -18}, {-50, -30}, {2000, 8000}, 0.003},
+       {"NQ_Larkmoor_Match_PointsCounter"}, {0.005, 0.03}, {-30, -18}, {-50, -30}, {2000, 8000}, {0, 0.003}},
       {"hand feedback: tonal figures that stand out",
        {"NQ_Larkmoor_Match_Ok", "NQ_Larkmoor_Match_Nice", "NQ_Larkmoor_Match_Great", "NQ_Larkmoor_Match_Nuts",
         "NQ_Larkmoor_SH_Ok", "NQ_Larkmoor_SH_Nice", "NQ_Larkmoor_SH_Close", "NQ_Larkmoor_SH_Streak"},
-       {0.5, 1.6}, {-9, -2}, {-16, -9}, {400, 2500}, 0.2},
+       {0.5, 1.6}, {-9, -2}, {-16, -9}, {400, 2500}, {0, 0.2}},
+      {"the streak's blast: loud, at once",
+       {"NQ_Larkmoor_Match_YellowBlast"}, {0.5, 1.4}, {-6, -2}, {-16, -8}, {400, 3000}, {0, 0.01}},
       {"misses: short, low and dull",
        {"NQ_Larkmoor_Match_Invalid", "NQ_Larkmoor_SH_Wrong", "NQ_Larkmoor_AIOF_Lost", "nq_audio_gp_rejected_v1",
         "NQ_Larkmoor_SH_UnluckyOutcome"},
-       {0.3, 1.1}, {-10, -5}, {-19, -9}, {100, 800}, 0.05},
+       {0.3, 1.1}, {-10, -5}, {-19, -9}, {100, 800}, {0, 0.05}},
       {"time up: a loud, ringing alert",
-       {"NQ_Larkmoor_Match_TimesUp"}, {0.8, 1.6}, {-4, -2}, {-14, -8}, {800, 4000}, 0.01},
+       {"NQ_Larkmoor_Match_TimesUp"}, {0.8, 1.6}, {-4, -2}, {-14, -8}, {800, 4000}, {0, 0.01}},
       {"celebrations after a game: long and bright",
        {"NQ_Larkmoor_AfterMatch_NewHighScore", "NQ_Larkmoor_LevelUp", "NQ_Larkmoor_ChallengeCompleted",
         "NQ_Larkmoor_Prize"},
-       {1.2, 2.5}, {-5, -2}, {-17, -9}, {500, 7000}, 0.4},
+       {1.2, 2.5}, {-5, -2}, {-17, -9}, {500, 7000}, {0, 0.4}},
   };
   return uses;
 }
@@ -130,7 +140,7 @@ TEST(SoundDesigns, EachClipHasTheLengthLevelAndColourItsUseNeeds) {
       EXPECT_TRUE(use.peakDb.Holds(f.peakDb)) << id << " peaks at " << f.peakDb << " dBFS";
       EXPECT_TRUE(use.loudestDb.Holds(f.loudestDb)) << id << " is at " << f.loudestDb << " dBFS at its loudest";
       EXPECT_TRUE(use.centroidHz.Holds(f.centroidHz)) << id << " centres on " << f.centroidHz << " Hz";
-      EXPECT_LE(f.attackSeconds, use.attackAtMost) << id;
+      EXPECT_TRUE(use.attack.Holds(f.attackSeconds)) << id << " comes in at " << f.attackSeconds << " s";
     }
   }
   // Every other effect: a sound that starts and ends in silence, audible, never clipped.

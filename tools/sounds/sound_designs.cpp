@@ -119,18 +119,21 @@ engine::SoundClip CardsSelect() {  // a tile picked while tracing: a light paper
   return Clip(b, -13);
 }
 
-engine::SoundClip CardsDropLong() {  // the 25 cards of the board falling into place
+// The board's cards fall for half a second and land together: a light rush of air, then the
+// cards settle with their snaps and a soft thump, as the tiles finish their drop.
+engine::SoundClip CardsDropLong() {  // the 25 cards of the board
   Rng rng(102);
-  Buffer b = CardTrain(rng, 1.05, 25, 0.02, 0.78, 0);
-  b.Mix(Felt(rng, 1.05, 0.05, 0.5), 0);
-  b.Mix(Felt(rng, 1.05, 0.75, 0.35), 0);
+  Buffer b = CardTrain(rng, 1.0, 25, 0.22, 0.62, 0);
+  b.Mix(Whoosh(rng, R, 0.32, 500, 1800, 0.7), 0, 0.25);
+  b.Mix(Felt(rng, 1.0, 0.42, 0.55), 0);
   return Clip(b, -5);
 }
 
-engine::SoundClip CardsDropShort() {  // five new cards dropping in after a hand
+engine::SoundClip CardsDropShort() {  // five new cards dropping into the gaps
   Rng rng(103);
-  Buffer b = CardTrain(rng, 0.4, 5, 0.01, 0.2, 0);
-  b.Mix(Felt(rng, 0.4, 0.02, 0.35), 0);
+  Buffer b = CardTrain(rng, 0.7, 5, 0.3, 0.46, 0);
+  b.Mix(Whoosh(rng, R, 0.3, 600, 1800, 0.7), 0, 0.2);
+  b.Mix(Felt(rng, 0.7, 0.38, 0.35), 0);
   return Clip(b, -7);
 }
 
@@ -161,21 +164,25 @@ engine::SoundClip CardsBurn() {  // five cards swept into a quick flame
   return Clip(b, -6);
 }
 
-engine::SoundClip CardDeal(uint64_t seed, int cards, double gap, double peak) {
+// Cards dealt one after another: each slides off the deck and snaps down; the snaps fall on the
+// community cards' pops (the first card is fully up 0.14 s into a street, each next 0.12 s later).
+engine::SoundClip CardDeal(uint64_t seed, int cards, double first, double gap, double peak) {
   Rng rng(seed);
-  Buffer b(R, 0.12 + gap * cards + 0.1);
-  for (int i = 0; i < cards; ++i) b.Mix(CardFlick(rng, R, 0.05, rng.Range(0.5, 0.9)), gap * i, rng.Range(0.85, 1.0));
+  constexpr double kSlide = 0.05;
+  Buffer b(R, first + gap * (cards - 1) + kSlide + 0.14);
+  for (int i = 0; i < cards; ++i)
+    b.Mix(CardFlick(rng, R, kSlide, rng.Range(0.5, 0.9)), first + gap * i, rng.Range(0.85, 1.0));
   return Clip(b, peak);
 }
 
-engine::SoundClip HoldemHandDeal() { return CardDeal(110, 2, 0.09, -6); }
-engine::SoundClip ZudorovodCardsDeal() { return CardDeal(111, 2, 0.08, -6); }
-engine::SoundClip ZudorovodFlop() { return CardDeal(112, 3, 0.075, -6); }
-engine::SoundClip ZudorovodTurn() { return CardDeal(113, 1, 0, -7); }
-engine::SoundClip ZudorovodRiver() { return CardDeal(114, 1, 0, -6.5); }
-engine::SoundClip VuzFlop() { return CardDeal(115, 3, 0.07, -6); }
-engine::SoundClip VuzTurn() { return CardDeal(116, 1, 0, -7); }
-engine::SoundClip VuzRiver() { return CardDeal(117, 1, 0, -6.5); }
+engine::SoundClip HoldemHandDeal() { return CardDeal(110, 2, 0.1, 0.07, -6); }
+engine::SoundClip ZudorovodCardsDeal() { return CardDeal(111, 2, 0.03, 0.08, -6); }
+engine::SoundClip ZudorovodFlop() { return CardDeal(112, 3, 0.09, 0.12, -6); }
+engine::SoundClip ZudorovodTurn() { return CardDeal(113, 1, 0.09, 0, -7); }
+engine::SoundClip ZudorovodRiver() { return CardDeal(114, 1, 0.09, 0, -6.5); }
+engine::SoundClip VuzFlop() { return CardDeal(115, 3, 0.09, 0.12, -6); }
+engine::SoundClip VuzTurn() { return CardDeal(116, 1, 0.09, 0, -7); }
+engine::SoundClip VuzRiver() { return CardDeal(117, 1, 0.09, 0, -6.5); }
 
 engine::SoundClip VuzFold() {  // two cards pushed away face down
   Rng rng(118);
@@ -195,13 +202,13 @@ engine::SoundClip SelectHand(uint64_t seed, double pitch) {  // a hand picked: a
 
 // --- chips
 
-engine::SoundClip VuzAllIn() {  // a stack of chips shoved forward, clattering to rest
+engine::SoundClip VuzAllIn() {  // the all-in chip lands: a stack of chips hits the felt and settles
   Rng rng(120);
-  Buffer b(R, 0.75);
-  b.Mix(Whoosh(rng, R, 0.3, 500, 1400, 0.7), 0, 0.35);  // the stack sliding on the felt
-  b.Mix(Chips(rng, 0.75, 10, 0.04, 0.3, 1.0), 0);
-  b.Mix(Chips(rng, 0.75, 8, 0.3, 0.42, 0.92), 0, 1.2);  // landing
-  b.Mix(Chips(rng, 0.75, 4, 0.45, 0.6, 1.05), 0, 0.5);  // settling
+  Buffer b(R, 0.6);
+  b.Mix(NoiseBurst(rng, R, 0.002, 0.03, 120, 900, 0.2), 0, 0.5);  // the stack meeting the cloth
+  b.Mix(Chips(rng, 0.6, 9, 0.0, 0.06, 0.95), 0, 1.2);
+  b.Mix(Chips(rng, 0.6, 6, 0.07, 0.2, 1.0), 0, 0.7);
+  b.Mix(Chips(rng, 0.6, 4, 0.22, 0.36, 1.05), 0, 0.4);  // the last chips rocking to rest
   return Clip(b, -4);
 }
 
@@ -436,12 +443,9 @@ engine::SoundClip MatchCountdown() {  // the clock's last seconds: a woodblock t
   return Clip(b, -7);
 }
 
-engine::SoundClip MatchCountdown10s() {  // ten seconds left: a double tick and a rising alert
-  Rng rng(155);
-  Buffer b(R, 0.55);
-  for (double at : {0.0, 0.12})
-    b.Mix(Struck(R, {{1850, 1, 0.018}, {2950, 0.45, 0.01}}, 0.1), at, 0.8);
-  b.Mix(Figure(0.55, {{0.24, 81, 0.6}, {0.24, 88, 0.35}}, [](double m) { return Bell(m, 0.3, 0.1); }, 0), 0);
+engine::SoundClip MatchCountdown10s() {  // ten seconds left: a bright rising alert over the tick
+  Buffer b = Figure(0.6, {{0.0, 81, 0.7}, {0.0, 88, 0.3}, {0.14, 86, 0.8}, {0.14, 93, 0.3}},
+                    [](double m) { return Bell(m, 0.4, 0.12); }, 0.1);
   return Clip(b, -6);
 }
 
