@@ -193,3 +193,23 @@ TEST(SynthClips, PlaysAClipResampledToTheOutputRateAndLoopsMusic) {
   for (size_t i = 8; i < out.size(); ++i) EXPECT_NEAR(out[i], expected[i - 8], 0.02) << "again " << i;
   EXPECT_EQ(synth.VoiceCount(), 1u);
 }
+
+TEST(ToolkitClips, TheSwitchesRuleClipsAsTheyRuleTones) {
+  auto fake = std::make_shared<FakeAudioJournal>();
+  AudioToolkit audio{std::make_unique<FakeAudioBackend>(fake)};
+  audio.SetClipSource([](std::string_view) { return Ramp(1000, 500); });
+  audio.SetMuted(true);
+  audio.Play("NQ_Larkmoor_Go");
+  EXPECT_TRUE(fake->starts.empty()) << "effects are off";
+  audio.SetCategoryVolume(AudioToolkit::kMusicCategory, 0);
+  audio.PlayMusic("ambient_jazz");
+  ASSERT_EQ(fake->starts.size(), 1u);
+  EXPECT_NE(fake->starts[0].clip, nullptr);
+  EXPECT_EQ(fake->starts[0].gain, 0) << "music is off";
+  audio.SetMuted(false);
+  audio.SetCategoryVolume(AudioToolkit::kMusicCategory, 1);
+  EXPECT_EQ(fake->gains.at(fake->starts[0].voice), 1);
+  audio.Play("NQ_Larkmoor_Go", 0.5f);
+  ASSERT_EQ(fake->starts.size(), 2u);
+  EXPECT_EQ(fake->starts[1].gain, 0.5f);
+}
