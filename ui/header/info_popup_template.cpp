@@ -97,15 +97,23 @@ void Tutorials(engine::World& world, SceneObject* card, InfoPopupController* pop
 
 }  // namespace
 
+bool InfoSectionsFit::TextsChanged() {
+  bool changed = _fittedFor.size() != _texts.size();
+  _fittedFor.resize(_texts.size());
+  for (size_t i = 0; i < _texts.size(); ++i) {
+    const engine::Label* label = _texts[i].Get();
+    const std::string& text = label ? label->Text() : _fittedFor[i];
+    if (text == _fittedFor[i]) continue;
+    _fittedFor[i] = text;
+    changed = true;
+  }
+  return changed;
+}
+
 void InfoSectionsFit::OnLateFrame() {
   engine::RectTransform* viewport = _viewport.Get();
   engine::RectTransform* list = Owner()->GetComponent<engine::RectTransform>();
-  if (!viewport || !list) return;
-  std::string texts;
-  for (const auto& text : _texts)
-    if (engine::Label* label = text.Get()) texts += label->Text() + '\n';
-  if (texts == _fittedFor) return;
-  _fittedFor = texts;
+  if (!viewport || !list || !TextsChanged()) return;
   engine::RectTransform* box = _box.Get();
   if (box) box->SetOffsetMin({box->OffsetMin().x, kMargin});
   for (float size = kTextSize; size >= kSmallestText; --size) {

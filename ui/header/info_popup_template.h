@@ -40,7 +40,8 @@ class InfoSectionsFit : public engine::Component {
   void OnLateFrame() override;
 
  private:
-  std::string _fittedFor;
+  bool TextsChanged();  // against the texts of the last fit, which it then keeps
+  std::vector<std::string> _fittedFor;
 };
 
 inline constexpr float kTop = 400;

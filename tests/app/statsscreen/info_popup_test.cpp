@@ -205,7 +205,7 @@ TEST_F(InfoPopupFixture, EachGamesPopupShowsItsRulesAndScoringInEveryLanguage) {
   }
 }
 
-TEST_F(InfoPopupFixture, TheBackdropClosesThePopupTheButtonReopensItAndATutorialButtonReplays) {
+TEST_F(InfoPopupFixture, TheBackdropAndTheButtonCloseThePopupTheButtonReopensItATutorialButtonReplays) {
   Open(GameType::ZudorovodIviz);
   engine::SceneObject* button = screen->_titleInfoButton->Owner();
   Tap(button);
@@ -221,10 +221,16 @@ TEST_F(InfoPopupFixture, TheBackdropClosesThePopupTheButtonReopensItAndATutorial
   Wait(kDelta);
   EXPECT_FALSE(popup->ActiveSelf());
 
-  // The same popup comes back; its last tutorial button closes it and asks for that replay.
+  // The info button brings the same popup back, and a tap on it (on the title's copy) closes it.
   Tap(button);
   EXPECT_EQ(PopupObject(), popup);
   EXPECT_TRUE(popup->ActiveSelf());
+  Tap(button);
+  EXPECT_FALSE(popup->ActiveSelf());
+
+  // Its last tutorial button closes it and asks for that replay.
+  Tap(button);
+  ASSERT_TRUE(popup->ActiveSelf());
   Tap(Child(popup, {"Safe", "InfoBox", "Card", "Tutorials", "Tutorial2"}));
   EXPECT_FALSE(popup->ActiveSelf());
   ASSERT_EQ(recorder.replays.size(), 1u);
