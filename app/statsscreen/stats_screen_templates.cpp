@@ -13,7 +13,9 @@
 #include "engine/scene/templates.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/ui_builder.h"
+#include "ui/header/info_screens.h"
 #include "ui/look/app_look.h"
+#include "ui/richtext/rich_text_fitters.h"
 #include "ui/screen/screen_fitting.h"
 
 namespace {
@@ -37,33 +39,45 @@ constexpr float kSideMargin = 24;
 constexpr const char* kTabKeys[] = {"stats_tab_history", "stats_tab_stats", "stats_tab_leaderboards"};
 
 // The title block: the game's name over a line in its colour, the level ring on the left and
-// the info button on the right.
-void Title(engine::World& world, SceneObject* safe, MiniGameStatsScreenController* screen) {
-  SceneObject* title = engine::CreateUIObject(world, "Title", safe);
+// the info button just after the name.
+SceneObject* BuildTitle(engine::World& world, SceneObject* parent) {
+  SceneObject* title = engine::CreateUIObject(world, "Title", parent);
   engine::PlaceRect(engine::UiRect(title), kTop, kTop, {0, -kTitleTop}, {1000, 170}, kTop);
-  screen->_titleRoot = title;
+  title->AddComponent<TemplateInstance>()->_templatePath = kStatsTitleTemplate;
   engine::Label* name = AppLook::Text(title, "Name", "", 72, Theme(Role::PageHeading), true);
-  engine::PlaceRect(name->GetRectTransform(), {0, 0}, {1, 1}, {0, 12}, {-400, -40});
+  engine::PlaceRect(name->GetRectTransform(), {0, 0}, {1, 1}, {0, 12}, {-440, -40});
   AppLook::FitText(name, 40);
-  screen->_titleText = name;
   engine::Image* underline = AppLook::Panel(title, "Underline", engine::Color::White(), "panel_4");
   At(underline->GetRectTransform(), {0.5f, 0}, {0, 22}, {200, 8});
-  screen->_colorGraphics.emplace_back(underline);
 
   SceneObject* level = engine::CreateUIObject(world, "Level", title);
   At(engine::UiRect(level), {0, 0.5f}, {90, 0}, {150, 150});
   level->SetLocalScale({0.7f, 0.7f, 1});  // the home page's ring, smaller
-  screen->_progressContainer = level->AddComponent<SequencedContainer>();
+  level->AddComponent<SequencedContainer>();
 
   engine::ButtonParts info =
-      AppLook::RoundButton(title, "InfoButton", AppLook::IconKind::Stats, {1, 0.5f}, {-90, 0}, 120, 60);
+      AppLook::RoundButton(name->Owner(), "InfoButton", AppLook::IconKind::Stats, {0.5f, 0.5f}, {0, 0}, 100, 50);
   // An "i" in place of the round button's icon.
   if (engine::SceneObject* icon = info.object->FindChild("IconArea")) icon->SetActive(false);
-  engine::Label* mark = AppLook::Text(info.object, "Mark", "i", 64, Theme(Role::BodyHighlight), true);
+  engine::Label* mark = AppLook::Text(info.object, "Mark", "i", 56, Theme(Role::BodyHighlight), true);
   mark->SetAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
   mark->GetRectTransform()->Stretch();
-  OnClick(info.button, screen, &MiniGameStatsScreenController::OnInfoButton);
-  screen->_titleInfoButton = engine::UiRect(info.object);
+  auto* follow = info.object->AddComponent<RichTextInlinePositioner>();
+  follow->_target = name;
+  follow->_offset = {74, 14};
+  return title;
+}
+
+void Title(engine::World& world, SceneObject* safe, MiniGameStatsScreenController* screen) {
+  SceneObject* title = engine::TemplateRegistry::Of(world).Instantiate(kStatsTitleTemplate, safe);
+  screen->_titleRoot = title;
+  auto* name = title->FindChild("Name")->GetComponent<engine::Label>();
+  screen->_titleText = name;
+  screen->_colorGraphics.emplace_back(title->FindChild("Underline")->GetComponent<engine::Image>());
+  screen->_progressContainer = title->FindChild("Level")->GetComponent<SequencedContainer>();
+  SceneObject* info = name->Owner()->FindChild("InfoButton");
+  OnClick(info->GetComponent<engine::Button>(), screen, &MiniGameStatsScreenController::OnInfoButton);
+  screen->_titleInfoButton = engine::UiRect(info);
 }
 
 // The three tab buttons in a row; the one shown takes the game's colour.
@@ -172,6 +186,7 @@ void BuildStatsScreen(engine::World& world, SceneObject* root) {
 }  // namespace
 
 void RegisterStatsScreenTemplates(engine::World& world) {
+  engine::TemplateRegistry::Of(world).Register(kStatsTitleTemplate, BuildTitle);
   StatsTemplates::RegisterGraphTemplates(world);
   StatsTemplates::RegisterHistoryTemplates(world);
   StatsTemplates::RegisterPlayerStatsTemplates(world);

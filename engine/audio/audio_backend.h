@@ -2,8 +2,8 @@
 // What the audio toolkit asks of a sound output. The toolkit does all the bookkeeping (library,
 // delays, categories, mute, mixer) and hands a backend only voices with their final gain.
 //
-// - `StartVoice`: play this sound from `startTime` seconds in, at `gain` (linear), looping or
-//   not, fading in over `fadeIn` seconds.
+// - `StartVoice`: play this sound (its clip, or the placeholder tone when it has none) from
+//   `startTime` seconds in, at `gain` (linear), looping or not, fading in over `fadeIn` seconds.
 // - `SetVoiceGain`: a new gain for a playing voice (a volume, mute or mixer change).
 // - `StopVoice`: fade the voice out over `fade` seconds (0: at once) and drop it.
 // - A voice that is not looping ends by itself at the end of its sound.
@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/audio/placeholder_sound.h"
+#include "engine/audio/sound_clip.h"
 
 namespace engine {
 
@@ -22,6 +23,7 @@ struct VoiceStart {
   std::string sound;  // the id played
   SoundKind kind = SoundKind::Effect;
   PlaceholderSound tone;
+  std::shared_ptr<const SoundClip> clip;  // null: the tone plays
   float gain = 1;
   float startTime = 0;
   bool loop = false;

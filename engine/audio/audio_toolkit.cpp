@@ -82,6 +82,29 @@ const SoundEntry* AudioToolkit::Find(std::string_view id) const {
   return it == library_.end() ? nullptr : &it->second;
 }
 
+// --- clips
+
+void AudioToolkit::SetClipSource(ClipSource source) {
+  clipSource_ = std::move(source);
+  clips_.clear();
+}
+
+std::shared_ptr<const SoundClip> AudioToolkit::Clip(std::string_view id) {
+  if (!clipSource_ || id.empty()) return nullptr;
+  auto it = clips_.find(id);
+  if (it == clips_.end()) {
+    std::shared_ptr<const SoundClip> clip = clipSource_(id);
+    if (clip && clip->samples.empty()) clip = nullptr;
+    it = clips_.emplace(std::string(id), std::move(clip)).first;
+  }
+  return it->second;
+}
+
+double AudioToolkit::SoundLength(std::string_view id, SoundKind kind) {
+  if (std::shared_ptr<const SoundClip> clip = Clip(id)) return clip->Length();
+  return MakePlaceholderSound(id, kind).length;
+}
+
 SoundEntry AudioToolkit::Resolve(std::string_view id, SoundKind kind, bool& registered) const {
   SoundEntry e;
   if (const SoundEntry* found = Find(id)) {
@@ -148,6 +171,8 @@ AudioToolkit::Voice AudioToolkit::MakeVoice(const SoundEntry& e, SoundKind kind,
   v.volume = volume * e.volume;
   v.startTime = startTime;
   v.tone = MakePlaceholderSound(e.id, kind);
+  v.clip = Clip(e.id);
+  v.length = v.clip ? v.clip->Length() : v.tone.length;
   return v;
 }
 
@@ -164,9 +189,9 @@ void AudioToolkit::Play(std::string_view id, float volume, float delay, float st
 
   Voice v = MakeVoice(e, SoundKind::Effect, volume, startTime);
   v.loop = e.loop;
-  if (!v.loop && startTime >= v.tone.length) return;  // starts past its end: nothing to hear
+  if (!v.loop && startTime >= v.length) return;  // starts past its end: nothing to hear
   v.due = clock_ + delay;
-  v.ends = v.due + (v.tone.length - startTime);
+  v.ends = v.due + (v.length - startTime);
   voices_.push_back(std::move(v));
   if (delay <= 0) StartVoice(voices_.back());
 }
@@ -233,7 +258,7 @@ float AudioToolkit::MusicTime() const {
   if (!v) return 0;
   if (!v->started) return v->startTime;
   double t = v->startTime + (clock_ - v->due);
-  if (v->tone.length > 0) t = std::fmod(t, static_cast<double>(v->tone.length));
+  if (v->length > 0) t = std::fmod(t, v->length);
   return static_cast<float>(t);
 }
 
@@ -278,6 +303,7 @@ void AudioToolkit::StartVoice(Voice& v) {
   s.sound = v.sound;
   s.kind = v.kind;
   s.tone = v.tone;
+  s.clip = v.clip;
   s.gain = v.gain;
   s.startTime = v.startTime;
   s.loop = v.loop;

@@ -4,7 +4,11 @@
 //
 // Library: `Register` gives an id its kind, category, mixer group, volume and looping. An id
 // that was never registered still plays, as an effect in the category "SFX" on the "Master"
-// group (or as music in "MusicList" on "Music"), with its placeholder sound.
+// group (or as music in "MusicList" on "Music").
+//
+// Clips: the clip source (`SetClipSource`) gives the recorded sound of an id, asked once per id
+// (a miss is remembered too); an id without a clip plays its placeholder sound. A sound lasts
+// as long as its clip (or tone): one-shots end there, music loops over it.
 //
 // Requests:
 // - `Play(id, volume, delay, startTime)`: an effect, `delay` seconds from now, starting
@@ -32,6 +36,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,6 +46,7 @@
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/audio/placeholder_sound.h"
+#include "engine/audio/sound_clip.h"
 
 namespace engine {
 
@@ -96,6 +102,15 @@ class AudioToolkit {
   void Register(SoundEntry entry);
   const SoundEntry* Find(std::string_view id) const;
 
+  // --- clips
+  using ClipSource = std::function<std::shared_ptr<const SoundClip>(std::string_view id)>;
+  // Replaces the source and forgets every clip asked for so far; null: placeholders only.
+  void SetClipSource(ClipSource source);
+  // The id's clip from the source (asked once), or null.
+  std::shared_ptr<const SoundClip> Clip(std::string_view id);
+  // Seconds one pass of the id's sound lasts: its clip's length, else its placeholder's.
+  double SoundLength(std::string_view id, SoundKind kind);
+
   // --- requests
   void Play(std::string_view id);
   void Play(std::string_view id, float volume, float delay = 0, float startTime = 0);
@@ -146,6 +161,8 @@ class AudioToolkit {
     float startTime = 0;
     bool loop = false;
     PlaceholderSound tone;
+    std::shared_ptr<const SoundClip> clip;
+    double length = 0;  // seconds of one pass
     double due = 0;   // clock at which it starts
     double ends = 0;  // clock at which a one-shot ends
     bool started = false;
@@ -174,6 +191,8 @@ class AudioToolkit {
   std::unique_ptr<AudioBackend> backend_;
   AudioMixer mixer_;
   std::map<std::string, SoundEntry, std::less<>> library_;
+  ClipSource clipSource_;
+  std::map<std::string, std::shared_ptr<const SoundClip>, std::less<>> clips_;
   std::map<std::string, float, std::less<>> categories_;
   std::vector<Voice> voices_;
   Music music_;

@@ -16,6 +16,8 @@ void Synth::Start(const VoiceStart& v) {
   Voice voice{};
   voice.id = v.voice;
   voice.tone = v.tone;
+  voice.clip = v.clip;
+  voice.length = v.clip ? v.clip->Length() : v.tone.length;
   voice.time = std::max(0.0f, v.startTime);
   voice.gain = v.fadeIn > 0 ? 0.0f : v.gain;
   voice.target = v.gain;
@@ -58,7 +60,7 @@ void Synth::Render(float* out, int frames, int channels) {
   for (auto& v : voices_) {
     for (int i = 0; i < frames; ++i) {
       if (v.stopping && v.fadeLeft <= 0) break;
-      if (!v.loop && v.tone.kind == SoundKind::Effect && v.time >= v.tone.length) break;
+      if (!v.loop && v.tone.kind == SoundKind::Effect && v.time >= v.length) break;
       float diff = v.target - v.gain;
       v.gain += std::clamp(diff, -ramp, ramp);
       float env = 1;
@@ -74,14 +76,16 @@ void Synth::Render(float* out, int frames, int channels) {
         --v.fadeLeft;
       }
       double t = v.time;
-      if (v.loop && v.tone.length > 0) t = std::fmod(t, static_cast<double>(v.tone.length));
-      mix[static_cast<size_t>(i)] += v.gain * env * PlaceholderSample(v.tone, t);
+      if (v.loop && v.length > 0) t = std::fmod(t, v.length);
+      const float sample = v.clip ? v.clip->Sample(t, v.loop || v.tone.kind == SoundKind::Music)
+                                  : PlaceholderSample(v.tone, t);
+      mix[static_cast<size_t>(i)] += v.gain * env * sample;
       v.time += dt;
     }
   }
   std::erase_if(voices_, [](const Voice& v) {
     return (v.stopping && v.fadeLeft <= 0) ||
-           (!v.loop && v.tone.kind == SoundKind::Effect && v.time >= v.tone.length);
+           (!v.loop && v.tone.kind == SoundKind::Effect && v.time >= v.length);
   });
   for (int i = 0; i < frames; ++i) {
     float s = std::clamp(mix[static_cast<size_t>(i)], -1.0f, 1.0f);

@@ -1,9 +1,10 @@
 #pragma once
-// Software mixer of placeholder voices: renders the voices an `AudioBackend` is given into
-// interleaved float samples. No locking: the caller serialises access (the SDL backend holds
+// Software mixer of the voices an `AudioBackend` is given (each plays its clip, resampled to the
+// output rate, or its placeholder tone): renders them into interleaved float samples. No locking: the caller serialises access (the SDL backend holds
 // the device lock around every call).
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/audio/audio_backend.h"
@@ -30,7 +31,9 @@ class Synth {
   struct Voice {
     uint32_t id;
     PlaceholderSound tone;
-    double time;  // seconds into the sound
+    std::shared_ptr<const SoundClip> clip;
+    double length;  // seconds of one pass
+    double time;    // seconds into the sound
     float gain;   // current, ramps towards target
     float target;
     bool loop;

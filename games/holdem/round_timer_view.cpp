@@ -7,6 +7,7 @@
 #include "engine/scene/templates.h"
 #include "engine/ui/ui_builder.h"
 #include "games/holdem/zudorovod_iviz_timer.h"
+#include "ui/audio/sound_triggers.h"
 #include "ui/palette/color_palette.h"
 
 namespace {
@@ -32,6 +33,29 @@ std::shared_ptr<const engine::AnimatorController> TimerController() {
     c->AddState("Leaving", Scale("TimerOut", {{0, 1}, {0.18f, 0}}));
     c->AddAnyStateTransition("Shown", {AnimatorCondition::Trigger("Enter")}).ToSelf(false);
     c->AddAnyStateTransition("Leaving", {AnimatorCondition::Trigger("Exit")}).ToSelf(false);
+    return c;
+  }();
+  return controller;
+}
+
+// The number of the last seconds: a quick swell with the clock's tick.
+std::shared_ptr<const engine::AnimatorController> TickController() {
+  static const std::shared_ptr<const engine::AnimatorController> controller = [] {
+    auto c = std::make_shared<engine::AnimatorController>("RoundTimerTick");
+    c->AddTrigger("Tick");
+    auto pulse = [](const char* name, std::vector<std::pair<float, float>> points) {
+      auto clip = std::make_shared<AnimationClip>(name, points.back().first);
+      for (const char* axis : {"localScale.x", "localScale.y"})
+        clip->AddCurve("", axis, AnimationCurve::Polyline(points));
+      return clip;
+    };
+    auto tick = pulse("TimerTick", {{0, 1}, {0.1f, 1.3f}, {0.3f, 1}});
+    AddSoundEvent(*tick, 0, AudioSFXNames::NQ_Larkmoor_Match_Countdown);
+    c->AddState("Idle", pulse("TimerIdle", {{0, 1}, {0.01f, 1}}));
+    c->AddState("Tick", tick);
+    c->SetDefaultState("Idle");
+    c->AddAnyStateTransition("Tick", {AnimatorCondition::Trigger("Tick")});
+    c->AddTransition("Tick", "Idle").WithExitTime(1);
     return c;
   }();
   return controller;
@@ -70,6 +94,8 @@ ZudorovodIvizTimer* BuildRoundTimerView(engine::World& world, engine::SceneObjec
   timer->_fillImage = fill;
   timer->_timeText = seconds;
   timer->_animator = root->AddComponent<engine::Animator>(TimerController());
+  timer->_tickAnimator = seconds->Owner()->AddComponent<engine::Animator>(TickController());
+  seconds->Owner()->AddComponent<PlayAnimationSound>();
   timer->_gradient.keys = {{0, ColorPaletteManager::ThemeColor(K::ProgressPositive)},
                            {0.6f, ColorPaletteManager::ThemeColor(K::Points)},
                            {1, ColorPaletteManager::ThemeColor(K::ProgressNegative)}};

@@ -1,6 +1,8 @@
 #pragma once
 // The round clock's widget: a ring that drains clockwise from the top and turns from green to
 // red, the seconds in the middle, and the animator that pops it in on "Enter" and out on "Exit".
+// The seconds carry the timer's tick animator: on "Tick" they swell and the animation plays the
+// clock's tick, "NQ_Larkmoor_Match_Countdown" (a PlayAnimationSound on the seconds' object).
 
 #include "engine/core/world.h"
 

@@ -33,6 +33,7 @@ void ZudorovodIvizTimer::StartTiming(bool resetTimer, std::function<void()> onEx
   }
   _everStarted = true;
   ++_timing;
+  _shownSeconds = -1;
   ShowTimer();
   _onExpired = std::move(onExpired);
   UpdateVisuals();
@@ -100,7 +101,12 @@ void ZudorovodIvizTimer::UpdateVisuals() {
   }
   // Whole seconds, rounded up.
   const float whole = std::floor(_timeRemaining);
-  SetText(std::to_string(static_cast<int>(whole) + (_timeRemaining > whole ? 1 : 0)));
+  const int seconds = static_cast<int>(whole) + (_timeRemaining > whole ? 1 : 0);
+  SetText(std::to_string(seconds));
+  if (seconds == _shownSeconds) return;
+  _shownSeconds = seconds;
+  if (_running && seconds >= 1 && seconds <= kTickSeconds)
+    if (engine::Animator* animator = _tickAnimator.Get()) animator->SetTrigger("Tick");
 }
 
 void ZudorovodIvizTimer::Expire() {

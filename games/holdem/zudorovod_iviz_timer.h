@@ -15,6 +15,10 @@
 // negative) to the stepped time, and both countdowns go on from that, but from no less than
 // 0.1 s, so a long absence ends the round as soon as the player is back. A clock paused by the
 // game, never started or already at 0 takes no notice of focus.
+//
+// The last seconds: while the clock runs, each whole second from `kTickSeconds` down to 1 that
+// the number comes to gives `_tickAnimator` the trigger "Tick" (the number's pulse with its tick
+// sound).
 
 #include <functional>
 #include <optional>
@@ -40,6 +44,8 @@ class ZudorovodIvizTimer : public engine::Component {
   engine::Handle<engine::Image> _fillImage;
   engine::Handle<engine::Label> _timeText;
   engine::Handle<engine::Animator> _animator;
+  engine::Handle<engine::Animator> _tickAnimator;
+  static constexpr int kTickSeconds = 5;
 
   // Tutorials: no start message; StartTiming does nothing.
   bool SkipCountdownMessage = false;
@@ -87,5 +93,6 @@ class ZudorovodIvizTimer : public engine::Component {
   bool _everStarted = false;
   std::function<void()> _onExpired;
   int _timing = 0;  // counts StartTiming calls
+  int _shownSeconds = -1;  // the number last shown; -1 after a StartTiming
   std::optional<double> _awaySince;  // wall-clock seconds when the window lost focus
 };

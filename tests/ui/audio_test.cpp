@@ -285,3 +285,38 @@ TEST_F(AudioFixture, CountdownPlaysTheTitleAfterAQuarterSecondAndGoOnItsEvent) {
   EXPECT_EQ(toolkit.PlayLog().size(), 2u) << "events two and three are silent";
   EXPECT_EQ(engineLog.Count(LogLevel::Warning) + engineLog.Count(LogLevel::Error), 0);
 }
+
+// Animation events name their sound: the effect is played when the clip passes the event, at
+// the event's volume (or 1); an event naming no effect is reported and plays nothing; a
+// "PlaySound" event without a name is left to the other receivers.
+TEST_F(AudioFixture, AnimationEventsPlayTheSoundTheyNameWhenTheClipPassesThem) {
+  auto clip = std::make_shared<engine::AnimationClip>("Moments", 1.0f);
+  AddSoundEvent(*clip, 0.2f, AudioSFXNames::NQ_Larkmoor_AIOF_Allin);
+  AddSoundEvent(*clip, 0.5f, AudioSFXNames::NQ_Larkmoor_Match_Countdown, 0.4f);
+  engine::AnimationEvent unknown;
+  unknown.time = 0.6f;
+  unknown.function = PlayAnimationSound::kEvent;
+  unknown.stringParameter = "NQ_Larkmoor_Card_Sneeze";
+  clip->AddEvent(unknown);
+  auto controller = std::make_shared<engine::AnimatorController>("Moments");
+  controller->AddState("Moments", clip);
+  clip->AddEvent(0.8f, "PlaySound");  // a button's own sound, for the PlaySFX beside it
+  engine::SceneObject* object = world.CreateObject("Animated");
+  object->AddComponent<engine::Animator>(controller);
+  object->AddComponent<PlayAnimationSound>();
+  object->AddComponent<PlaySFX>()->_soundEnum = AudioSFXNames::NQ_Larkmoor_Menu_Click;
+
+  engine::LogCapture engineLog;
+  for (int frame = 0; frame < 19; ++frame) world.Step(0.05f);
+  ASSERT_EQ(toolkit.PlayLog().size(), 3u);
+  EXPECT_EQ(toolkit.CountPlays("NQ_Larkmoor_Menu_Click"), 1) << "only the event without a name";
+  const engine::PlayRecord* allIn = LastRequest("NQ_Larkmoor_AIOF_Allin");
+  const engine::PlayRecord* tick = LastRequest("NQ_Larkmoor_Match_Countdown");
+  ASSERT_NE(allIn, nullptr);
+  ASSERT_NE(tick, nullptr);
+  EXPECT_EQ(allIn->volume, 1.0f);
+  EXPECT_EQ(tick->volume, 0.4f);
+  EXPECT_LT(allIn->frame, tick->frame);
+  EXPECT_NEAR(tick->frame - allIn->frame, 6, 1) << "0.3 s apart at 20 frames a second";
+  EXPECT_EQ(engineLog.Count(LogLevel::Warning), 1) << "the unknown name";
+}

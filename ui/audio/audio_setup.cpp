@@ -1,11 +1,14 @@
 #include "ui/audio/audio_setup.h"
 
 #include <initializer_list>
+#include <optional>
 
 #include "engine/audio/audio_toolkit.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/scene/resources.h"
 #include "engine/scene/templates.h"
+#include "framework/zj_debug.h"
 #include "ui/audio/audio_manager.h"
 #include "ui/audio/audio_source.h"
 
@@ -37,7 +40,17 @@ AudioSource* AddSource(engine::World& world, engine::SceneObject* parent, const 
 
 }  // namespace
 
+std::shared_ptr<const engine::SoundClip> ShippedSoundClip(std::string_view id) {
+  const std::optional<std::string> file = engine::Resources().FindFile(kSoundClipFolder + std::string(id));
+  if (!file) return nullptr;
+  std::string why;
+  std::shared_ptr<const engine::SoundClip> clip = engine::LoadWavFile(*file, &why);
+  if (!clip) ZJDebug::LogWarning("audio: " + *file + " does not read: " + why);
+  return clip;
+}
+
 void RegisterAppSoundLibrary(engine::AudioToolkit& toolkit) {
+  toolkit.SetClipSource(ShippedSoundClip);
   for (const engine::EnumEntry& e : engine::EnumTableOf<AudioSFXNames>().Entries()) {
     engine::SoundEntry entry;
     entry.id = std::string(e.name);

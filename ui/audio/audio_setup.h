@@ -5,7 +5,9 @@
 // Effects are in the category "SFX"; the Vizo Revov game's effects (Intro_VizoRevov to
 // Match_BonusHand, and nq_audio_gp_rejected_v1) on the mixer group "GP_SFX", every other effect
 // on "SH_SFX", so that the two effect parameters cover every effect. Music is in the category
-// "MusicList" on the group "Music".
+// "MusicList" on the group "Music". The toolkit's clips come from the shipped WAV files
+// ("Audio/<id>" resources, `kSoundClipFolder`; made by tools/sounds, see `ShippedSoundClip`);
+// an id without a file plays its placeholder tone.
 //
 // Audio manager ("Prefabs/AudioManager", `BuildAudioManager`): an object "AudioManager" with
 // the manager and four children, each an `AudioSource` with its `AudioSourceClips`:
@@ -16,11 +18,14 @@
 // Every clip name except the two DELETED_ ones is set up once; a clip's id is
 // "AudioClips/" + its name (`AudioClipId`).
 
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "ui/audio/audio_names.h"
 
 namespace engine {
+struct SoundClip;
 class AudioToolkit;
 class SceneObject;
 class TemplateRegistry;
@@ -28,6 +33,11 @@ class World;
 }  // namespace engine
 
 inline constexpr const char* kAudioManagerTemplate = "Prefabs/AudioManager";
+inline constexpr const char* kSoundClipFolder = "Audio/";
+
+// The clip of a sound id from the resource folder, or null (a file that does not read is
+// logged).
+std::shared_ptr<const engine::SoundClip> ShippedSoundClip(std::string_view id);
 
 void RegisterAppSoundLibrary(engine::AudioToolkit& toolkit);
 std::string AudioClipId(AudioClipNames name);

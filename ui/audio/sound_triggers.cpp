@@ -1,13 +1,14 @@
 #include "ui/audio/sound_triggers.h"
 
 #include "engine/audio/audio_toolkit.h"
+#include "engine/core/log.h"
 
 void PlaySFX::PlaySound() {
   engine::AudioToolkit::Instance().Play(engine::NameOf(_soundEnum));
 }
 
 bool PlaySFX::OnAnimationEvent(const engine::AnimationEvent& event) {
-  if (event.function != "PlaySound") return false;
+  if (event.function != "PlaySound" || !event.stringParameter.empty()) return false;
   PlaySound();
   return true;
 }
@@ -32,4 +33,28 @@ bool CountDownSoundTriggers::OnAnimationEvent(const engine::AnimationEvent& even
     return false;
   }
   return true;
+}
+
+void PlayAnimationSound::PlaySound(AudioSFXNames sfxName, float volume) {
+  engine::AudioToolkit::Instance().Play(engine::NameOf(sfxName), volume);
+}
+
+bool PlayAnimationSound::OnAnimationEvent(const engine::AnimationEvent& event) {
+  if (event.function != kEvent || event.stringParameter.empty()) return false;
+  const std::optional<AudioSFXNames> sound = engine::TryParse<AudioSFXNames>(event.stringParameter);
+  if (!sound) {
+    engine::log::Warning("PlayAnimationSound: no sound effect is called \"" + event.stringParameter + "\"");
+    return true;
+  }
+  PlaySound(*sound, event.floatParameter > 0 ? event.floatParameter : 1.0f);
+  return true;
+}
+
+void AddSoundEvent(engine::AnimationClip& clip, float time, AudioSFXNames sound, float volume) {
+  engine::AnimationEvent event;
+  event.time = time;
+  event.function = PlayAnimationSound::kEvent;
+  event.stringParameter = engine::NameOf(sound);
+  event.floatParameter = volume;
+  clip.AddEvent(std::move(event));
 }

@@ -4,6 +4,7 @@
 
 #include "engine/audio/audio_toolkit.h"
 #include "engine/core/world.h"
+#include "engine/ui/graphic.h"
 #include "framework/links/link_fields.h"
 #include "framework/util/nq_go_helpers.h"
 #include "framework/zj_debug.h"
@@ -23,16 +24,22 @@ void InfoPopupController::Initialize(engine::SceneObject* title, engine::Vector2
     return;
   }
   _titleCopy = engine::Handle<engine::SceneObject>(copy);
+  copy->SetPosition(title->Position());
   const std::vector<engine::Label*> from = title->GetComponentsInChildren<engine::Label>(true);
   const std::vector<engine::Label*> to = copy->GetComponentsInChildren<engine::Label>(true);
   for (size_t i = 0; i < from.size() && i < to.size(); ++i) to[i]->SetText(from[i]->Text());
+  const std::vector<engine::Graphic*> paintFrom = title->GetComponentsInChildren<engine::Graphic>(true);
+  const std::vector<engine::Graphic*> paintTo = copy->GetComponentsInChildren<engine::Graphic>(true);
+  for (size_t i = 0; i < paintFrom.size() && i < paintTo.size(); ++i)
+    paintTo[i]->SetColor(paintFrom[i]->GetColor());
 
-  const auto* marker = copy->GetComponentInChildren<RichTextInlinePositioner>(true);
+  auto* marker = copy->GetComponentInChildren<RichTextInlinePositioner>(true);
   engine::RectTransform* point = _infoPoint.Get();
   if (!marker || !point) {
     ZJDebug::LogError("InfoPopupController: no inline marker in the title copy");
     return;
   }
+  marker->Reposition();  // the copy's texts have just changed
   const engine::Vector3 markerWorld = marker->Owner()->Position();
   engine::SceneObject* parent = point->Owner()->Parent();
   const engine::Vector3 local = parent ? parent->InverseTransformPoint(markerWorld) : markerWorld;

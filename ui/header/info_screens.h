@@ -3,12 +3,14 @@
 // screen.
 //
 // `InfoPopupController` (root of a game's `InfoPrefab`):
-// - `Initialize(title, pointPosition)`: a copy of `title` goes under `_titleHolder` (the copy is
-//   built again from the template that made `title`, named by its `TemplateInstance`, and takes
-//   over the texts of `title`'s labels, in hierarchy order); then `_infoPoint` moves so that its
-//   local x equals the world position of the copy's inline marker (`RichTextInlinePositioner`)
-//   in the space of `_infoPoint`'s parent, local y and z kept. `pointPosition` is not used. A
-//   title without a template, or a copy without a marker, leaves the pointer where it is (logged).
+// - `Initialize(title, pointPosition)`: a copy of `title` goes under `_titleHolder`, standing
+//   where `title` stands (the copy is built again from the template that made `title`, named by
+//   its `TemplateInstance`, and takes over the texts of `title`'s labels and the colours of its
+//   graphics, in hierarchy order); then the copy's inline marker (`RichTextInlinePositioner`)
+//   follows the copied text, and `_infoPoint` moves so that its local x equals the marker's world
+//   position in the space of `_infoPoint`'s parent, local y and z kept. `pointPosition` is not
+//   used. A title without a template, or a copy without a marker, leaves the pointer where it is
+//   (logged).
 // - `OnTutorialButton(index)`: `OnClose`, then the tutorial director replays tutorial `index`
 //   of the local cache's current game.
 // - `OnClose`: the sound NQ_Larkmoor_Menu_Soft, then the popup's object is deactivated.

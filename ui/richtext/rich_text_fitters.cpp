@@ -118,7 +118,16 @@ void RichTextInlinePositioner::OnStart() {
   if (engine::Label* target = _target.Get()) target->ForceMeshUpdate();
 }
 
+void RichTextInlinePositioner::Reposition() {
+  if (engine::Label* target = _target.Get()) target->ForceMeshUpdate();
+  Follow();
+}
+
 void RichTextInlinePositioner::OnFrame() {
+  Follow();
+}
+
+void RichTextInlinePositioner::Follow() {
   engine::Label* target = _target.Get();
   engine::RectTransform* own = Owner()->GetComponent<engine::RectTransform>();
   if (!target || !own || target->Text().empty()) return;

@@ -17,7 +17,7 @@
 //
 // `RichTextInlinePositioner`: every frame while `_target` shows text, its anchored position
 // follows the end of the text: the last visible character's top-right corner plus `_offset`,
-// with its own middle at that height.
+// with its own middle at that height. `Reposition` does it at once, with the text laid out anew.
 
 #include <string>
 #include <vector>
@@ -76,9 +76,14 @@ class RichTextInlinePositioner : public engine::Component {
   engine::Handle<engine::Label> _target;
   engine::Vector2 _offset{};
 
+  void Reposition();
+
  protected:
   void OnStart() override;
   void OnFrame() override;
+
+ private:
+  void Follow();
 };
 
 // The first and last visible characters of a laid-out text; -1 when none is visible.

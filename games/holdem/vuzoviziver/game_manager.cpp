@@ -248,11 +248,13 @@ void VuzOvIzIverGameManager::GoAllIn() {
   _scenarioReady = false;
   _allInPressed = false;
   SetMessage("");
+  // The chip's animation plays the all-in sound as the chips land.
   if (GenericAnimatorHandler* chip = _allInChipAnimator.Get()) {
     chip->Owner()->SetActive(true);
     chip->Show(false);
+  } else {
+    Play(AudioSFXNames::NQ_Larkmoor_AIOF_Allin);
   }
-  Play(AudioSFXNames::NQ_Larkmoor_AIOF_Allin);
   SetGameButtonsInteractable(false);
   StopRoutine(_foldDelayRoutine);
   if (ZudorovodIvizTimer* timer = _timer.Get()) timer->StopTiming();

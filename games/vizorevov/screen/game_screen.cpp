@@ -28,6 +28,8 @@
 #include "poker/panels/bonus_round_intro_controller.h"
 #include "poker/panels/message_panel.h"
 #include "poker/poker_hand.h"
+#include "ui/audio/sound_triggers.h"
+#include "ui/header/info_popup_template.h"
 #include "ui/localization/localization_manager.h"
 #include "ui/palette/color_palette.h"
 #include "ui/sequence/sequenced_graphics.h"
@@ -298,6 +300,8 @@ void BuildTopBar(Build& b, VizoRevovMain* main, GameTimerView* view, SettingsMen
   Centre(info->GetRectTransform(), 0, 0, {150, 110});
   info->SetEnabled(false);
   view->_secondsLabel = seconds;
+  view->_warningAnimator = seconds->Owner()->AddComponent<engine::Animator>(ClockWarningController());
+  seconds->Owner()->AddComponent<PlayAnimationSound>();
   view->_infoLabel = info;
   view->_warningColor = Theme(P::ProgressNegative);
 
@@ -373,6 +377,8 @@ GridBoardPopupDriver* BuildPopups(Build& b, SceneObject* board) {
   Label* streak = FittedWords(modifier, "StreakBonus", Text("vizorevov_popup_streak"), 34,
                               Theme(P::InGameBonus), true);
   Top(streak->GetRectTransform(), 0, 16, {520, 44});
+  streak->Owner()->AddComponent<engine::Animator>(StreakBonusController());
+  streak->Owner()->AddComponent<PlayAnimationSound>();
   Label* base = Words(modifier, "Base", "0", 88, Color::White(), true, HorizontalAlignment::Right);
   Centre(base->GetRectTransform(), -165, -26, {270, 110});
   Label* sign = Words(modifier, "Sign", "\xC3\x97", 70, Theme(P::BodySecondary), true);
@@ -781,6 +787,14 @@ void RegisterTemplates(engine::TemplateRegistry& registry) {
   registry.Register(kCardTile, BuildCardTile);
   registry.Register(kLineSegment, BuildLineSegment);
   registry.Register(kLineEnd, BuildLineEnd);
+  registry.Register(kInfoScreen, [](engine::World& world, SceneObject* parent) {
+    return InfoPopupTemplates::Build(world, parent,
+                                     {"VizoRevovInfoPopup",
+                                      {{"info_how_to_play", "vizorevov_info_rules"},
+                                       {"info_scoring", "vizorevov_info_scoring"},
+                                       {"vizorevov_info_bonus_title", "vizorevov_info_bonus"}},
+                                      2});
+  });
   RegisterResultsTemplates(registry);
   RegisterSettingsTemplates(registry);
 }

@@ -8,6 +8,8 @@
 //                                     the settings menu
 //   "MiniGames/VizoRevov/CardTile"    one card tile (CardTile and its animator)
 //   "MiniGames/VizoRevov/LineSegment" and "MiniGames/VizoRevov/LineEnd"  the selection line
+//   "MiniGames/VizoRevov/InfoScreen"  the info popup of the statistics screen: how to play,
+//                                     scoring, the bonus round, the two tutorials
 //
 // From the top: the settings button, score, clock and streak; the time bar; the message line;
 // the board (felt frame, "GameBoard" background, the 5 × 5 grid, the selection line, the clock's
@@ -48,6 +50,7 @@ inline constexpr const char* kGameScreen = "MiniGames/VizoRevov/GameScreen";
 inline constexpr const char* kCardTile = "MiniGames/VizoRevov/CardTile";
 inline constexpr const char* kLineSegment = "MiniGames/VizoRevov/LineSegment";
 inline constexpr const char* kLineEnd = "MiniGames/VizoRevov/LineEnd";
+inline constexpr const char* kInfoScreen = "MiniGames/VizoRevov/InfoScreen";
 
 inline constexpr int kSectionSortingOrder = 10;
 inline constexpr int kOverlaySortingOrder = TutorialTemplates::kOverlaySortingOrder;

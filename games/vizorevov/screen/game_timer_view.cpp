@@ -20,6 +20,9 @@ void GameTimerView::SetSecondsText(std::string_view text, bool visible) {
   }
   const bool warn = digits && seconds <= 10;
   label->SetColor(warn ? _warningColor : _normalColor);
+  if (warn && _shownSeconds > 10)
+    if (engine::Animator* animator = _warningAnimator.Get()) animator->SetTrigger("Warn");
+  _shownSeconds = digits ? seconds : -1;
 }
 
 void GameTimerView::SetInfoText(std::string_view text, bool visible) {

@@ -166,8 +166,9 @@ void GridBoard::StopPresentationRoutines() {
 
 void GridBoard::ResetCards() {
   Play(AudioSFXNames::NQ_Larkmoor_Button_Shuffle);
+  // At full level (a volume of 100 would drive the riffle a hundredfold into clipping).
   engine::AudioToolkit::Instance().Play(engine::NameOf(AudioSFXNames::NQ_Larkmoor_Cards_Shuffle),
-                                        100, 0.4f);
+                                        1, 0.4f);
   // A refill or drop still running belongs to the board being replaced: left running, it could
   // keep the new board waiting for cards that never land.
   StopPresentationRoutines();

@@ -7,6 +7,7 @@
 
 #include "engine/anim/animation_clip.h"
 #include "engine/render/ui_animation.h"
+#include "ui/audio/sound_triggers.h"
 
 namespace VizoRevovScreen {
 namespace {
@@ -98,6 +99,43 @@ std::shared_ptr<const engine::AnimatorController> LegendRowController() {
     c->AddState("Pulse", pulse);
     c->AddAnyStateTransition("Pulse", {AnimatorCondition::Trigger("HandPlayed")});
     c->AddTransition("Pulse", "Idle").WithExitTime(1);
+    return Done(std::move(c));
+  }();
+  return controller;
+}
+
+std::shared_ptr<const engine::AnimatorController> ClockWarningController() {
+  static const auto controller = [] {
+    engine::RegisterUIAnimatedProperties();
+    auto c = std::make_shared<engine::AnimatorController>("ClockWarning");
+    c->AddTrigger("Warn");
+    auto idle = std::make_shared<AnimationClip>("ClockIdle", 0.1f);
+    idle->AddVector3Track("", "localScale", {{0.0f, S(1)}, {0.1f, S(1)}});
+    auto warn = std::make_shared<AnimationClip>("ClockWarn", 0.45f);
+    warn->AddVector3Track("", "localScale", {{0.0f, S(1)}, {0.12f, S(1.35f)}, {0.3f, S(0.95f)}, {0.45f, S(1)}});
+    AddSoundEvent(*warn, 0, AudioSFXNames::NQ_Larkmoor_Match_Countdown_10s);
+    c->AddState("Idle", idle);
+    c->AddState("Warn", warn);
+    c->SetDefaultState("Idle");
+    c->AddAnyStateTransition("Warn", {AnimatorCondition::Trigger("Warn")});
+    c->AddTransition("Warn", "Idle").WithExitTime(1);
+    return Done(std::move(c));
+  }();
+  return controller;
+}
+
+std::shared_ptr<const engine::AnimatorController> StreakBonusController() {
+  static const auto controller = [] {
+    engine::RegisterUIAnimatedProperties();
+    auto c = std::make_shared<engine::AnimatorController>("StreakBonus");
+    auto pop = std::make_shared<AnimationClip>("StreakPop", 0.35f);
+    pop->AddVector3Track("", "localScale", {{0.0f, S(0.4f)}, {0.18f, S(1.25f)}, {0.35f, S(1)}});
+    AddSoundEvent(*pop, 0.05f, AudioSFXNames::NQ_Larkmoor_Match_YellowBlast);
+    auto held = std::make_shared<AnimationClip>("StreakHeld", 0.1f);
+    held->AddVector3Track("", "localScale", {{0.0f, S(1)}, {0.1f, S(1)}});
+    c->AddState("Pop", pop);
+    c->AddState("Held", held);
+    c->AddTransition("Pop", "Held").WithExitTime(1);
     return Done(std::move(c));
   }();
   return controller;

@@ -9,6 +9,9 @@
 #include "engine/core/world.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/label.h"
+#include "engine/audio/audio_toolkit.h"
+#include "engine/ui/ui_builder.h"
+#include "games/holdem/round_timer_view.h"
 #include "games/holdem/zudorovod_iviz_timer.h"
 #include "poker/poker_services.h"
 #include "support/frame_pump.h"
@@ -251,3 +254,57 @@ TEST(RoundTimer, StartMessageShowsTheClockWithAFullFill) {
 }
 
 }  // namespace
+
+// The real widget in a world at 20 frames a second: which numbers each tick of the last seconds
+// came on. The ticks are the seconds' animation sounding the clock's tick.
+struct TickRig {
+  engine::World world;
+  testing_support::FramePump pump{world, 0.05f};
+  ZudorovodIvizTimer* timer = nullptr;
+  std::vector<std::string> ticks;  // the number shown when each tick was heard
+  int heard = 0;
+
+  TickRig() {
+    engine::CanvasParts canvas = engine::CreateCanvas(world, "Canvas");
+    timer = BuildRoundTimerView(world, canvas.object);
+    engine::AudioToolkit::Instance().ClearPlayLog();
+    pump.Frames(1);
+  }
+  int Count() const { return engine::AudioToolkit::Instance().CountPlays("NQ_Larkmoor_Match_Countdown"); }
+  void Run(float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds / 0.05f + 0.5f); ++i) {
+      pump.Frames(1);
+      for (; heard < Count(); ++heard) ticks.push_back(timer->_timeText->Text());
+    }
+  }
+  void Start(float seconds) {
+    pump.InFrame([&] {
+      timer->SetTime(seconds);
+      timer->StartTiming(true, {});
+    });
+  }
+};
+
+TEST(RoundTimerTicks, TheLastFiveSecondsTickOnceEachWhileTheClockRuns) {
+  TickRig rig;
+  rig.Start(12);
+  rig.Run(14);
+  EXPECT_EQ(rig.ticks, (std::vector<std::string>{"5", "4", "3", "2", "1"}));
+
+  // A pause holds the ticks back; a clock stopped by an answer ticks no more; the next round's
+  // clock ticks again.
+  rig.ticks.clear();
+  rig.Start(6);
+  rig.Run(1.5f);  // 5 shows
+  rig.pump.InFrame([&] { rig.timer->SetPaused(true); });
+  rig.Run(3);
+  EXPECT_EQ(rig.ticks, (std::vector<std::string>{"5"}));
+  rig.pump.InFrame([&] { rig.timer->SetPaused(false); });
+  rig.Run(1.2f);
+  rig.pump.InFrame([&] { rig.timer->StopTiming(); });
+  rig.Run(5);
+  EXPECT_EQ(rig.ticks, (std::vector<std::string>{"5", "4"}));
+  rig.Start(3);
+  rig.Run(4);
+  EXPECT_EQ(rig.ticks, (std::vector<std::string>{"5", "4", "3", "2", "1"}));
+}

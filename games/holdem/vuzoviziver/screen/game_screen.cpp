@@ -28,6 +28,8 @@
 #include "games/holdem/zudorovod_iviz_timer.h"
 #include "poker/widgets/hand_controller.h"
 #include "poker/widgets/hand_view_templates.h"
+#include "ui/audio/sound_triggers.h"
+#include "ui/header/info_popup_template.h"
 #include "ui/localization/localization_manager.h"
 #include "ui/palette/color_palette.h"
 #include "ui/popups/generic_animator_handler.h"
@@ -277,6 +279,7 @@ void BuildChip(Build& b) {
   Centre(text->GetRectTransform(), 0, 0, {112, 50});
   auto* handler = chip->AddComponent<GenericAnimatorHandler>();
   handler->_animator = chip->AddComponent<engine::Animator>(ChipController());
+  chip->AddComponent<PlayAnimationSound>();
   handler->_showDuration = 0.42f;
   handler->_hideDuration = 0.2f;
   chip->SetActive(false);
@@ -489,6 +492,13 @@ void RegisterTemplates(engine::TemplateRegistry& registry) {
   VuzOvIzIver::RegisterTutorialTypes();
   RegisterResultsPanel(registry);
   RegisterSettingsTemplates(registry);
+  registry.Register(kInfoScreen, [](engine::World& world, engine::SceneObject* parent) {
+    return InfoPopupTemplates::Build(world, parent,
+                                     {"VuzOvIzIverInfoPopup",
+                                      {{"info_how_to_play", "all_in_or_fold_info_rules"},
+                                       {"info_scoring", "all_in_or_fold_info_scoring"}},
+                                      1});
+  });
 }
 
 ScreenParts FindParts(SceneObject* root) {

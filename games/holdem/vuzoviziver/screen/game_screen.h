@@ -6,6 +6,8 @@
 //                                          which must be under a canvas) carries the game
 //                                          manager, the initializer and the tuning
 //   "MiniGames/VuzOvIzIver/ResultsScreen"  the results panel (VuzOvIzIverResults on its root)
+//   "MiniGames/VuzOvIzIver/InfoScreen"     the info popup of the statistics screen: how to
+//                                          play, scoring, the tutorial
 //   "Prefabs/VuzOvIzIver/TutorialUI"       the tutorial's overlay (VuzOvIzIverTutorialUI)
 //   "MiniGames/VuzOvIzIver/Tutorials/VuzOvIzIverTutorialBuildingAHand"
 //                                          the tutorial's step with its two arrows
@@ -45,6 +47,7 @@ namespace VuzOvIzIverScreen {
 
 inline constexpr const char* kGameScreen = "MiniGames/VuzOvIzIver/GameScreen";
 inline constexpr const char* kResultsScreen = "MiniGames/VuzOvIzIver/ResultsScreen";
+inline constexpr const char* kInfoScreen = "MiniGames/VuzOvIzIver/InfoScreen";
 
 // The screen's, the results panel's, the tutorial overlay's and the settings popup's templates.
 void RegisterTemplates(engine::TemplateRegistry& registry);

@@ -6,6 +6,7 @@
 
 #include "engine/anim/animation_clip.h"
 #include "engine/render/ui_animation.h"
+#include "ui/audio/sound_triggers.h"
 
 namespace VuzOvIzIverScreen {
 namespace {
@@ -61,6 +62,7 @@ Controller ChipController() {
                          {{0.0f, S(1.8f)}, {0.2f, S(0.9f)}, {0.3f, S(1.08f)}, {0.42f, S(1)}},
                          {{0, 0}, {0.12f, 1}, {0.42f, 1}});
     in->AddVector3Track("", "localEulerAngles", {{0.0f, {0, 0, -40}}, {0.3f, {0, 0, 6}}, {0.42f, {0, 0, 0}}});
+    AddSoundEvent(*in, 0.2f, AudioSFXNames::NQ_Larkmoor_AIOF_Allin);  // the chips land
     return InOut("AllInChip", ScaleAlpha("ChipHidden", 0.05f, {{0.0f, S(1)}, {0.05f, S(1)}}, {{0, 0}, {0.05f, 0}}),
                  std::move(in),
                  ScaleAlpha("ChipOut", 0.2f, {{0.0f, S(1)}, {0.2f, S(0.3f)}}, {{0, 1}, {0.2f, 0}}));

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/audio/audio_toolkit.h"
 #include "engine/data/enum_table.h"
 #include "engine/text/format.h"
 #include "framework/zj_debug.h"
@@ -148,8 +147,4 @@ void ZudorovodIvizDebugger::SetCurrentScenarioId(int index, int variant, int sce
   const std::string name = engine::NameOf(static_cast<SHTunables::SHVariant>(variant));
   label->SetText("Current Scenario Index = " + std::to_string(index) + name.substr(0, 1) +
                  std::to_string(scenarioSeed));
-}
-
-void PlayAnimationSound::PlaySound(AudioSFXNames sfxName) {
-  engine::AudioToolkit::Instance().Play(engine::NameOf(sfxName));
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Small components of the Zudorovod Iviz screen: the developer panel, the sound player of the
-// screen's animations and an empty component kept for its name.
+// Small components of the Zudorovod Iviz screen: the developer panel and an empty component kept
+// for its name. (The sound player of the screen's animations, PlayAnimationSound, is shared by
+// every screen: ui/audio/sound_triggers.h.)
 //
 // ZudorovodIvizDebugger (built into the screen in debug builds; the game manager hands it the
 // scenario store and itself, and hides it, when a game starts):
@@ -20,7 +21,6 @@
 //   logs "Debug Scenario is {0} with Id of {1}, Seed pf {2}" and answers whether it read.
 // - `SetCurrentScenarioId`: "Current Scenario Index = " + index + letter + seed.
 //
-// PlayAnimationSound::PlaySound plays an effect by its AudioSFXNames name (animation events).
 // StraightAceRankingTest has no fields and does nothing.
 
 #include <memory>
@@ -33,6 +33,7 @@
 #include "engine/ui/selectable.h"
 #include "poker/widgets/hand_label_handler.h"
 #include "ui/audio/audio_names.h"
+#include "ui/audio/sound_triggers.h"
 
 class ZudorovodIvizGame;
 class ZudorovodIvizGameManager;
@@ -74,12 +75,6 @@ class ZudorovodIvizDebugger : public engine::Component {
   engine::Handle<ZudorovodIvizGameManager> _gameManager;
   bool _overrideRoundIndex = false;
   bool _wired = false;
-};
-
-class PlayAnimationSound : public engine::Component {
- public:
-  void PlaySound(AudioSFXNames sfxName);
-  std::string TypeName() const override { return "PlayAnimationSound"; }
 };
 
 class StraightAceRankingTest : public engine::Component {

@@ -27,6 +27,7 @@
 #include "poker/widgets/hand_controller.h"
 #include "poker/widgets/hand_view_templates.h"
 #include "ui/header/header_templates.h"
+#include "ui/header/info_popup_template.h"
 #include "ui/look/app_look.h"
 #include "ui/popups/generic_animator_handler.h"
 #include "ui/sequence/sequenced_graphics.h"
@@ -144,6 +145,21 @@ std::shared_ptr<const engine::AnimatorController> PopController() {
     auto c = std::make_shared<engine::AnimatorController>("ZIPopup");
     c->AddState("Pop", ScaleClip("PopIn", "", {{0, 0.2f}, {0.16f, 1.12f}, {0.26f, 1}}));
     c->AddState("Held", ScaleClip("PopHeld", "", {{0, 1}, {0.01f, 1}}));
+    c->AddTransition("Pop", "Held").WithExitTime(1);
+    return c;
+  }();
+  return controller;
+}
+
+// An info section pops in on "Enter".
+std::shared_ptr<const engine::AnimatorController> SectionPopController() {
+  static const auto controller = [] {
+    auto c = std::make_shared<engine::AnimatorController>("ZIInfoSection");
+    c->AddTrigger("Enter");
+    c->AddState("Held", ScaleClip("SectionHeld", "", {{0, 1}, {0.01f, 1}}));
+    c->AddState("Pop", ScaleClip("SectionPop", "", {{0, 0.85f}, {0.16f, 1.04f}, {0.26f, 1}}));
+    c->SetDefaultState("Held");
+    c->AddAnyStateTransition("Pop", {engine::AnimatorCondition::Trigger("Enter")});
     c->AddTransition("Pop", "Held").WithExitTime(1);
     return c;
   }();
@@ -904,25 +920,22 @@ SceneObject* BuildRoundScoreRow(engine::World& world, SceneObject* parent) {
   return root;
 }
 
+// The info popup of the statistics screen; its sections pop in whenever it shows.
 SceneObject* BuildInfoScreen(engine::World& world, SceneObject* parent) {
-  SceneObject* root = engine::CreateUIObject(world, "ZudorovodIvizInfoScreen", parent);
-  RectOf(root)->Stretch();
+  SceneObject* root = InfoPopupTemplates::Build(
+      world, parent,
+      {"ZudorovodIvizInfoPopup",
+       {{"info_how_to_play", "strongest_hand_info_rounds"},
+        {"strongest_hand_info_choose_title", "strongest_hand_info_choose"},
+        {"strongest_hand_info_rate_title", "strongest_hand_info_rate"},
+        {"info_scoring", "strongest_hand_info_scoring"},
+        {"strongest_hand_info_lightning_title", "strongest_hand_info_lightning"}},
+       3});
   auto* info = root->AddComponent<ZudorovodIvizInfoScreenController>();
-  info->_infoScreenTitle = kInfoScreenTitleTemplate;
-  SceneObject* titleHolder = engine::CreateUIObject(world, "TitleHolder", root);
-  Top(RectOf(titleHolder), 0, 0, {1080, 200});
-  info->_infoScreenTitleHolder = titleHolder;
-  const char* keys[] = {"strongest_hand_info_rounds", "strongest_hand_info_choose",
-                        "strongest_hand_info_rate", "strongest_hand_info_lightning"};
-  for (int i = 0; i < 4; ++i) {
-    Image* panel = AppLook::Card(root, "Page" + std::to_string(i));
-    Top(panel->GetRectTransform(), 0, 240 + static_cast<float>(i) * 400, {960, 360});
-    Label* text = AppLook::KeyText(panel->Owner(), "Text", keys[i], 44, Theme(P::BodyPrimary));
-    engine::PlaceRect(text->GetRectTransform(), {0, 0}, {1, 1}, {0, 0}, {-80, -60});
-    AppLook::FitText(text, 30);
-    auto* pop = panel->Owner()->AddComponent<engine::Animator>(PopController());
-    info->_animators.emplace_back(pop);
-  }
+  SceneObject* list = root;
+  for (const char* step : {"Safe", "InfoBox", "Card", "Viewport", "Content"}) list = list->FindChild(step);
+  for (SceneObject* section : list->Children())
+    info->_animators.emplace_back(section->AddComponent<engine::Animator>(SectionPopController()));
   return root;
 }
 

@@ -6,7 +6,8 @@
 //                                            under a canvas) carries the game manager, the
 //                                            initializer and the settings menu
 //   "MiniGames/ZudorovodIviz/ResultsScreen"  the results panel (ZudorovodIvizResults)
-//   "MiniGames/ZudorovodIviz/InfoScreen"     the info screen (ZudorovodIvizInfoScreenController)
+//   "MiniGames/ZudorovodIviz/InfoScreen"     the info popup of the statistics screen (its sections
+//                                            pop in each time: ZudorovodIvizInfoScreenController)
 //   "MiniGames/ZudorovodIviz/RoundScoreRow"  one row of the results screen's per-round list
 //
 // From the top: the settings button, the score, the round number and the clock; the round

@@ -389,3 +389,27 @@ TEST_F(VuzOvIzIverSession, PauseAndTimeAway) {
 }
 
 }  // namespace
+
+// The all-in chip's animation sounds the chips as it lands (0.2 s into it), once per all in, in
+// both ways of going all in: the button and the round's clock running out.
+TEST_F(VuzOvIzIverSession, TheAllInChipSoundsAsItLands) {
+  Open(19, Shown(3, 20));
+  FoldToAWinner();
+  Tap(parts.allIn);
+  const int pressed = world.time().FrameCount();
+  EXPECT_TRUE(parts.chip->ActiveSelf());
+  EXPECT_EQ(Plays("NQ_Larkmoor_AIOF_Allin"), 0) << "not yet: the chip is still in the air";
+  ASSERT_TRUE(Until([&] { return Plays("NQ_Larkmoor_AIOF_Allin") == 1; }, 1));
+  for (const engine::PlayRecord& r : engine::AudioToolkit::Instance().PlayLog())
+    if (r.id == "NQ_Larkmoor_AIOF_Allin") EXPECT_NEAR(r.frame - pressed, 12, 2) << "0.2 s later";
+  ASSERT_TRUE(UntilResult());
+  EXPECT_EQ(Plays("NQ_Larkmoor_AIOF_Allin"), 1);
+
+  ASSERT_TRUE(Manager().RoundWon());
+
+  // The next round's clock runs out: forced all in, the chip lands with its sound once more.
+  Tap(parts.nextRound);
+  ASSERT_TRUE(Until([&] { return Plays("NQ_Larkmoor_Match_TimesUp") == 1; }, 22));
+  EXPECT_EQ(Plays("NQ_Larkmoor_AIOF_Allin"), 1);
+  ASSERT_TRUE(Until([&] { return Plays("NQ_Larkmoor_AIOF_Allin") == 2; }, 2));
+}

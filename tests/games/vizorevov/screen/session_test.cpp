@@ -227,3 +227,43 @@ TEST_F(SessionFixture, AQuitFromTheSettingsHandsNoLogBack) {
 }
 
 }  // namespace
+
+// The clock's seconds swell with the ten-seconds alert as the count comes down to 10, once,
+// beside the per-second tick; the bonus round's clock, which starts at 10, gives no alert.
+TEST_F(SessionFixture, TheClocksAlertMarksTheLastTenSecondsOnce) {
+  Start(4242);
+  WaitReady();
+  parts.timer->OverrideDuration(12);
+  engine::AudioToolkit::Instance().ClearPlayLog();
+  int alertAt = -1;
+  while (!parts.timer->TimeIsUp() && Plays("NQ_Larkmoor_Match_Countdown") < 12) {
+    world.Step(kFrame);
+    if (alertAt < 0 && Plays("NQ_Larkmoor_Match_Countdown_10s") > 0) alertAt = parts.timer->SecondsLeft();
+  }
+  EXPECT_EQ(alertAt, 10);
+  EXPECT_EQ(Plays("NQ_Larkmoor_Match_Countdown_10s"), 1);
+  WaitForIntro();
+  bot->Tap(parts.introStart);
+  WaitReady();
+  Seconds(3);
+  EXPECT_EQ(Plays("NQ_Larkmoor_Match_Countdown_10s"), 1) << "no alert for the bonus round's clock";
+}
+
+// The points popup's streak line pops in with the streak's blast: from the third rated hand in a
+// row, not before.
+TEST_F(SessionFixture, AStreakBonusPopsInWithItsBlast) {
+  Start(20240611);
+  WaitReady();
+  engine::AudioToolkit::Instance().ClearPlayLog();
+  std::vector<int> blasts;
+  for (int i = 0; i < 3; ++i) {
+    auto hand = bot->FindBest();  // the nuts: always rated
+    ASSERT_TRUE(hand);
+    bot->Trace(*hand);
+    Seconds(3.2f);  // the hand's feedback: the value, then the points popup
+    blasts.push_back(Plays("NQ_Larkmoor_Match_YellowBlast"));
+    WaitReady();
+  }
+  EXPECT_EQ(Scored().back().streakCount, 3);
+  EXPECT_EQ(blasts, (std::vector<int>{0, 0, 1}));
+}
