@@ -116,6 +116,7 @@ bool LoadSettingsFile(const std::string& path, ServerSettings& settings, std::st
     if (!limits->is_object() || !Read(*limits, "failuresPerAccount", l.failuresPerAccount, message) ||
         !Read(*limits, "failuresPerAddress", l.failuresPerAddress, message) ||
         !ReadSeconds(*limits, "failureWindowSeconds", l.failureWindowMs, message) ||
+        !ReadSeconds(*limits, "playSecondsPerDay", l.playMsPerDay, message) ||
         !Read(*limits, "recoveriesPerEmail", l.recoveriesPerEmail, message) ||
         !Read(*limits, "recoveriesPerAddress", l.recoveriesPerAddress, message) ||
         !ReadSeconds(*limits, "recoveryWindowSeconds", l.recoveryWindowMs, message) ||

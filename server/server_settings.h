@@ -24,6 +24,10 @@ struct LimitSettings {
   int64_t failuresPerAccount = 10;
   int64_t failuresPerAddress = 100;
   int64_t failureWindowMs = 15 * 60 * 1000;
+  // The play time an account's game logs may add up to per day (each log counts the least time
+  // its game takes; a sliding allowance that refills at this rate). Logs beyond it are answered
+  // "try later" and stay in the client's queue.
+  int64_t playMsPerDay = 24LL * 60 * 60 * 1000;
   // Recovery requests per e-mail address and per client address within the window.
   int64_t recoveriesPerEmail = 3;
   int64_t recoveriesPerAddress = 20;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "server/storage/store.h"
 
@@ -32,6 +33,15 @@ std::string MultiRowValues(size_t rows, size_t columns) {
   return sql;
 }
 
+// What is left of `spent` (ms of play) `now`, when the allowance of `limitMs` a day has been
+// refilling since `updatedAt`.
+int64_t RefilledSpend(int64_t spent, int64_t updatedAt, int64_t now, int64_t limitMs) {
+  const int64_t elapsed = std::max<int64_t>(0, now - updatedAt);
+  if (elapsed >= kPlayBudgetWindowMs) return 0;
+  const __int128 refill = static_cast<__int128>(elapsed) * limitMs / kPlayBudgetWindowMs;
+  return refill >= spent ? 0 : spent - static_cast<int64_t>(refill);
+}
+
 }  // namespace
 
 int64_t Store::ClockOffset(const std::string& accountId) {
@@ -51,35 +61,84 @@ std::optional<int64_t> Store::AdvanceClock(const std::string& accountId, int64_t
   });
 }
 
-std::vector<bool> Store::AddGameLogs(const std::string& accountId, const std::string& titleId,
-                                     const std::vector<GameLogEntry>& entries, int64_t playedAt,
-                                     const std::vector<RejectedGameLog>& rejected, int64_t now) {
-  constexpr size_t kColumns = 6;
-  std::vector<SqlParam> params;
-  params.reserve(entries.size() * kColumns);
-  for (const GameLogEntry& e : entries)
-    params.insert(params.end(), {accountId, e.key, e.gameType, playedAt, e.totalScore, e.body});
-  // One statement: the rows get their ids in the entries' order.
-  const std::string insert =
-      "INSERT INTO game_logs (account_id, log_key, game_type, played_at, total_score, body)"
-      " VALUES " + MultiRowValues(entries.size(), kColumns) +
-      " ON CONFLICT (account_id, log_key) DO NOTHING RETURNING log_key";
+std::vector<LogOutcome> Store::AddGameLogs(const std::string& accountId, const std::string& titleId,
+                                           const std::vector<GameLogEntry>& entries, int64_t playedAt,
+                                           const std::vector<RejectedGameLog>& rejected, int64_t now,
+                                           const PlayBudget& budget) {
   return db_.Transact(TransactionKind::Write, [&](SqlConnection& sql) {
-    std::vector<bool> added(entries.size(), false);
+    std::vector<LogOutcome> outcome(entries.size(), LogOutcome::AlreadyRecorded);
+    // The entries whose key is new to the account.
+    std::vector<size_t> fresh;
     if (!entries.empty()) {
-      SqlResult inserted = sql.Execute(insert, params);
+      std::vector<SqlParam> keys{accountId};
+      std::string list;
+      for (size_t i = 0; i < entries.size(); ++i) {
+        list += (i ? ", $" : "$") + std::to_string(i + 2);
+        keys.emplace_back(entries[i].key);
+      }
+      SqlResult known = sql.Execute(
+          "SELECT log_key FROM game_logs WHERE account_id = $1 AND log_key IN (" + list + ")", keys);
+      std::set<std::string> seen;
+      for (const SqlRow& row : known.rows) seen.insert(row.Text(0));
+      for (size_t i = 0; i < entries.size(); ++i)
+        if (!seen.count(entries[i].key)) fresh.push_back(i);
+    }
+    // The budget's row is locked first, so that two batches of one account take turns.
+    const bool bounded = budget.limitMs > 0 && !fresh.empty();
+    int64_t spent = 0;
+    if (bounded) {
+      SqlResult row = sql.Execute(
+          "INSERT INTO play_budget (account_id, spent_ms, updated_at) VALUES ($1, 0, $2)"
+          " ON CONFLICT (account_id) DO UPDATE SET updated_at = play_budget.updated_at"
+          " RETURNING spent_ms, updated_at",
+          {accountId, now});
+      spent = RefilledSpend(row.rows.at(0).Int(0), row.rows.at(0).Int(1), now, budget.limitMs);
+    }
+    std::vector<size_t> taken;
+    int64_t charge = spent;
+    for (size_t i : fresh) {
+      if (bounded && charge + entries[i].playMs > budget.limitMs) break;
+      charge += entries[i].playMs;
+      taken.push_back(i);
+    }
+    for (size_t k = taken.size(); k < fresh.size(); ++k) outcome[fresh[k]] = LogOutcome::OverBudget;
+
+    constexpr size_t kColumns = 6;
+    std::vector<bool> added(entries.size(), false);
+    if (!taken.empty()) {
+      std::vector<SqlParam> params;
+      params.reserve(taken.size() * kColumns);
+      for (size_t i : taken) {
+        const GameLogEntry& e = entries[i];
+        params.insert(params.end(), {accountId, e.key, e.gameType, playedAt, e.totalScore, e.body});
+      }
+      // One statement: the rows get their ids in the entries' order.
+      SqlResult inserted = sql.Execute(
+          "INSERT INTO game_logs (account_id, log_key, game_type, played_at, total_score, body)"
+          " VALUES " + MultiRowValues(taken.size(), kColumns) +
+              " ON CONFLICT (account_id, log_key) DO NOTHING RETURNING log_key",
+          params);
       std::map<std::string, size_t> byKey;
-      for (size_t i = 0; i < entries.size(); ++i) byKey.emplace(entries[i].key, i);
+      for (size_t i : taken) byKey.emplace(entries[i].key, i);
       for (const SqlRow& row : inserted.rows)
-        if (auto it = byKey.find(row.Text(0)); it != byKey.end()) added[it->second] = true;
+        if (auto it = byKey.find(row.Text(0)); it != byKey.end()) {
+          added[it->second] = true;
+          outcome[it->second] = LogOutcome::Added;
+        }
+    }
+    if (bounded) {
+      for (size_t i : taken)
+        if (added[i]) spent += entries[i].playMs;
+      sql.Execute("UPDATE play_budget SET spent_ms = $2, updated_at = $3 WHERE account_id = $1",
+                  {accountId, spent, now});
     }
     // One write per board: the best new score on it.
     std::map<std::pair<std::string, int64_t>, int64_t> best;
     for (size_t i = 0; i < entries.size(); ++i) {
       if (!added[i]) continue;
       for (const auto& board : entries[i].boards) {
-        auto [it, fresh] = best.emplace(board, entries[i].totalScore);
-        if (!fresh) it->second = std::max(it->second, entries[i].totalScore);
+        auto [it, first] = best.emplace(board, entries[i].totalScore);
+        if (!first) it->second = std::max(it->second, entries[i].totalScore);
       }
     }
     for (const auto& [board, score] : best)
@@ -93,10 +152,16 @@ std::vector<bool> Store::AddGameLogs(const std::string& accountId, const std::st
           {titleId, board.first, board.second, accountId, score, now});
     for (const RejectedGameLog& r : rejected)
       sql.Execute(
-          "INSERT INTO rejected_game_logs (account_id, received_at, reason, body)"
-          " VALUES ($1, $2, $3, $4)",
-          {accountId, now, r.reason, r.body});
-    return added;
+          "INSERT INTO rejected_game_logs"
+          " (account_id, received_at, reason, body, body_length, body_sha256)"
+          " VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (account_id, body_sha256) DO NOTHING",
+          {accountId, now, r.reason, r.head, r.length, r.sha256});
+    if (!rejected.empty())
+      sql.Execute(
+          "DELETE FROM rejected_game_logs WHERE account_id = $1 AND id < ("
+          "SELECT id FROM rejected_game_logs WHERE account_id = $1 ORDER BY id DESC LIMIT 1 OFFSET $2)",
+          {accountId, kRejectedLogsPerAccount - 1});
+    return outcome;
   });
 }
 
