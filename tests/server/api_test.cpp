@@ -426,7 +426,18 @@ TEST_P(ApiTest, DisplayNamesAreValidatedAndTrimmed) {
       {std::string(25, 'n'), std::string(25, 'n')},
       {std::string(26, 'n'), ""},
       {"名前です", "名前です"},
+      {"Zoë 🎲", "Zoë 🎲"},
+      {"سارة", "سارة"},
       {"tab\tname", ""},
+      // Control and format characters: C1, right-to-left override, zero-width space and
+      // joiner, soft hyphen, byte-order mark, word joiner, an invisible tag letter.
+      {"next\u0085line", ""},
+      {"\u202e\u200bAdmin", ""},
+      {"Ad\u200dmin", ""},
+      {"Ad\u00admin", ""},
+      {"\ufeffAdmin", ""},
+      {"Ad\u2060min", ""},
+      {"Admin\U000E0041", ""},
   };
   for (const Case& c : cases) {
     ApiAnswer a = client_->Post("/v1/account/display-name", {{"DisplayName", c.name}}, ticket);
