@@ -172,11 +172,11 @@ CREATE TABLE prize_claims (
 );
 )sql"},
     {4, "the play-time allowance of game logs, bounded rejected logs, outbox tokens that go", R"sql(
--- The play time (ms) of an account's accepted game logs, as a sliding allowance.
+-- The play time of an account's accepted game logs, as a sliding allowance: the moment it will
+-- have refilled completely.
 CREATE TABLE play_budget (
   account_id TEXT PRIMARY KEY REFERENCES accounts(id),
-  spent_ms BIGINT NOT NULL,
-  updated_at BIGINT NOT NULL
+  empty_at BIGINT NOT NULL
 );
 
 -- A refused log keeps its first 4096 characters, its whole length in bytes and its SHA-256;

@@ -408,7 +408,7 @@ void Store::PurgeExpired(int64_t now, int64_t rateWindowMs) {
     sql.Execute("DELETE FROM sessions WHERE expires_at <= $1", {now});
     sql.Execute("DELETE FROM recovery_tokens WHERE expires_at <= $1", {now});
     sql.Execute("DELETE FROM outbox WHERE expires_at <= $1 OR sent_at IS NOT NULL", {now});
-    sql.Execute("DELETE FROM play_budget WHERE updated_at <= $1", {now - kPlayBudgetWindowMs});
+    sql.Execute("DELETE FROM play_budget WHERE empty_at <= $1", {now});
     sql.Execute("DELETE FROM operator_sessions WHERE expires_at <= $1", {now});
     sql.Execute("DELETE FROM rate_limits WHERE window_start <= $1", {now - rateWindowMs});
   });

@@ -33,13 +33,14 @@ std::string MultiRowValues(size_t rows, size_t columns) {
   return sql;
 }
 
-// What is left of `spent` (ms of play) `now`, when the allowance of `limitMs` a day has been
-// refilling since `updatedAt`.
-int64_t RefilledSpend(int64_t spent, int64_t updatedAt, int64_t now, int64_t limitMs) {
-  const int64_t elapsed = std::max<int64_t>(0, now - updatedAt);
-  if (elapsed >= kPlayBudgetWindowMs) return 0;
-  const __int128 refill = static_cast<__int128>(elapsed) * limitMs / kPlayBudgetWindowMs;
-  return refill >= spent ? 0 : spent - static_cast<int64_t>(refill);
+// The play budget is kept as the moment it will have refilled completely ("empty_at"): the
+// allowance of `limitMs` a day refills at limitMs per day, so play of `ms` takes
+// ms × day / limitMs of that time, rounded up. The account has room for it while the moment,
+// moved on by that much from now or from where it stands, is at most a day ahead.
+int64_t RefillMs(int64_t playMs, int64_t limitMs) {
+  const __int128 scaled = static_cast<__int128>(playMs) * kPlayBudgetWindowMs;
+  const __int128 ms = (scaled + limitMs - 1) / limitMs;
+  return ms > INT64_MAX / 4 ? INT64_MAX / 4 : static_cast<int64_t>(ms);
 }
 
 }  // namespace
@@ -67,70 +68,96 @@ std::vector<LogOutcome> Store::AddGameLogs(const std::string& accountId, const s
                                            const PlayBudget& budget) {
   return db_.Transact(TransactionKind::Write, [&](SqlConnection& sql) {
     std::vector<LogOutcome> outcome(entries.size(), LogOutcome::AlreadyRecorded);
-    // The entries whose key is new to the account.
-    std::vector<size_t> fresh;
-    if (!entries.empty()) {
-      std::vector<SqlParam> keys{accountId};
-      std::string list;
-      for (size_t i = 0; i < entries.size(); ++i) {
-        list += (i ? ", $" : "$") + std::to_string(i + 2);
-        keys.emplace_back(entries[i].key);
-      }
-      SqlResult known = sql.Execute(
-          "SELECT log_key FROM game_logs WHERE account_id = $1 AND log_key IN (" + list + ")", keys);
-      std::set<std::string> seen;
-      for (const SqlRow& row : known.rows) seen.insert(row.Text(0));
-      for (size_t i = 0; i < entries.size(); ++i)
-        if (!seen.count(entries[i].key)) fresh.push_back(i);
-    }
-    // The budget's row is locked first, so that two batches of one account take turns.
-    const bool bounded = budget.limitMs > 0 && !fresh.empty();
-    int64_t spent = 0;
-    if (bounded) {
-      SqlResult row = sql.Execute(
-          "INSERT INTO play_budget (account_id, spent_ms, updated_at) VALUES ($1, 0, $2)"
-          " ON CONFLICT (account_id) DO UPDATE SET updated_at = play_budget.updated_at"
-          " RETURNING spent_ms, updated_at",
-          {accountId, now});
-      spent = RefilledSpend(row.rows.at(0).Int(0), row.rows.at(0).Int(1), now, budget.limitMs);
-    }
-    std::vector<size_t> taken;
-    int64_t charge = spent;
-    for (size_t i : fresh) {
-      if (bounded && charge + entries[i].playMs > budget.limitMs) break;
-      charge += entries[i].playMs;
-      taken.push_back(i);
-    }
-    for (size_t k = taken.size(); k < fresh.size(); ++k) outcome[fresh[k]] = LogOutcome::OverBudget;
-
     constexpr size_t kColumns = 6;
     std::vector<bool> added(entries.size(), false);
-    if (!taken.empty()) {
+    // Stores the entries `which`, in their order; those new to the account become Added.
+    auto insert = [&](const std::vector<size_t>& which) {
+      if (which.empty()) return;
       std::vector<SqlParam> params;
-      params.reserve(taken.size() * kColumns);
-      for (size_t i : taken) {
+      params.reserve(which.size() * kColumns);
+      for (size_t i : which) {
         const GameLogEntry& e = entries[i];
         params.insert(params.end(), {accountId, e.key, e.gameType, playedAt, e.totalScore, e.body});
       }
       // One statement: the rows get their ids in the entries' order.
       SqlResult inserted = sql.Execute(
           "INSERT INTO game_logs (account_id, log_key, game_type, played_at, total_score, body)"
-          " VALUES " + MultiRowValues(taken.size(), kColumns) +
+          " VALUES " + MultiRowValues(which.size(), kColumns) +
               " ON CONFLICT (account_id, log_key) DO NOTHING RETURNING log_key",
           params);
       std::map<std::string, size_t> byKey;
-      for (size_t i : taken) byKey.emplace(entries[i].key, i);
+      for (size_t i : which) byKey.emplace(entries[i].key, i);
       for (const SqlRow& row : inserted.rows)
         if (auto it = byKey.find(row.Text(0)); it != byKey.end()) {
           added[it->second] = true;
           outcome[it->second] = LogOutcome::Added;
         }
-    }
-    if (bounded) {
-      for (size_t i : taken)
-        if (added[i]) spent += entries[i].playMs;
-      sql.Execute("UPDATE play_budget SET spent_ms = $2, updated_at = $3 WHERE account_id = $1",
-                  {accountId, spent, now});
+    };
+    auto playOf = [&](const std::vector<size_t>& which, bool onlyAdded) {
+      int64_t ms = 0;
+      for (size_t i : which)
+        if (!onlyAdded || added[i]) ms += entries[i].playMs;
+      return ms;
+    };
+    std::vector<size_t> all(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) all[i] = i;
+    const int64_t limit = budget.limitMs;
+    // `empty_at` moved on by `refill` from now or from where it stands: the statement's value.
+    const std::string movedOn = "CASE WHEN play_budget.empty_at > $2 THEN play_budget.empty_at ELSE $2 END + $3";
+    bool charged = false;
+    if (limit > 0 && !entries.empty()) {
+      // Most batches fit even if every entry is new: one statement charges them all (and locks
+      // the account's budget, so that its batches take turns); a resent entry is given back.
+      const int64_t refill = RefillMs(playOf(all, false), limit);
+      if (refill <= kPlayBudgetWindowMs) {
+        charged = !sql.Execute("INSERT INTO play_budget (account_id, empty_at) VALUES ($1, $5)"
+                               " ON CONFLICT (account_id) DO UPDATE SET empty_at = " + movedOn +
+                                   " WHERE " + movedOn + " <= $4 RETURNING empty_at",
+                               {accountId, now, refill, now + kPlayBudgetWindowMs, now + refill})
+                        .rows.empty();
+      }
+      if (charged) {
+        insert(all);
+        const int64_t unused = refill - RefillMs(playOf(all, true), limit);
+        if (unused > 0)
+          sql.Execute("UPDATE play_budget SET empty_at = empty_at - $2 WHERE account_id = $1",
+                      {accountId, unused});
+      } else {
+        // Near the limit: only the entries new to the account count, in order, while they fit.
+        SqlResult row = sql.Execute(
+            "INSERT INTO play_budget (account_id, empty_at) VALUES ($1, $2)"
+            " ON CONFLICT (account_id) DO UPDATE SET empty_at = play_budget.empty_at RETURNING empty_at",
+            {accountId, now});
+        const int64_t start = std::max(row.rows.at(0).Int(0), now);
+        std::vector<SqlParam> keys{accountId};
+        std::string list;
+        for (size_t i = 0; i < entries.size(); ++i) {
+          list += (i ? ", $" : "$") + std::to_string(i + 2);
+          keys.emplace_back(entries[i].key);
+        }
+        std::set<std::string> known;
+        for (const SqlRow& r : sql.Execute("SELECT log_key FROM game_logs WHERE account_id = $1 AND log_key IN (" +
+                                               list + ")",
+                                           keys)
+                                   .rows)
+          known.insert(r.Text(0));
+        std::vector<size_t> taken;
+        bool full = false;
+        for (size_t i : all) {
+          if (known.count(entries[i].key)) continue;
+          taken.push_back(i);
+          full = full || start + RefillMs(playOf(taken, false), limit) > now + kPlayBudgetWindowMs;
+          if (full) {
+            taken.pop_back();
+            outcome[i] = LogOutcome::OverBudget;
+          }
+        }
+        insert(taken);
+        sql.Execute("UPDATE play_budget SET empty_at = $2 WHERE account_id = $1",
+                    {accountId, start + RefillMs(playOf(taken, true), limit)});
+      }
+    } else {
+      insert(all);
     }
     // One write per board: the best new score on it.
     std::map<std::pair<std::string, int64_t>, int64_t> best;
