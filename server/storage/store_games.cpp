@@ -142,15 +142,17 @@ std::vector<LogOutcome> Store::AddGameLogs(const std::string& accountId, const s
                                    .rows)
           known.insert(r.Text(0));
         std::vector<size_t> taken;
+        int64_t takenMs = 0;
         bool full = false;
         for (size_t i : all) {
           if (known.count(entries[i].key)) continue;
-          taken.push_back(i);
-          full = full || start + RefillMs(playOf(taken, false), limit) > now + kPlayBudgetWindowMs;
+          full = full || start + RefillMs(takenMs + entries[i].playMs, limit) > now + kPlayBudgetWindowMs;
           if (full) {
-            taken.pop_back();
             outcome[i] = LogOutcome::OverBudget;
+            continue;
           }
+          takenMs += entries[i].playMs;
+          taken.push_back(i);
         }
         insert(taken);
         sql.Execute("UPDATE play_budget SET empty_at = $2 WHERE account_id = $1",
