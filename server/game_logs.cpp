@@ -201,6 +201,7 @@ CheckedLog CheckGameLog(const Json& entry) {
     if (std::string fault = game->relations(log); !fault.empty()) return refuse(std::move(fault));
   out.game = game;
   out.totalScore = *WholeNumber(log["TotalScore"]);
+  if (game->shortestPlayMs) out.playMs = game->shortestPlayMs(log);
   if (out.key.empty()) out.key = "sha256:" + Sha256Hex(text);
   return out;
 }

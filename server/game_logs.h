@@ -55,6 +55,8 @@ struct GameRules {
   // The "GetStats" answer from the player's logs of the game, oldest first; `now` on the
   // player's clock.
   Json (*statistics)(const std::vector<PlayedLog>& logs, int64_t now) = nullptr;
+  // The least time (ms) a game that wrote the log took to play (server/game_tuning.h).
+  int64_t (*shortestPlayMs)(const Json& log) = nullptr;
 };
 
 // Every game, in GameType order.
@@ -79,6 +81,7 @@ struct CheckedLog {
   std::string fault;                // why it was refused
   std::string key;                  // its "LogKey", or one made from its text
   int64_t totalScore = 0;
+  int64_t playMs = 0;  // the least time the game took (GameRules::shortestPlayMs)
 };
 // Checks one entry of a batch: a string holding a game's log.
 CheckedLog CheckGameLog(const Json& entry);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "server/game_stats.h"
+#include "server/game_tuning.h"
 
 namespace server::games {
 namespace {
@@ -16,18 +18,80 @@ constexpr int64_t kMaxHands = 1000;  // far more than a timed game allows
 constexpr size_t kHandRanks = 10;    // high card .. royal flush
 constexpr size_t kHandSize = 5;
 
+int64_t Graded(const Json& log) {
+  return Int(log, "NumNutsHands") + Int(log, "NumHighHands") + Int(log, "NumMediumHands") +
+         Int(log, "NumLowHands");
+}
+
+// The most points the hands of a log can score. A hand scores
+// max(modifier × value, value), rounded: the modifier is its grade's (nut 4, high 2, medium
+// 1.5, low 1.25, none 0) plus 2 from the third graded hand in a row; the value is its rank's,
+// which starts at the base score and, after each hand of another rank, gains at most a tenth
+// of the base (a hand of its own rank lowers it). So a hand of rank r is worth at most
+// base(r) × (1 + 0.1 × the hands of other ranks). Which hand had which grade the log does not
+// say: the largest modifiers are paired with the largest values, which no order of play
+// exceeds. The streak bonus goes to at most all graded hands but the first two, and only when
+// the longest streak reached three.
+double MostHandPoints(const Json& log) {
+  const tuning::VizoRevov& t = tuning::kVizoRevov;
+  const int64_t hands = Int(log, "NumHandsPlayed");
+  std::vector<double> values;
+  values.reserve(static_cast<size_t>(hands));
+  for (size_t r = 0; r < kHandRanks; ++r) {
+    const int64_t count = Entry(log, "HandRankHistogram", r);
+    const double base = t.baseScores[r];
+    const double value =
+        base + base * static_cast<double>(t.handPlayedScoreIncrement) * static_cast<double>(hands - count);
+    values.insert(values.end(), static_cast<size_t>(count), value);
+  }
+  std::vector<double> modifiers;
+  modifiers.reserve(static_cast<size_t>(hands));
+  const std::pair<const char*, float> grades[] = {{"NumNutsHands", t.resultModifierNut},
+                                                  {"NumHighHands", t.resultModifierHigh},
+                                                  {"NumMediumHands", t.resultModifierMedium},
+                                                  {"NumLowHands", t.resultModifierLow}};
+  for (const auto& [member, modifier] : grades)
+    modifiers.insert(modifiers.end(), static_cast<size_t>(Int(log, member)), modifier);
+  std::sort(modifiers.begin(), modifiers.end(), std::greater<>());
+  const int64_t graded = static_cast<int64_t>(modifiers.size());
+  const int64_t streaked = Int(log, "StreakLength") >= 3 ? graded - 2 : 0;
+  for (int64_t i = 0; i < streaked; ++i) modifiers[static_cast<size_t>(i)] += t.streak3Plus;
+  modifiers.resize(values.size(), 1.0);  // an ungraded hand scores its value
+  for (double& m : modifiers) m = std::max(m, 1.0);
+  std::sort(modifiers.begin(), modifiers.end(), std::greater<>());
+  std::sort(values.begin(), values.end(), std::greater<>());
+  double most = 0;
+  // Each hand's points are rounded to the nearest whole number (a millionth more for the
+  // game's single-precision product).
+  for (size_t i = 0; i < values.size(); ++i)
+    most += std::floor(modifiers[i] * values[i] * (1 + 1e-6) + 0.5);
+  return most;
+}
+
 std::string Relations(const Json& log) {
   const int64_t hands = Int(log, "NumHandsPlayed");
-  const int64_t graded = Int(log, "NumNutsHands") + Int(log, "NumHighHands") +
-                         Int(log, "NumMediumHands") + Int(log, "NumLowHands");
+  const int64_t graded = Graded(log);
   if (graded > hands) return "the nut, high, medium and low hands are more than NumHandsPlayed";
   int64_t ranked = 0;
   for (size_t r = 0; r < kHandRanks; ++r) ranked += Entry(log, "HandRankHistogram", r);
   if (ranked != hands) return "HandRankHistogram does not add up to NumHandsPlayed";
-  if (Int(log, "StreakLength") > hands) return "StreakLength is longer than NumHandsPlayed";
+  // Only a graded hand carries a streak on.
+  if (Int(log, "StreakLength") > graded)
+    return "StreakLength is longer than the nut, high, medium and low hands";
   if (Int(log, "BestHandScore") > Int(log, "TotalScore"))
     return "BestHandScore is more than TotalScore";
+  // The bonus hand adds BonusStatus × 10 % of the score before it, rounded.
+  const double main = MostHandPoints(log);
+  const double bonus = std::floor(0.1 * static_cast<double>(Int(log, "BonusStatus")) * main * (1 + 1e-6) + 0.5);
+  if (static_cast<double>(Int(log, "TotalScore")) > main + bonus)
+    return "TotalScore is more than its hands can score";
   return FiveCardsOrNone(log);
+}
+
+// A session lasts its main clock and bonus clock's waits at least, whatever was played.
+int64_t ShortestPlayMs(const Json&) {
+  const tuning::VizoRevov& t = tuning::kVizoRevov;
+  return static_cast<int64_t>((t.gameTimer + t.fixedWaitSeconds) * 1000);
 }
 
 // The score before the bonus hand, which earned BonusStatus × 10 % of it, rounded as the game
@@ -139,6 +203,7 @@ const GameRules& VizoRevovRules() {
       kMaxScore,
       Relations,
       Statistics,
+      ShortestPlayMs,
   };
   return rules;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "server/game_stats.h"
+#include "server/game_tuning.h"
 
 namespace server::games {
 namespace {
@@ -13,7 +14,7 @@ namespace {
 using namespace stats;
 using Kind = MemberRule::Kind;
 
-constexpr int64_t kPointsPerWin = 1000;
+constexpr int64_t kPointsPerWin = tuning::kVuzOvIzIver.pointsPerWin;
 constexpr int64_t kMaxRounds = 10'000;
 constexpr int64_t kMaxFolds = 1'000'000;
 constexpr int64_t kMaxSecondsPerHand = 3600;
@@ -37,7 +38,19 @@ std::string Relations(const Json& log) {
   if (Int(log, "NumberOfLuckyWins") > Wins(log)) return "NumberOfLuckyWins is more than the rounds won";
   if (std::string fault = FiveCardsOrNone(log); !fault.empty()) return fault;
   if (NoBestHand(log) != (Wins(log) == 0)) return "a best hand is written exactly when a round was won";
+  // Each round's time is logged capped at the round clock, so the spots' time is at most a full
+  // clock per round (a thousandth more for the sums of single-precision times).
+  const double mostTime = tuning::kVuzOvIzIver.maxTimePerRound * static_cast<double>(rounds);
+  if (Number(log, "AverageTimePerHand") * static_cast<double>(Spots(log)) > mostTime * 1.001 + 0.01)
+    return "AverageTimePerHand is more than the round clocks allow";
   return "";
+}
+
+// The start countdown, and the wait before each spot can be played.
+int64_t ShortestPlayMs(const Json& log) {
+  const tuning::VuzOvIzIver& t = tuning::kVuzOvIzIver;
+  return static_cast<int64_t>(
+      (t.countdownSeconds + t.minimumFoldDelay * static_cast<double>(Spots(log))) * 1000);
 }
 
 // The seconds of a game's spots (the log holds their average).
@@ -115,6 +128,7 @@ const GameRules& VuzOvIzIverRules() {
       kPointsPerWin * kMaxRounds,
       Relations,
       Statistics,
+      ShortestPlayMs,
   };
   return rules;
 }

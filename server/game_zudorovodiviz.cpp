@@ -1,8 +1,10 @@
 // Zudorovod Iviz: its log's members and its statistics answer.
 
 #include <algorithm>
+#include <cmath>
 
 #include "server/game_stats.h"
+#include "server/game_tuning.h"
 
 namespace server::games {
 namespace {
@@ -17,14 +19,49 @@ constexpr size_t kHandRanks = 10;
 // The regular rounds of a game (the shipped tuning's round count): a perfect game answers all of
 // them right. The log does not say how many it had: its round counts include the lightning
 // answers, which take the type of the last round.
-constexpr int64_t kRegularRounds = 10;
+constexpr int64_t kRegularRounds = tuning::kZudorovodIviz.numberOfRounds;
+
+// The right lightning answers a game can hold. Each answer is followed by a second of waits
+// before the next question, and the lightning clock runs 30 s: at most 31 answers start before
+// it runs out, and one more whose question was still being dealt then.
+int64_t MostLightningAnswers() {
+  const tuning::ZudorovodIviz& t = tuning::kZudorovodIviz;
+  return static_cast<int64_t>(std::floor(t.lightningRoundLengthSeconds / t.lightningAnswerSeconds)) + 2;
+}
 
 // The rounds of a game, regular and lightning, whatever their type.
 int64_t Rounds(const Json& log) {
   return Int(log, "NumChooseZudorovodIvizRounds") + Int(log, "NumRateSingleHandRounds");
 }
 
+// The most points the answers of a game's regular rounds can earn. A right answer earns the
+// prize of its bonus (exact 400, close 300, none 200) times the multiplier of its streak; the
+// first right answer of a game has a streak of one and the second one of at most two, so
+// these two take the multipliers of the first two streak lengths, the others at most the
+// largest; the two smallest prizes are taken for them. A wrong answer earns the close-fail
+// prize at most (it has no streak). The log counts the right answers and the exact and close
+// ones among them.
+double MostAnswerPoints(const Json& log) {
+  const tuning::ZudorovodIviz& t = tuning::kZudorovodIviz;
+  const int64_t right = Int(log, "NumChoiceWins");
+  const int64_t exact = Int(log, "NumGreatChoices"), close = Int(log, "NumNiceChoices");
+  std::vector<double> prizes;
+  prizes.insert(prizes.end(), static_cast<size_t>(exact), t.exactPrize);
+  prizes.insert(prizes.end(), static_cast<size_t>(close), t.closeAndCorrectPrize);
+  prizes.insert(prizes.end(), static_cast<size_t>(right - exact - close), t.regularPrize);
+  std::sort(prizes.begin(), prizes.end());
+  const auto& m = t.streakMultipliers;
+  const double first = m[0], second = std::max(m[0], m[1]);
+  const double most = *std::max_element(m.begin(), m.end());
+  double points = 0;
+  for (size_t i = 0; i < prizes.size(); ++i)
+    points += std::floor((i == 0 ? first : i == 1 ? second : most) * prizes[i] * (1 + 1e-6) + 0.5);
+  points += static_cast<double>(kRegularRounds - right) * t.closeButFailPrize;
+  return points;
+}
+
 std::string Relations(const Json& log) {
+  const tuning::ZudorovodIviz& t = tuning::kZudorovodIviz;
   const int64_t rounds = Rounds(log);
   for (const char* member :
        {"NumChoices", "NumChoiceWins", "NumOutcomeWins", "NumChoiceStreaks", "NumOutcomeStreaks"})
@@ -35,7 +72,27 @@ std::string Relations(const Json& log) {
           Int(log, "NumCorrectStrongRatings") >
       Int(log, "NumRateSingleHandRounds"))
     return "the correct ratings are more than NumRateSingleHandRounds";
+  // Right answers and won showdowns are counted in the regular rounds only.
+  if (Int(log, "NumChoiceWins") > kRegularRounds || Int(log, "NumOutcomeWins") > kRegularRounds)
+    return "NumChoiceWins and NumOutcomeWins are at most the " + std::to_string(kRegularRounds) +
+           " regular rounds";
+  if (Int(log, "NumLightningRounds") > MostLightningAnswers())
+    return "NumLightningRounds is more than the lightning clock allows";
+  // A won showdown pays 25 per beaten player; each right lightning answer pays 50.
+  const double most = t.startingScore + MostAnswerPoints(log) +
+                      static_cast<double>(Int(log, "NumOutcomeWins")) * t.perPlayerWinPrize * (t.maxPlayers - 1) +
+                      static_cast<double>(Int(log, "NumLightningRounds")) * t.lightningRoundPrize;
+  if (static_cast<double>(Int(log, "TotalScore")) > most)
+    return "TotalScore is more than its rounds can score";
   return "";
+}
+
+// The regular rounds, each answered as fast as a round allows, and the lightning answers.
+int64_t ShortestPlayMs(const Json& log) {
+  const tuning::ZudorovodIviz& t = tuning::kZudorovodIviz;
+  const double seconds = t.fixedWaitSeconds + t.numberOfRounds * t.regularRoundSeconds +
+                         static_cast<double>(Int(log, "NumLightningRounds")) * t.lightningAnswerSeconds;
+  return static_cast<int64_t>(seconds * 1000);
 }
 
 bool Perfect(const Json& log) {
@@ -130,6 +187,7 @@ const GameRules& ZudorovodIvizRules() {
       kMaxScore,
       Relations,
       Statistics,
+      ShortestPlayMs,
   };
   return rules;
 }

@@ -25,10 +25,15 @@ constexpr const char* kUsage =
     "  --settings FILE   JSON settings (titles, title data, limits; see docs/server.md)\n"
     "  --listen HOST:PORT  address to serve (default 127.0.0.1, any free port; 0 = any)\n"
     "  --db URL          sqlite:FILE or a PostgreSQL URI\n"
-    "  --title ID        a title this server serves (repeatable; adds to the settings file's)\n"
+    "  --title ID        a title this server serves (repeatable; adds to the settings file's;\n"
+    "                    default: the game's own, 9F2C4 and 5A2B9)\n"
     "  --tls-cert FILE, --tls-key FILE  serve HTTPS with this PEM certificate and key\n"
     "  --threads N       connections served at once (default 64)\n"
     "  --db-pool N       database connections (default 8)\n";
+
+// The titles the game itself asks for in production (resources/Settings/Backend.json): the
+// real-prize build's and the free build's. Served when no title is given.
+constexpr const char* kGameTitles[] = {"9F2C4", "5A2B9"};
 
 bool ParseCount(const std::string& text, int& out) {
   char* end = nullptr;
@@ -98,6 +103,11 @@ int main(int argc, char** argv) {
   }
   if (!db.empty()) settings.database = db;
   for (const std::string& id : extraTitles) settings.titles.push_back({id, {}});
+  if (settings.titles.empty()) {
+    for (const char* id : kGameTitles) settings.titles.push_back({id, {}});
+    std::fprintf(stderr, "trainer-server: no --title given: serving the game's own titles %s and %s\n",
+                 kGameTitles[0], kGameTitles[1]);
+  }
   if (!cert.empty()) settings.tlsCertificate = cert;
   if (!key.empty()) settings.tlsPrivateKey = key;
   if (threads) settings.threads = threads;

@@ -1,6 +1,7 @@
 #include "server/rules.h"
 
 #include <cctype>
+#include <utility>
 
 #include "server/security.h"
 
@@ -9,17 +10,46 @@ namespace {
 
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
-// C0 and C1 control characters and DEL, in UTF-8 text.
-bool HasControl(std::string_view text) {
-  for (size_t i = 0; i < text.size(); ++i) {
+// The code points of a UTF-8 text (the parser has refused invalid UTF-8; a stray byte reads as
+// itself).
+template <class F>
+bool AnyCodePoint(std::string_view text, F&& test) {
+  for (size_t i = 0; i < text.size();) {
     auto c = static_cast<unsigned char>(text[i]);
-    if (IsControl(c)) return true;
-    if (c == 0xC2 && i + 1 < text.size()) {
-      auto next = static_cast<unsigned char>(text[i + 1]);
-      if (next >= 0x80 && next <= 0x9F) return true;
-    }
+    const size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    char32_t point = length == 1 ? c : c & (0x7F >> length);
+    for (size_t k = 1; k < length && i + k < text.size(); ++k)
+      point = (point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    if (test(point)) return true;
+    i += length;
   }
   return false;
+}
+
+// Unicode's control characters (general category Cc): C0, DEL and C1.
+bool IsControlPoint(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+// Unicode's format characters (general category Cf, Unicode 15): soft hyphen, the Arabic and
+// Syriac number signs, zero-width spaces and joiners, direction marks, embeddings, overrides
+// and isolates, invisible operators, the byte-order mark, interlinear annotation marks, the
+// Kaithi and Egyptian format signs, shorthand format controls, musical symbol beams and tags.
+bool IsFormatPoint(char32_t c) {
+  static constexpr std::pair<char32_t, char32_t> kRanges[] = {
+      {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},
+      {0x070F, 0x070F},   {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},
+      {0x200B, 0x200F},   {0x202A, 0x202E},   {0x2060, 0x2064},   {0x2066, 0x206F},
+      {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD},
+      {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+      {0xE0020, 0xE007F},
+  };
+  for (const auto& [first, last] : kRanges)
+    if (c >= first && c <= last) return true;
+  return false;
+}
+
+bool HasControl(std::string_view text) { return AnyCodePoint(text, IsControlPoint); }
+bool HasControlOrFormat(std::string_view text) {
+  return AnyCodePoint(text, [](char32_t c) { return IsControlPoint(c) || IsFormatPoint(c); });
 }
 
 bool AllOf(std::string_view text, std::string_view extra) {
@@ -87,7 +117,9 @@ const RequestReader::TextRule& Username() {
 
 const RequestReader::TextRule& DisplayName() {
   static const RequestReader::TextRule rule{3, 25, [](std::string_view text) {
-    return HasControl(text) ? "DisplayName must not hold control characters." : "";
+    return HasControlOrFormat(text)
+               ? "DisplayName must not hold control characters or invisible formatting characters."
+               : "";
   }};
   return rule;
 }

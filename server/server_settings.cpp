@@ -115,7 +115,9 @@ bool LoadSettingsFile(const std::string& path, ServerSettings& settings, std::st
     LimitSettings& l = settings.limits;
     if (!limits->is_object() || !Read(*limits, "failuresPerAccount", l.failuresPerAccount, message) ||
         !Read(*limits, "failuresPerAddress", l.failuresPerAddress, message) ||
+        !Read(*limits, "failuresWhenTargeted", l.failuresWhenTargeted, message) ||
         !ReadSeconds(*limits, "failureWindowSeconds", l.failureWindowMs, message) ||
+        !ReadSeconds(*limits, "playSecondsPerDay", l.playMsPerDay, message) ||
         !Read(*limits, "recoveriesPerEmail", l.recoveriesPerEmail, message) ||
         !Read(*limits, "recoveriesPerAddress", l.recoveriesPerAddress, message) ||
         !ReadSeconds(*limits, "recoveryWindowSeconds", l.recoveryWindowMs, message) ||

@@ -20,10 +20,21 @@ struct TitleSettings {
 };
 
 struct LimitSettings {
-  // Failed logins per account and per address within the window before logins are refused.
+  // Wrong passwords within the window: an address may fail `failuresPerAccount` times on one
+  // account and `failuresPerAddress` times in all before its e-mail logins are refused. An
+  // account that failed `failuresPerAccount` times from all addresses together is targeted:
+  // each address may then fail only `failuresWhenTargeted` times on it, while an address that
+  // has not failed on it still logs in with the right password. Unknown device and custom ids
+  // (logins without CreateAccount) and refused operator sessions count per address on their
+  // own, up to `failuresPerAddress`; a login that may create its account is never refused.
   int64_t failuresPerAccount = 10;
   int64_t failuresPerAddress = 100;
+  int64_t failuresWhenTargeted = 3;
   int64_t failureWindowMs = 15 * 60 * 1000;
+  // The play time an account's game logs may add up to per day (each log counts the least time
+  // its game takes; a sliding allowance that refills at this rate). Logs beyond it are answered
+  // "try later" and stay in the client's queue.
+  int64_t playMsPerDay = 24LL * 60 * 60 * 1000;
   // Recovery requests per e-mail address and per client address within the window.
   int64_t recoveriesPerEmail = 3;
   int64_t recoveriesPerAddress = 20;

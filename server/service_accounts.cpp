@@ -90,8 +90,15 @@ ApiError TooManyFailures() {
           "Too many failed logins: wait a few minutes and try again.", {}};
 }
 
+// Failed logins are counted in separate scopes: device, custom-id and operator logins per
+// address ("login-address"), and wrong passwords per address, per account and per (account,
+// address) pair, so that password guessing never refuses the other kinds of login.
 std::string AddressScope(const std::string& address) { return "login-address:" + address; }
-std::string AccountScope(const std::string& accountId) { return "login-account:" + accountId; }
+std::string PasswordAddressScope(const std::string& address) { return "password-address:" + address; }
+std::string PasswordAccountScope(const std::string& accountId) { return "password-account:" + accountId; }
+std::string PasswordPairScope(const std::string& accountId, const std::string& address) {
+  return "password-pair:" + accountId + ":" + address;
+}
 
 Store::NewSession MakeSession(Service& service, int64_t now, std::string& ticket) {
   ticket = RandomToken();
@@ -112,7 +119,9 @@ Result LinkLogin(Service& service, Call& call, LinkKind kind, const char* idMemb
   const LimitSettings& limits = service.Settings().limits;
   Store& store = service.Data();
   const std::string addressScope = AddressScope(call.clientAddress);
-  if (store.Hits(addressScope, call.now, limits.failureWindowMs) >= limits.failuresPerAddress)
+  // A login that may make its account never fails, so it is never refused: many players share
+  // one address.
+  if (!create && store.Hits(addressScope, call.now, limits.failureWindowMs) >= limits.failuresPerAddress)
     return TooManyFailures();
   std::string ticket;
   Store::NewSession session = MakeSession(service, call.now, ticket);
@@ -135,15 +144,26 @@ Result EmailLogin(Service& service, Call& call) {
   if (!reader.Ok()) return reader.Error();
 
   const LimitSettings& limits = service.Settings().limits;
+  const int64_t window = limits.failureWindowMs;
   Store& store = service.Data();
-  const std::string addressScope = AddressScope(call.clientAddress);
-  if (store.Hits(addressScope, call.now, limits.failureWindowMs) >= limits.failuresPerAddress)
+  const std::string addressScope = PasswordAddressScope(call.clientAddress);
+  if (store.Hits(addressScope, call.now, window) >= limits.failuresPerAddress)
     return TooManyFailures();
   auto account = store.FindAccountByEmail(call.pathTitleId, rules::EmailKey(*email));
-  const std::string accountScope = account ? AccountScope(account->id) : "";
-  if (account &&
-      store.Hits(accountScope, call.now, limits.failureWindowMs) >= limits.failuresPerAccount)
-    return TooManyFailures();
+  std::string accountScope, pairScope;
+  if (account) {
+    accountScope = PasswordAccountScope(account->id);
+    pairScope = PasswordPairScope(account->id, call.clientAddress);
+    // An address may guess an account's password a few times; while the account is guessed at
+    // from many addresses, each of them fewer times. An address that has not failed on the
+    // account is never refused for the account's sake.
+    const int64_t pairFailures = store.Hits(pairScope, call.now, window);
+    if (pairFailures > 0) {
+      const bool targeted = store.Hits(accountScope, call.now, window) >= limits.failuresPerAccount;
+      if (pairFailures >= (targeted ? limits.failuresWhenTargeted : limits.failuresPerAccount))
+        return TooManyFailures();
+    }
+  }
 
   bool valid = false;
   if (account && account->passwordHash)
@@ -151,13 +171,16 @@ Result EmailLogin(Service& service, Call& call) {
   else
     VerifyAgainstNothing(*password, service.Settings().passwordCost);
   if (!valid) {
-    store.Hit(addressScope, call.now, limits.failureWindowMs);
-    if (account) store.Hit(accountScope, call.now, limits.failureWindowMs);
+    store.Hit(addressScope, call.now, window);
+    if (account) {
+      store.Hit(accountScope, call.now, window);
+      store.Hit(pairScope, call.now, window);
+    }
     // One answer for an unknown address and a wrong password: the caller learns neither.
     return ApiError{ApiErrorCode::InvalidEmailOrPassword,
                     "The e-mail address or the password is not correct.", {}};
   }
-  store.ClearHits(accountScope);
+  store.ClearHits(pairScope);
   std::string ticket;
   Store::NewSession session = MakeSession(service, call.now, ticket);
   store.AddSession(account->id, account->titleId, session, call.now);
@@ -334,7 +357,8 @@ Result CompleteRecovery(Service& service, Call& call) {
   store.SetPasswordHash(*accountId, hash);
   // Whoever held the old password loses the sessions it opened.
   store.DeleteSessionsOf(*accountId);
-  store.ClearHits(AccountScope(*accountId));
+  // The old password's guesses no longer matter.
+  store.ClearHits(PasswordAccountScope(*accountId));
   return Json::object();
 }
 

@@ -2,6 +2,7 @@
 // "GetVardelUserInfo", "ClaimPrizeRequest") and the leaderboards: always those of the session's
 // account and title. docs/server.md describes the requests and answers.
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -9,6 +10,7 @@
 #include "server/game_time.h"
 #include "server/operator_site.h"
 #include "server/rules.h"
+#include "server/security.h"
 #include "server/service.h"
 
 namespace server {
@@ -41,6 +43,14 @@ bool ReadParameter(Call& call, F&& read) {
 // The player's clock: the service's time plus the days the player skipped.
 int64_t PlayerNow(const Call& call) { return call.now + call.session->clockOffsetMs; }
 
+// What is kept of a refused log: its beginning (cut between characters), length and hash.
+RejectedGameLog Rejected(std::string reason, const std::string& text) {
+  size_t head = std::min(text.size(), kRejectedLogHeadBytes);
+  while (head > 0 && head < text.size() && (static_cast<unsigned char>(text[head]) & 0xC0) == 0x80)
+    --head;
+  return {std::move(reason), text.substr(0, head), static_cast<int64_t>(text.size()), Sha256Hex(text)};
+}
+
 Result OnMinigameComplete(Service& service, Call& call) {
   RequestReader& reader = call.reader;
   auto parameter = call.body.find("Parameter");
@@ -50,6 +60,7 @@ Result OnMinigameComplete(Service& service, Call& call) {
                                   " game logs.");
     return reader.Error();
   }
+  const int64_t dayMs = service.Settings().limits.playMsPerDay;
   std::vector<GameLogEntry> entries;
   std::vector<RejectedGameLog> rejected;
   std::set<std::string> keys;
@@ -60,8 +71,12 @@ Result OnMinigameComplete(Service& service, Call& call) {
     const Json& entry = (*parameter)[i];
     games::CheckedLog checked = games::CheckGameLog(entry);
     const std::string text = entry.is_string() ? entry.get<std::string>() : DumpJson(entry);
+    if (checked.game && dayMs > 0 && checked.playMs > dayMs) {
+      checked.game = nullptr;
+      checked.fault = "the game of this log would have lasted longer than a day's play";
+    }
     if (!checked.game) {
-      rejected.push_back({checked.fault, text});
+      rejected.push_back(Rejected(checked.fault, text));
       skipped.push_back({{"Index", i}, {"LogKey", checked.key.empty() ? Json() : Json(checked.key)},
                          {"Reason", checked.fault}});
       lines.push_back("Skipped game log " + std::to_string(i) + ": " + checked.fault);
@@ -73,17 +88,29 @@ Result OnMinigameComplete(Service& service, Call& call) {
       ++repeated;
       continue;
     }
-    entries.push_back({checked.key, checked.game->gameType, checked.totalScore, text, {}});
+    entries.push_back({checked.key, checked.game->gameType, checked.totalScore, text, {}, checked.playMs});
   }
   const int64_t playedAt = PlayerNow(call);
   for (GameLogEntry& e : entries)
     for (Period period : {Period::Daily, Period::Weekly, Period::AllTime})
       e.boards.emplace_back(games::LeaderboardName(*games::FindGame(e.gameType), period),
                             games::PeriodKey(period, playedAt));
-  std::vector<bool> added = service.Data().AddGameLogs(call.session->accountId, call.session->titleId,
-                                                       entries, playedAt, rejected, call.now);
-  int64_t accepted = 0;
-  for (bool a : added) accepted += a ? 1 : 0;
+  std::vector<LogOutcome> outcomes =
+      service.Data().AddGameLogs(call.session->accountId, call.session->titleId, entries, playedAt,
+                                 rejected, call.now, PlayBudget{dayMs});
+  int64_t accepted = 0, later = 0;
+  for (LogOutcome o : outcomes) {
+    accepted += o == LogOutcome::Added ? 1 : 0;
+    later += o == LogOutcome::OverBudget ? 1 : 0;
+  }
+  if (later > 0) {
+    // The client keeps the batch and sends it again later: what was stored now is then
+    // AlreadyRecorded.
+    std::fprintf(stderr, "trainer-server: account %s: %lld game log(s) over a day's play, kept for later\n",
+                 call.session->accountId.c_str(), static_cast<long long>(later));
+    return ApiError{ApiErrorCode::TooManyRequests,
+                    "These games add up to more play than a day holds: they are kept and go later.", {}};
+  }
   const int64_t already = static_cast<int64_t>(entries.size()) - accepted + repeated;
   lines.insert(lines.begin(), "Recorded " + std::to_string(accepted) + " game log(s); " +
                                   std::to_string(already) + " already recorded; " +

@@ -108,6 +108,9 @@ struct Service {
     server::ServerSettings settings;
     settings.database = db->url();
     settings.titles = {{kTitle, {}}};
+    // Each writer sends 800 logs a round, far more than a day's play: the allowance is still
+    // kept and charged, but never runs out here.
+    settings.limits.playMsPerDay = int64_t{1} << 50;
     server = server::EmbeddedServer::Start(settings, &error);
   }
 };
@@ -131,7 +134,9 @@ std::string Progression(int n) {
 }
 
 // A Vizo Revov log as the game writes it, with the key the game-log queue appends (~500 bytes).
-std::string GameLog(int score, const std::string& key) {
+// Its twelve hands can score up to about 24,000; `strong` makes them twelve nut royal flushes
+// in a streak, for the high places of the leaderboard.
+std::string GameLog(int score, const std::string& key, bool strong = false) {
   Json boards = Json::array();
   for (const char* period : {"Daily", "Weekly", "AllTime"})
     boards.push_back(
@@ -139,11 +144,12 @@ std::string GameLog(int score, const std::string& key) {
   return Json{{"BonusStatus", 1},
               {"StreakLength", 4},
               {"NumHandsPlayed", 12},
-              {"NumNutsHands", 2},
-              {"NumHighHands", 3},
-              {"NumMediumHands", 3},
-              {"NumLowHands", 2},
-              {"HandRankHistogram", {1, 4, 2, 2, 1, 1, 1, 0, 0, 0}},
+              {"NumNutsHands", strong ? 12 : 2},
+              {"NumHighHands", strong ? 0 : 3},
+              {"NumMediumHands", strong ? 0 : 3},
+              {"NumLowHands", strong ? 0 : 2},
+              {"HandRankHistogram", strong ? Json{0, 0, 0, 0, 0, 0, 0, 0, 0, 12}
+                                           : Json{1, 4, 2, 2, 1, 1, 1, 0, 0, 0}},
               {"BestHandScore", 900},
               {"BestHandCardValues", {13, 13, 13, 13, 2}},
               {"BestHandCardSuits", {99, 100, 104, 115, 99}},
@@ -224,7 +230,7 @@ void Run(benchmark::State& state, EngineKind kind, Load load) {
     if (load == Load::Leaderboards) {
       // Each client has a place on the board, from its top third down to the middle.
       auto r = clients.back()->Post("/v1/scripts/OnMinigameComplete", Auth(tickets[c]),
-                                    Json{{"Parameter", {GameLog(50000 + 400 * c, "place")}}}.dump(),
+                                    Json{{"Parameter", {GameLog(50000 + 400 * c, "place", true)}}}.dump(),
                                     "application/json");
       if (!r || r->status != 200) {
         state.SkipWithError("a client's game log was refused");

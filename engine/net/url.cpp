@@ -1,5 +1,8 @@
 #include "engine/net/url.h"
 
+#include <glib.h>
+
+#include <algorithm>
 #include <cctype>
 
 namespace engine::net {
@@ -16,6 +19,12 @@ std::string Lower(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return out;
+}
+
+// The schemes whose addresses a browser parses with its own special rules.
+bool IsSpecialScheme(const std::string& scheme) {
+  return scheme == "http" || scheme == "https" || scheme == "ws" || scheme == "wss" ||
+         scheme == "ftp" || scheme == "file";
 }
 
 }  // namespace
@@ -55,45 +64,45 @@ std::string UrlDecode(std::string_view text, bool plusIsSpace) {
 }
 
 std::optional<UrlParts> ParseUrl(std::string_view url) {
-  size_t colon = url.find("://");
-  if (colon == std::string_view::npos || colon == 0) return std::nullopt;
-  for (char c : url.substr(0, colon))
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
-      return std::nullopt;
+  std::string text(url);
+  // A browser reads a backslash as a slash in the address of the web's own schemes, up to the
+  // query: "https://evil.example\@operator.test/" goes to evil.example.
+  const size_t colon = text.find(':');
+  if (colon != std::string::npos && IsSpecialScheme(Lower(std::string_view(text).substr(0, colon))))
+    for (size_t i = colon; i < text.size() && text[i] != '?' && text[i] != '#'; ++i)
+      if (text[i] == '\\') text[i] = '/';
+  GError* error = nullptr;
+  GUri* uri = g_uri_parse(
+      text.c_str(),
+      static_cast<GUriFlags>(G_URI_FLAGS_ENCODED_PATH | G_URI_FLAGS_ENCODED_QUERY | G_URI_FLAGS_ENCODED_FRAGMENT),
+      &error);
+  if (!uri) {
+    g_error_free(error);
+    return std::nullopt;
+  }
   UrlParts parts;
-  parts.scheme = Lower(url.substr(0, colon));
-  std::string_view rest = url.substr(colon + 3);
-  if (size_t hash = rest.find('#'); hash != std::string_view::npos) rest = rest.substr(0, hash);
-  size_t authorityEnd = rest.find_first_of("/?");
-  std::string_view authority = rest.substr(0, authorityEnd);
-  rest = authorityEnd == std::string_view::npos ? std::string_view() : rest.substr(authorityEnd);
-  if (size_t at = authority.rfind('@'); at != std::string_view::npos) authority = authority.substr(at + 1);
-  std::string_view host = authority;
-  if (!authority.empty() && authority.front() == '[') {
-    size_t close = authority.find(']');
-    if (close == std::string_view::npos) return std::nullopt;
-    host = authority.substr(0, close + 1);
-    authority = authority.substr(close + 1);
-    authority = !authority.empty() && authority.front() == ':' ? authority.substr(1) : std::string_view();
-  } else if (size_t portColon = authority.rfind(':'); portColon != std::string_view::npos) {
-    host = authority.substr(0, portColon);
-    authority = authority.substr(portColon + 1);
-  } else {
-    authority = {};
+  const char* scheme = g_uri_get_scheme(uri);
+  const char* host = g_uri_get_host(uri);
+  const char* path = g_uri_get_path(uri);
+  const char* query = g_uri_get_query(uri);
+  parts.scheme = Lower(scheme ? scheme : "");
+  parts.host = Lower(host ? host : "");
+  parts.port = std::max(0, g_uri_get_port(uri));
+  parts.path = path ? path : "";
+  parts.query = query ? query : "";
+  const bool hasAuthority = host != nullptr;
+  g_uri_unref(uri);
+  // "scheme://" is what this layer reads; "mailto:x" and the like are not addresses of a host.
+  if (!hasAuthority) return std::nullopt;
+  // An IP literal comes back without its brackets.
+  if (parts.host.find(':') != std::string::npos) {
+    parts.host = "[" + parts.host + "]";
+  } else if (!parts.host.empty() &&
+             parts.host.find_first_of(std::string_view(" #%/<>?@[\\]^|\x7f")) != std::string::npos) {
+    return std::nullopt;  // no browser takes such a host
   }
-  if (!authority.empty()) {
-    int port = 0;
-    for (char c : authority) {
-      if (!std::isdigit(static_cast<unsigned char>(c)) || port > 65535) return std::nullopt;
-      port = port * 10 + (c - '0');
-    }
-    if (port > 65535) return std::nullopt;
-    parts.port = port;
-  }
-  parts.host = Lower(host);
-  size_t question = rest.find('?');
-  parts.path = std::string(rest.substr(0, question));
-  if (question != std::string_view::npos) parts.query = std::string(rest.substr(question + 1));
+  for (unsigned char c : parts.host)
+    if (c < 0x20) return std::nullopt;
   return parts;
 }
 

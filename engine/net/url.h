@@ -5,8 +5,12 @@
 //   byte as %XX, so a value can never end its query argument or add another.
 // - `UrlDecode` turns %XX back into the byte (a malformed escape stays as it is); with
 //   `plusIsSpace` a "+" reads as a blank (form bodies), otherwise it stays a "+".
-// - `ParseUrl` splits "scheme://host[:port][/path][?query][#fragment]"; the host is lower-cased,
-//   the port is 0 when none is written. Nothing for a text without "scheme://".
+// - `ParseUrl` splits "scheme://[user@]host[:port][/path][?query][#fragment]" as a browser reads
+//   it (GLib's g_uri_parse; in http, https and the other web schemes a backslash before the
+//   query is a slash, as browsers take it). Nothing for what the parser refuses, for a text
+//   without an authority ("scheme://") and for a host no browser takes (blanks, controls,
+//   "#%/<>?@[\]^|"). The scheme and the host are lower-cased, an IP literal keeps its
+//   brackets, the port is 0 when none is written; path and query stay percent-encoded.
 // - `QueryArguments` reads "a=1&b=x%20y" into decoded pairs, in order; an argument without "="
 //   has an empty value.
 

@@ -171,6 +171,33 @@ CREATE TABLE prize_claims (
   PRIMARY KEY (account_id, prize_index)
 );
 )sql"},
+    {4, "the play-time allowance of game logs, bounded rejected logs, outbox tokens that go", R"sql(
+-- The play time of an account's accepted game logs, as a sliding allowance: the moment it will
+-- have refilled completely.
+CREATE TABLE play_budget (
+  account_id TEXT PRIMARY KEY REFERENCES accounts(id),
+  empty_at BIGINT NOT NULL
+);
+
+-- A refused log keeps its first 4096 characters, its whole length in bytes and its SHA-256;
+-- an account keeps its newest 100.
+ALTER TABLE rejected_game_logs ADD COLUMN body_length BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE rejected_game_logs ADD COLUMN body_sha256 TEXT;
+UPDATE rejected_game_logs SET body_length = {{BYTE_LENGTH_OF_BODY}}, body = SUBSTR(body, 1, 4096);
+DELETE FROM rejected_game_logs WHERE id < (
+  SELECT r.id FROM rejected_game_logs r WHERE r.account_id = rejected_game_logs.account_id
+  ORDER BY r.id DESC LIMIT 1 OFFSET 99);
+CREATE UNIQUE INDEX rejected_game_logs_hash ON rejected_game_logs (account_id, body_sha256);
+CREATE INDEX rejected_game_logs_newest ON rejected_game_logs (account_id, id);
+
+-- A mail's token goes with it: the row is removed once its token expires or it is sent, and at
+-- once when the token is used. Mails from before expire an hour after they were written.
+ALTER TABLE outbox ADD COLUMN expires_at BIGINT;
+ALTER TABLE outbox ADD COLUMN token_hash TEXT;
+UPDATE outbox SET expires_at = created_at + 3600000;
+CREATE INDEX outbox_expiry ON outbox (expires_at);
+CREATE INDEX outbox_token ON outbox (token_hash);
+)sql"},
 };
 
 int64_t NowMs() {
@@ -191,6 +218,7 @@ std::string MigrationSql(const Migration& step, StorageEngine engine) {
   const std::pair<std::string, std::string> tokens[] = {
       {"{{AUTO_ID}}", sqlite ? "INTEGER PRIMARY KEY AUTOINCREMENT" : identity},
       {"{{ROW_ID}}", sqlite ? "INTEGER PRIMARY KEY" : identity},
+      {"{{BYTE_LENGTH_OF_BODY}}", sqlite ? "LENGTH(CAST(body AS BLOB))" : "OCTET_LENGTH(body)"},
   };
   for (const auto& [token, column] : tokens)
     for (size_t at = sql.find(token); at != std::string::npos; at = sql.find(token, at))

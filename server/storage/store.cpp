@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 namespace server {
 namespace {
 
@@ -353,10 +355,10 @@ void Store::AddRecovery(const std::string& tokenHash, const OutboxRecord& mail, 
         " VALUES ($1, $2, $3, $4)",
         {tokenHash, mail.accountId, mail.createdAt, expiresAt});
     sql.Execute(
-        "INSERT INTO outbox (title_id, account_id, recipient, template_id, payload, created_at)"
-        " VALUES ($1, $2, $3, $4, $5, $6)",
+        "INSERT INTO outbox (title_id, account_id, recipient, template_id, payload, created_at,"
+        " expires_at, token_hash) VALUES ($1, $2, $3, $4, $5, $6, $7, $8)",
         {mail.titleId, mail.accountId, mail.recipient, mail.templateId, mail.payload,
-         mail.createdAt});
+         mail.createdAt, expiresAt, tokenHash});
   });
 }
 
@@ -367,7 +369,24 @@ std::optional<std::string> Store::ConsumeRecoveryToken(const std::string& tokenH
         " WHERE token_hash = $1 AND used_at IS NULL AND expires_at > $2 RETURNING account_id",
         {tokenHash, now});
     if (r.rows.empty()) return std::nullopt;
+    // The mail has done its work: its token in clear goes.
+    sql.Execute("DELETE FROM outbox WHERE token_hash = $1", {tokenHash});
     return r.rows[0].Text(0);
+  });
+}
+
+bool Store::MarkMailSent(int64_t mailId, int64_t now) {
+  return db_.Transact(TransactionKind::Write, [&](SqlConnection& sql) {
+    SqlResult r = sql.Execute("SELECT payload FROM outbox WHERE id = $1", {mailId});
+    if (r.rows.empty()) return false;
+    nlohmann::ordered_json payload = nlohmann::ordered_json::parse(r.rows[0].Text(0), nullptr, false);
+    std::string blanked;
+    if (payload.is_object()) {
+      if (payload.contains("Token")) payload["Token"] = "";
+      blanked = payload.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    }
+    sql.Execute("UPDATE outbox SET sent_at = $2, payload = $3 WHERE id = $1", {mailId, now, blanked});
+    return true;
   });
 }
 
@@ -388,6 +407,8 @@ void Store::PurgeExpired(int64_t now, int64_t rateWindowMs) {
   db_.Transact(TransactionKind::Write, [&](SqlConnection& sql) {
     sql.Execute("DELETE FROM sessions WHERE expires_at <= $1", {now});
     sql.Execute("DELETE FROM recovery_tokens WHERE expires_at <= $1", {now});
+    sql.Execute("DELETE FROM outbox WHERE expires_at <= $1 OR sent_at IS NOT NULL", {now});
+    sql.Execute("DELETE FROM play_budget WHERE empty_at <= $1", {now});
     sql.Execute("DELETE FROM operator_sessions WHERE expires_at <= $1", {now});
     sql.Execute("DELETE FROM rate_limits WHERE window_start <= $1", {now - rateWindowMs});
   });

@@ -93,13 +93,29 @@ struct GameLogEntry {
   std::string body;  // the log's text as the client sent it
   // The leaderboards it counts on: statistic name and period key.
   std::vector<std::pair<std::string, int64_t>> boards;
+  int64_t playMs = 0;  // the least time its game took, charged to the account's play budget
 };
 
-// A log the service refused, kept with the reason so that nothing a client sent is lost.
+// A log the service refused, kept with the reason: its beginning, its length and its hash, so
+// that what a client sent can be recognised without keeping all of it. An account keeps its
+// newest `kRejectedLogsPerAccount` (older ones are dropped); the same text is kept once.
 struct RejectedGameLog {
   std::string reason;
-  std::string body;
+  std::string head;     // the first `kRejectedLogHeadBytes` of the text, in whole characters
+  int64_t length = 0;   // of the whole text, in bytes
+  std::string sha256;   // of the whole text
 };
+inline constexpr size_t kRejectedLogHeadBytes = 4096;
+inline constexpr int64_t kRejectedLogsPerAccount = 100;
+
+// The play time an account's logs may add up to: a sliding allowance of `limitMs` per day
+// that refills continuously (0: no bound).
+struct PlayBudget {
+  int64_t limitMs = 0;
+};
+inline constexpr int64_t kPlayBudgetWindowMs = 24LL * 60 * 60 * 1000;
+
+enum class LogOutcome { Added, AlreadyRecorded, OverBudget };
 
 struct StoredGameLog {
   int64_t playedAt = 0;
@@ -192,12 +208,18 @@ class Store {
   void ClearHits(const std::string& scope);
 
   // --- account recovery
-  // Stores the token and the mail that carries it in one transaction.
+  // Stores the token and the mail that carries it in one transaction. The mail (whose payload
+  // holds the token in clear) lives as long as the token: it is removed when the token is
+  // used, and by `PurgeExpired` once the token has expired or the mail was sent.
   void AddRecovery(const std::string& tokenHash, const OutboxRecord& mail, int64_t expiresAt);
-  // The account of an unused, unexpired token, which is marked used; absent otherwise.
+  // The account of an unused, unexpired token, which is marked used (its mail is removed);
+  // absent otherwise.
   std::optional<std::string> ConsumeRecoveryToken(const std::string& tokenHash, int64_t now);
   // The newest mails of the title first.
   std::vector<OutboxRecord> Outbox(const std::string& titleId, int limit);
+  // For the mail sender: the mail went out; its payload's "Token" is blanked at once. False
+  // when there is no such mail.
+  bool MarkMailSent(int64_t mailId, int64_t now);
 
   // --- game logs, leaderboards and the player's clock (store_games.cpp)
   // The milliseconds the account's clock runs ahead of the service's (days skipped); 0 for an
@@ -206,12 +228,15 @@ class Store {
   // Moves the account's clock ahead by `ms`; the new offset, or absent for an unknown account.
   std::optional<int64_t> AdvanceClock(const std::string& accountId, int64_t ms);
   // In one transaction: stores the entries whose key the account has not used before (played at
-  // `playedAt`, in their order), raises the account's scores on their boards to the best of
-  // those new entries (an equal score keeps its earlier time), and keeps the rejected logs. The
-  // keys among `entries` must differ. Returns, per entry, whether it was new.
-  std::vector<bool> AddGameLogs(const std::string& accountId, const std::string& titleId,
-                                const std::vector<GameLogEntry>& entries, int64_t playedAt,
-                                const std::vector<RejectedGameLog>& rejected, int64_t now);
+  // `playedAt`, in their order) while the account's play budget lasts, raises the account's
+  // scores on their boards to the best of those stored (an equal score keeps its earlier time),
+  // and keeps the rejected logs. A new entry that does not fit in the budget is OverBudget, and
+  // so is every new entry after it (they are stored in the order played). The keys among
+  // `entries` must differ.
+  std::vector<LogOutcome> AddGameLogs(const std::string& accountId, const std::string& titleId,
+                                      const std::vector<GameLogEntry>& entries, int64_t playedAt,
+                                      const std::vector<RejectedGameLog>& rejected, int64_t now,
+                                      const PlayBudget& budget = {});
   // The account's logs of the game, oldest first.
   std::vector<StoredGameLog> GameLogsOf(const std::string& accountId, const std::string& gameType);
   // The board's best entries: by score, then who reached it first.
@@ -262,7 +287,8 @@ class Store {
   // Claimed prize ids by slot (empty texts for the others), `slots` long.
   std::vector<std::string> ClaimedPrizes(const std::string& accountId, size_t slots);
 
-  // Deletes expired sessions and recovery tokens and ended rate-limit windows.
+  // Deletes expired sessions and recovery tokens, the mails of expired tokens and sent mails,
+  // ended rate-limit windows and play budgets that have refilled.
   void PurgeExpired(int64_t now, int64_t rateWindowMs);
 
  private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "server/storage/store.h"
 
@@ -32,6 +33,16 @@ std::string MultiRowValues(size_t rows, size_t columns) {
   return sql;
 }
 
+// The play budget is kept as the moment it will have refilled completely ("empty_at"): the
+// allowance of `limitMs` a day refills at limitMs per day, so play of `ms` takes
+// ms × day / limitMs of that time, rounded up. The account has room for it while the moment,
+// moved on by that much from now or from where it stands, is at most a day ahead.
+int64_t RefillMs(int64_t playMs, int64_t limitMs) {
+  const __int128 scaled = static_cast<__int128>(playMs) * kPlayBudgetWindowMs;
+  const __int128 ms = (scaled + limitMs - 1) / limitMs;
+  return ms > INT64_MAX / 4 ? INT64_MAX / 4 : static_cast<int64_t>(ms);
+}
+
 }  // namespace
 
 int64_t Store::ClockOffset(const std::string& accountId) {
@@ -51,35 +62,112 @@ std::optional<int64_t> Store::AdvanceClock(const std::string& accountId, int64_t
   });
 }
 
-std::vector<bool> Store::AddGameLogs(const std::string& accountId, const std::string& titleId,
-                                     const std::vector<GameLogEntry>& entries, int64_t playedAt,
-                                     const std::vector<RejectedGameLog>& rejected, int64_t now) {
-  constexpr size_t kColumns = 6;
-  std::vector<SqlParam> params;
-  params.reserve(entries.size() * kColumns);
-  for (const GameLogEntry& e : entries)
-    params.insert(params.end(), {accountId, e.key, e.gameType, playedAt, e.totalScore, e.body});
-  // One statement: the rows get their ids in the entries' order.
-  const std::string insert =
-      "INSERT INTO game_logs (account_id, log_key, game_type, played_at, total_score, body)"
-      " VALUES " + MultiRowValues(entries.size(), kColumns) +
-      " ON CONFLICT (account_id, log_key) DO NOTHING RETURNING log_key";
+std::vector<LogOutcome> Store::AddGameLogs(const std::string& accountId, const std::string& titleId,
+                                           const std::vector<GameLogEntry>& entries, int64_t playedAt,
+                                           const std::vector<RejectedGameLog>& rejected, int64_t now,
+                                           const PlayBudget& budget) {
   return db_.Transact(TransactionKind::Write, [&](SqlConnection& sql) {
+    std::vector<LogOutcome> outcome(entries.size(), LogOutcome::AlreadyRecorded);
+    constexpr size_t kColumns = 6;
     std::vector<bool> added(entries.size(), false);
-    if (!entries.empty()) {
-      SqlResult inserted = sql.Execute(insert, params);
+    // Stores the entries `which`, in their order; those new to the account become Added.
+    auto insert = [&](const std::vector<size_t>& which) {
+      if (which.empty()) return;
+      std::vector<SqlParam> params;
+      params.reserve(which.size() * kColumns);
+      for (size_t i : which) {
+        const GameLogEntry& e = entries[i];
+        params.insert(params.end(), {accountId, e.key, e.gameType, playedAt, e.totalScore, e.body});
+      }
+      // One statement: the rows get their ids in the entries' order.
+      SqlResult inserted = sql.Execute(
+          "INSERT INTO game_logs (account_id, log_key, game_type, played_at, total_score, body)"
+          " VALUES " + MultiRowValues(which.size(), kColumns) +
+              " ON CONFLICT (account_id, log_key) DO NOTHING RETURNING log_key",
+          params);
       std::map<std::string, size_t> byKey;
-      for (size_t i = 0; i < entries.size(); ++i) byKey.emplace(entries[i].key, i);
+      for (size_t i : which) byKey.emplace(entries[i].key, i);
       for (const SqlRow& row : inserted.rows)
-        if (auto it = byKey.find(row.Text(0)); it != byKey.end()) added[it->second] = true;
+        if (auto it = byKey.find(row.Text(0)); it != byKey.end()) {
+          added[it->second] = true;
+          outcome[it->second] = LogOutcome::Added;
+        }
+    };
+    auto playOf = [&](const std::vector<size_t>& which, bool onlyAdded) {
+      int64_t ms = 0;
+      for (size_t i : which)
+        if (!onlyAdded || added[i]) ms += entries[i].playMs;
+      return ms;
+    };
+    std::vector<size_t> all(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) all[i] = i;
+    const int64_t limit = budget.limitMs;
+    // `empty_at` moved on by `refill` from now or from where it stands: the statement's value.
+    const std::string movedOn = "CASE WHEN play_budget.empty_at > $2 THEN play_budget.empty_at ELSE $2 END + $3";
+    bool charged = false;
+    if (limit > 0 && !entries.empty()) {
+      // Most batches fit even if every entry is new: one statement charges them all (and locks
+      // the account's budget, so that its batches take turns); a resent entry is given back.
+      const int64_t refill = RefillMs(playOf(all, false), limit);
+      if (refill <= kPlayBudgetWindowMs) {
+        charged = !sql.Execute("INSERT INTO play_budget (account_id, empty_at) VALUES ($1, $5)"
+                               " ON CONFLICT (account_id) DO UPDATE SET empty_at = " + movedOn +
+                                   " WHERE " + movedOn + " <= $4 RETURNING empty_at",
+                               {accountId, now, refill, now + kPlayBudgetWindowMs, now + refill})
+                        .rows.empty();
+      }
+      if (charged) {
+        insert(all);
+        const int64_t unused = refill - RefillMs(playOf(all, true), limit);
+        if (unused > 0)
+          sql.Execute("UPDATE play_budget SET empty_at = empty_at - $2 WHERE account_id = $1",
+                      {accountId, unused});
+      } else {
+        // Near the limit: only the entries new to the account count, in order, while they fit.
+        SqlResult row = sql.Execute(
+            "INSERT INTO play_budget (account_id, empty_at) VALUES ($1, $2)"
+            " ON CONFLICT (account_id) DO UPDATE SET empty_at = play_budget.empty_at RETURNING empty_at",
+            {accountId, now});
+        const int64_t start = std::max(row.rows.at(0).Int(0), now);
+        std::vector<SqlParam> keys{accountId};
+        std::string list;
+        for (size_t i = 0; i < entries.size(); ++i) {
+          list += (i ? ", $" : "$") + std::to_string(i + 2);
+          keys.emplace_back(entries[i].key);
+        }
+        std::set<std::string> known;
+        for (const SqlRow& r : sql.Execute("SELECT log_key FROM game_logs WHERE account_id = $1 AND log_key IN (" +
+                                               list + ")",
+                                           keys)
+                                   .rows)
+          known.insert(r.Text(0));
+        std::vector<size_t> taken;
+        int64_t takenMs = 0;
+        bool full = false;
+        for (size_t i : all) {
+          if (known.count(entries[i].key)) continue;
+          full = full || start + RefillMs(takenMs + entries[i].playMs, limit) > now + kPlayBudgetWindowMs;
+          if (full) {
+            outcome[i] = LogOutcome::OverBudget;
+            continue;
+          }
+          takenMs += entries[i].playMs;
+          taken.push_back(i);
+        }
+        insert(taken);
+        sql.Execute("UPDATE play_budget SET empty_at = $2 WHERE account_id = $1",
+                    {accountId, start + RefillMs(playOf(taken, true), limit)});
+      }
+    } else {
+      insert(all);
     }
     // One write per board: the best new score on it.
     std::map<std::pair<std::string, int64_t>, int64_t> best;
     for (size_t i = 0; i < entries.size(); ++i) {
       if (!added[i]) continue;
       for (const auto& board : entries[i].boards) {
-        auto [it, fresh] = best.emplace(board, entries[i].totalScore);
-        if (!fresh) it->second = std::max(it->second, entries[i].totalScore);
+        auto [it, first] = best.emplace(board, entries[i].totalScore);
+        if (!first) it->second = std::max(it->second, entries[i].totalScore);
       }
     }
     for (const auto& [board, score] : best)
@@ -93,10 +181,16 @@ std::vector<bool> Store::AddGameLogs(const std::string& accountId, const std::st
           {titleId, board.first, board.second, accountId, score, now});
     for (const RejectedGameLog& r : rejected)
       sql.Execute(
-          "INSERT INTO rejected_game_logs (account_id, received_at, reason, body)"
-          " VALUES ($1, $2, $3, $4)",
-          {accountId, now, r.reason, r.body});
-    return added;
+          "INSERT INTO rejected_game_logs"
+          " (account_id, received_at, reason, body, body_length, body_sha256)"
+          " VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (account_id, body_sha256) DO NOTHING",
+          {accountId, now, r.reason, r.head, r.length, r.sha256});
+    if (!rejected.empty())
+      sql.Execute(
+          "DELETE FROM rejected_game_logs WHERE account_id = $1 AND id < ("
+          "SELECT id FROM rejected_game_logs WHERE account_id = $1 ORDER BY id DESC LIMIT 1 OFFSET $2)",
+          {accountId, kRejectedLogsPerAccount - 1});
+    return outcome;
   });
 }
 

@@ -62,7 +62,8 @@ struct ServerStage {
   VizoRevovData* vizoRevov = nullptr;
   int otherPlayers = 0;
 
-  ServerStage() {
+  // `configure` may change the service's settings before it starts.
+  explicit ServerStage(const std::function<void(server::ServerSettings&)>& configure = {}) {
     engine::SetPersistentDataPath(folder.path());
     engine::Preferences::ResetDefault();
     engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
@@ -75,6 +76,7 @@ struct ServerStage {
                        {backend_test::kProdF2P, {}}};
     settings.passwordCost = server::PasswordCost::Minimal();
     settings.allowSkipDays = true;
+    if (configure) configure(settings);
     std::string error;
     server = server::EmbeddedServer::Start(settings, &error, [this] { return now.load(); });
     EXPECT_TRUE(server) << error;

@@ -325,22 +325,91 @@ TEST_P(ApiTest, EmailLoginsAndAccountDetailsAnswerTheCodesTheClientReads) {
   EXPECT_TRUE(ok.body["PlayerInfo"]["TitleData"].is_null());
 }
 
-TEST_P(ApiTest, FailedLoginsAreLimitedPerAccountAndPerAddress) {
+// Each case on its own account and addresses: wrong passwords count per (account, address),
+// per account and per address; only e-mail logins wait for them.
+TEST_P(ApiTest, PasswordGuessingWaitsWithoutLockingTheOwnerOrOtherLoginsOut) {
+  settings_.trustedProxies = {"127.0.0.1"};
+  settings_.limits.failuresWhenTargeted = 1;
+  Start();
+  enum class Do { Email, NewDevice, KnownDevice, UnknownDevice, NewCustomId, Wait };
+  struct Step {
+    const char* from;  // the client's address
+    Do what;
+    std::string id;    // e-mail address, device or custom id
+    bool right = false;  // e-mail logins: the right password
+    int status = 200;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  const char* ann = "ann@example.com";
+  const std::vector<Case> cases = {
+      {"guesses from one address leave the owner's other address alone",
+       {{"10.0.1.1", Do::Email, ann, false, 401}, {"10.0.1.1", Do::Email, ann, false, 401},
+        {"10.0.1.1", Do::Email, ann, false, 401}, {"10.0.1.1", Do::Email, ann, true, 429},
+        {"10.0.1.2", Do::Email, ann, true, 200}, {"10.0.1.2", Do::Email, ann, false, 401}}},
+      {"the guessing address waits out its window",
+       {{"10.0.2.1", Do::Email, ann, false, 401}, {"10.0.2.1", Do::Email, ann, false, 401},
+        {"10.0.2.1", Do::Email, ann, false, 401}, {"10.0.2.1", Do::Email, ann, false, 429},
+        {"", Do::Wait}, {"10.0.2.1", Do::Email, ann, true, 200}}},
+      {"an account guessed at from many addresses: each may fail once, a clean one still logs in",
+       {{"10.0.3.1", Do::Email, ann, false, 401}, {"10.0.3.2", Do::Email, ann, false, 401},
+        {"10.0.3.3", Do::Email, ann, false, 401}, {"10.0.3.1", Do::Email, ann, false, 429},
+        {"10.0.3.4", Do::Email, ann, false, 401}, {"10.0.3.4", Do::Email, ann, true, 429},
+        {"10.0.3.5", Do::Email, ann, true, 200}}},
+      {"an address that guessed at many accounts waits for e-mail logins only",
+       {{"10.0.5.1", Do::Email, "x1@example.com", false, 401}, {"10.0.5.1", Do::Email, "x2@example.com", false, 401},
+        {"10.0.5.1", Do::Email, "x3@example.com", false, 401}, {"10.0.5.1", Do::Email, "x4@example.com", false, 401},
+        {"10.0.5.1", Do::Email, "x5@example.com", false, 401}, {"10.0.5.1", Do::Email, "x6@example.com", false, 401},
+        {"10.0.5.1", Do::Email, "x7@example.com", false, 401}, {"10.0.5.1", Do::Email, "x8@example.com", false, 401},
+        {"10.0.5.1", Do::Email, ann, true, 429}, {"10.0.5.1", Do::NewDevice, "new-device-5"},
+        {"10.0.5.1", Do::KnownDevice, "device-1"}, {"10.0.5.1", Do::NewCustomId, "custom-5"},
+        {"10.0.5.2", Do::Email, ann, true, 200}}},
+      {"unknown devices from one address wait, logins that may make an account do not",
+       {{"10.0.6.1", Do::UnknownDevice, "ghost-1", false, 404}, {"10.0.6.1", Do::UnknownDevice, "ghost-2", false, 404},
+        {"10.0.6.1", Do::UnknownDevice, "ghost-3", false, 404}, {"10.0.6.1", Do::UnknownDevice, "ghost-4", false, 404},
+        {"10.0.6.1", Do::UnknownDevice, "ghost-5", false, 404}, {"10.0.6.1", Do::UnknownDevice, "ghost-6", false, 404},
+        {"10.0.6.1", Do::UnknownDevice, "ghost-7", false, 404}, {"10.0.6.1", Do::UnknownDevice, "ghost-8", false, 404},
+        {"10.0.6.1", Do::KnownDevice, "device-1", false, 429}, {"10.0.6.1", Do::NewDevice, "new-device-6"},
+        {"10.0.6.1", Do::NewCustomId, "custom-6"}, {"10.0.6.1", Do::Email, ann, true, 200}}},
+  };
   auto [ticket, id] = NewPlayer("device-1");
-  ASSERT_EQ(AddCredentials(ticket, id, "ann@example.com", "long enough").status, 200);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(EmailLogin("ann@example.com", "guess").ErrorCode(), 1142);
-  ApiAnswer locked = EmailLogin("ann@example.com", "long enough");
-  EXPECT_EQ(locked.status, 429);
-  EXPECT_EQ(locked.ErrorCode(), 1101);  // even the right password waits
-  now_ += settings_.limits.failureWindowMs;
-  EXPECT_EQ(EmailLogin("ann@example.com", "long enough").status, 200);
-
-  // Unknown addresses and unknown devices count against the address.
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(EmailLogin("x" + std::to_string(i) + "@example.com", "p").ErrorCode(), 1142);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(Login("unknown-" + std::to_string(i), false).ErrorCode(), 1001);
-  EXPECT_EQ(Login("device-1", false).ErrorCode(), 1101);
-  now_ += settings_.limits.failureWindowMs;
-  EXPECT_EQ(Login("device-1", false).status, 200);
+  ASSERT_EQ(AddCredentials(ticket, id, ann, "long enough").status, 200);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+      const Step& step = c.steps[i];
+      SCOPED_TRACE("step " + std::to_string(i));
+      if (step.what == Do::Wait) {
+        now_ += settings_.limits.failureWindowMs;
+        continue;
+      }
+      ApiClient client(server_->BaseUrl());
+      client.From(step.from);
+      ApiAnswer a;
+      switch (step.what) {
+        case Do::Email:
+          a = client.Post(Title("/login/email"), {{"Email", step.id}, {"Password", step.right ? "long enough" : "guess"}});
+          break;
+        case Do::NewDevice:
+        case Do::KnownDevice:
+        case Do::UnknownDevice:
+          a = client.Post(Title("/login/android-device"),
+                          {{"DeviceId", step.id}, {"CreateAccount", step.what == Do::NewDevice}});
+          break;
+        case Do::NewCustomId:
+          a = client.Post(Title("/login/custom-id"), {{"CustomId", step.id}, {"CreateAccount", true}});
+          break;
+        case Do::Wait:
+          break;
+      }
+      EXPECT_EQ(a.status, step.status) << a.raw;
+      if (step.status == 429) EXPECT_EQ(a.ErrorCode(), 1101);
+    }
+    // The next case starts with every window ended.
+    now_ += settings_.limits.failureWindowMs;
+  }
 }
 
 TEST_P(ApiTest, DisplayNamesAreValidatedAndTrimmed) {
@@ -357,7 +426,18 @@ TEST_P(ApiTest, DisplayNamesAreValidatedAndTrimmed) {
       {std::string(25, 'n'), std::string(25, 'n')},
       {std::string(26, 'n'), ""},
       {"名前です", "名前です"},
+      {"Zoë 🎲", "Zoë 🎲"},
+      {"سارة", "سارة"},
       {"tab\tname", ""},
+      // Control and format characters: C1, right-to-left override, zero-width space and
+      // joiner, soft hyphen, byte-order mark, word joiner, an invisible tag letter.
+      {"next\u0085line", ""},
+      {"\u202e\u200bAdmin", ""},
+      {"Ad\u200dmin", ""},
+      {"Ad\u00admin", ""},
+      {"\ufeffAdmin", ""},
+      {"Ad\u2060min", ""},
+      {"Admin\U000E0041", ""},
   };
   for (const Case& c : cases) {
     ApiAnswer a = client_->Post("/v1/account/display-name", {{"DisplayName", c.name}}, ticket);

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "server/embedded_server.h"
+#include "server/security.h"
 #include "server/service.h"
 #include "support/api_client.h"
 #include "support/test_database.h"
@@ -319,6 +320,151 @@ TEST_P(GamesTest, ABatchWithBadLogsAcceptsTheRestAndKeepsTheBadOnesAside) {
   EXPECT_EQ(Count("SELECT COUNT(*) FROM game_logs"), static_cast<int64_t>(cases.size()));
 }
 
+// Logs whose scores no game can produce, next to the most each game can really score.
+TEST_P(GamesTest, ImpossibleScoresAreRefusedAndTheBestRealOnesKept) {
+  Player p = NewPlayer("cheater");
+  // One nut royal flush, the only hand of the game: 4 × 1000.
+  const VrLog royal{.score = 4000, .streak = 1, .hands = 1, .nuts = 1, .high = 0, .medium = 0, .low = 0,
+                    .ranks = {0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, .best = 4000, .values = {14, 13, 12, 11, 10},
+                    .suits = {'s', 's', 's', 's', 's'}};
+  // Ten exact answers (400, 400, then 8 × 520 with the streak), ten showdowns won against two
+  // players (50 each) and the 32 lightning answers the clock allows (50 each).
+  const ZiLog perfect{.score = 7060, .choices = 43, .choiceWins = 10, .outcomeWins = 10, .choiceStreak = 10,
+                      .outcomeStreak = 10, .great = 10, .nice = 0, .lightning = 32, .choose = 20, .rate = 23};
+  auto vr = [](VrLog log, std::function<void(Json&)> change = {}) {
+    Json json = log.ToJson();
+    if (change) change(json);
+    return json;
+  };
+  auto zi = [](ZiLog log) { return Json::parse(log.Text()); };
+  auto voi = [](std::function<void(Json&)> change) {
+    Json json = VoiLog{}.ToJson();
+    change(json);
+    return json;
+  };
+  struct Case {
+    const char* label;
+    Json log;
+    const char* reason;  // empty: accepted
+  };
+  const std::vector<Case> cases = {
+      {"no hand and ten million", vr(VrLog{.score = 10'000'000, .streak = 0, .hands = 0, .nuts = 0, .high = 0,
+                                           .medium = 0, .low = 0, .ranks = {}, .values = {-1, -1, -1, -1, -1},
+                                           .suits = {-1, -1, -1, -1, -1}}),
+       "TotalScore is more than its hands can score"},
+      {"a lone nut royal flush", vr(royal), ""},
+      {"a point more than a lone nut royal flush", vr(royal, [](Json& l) { l["TotalScore"] = 4001; }),
+       "TotalScore is more than its hands can score"},
+      {"a lone nut royal flush and the bonus hand at 30 %",
+       vr(royal, [](Json& l) { l["TotalScore"] = 5200, l["BonusStatus"] = 3; }), ""},
+      {"more than 30 % for the bonus hand", vr(royal, [](Json& l) { l["TotalScore"] = 5201, l["BonusStatus"] = 3; }),
+       "TotalScore is more than its hands can score"},
+      {"a streak of ungraded hands", vr(VrLog{.streak = 5}), "StreakLength is longer than the nut"},
+      {"no round and ten million", zi(ZiLog{.score = 10'000'000, .choices = 0, .choiceWins = 0, .outcomeWins = 0,
+                                            .choiceStreak = 0, .outcomeStreak = 0, .great = 0, .nice = 0,
+                                            .lightning = 0, .choose = 0, .rate = 0, .weak = 0, .good = 0,
+                                            .strong = 0, .ranks = {}}),
+       "TotalScore is more than its rounds can score"},
+      {"a perfect game", zi(perfect), ""},
+      {"more than a perfect game", zi([&] { ZiLog l = perfect; l.score = 7061; return l; }()),
+       "TotalScore is more than its rounds can score"},
+      {"eleven right answers in ten rounds", zi([&] { ZiLog l = perfect; l.choiceWins = 11; return l; }()),
+       "at most the 10 regular rounds"},
+      {"more lightning answers than the clock allows", zi([&] { ZiLog l = perfect; l.lightning = 33; return l; }()),
+       "more than the lightning clock allows"},
+      {"every spot at the end of its clock", voi([](Json& l) { l["AverageTimePerHand"] = 60.0 / 7; }), ""},
+      {"more time than the round clocks", voi([](Json& l) { l["AverageTimePerHand"] = 9.0; }),
+       "AverageTimePerHand is more than the round clocks allow"},
+      {"a game longer than a day", voi([](Json& l) {
+         l["NumberOfFolds"] = 1'000'000;
+         l["AverageTimePerHand"] = 0.00001;
+       }), "longer than a day's play"},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.label);
+    Json log = c.log;
+    log["LogKey"] = "case-" + std::to_string(i);
+    const std::string text = log.dump();
+    const Json r = Accept(p, {text});
+    if (!*c.reason) {
+      EXPECT_EQ(r["Accepted"], 1) << r;
+      continue;
+    }
+    ASSERT_EQ(r["Skipped"].size(), 1u) << r;
+    EXPECT_EQ(r["Skipped"][0]["LogKey"], log["LogKey"]);
+    EXPECT_NE(r["Skipped"][0]["Reason"].get<std::string>().find(c.reason), std::string::npos) << r;
+    // Kept aside: the whole text (it is short), its length and its hash.
+    auto kept = server_->Data().Db().Acquire()->Execute(
+        "SELECT body, body_length, reason FROM rejected_game_logs WHERE body_sha256 = $1", {server::Sha256Hex(text)});
+    ASSERT_EQ(kept.rows.size(), 1u);
+    EXPECT_EQ(kept.rows[0].Text(0), text);
+    EXPECT_EQ(kept.rows[0].Int(1), static_cast<int64_t>(text.size()));
+  }
+  // Only the real ones count on the boards.
+  EXPECT_EQ(Board(p, "VizoRevov_AllTime", false), Json::parse(R"([[null,0,5200]])"));
+  EXPECT_EQ(Board(p, "ZudorovodIviz_AllTime", false), Json::parse(R"([[null,0,7060]])"));
+}
+
+TEST_P(GamesTest, RefusedLogsAreKeptShortOncePerTextAndOnlyTheNewestOfAnAccount) {
+  Player p = NewPlayer("sender"), q = NewPlayer("other");
+  // A million characters in one entry: its first 4 KiB are kept, cut between characters.
+  std::string huge = "{\"x\":\"" + std::string(4089, 'a') + "é" + std::string(1'000'000 - 4099, 'b') + "\"}";
+  ASSERT_EQ(huge.size(), 1'000'000u);
+  EXPECT_EQ(Accept(p, {huge})["Skipped"].size(), 1u);
+  auto kept = server_->Data().Db().Acquire()->Execute(
+      "SELECT body, body_length, body_sha256 FROM rejected_game_logs WHERE account_id = $1", {p.id});
+  ASSERT_EQ(kept.rows.size(), 1u);
+  EXPECT_EQ(kept.rows[0].Text(0), huge.substr(0, 4095));  // "é" takes bytes 4095 and 4096
+  EXPECT_EQ(kept.rows[0].Int(1), 1'000'000);
+  EXPECT_EQ(kept.rows[0].Text(2), server::Sha256Hex(huge));
+
+  // The same refused text sent again is kept once; past 100 the oldest of the account go.
+  std::vector<std::string> bad;
+  for (int i = 0; i < 120; ++i) bad.push_back("{\"GameType\":\"Chess\",\"n\":" + std::to_string(i) + "}");
+  for (size_t from = 0; from < bad.size(); from += 40)
+    Accept(p, std::vector<std::string>(bad.begin() + static_cast<long>(from), bad.begin() + static_cast<long>(from + 40)));
+  Accept(p, {bad.back(), bad.back()});
+  Accept(q, {bad[0]});
+  const std::string countOf = "SELECT COUNT(*) FROM rejected_game_logs WHERE account_id = '";
+  EXPECT_EQ(Count(countOf + p.id + "'"), 100);
+  EXPECT_EQ(Count(countOf + q.id + "'"), 1);
+  auto oldest = server_->Data().Db().Acquire()->Execute(
+      "SELECT body FROM rejected_game_logs WHERE account_id = $1 ORDER BY id LIMIT 1", {p.id});
+  EXPECT_EQ(oldest.rows.at(0).Text(0), bad[20]);
+}
+
+// Each Vizo Revov session takes at least 70.5 s; ten minutes a day hold eight of them.
+TEST_P(GamesTest, AnAccountAddsAtMostADaysPlayAndTheRestWaits) {
+  settings_.limits.playMsPerDay = 10 * 60 * 1000;
+  Start();
+  Player p = NewPlayer("busy");
+  std::vector<std::string> logs;
+  for (int i = 0; i < 12; ++i) logs.push_back(VrLog{.score = 1000 + i, .key = "day-" + std::to_string(i)}.Text());
+  auto games = [&] { return Stats(p, "VizoRevov")["VizoRevovAllTime"]["AllTimeGamesPlayed"].get<int>(); };
+
+  ApiAnswer full = Submit(p, logs);
+  EXPECT_EQ(full.status, 429) << full.raw;
+  EXPECT_EQ(full.ErrorCode(), 1101);
+  EXPECT_EQ(games(), 8);
+  // What is stored already costs nothing again.
+  Json again = Accept(p, std::vector<std::string>(logs.begin(), logs.begin() + 8));
+  EXPECT_EQ(again["AlreadyRecorded"], 8);
+  EXPECT_EQ(Submit(p, logs).status, 429);
+  // A quarter of a day gives back a quarter of the allowance: two more sessions.
+  now_ += 6 * kHour;
+  EXPECT_EQ(Submit(p, logs).status, 429);
+  EXPECT_EQ(games(), 10);
+  now_ += kDay;
+  p = NewPlayer("busy");  // the session has expired meanwhile
+  Json rest = Accept(p, logs);
+  EXPECT_EQ(rest["Accepted"], 2);
+  EXPECT_EQ(rest["AlreadyRecorded"], 10);
+  EXPECT_EQ(games(), 12);
+  // The allowance is the account's own.
+  EXPECT_EQ(Accept(NewPlayer("fresh"), {VrLog{.key = "day-0"}.Text()})["Accepted"], 1);
+}
+
 TEST_P(GamesTest, VizoRevovStatisticsFromAFewLogs) {
   Player p = NewPlayer("vr-stats");
   const int64_t today = kSaturdayLate;
@@ -333,7 +479,7 @@ TEST_P(GamesTest, VizoRevovStatisticsFromAFewLogs) {
   // 1650 with a bonus hand found at 20 %: 1375 before it.
   Accept(p, {VrLog{.score = 1650, .bonus = 2, .streak = 3, .best = 600, .key = "today-1"}.Text(),
              VrLog{.score = 500, .streak = 1, .hands = 3, .nuts = 0, .high = 0, .medium = 1, .low = 1,
-                   .ranks = {1, 1, 0, 1, 0, 0, 0, 0, 0, 0}, .best = 0, .values = {-1, -1, -1, -1, -1},
+                   .ranks = {0, 1, 0, 1, 1, 0, 0, 0, 0, 0}, .best = 0, .values = {-1, -1, -1, -1, -1},
                    .suits = {-1, -1, -1, -1, -1}, .key = "today-2"}
                  .Text()});
 
@@ -343,7 +489,7 @@ TEST_P(GamesTest, VizoRevovStatisticsFromAFewLogs) {
       {"AllTimeTotalPointsBeforeBonus", 3675}, {"AllTimeLongestStreak", 3}, {"AllTimeAverageStreak", 1.75},
       {"RecentStreak", 1},            {"AllTimeHighestHand", 600},       {"AllTimeNumHandsPlayed", 17},
       {"AllTimePair", 7},             {"AllTimeNumTwoPairs", 3},         {"AllTimeNumThreeOfKind", 3},
-      {"AllTimeNumStraights", 1},     {"AllTimeNumFlushes", 2},          {"AllTimeNumFullHouse", 0},
+      {"AllTimeNumStraights", 2},     {"AllTimeNumFlushes", 2},          {"AllTimeNumFullHouse", 0},
       {"AllTimeFourOfKind", 0},       {"AllTimeStraightFlush", 0},       {"AllTimeRoyalFlush", 0},
       {"AllTimeNumBonus", 1},         {"AllTimeAverageBonus", 0.5},      {"AllTimeNumNutHandsPlayed", 3},
       {"AllTimeNumHighHandsPlayed", 3}, {"AllTimeNumMediumHandsPlayed", 4}, {"AllTimeNumLowHandsPlayed", 3},
@@ -477,12 +623,12 @@ TEST_P(GamesTest, LeaderboardsKeepTheBestScorePerPeriodWithTheServicesPositions)
   play(ann, {VrLog{.score = 1000, .key = "a3"}.Text()});  // below her best: changes nothing
   play(ann, {VrLog{.score = 1400, .key = "a4"}.Text()});  // her best again: keeps her place
   // Another game's logs count on that game's boards only, whatever boards a log names.
-  play(dan, {ZiLog{.score = 5000, .key = "z"}.Text()});
+  play(dan, {ZiLog{.score = 3000, .key = "z"}.Text()});
 
   const Json top = Json::parse(R"([[null,0,2000],["Ann",1,1400],["Bob",2,1400]])");
   for (const char* board : {"VizoRevov_Daily", "VizoRevov_Weekly", "VizoRevov_AllTime"})
     EXPECT_EQ(Board(eve, board, false, 3), top) << board;
-  EXPECT_EQ(Board(eve, "ZudorovodIviz_AllTime", false), Json::parse(R"([["Dan",0,5000]])"));
+  EXPECT_EQ(Board(eve, "ZudorovodIviz_AllTime", false), Json::parse(R"([["Dan",0,3000]])"));
 
   // Around a player: the neighbours with their places; one who has not played is placed last.
   EXPECT_EQ(Board(bob, "VizoRevov_Daily", true, 3), Json::parse(R"([["Ann",1,1400],["Bob",2,1400],["Dan",3,100]])"));

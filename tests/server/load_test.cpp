@@ -205,6 +205,23 @@ std::vector<std::string> Walk(const std::vector<std::string>& urls, int c) {
   return transcript;
 }
 
+// A newcomer's "trainer-server --listen … --db …" serves the titles the game asks for.
+TEST(ServerProcesses, WithoutATitleTheGamesOwnTitlesAreServed) {
+  TestDatabase db(Engine::Sqlite);
+  ASSERT_TRUE(db.Ok()) << db.Error();
+  ServerProcess process(TRAINER_SERVER_BIN, {"--listen", "127.0.0.1:0", "--db", db.Url()});
+  ASSERT_FALSE(process.Url().empty()) << "the server did not start";
+  ApiClient client(process.Url());
+  for (const char* title : {"9F2C4", "5A2B9"}) {
+    ApiAnswer a = client.Post(std::string("/v1/titles/") + title + "/login/custom-id",
+                              {{"CustomId", "newcomer"}, {"CreateAccount", true}});
+    EXPECT_EQ(a.status, 200) << title << " " << a.raw;
+  }
+  EXPECT_EQ(client.Post("/v1/titles/0C0C0/login/custom-id", {{"CustomId", "newcomer"}, {"CreateAccount", true}})
+                .ErrorCode(),
+            1002);
+}
+
 TEST(ServerProcesses, ThreeServersOnOnePostgresDatabaseAnswerLikeOne) {
   constexpr int kWalkers = 12;
   auto run = [&](int servers, std::vector<std::vector<std::string>>& transcripts) {

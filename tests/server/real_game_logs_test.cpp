@@ -11,12 +11,16 @@
 #include "engine/core/world.h"
 #include "engine/scene/resources.h"
 #include "framework/zj_debug.h"
+#include "games/holdem/vuzoviziver/tunables.h"
 #include "games/holdem/zudorovodiviz/score_keeper.h"
+#include "games/holdem/zudorovodiviz/sh_tunables.h"
 #include "engine/data/json.h"
 #include "games/holdem/vuzoviziver/bot_game.h"
 #include "games/holdem/vuzoviziver/stats_data.h"
+#include "games/vizorevov/gp_tunables.h"
 #include "games/vizorevov/seeded_session.h"
 #include "server/game_logs.h"
+#include "server/game_tuning.h"
 #include "ui/minigames/mini_game_catalogue.h"
 #include "ui/minigames/mini_games.h"
 
@@ -187,4 +191,49 @@ TEST_F(RealLogs, VuzOvIzIverGamesAPlayerCouldPlayPass) {
   EXPECT_EQ(record.GetNumberOfGamesOnRecord(), 4);
   EXPECT_EQ(record.GetHandWinsFromAllTime()[0], static_cast<float>(wins));
   EXPECT_EQ(record.VuzOvIzIverHistory.MedianRank[0], "N/A");
+}
+
+// The service bounds scores with its own copy of the games' tuning: the copy must be what the
+// games load from the shipped resources, or real logs would look impossible.
+TEST_F(RealLogs, TheServicesTuningIsTheShippedOne) {
+  namespace tuning = server::games::tuning;
+  world.CreateObject("GPTunables")->AddComponent<GPTunables>();
+  const GPTunables::GPData& vr = GPTunables::Data();
+  const tuning::VizoRevov& svr = tuning::kVizoRevov;
+  EXPECT_EQ(vr.GameTimer, svr.gameTimer);
+  EXPECT_EQ(vr.BonusHandTimer, svr.bonusHandTimer);
+  const int bases[] = {0, vr.BaseScorePair, vr.BaseScoreTwoPair, vr.BaseScoreThreeOfAKind, vr.BaseScoreStraight,
+                       vr.BaseScoreFlush, vr.BaseScoreFullHouse, vr.BaseScoreFourOfAKind,
+                       vr.BaseScoreStraightFlush, vr.BaseScoreRoyalFlush};
+  for (size_t r = 0; r < 10; ++r) EXPECT_EQ(bases[r], svr.baseScores[r]) << "rank " << r;
+  EXPECT_EQ(vr.ResultModifierNut, svr.resultModifierNut);
+  EXPECT_EQ(vr.ResultModifierHigh, svr.resultModifierHigh);
+  EXPECT_EQ(vr.ResultModifierMedium, svr.resultModifierMedium);
+  EXPECT_EQ(vr.ResultModifierLow, svr.resultModifierLow);
+  EXPECT_EQ(vr.Streak3Plus, svr.streak3Plus);
+  EXPECT_EQ(vr.HandPlayedScoreIncrement, svr.handPlayedScoreIncrement);
+  // The bonus hand's share is 10 % per BonusStatus step: the game's percentages are those.
+  EXPECT_EQ(vr.BonusHandLowestTimeScore, 10);
+  EXPECT_EQ(vr.BonusHandMediumTimeScore, 20);
+  EXPECT_EQ(vr.BonusHandHughestTimeScore, 30);
+
+  world.CreateObject("SHTunables")->AddComponent<SHTunables>();
+  const SHTunables::SHData& zi = SHTunables::Data();
+  const tuning::ZudorovodIviz& szi = tuning::kZudorovodIviz;
+  EXPECT_EQ(zi.StartingScore, szi.startingScore);
+  EXPECT_EQ(zi.RegularPrize, szi.regularPrize);
+  EXPECT_EQ(zi.ExactPrize, szi.exactPrize);
+  EXPECT_EQ(zi.CloseAndCorrectPrize, szi.closeAndCorrectPrize);
+  EXPECT_EQ(zi.CloseButFailPrize, szi.closeButFailPrize);
+  EXPECT_EQ(zi.LightningRoundPrize, szi.lightningRoundPrize);
+  EXPECT_EQ(zi.PerPlayerWinPrize, szi.perPlayerWinPrize);
+  EXPECT_EQ(zi.NumberOfRounds, szi.numberOfRounds);
+  EXPECT_EQ(zi.LightningRoundLengthSeconds, szi.lightningRoundLengthSeconds);
+  EXPECT_EQ(zi.StreakMultipliers, std::vector<float>(szi.streakMultipliers.begin(), szi.streakMultipliers.end()));
+
+  auto* voi = world.CreateObject("VuzOvIzIverTunables")->AddComponent<VuzOvIzIver::VuzOvIzIverTunables>();
+  ASSERT_TRUE(voi->LoadScreenValues());
+  const tuning::VuzOvIzIver& svoi = tuning::kVuzOvIzIver;
+  EXPECT_EQ(voi->MaxTimePerRound, svoi.maxTimePerRound);
+  EXPECT_EQ(voi->MinimumFoldDelay, svoi.minimumFoldDelay);
 }

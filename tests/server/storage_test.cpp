@@ -119,6 +119,43 @@ TEST_P(StorageTest, ServersStartingTogetherApplyTheSchemaOnce) {
             static_cast<int64_t>(server::Migrations().size()));
 }
 
+// A database of the schema before refused logs were bounded and mails expired: its whole refused
+// logs are cut to their beginning (the newest 100 of an account kept), its mails get an expiry.
+TEST_P(StorageTest, UpgradingCutsStoredRefusedLogsAndGivesOldMailsAnExpiry) {
+  TestDatabase fresh(GetParam());
+  ASSERT_TRUE(fresh.Ok()) << fresh.Error();
+  std::string error;
+  auto db = Database::Open(fresh.Url(), {}, &error);
+  ASSERT_TRUE(db) << error;
+  db->Transact(TransactionKind::Migration, [&](SqlConnection& sql) {
+    sql.ExecuteScript("CREATE TABLE schema_migrations (version BIGINT PRIMARY KEY, name TEXT NOT NULL, applied_at BIGINT NOT NULL)");
+    for (const server::Migration& step : server::Migrations()) {
+      if (step.version > 3) break;
+      sql.ExecuteScript(server::MigrationSql(step, db->Engine()));
+      sql.Execute("INSERT INTO schema_migrations (version, name, applied_at) VALUES ($1, 'old', 0)", {int64_t{step.version}});
+    }
+    sql.Execute("INSERT INTO titles (id, created_at) VALUES ('AAAAA', 0)");
+    sql.Execute("INSERT INTO accounts (id, title_id, created_at, last_login_at) VALUES ('A', 'AAAAA', 0, 0)");
+    for (int i = 0; i < 105; ++i)
+      sql.Execute("INSERT INTO rejected_game_logs (account_id, received_at, reason, body) VALUES ('A', $1, 'r', $2)",
+                  {int64_t{i}, i == 104 ? std::string(1'000'000, 'x') : "log " + std::to_string(i)});
+    sql.Execute("INSERT INTO outbox (title_id, account_id, recipient, template_id, payload, created_at)"
+                " VALUES ('AAAAA', 'A', 'a@example.com', 'T', '{\"Token\":\"t\"}', 1000)");
+  });
+  ASSERT_EQ(server::ApplyMigrations(*db), server::Migrations().back().version);
+  auto lease = db->Acquire();
+  EXPECT_EQ(lease->Execute("SELECT COUNT(*) FROM rejected_game_logs").rows.at(0).Int(0), 100);
+  EXPECT_EQ(lease->Execute("SELECT MIN(received_at) FROM rejected_game_logs").rows.at(0).Int(0), 5);
+  auto last = lease->Execute("SELECT body, body_length FROM rejected_game_logs WHERE received_at = 104");
+  EXPECT_EQ(last.rows.at(0).Text(0), std::string(4096, 'x'));
+  EXPECT_EQ(last.rows.at(0).Int(1), 1'000'000);
+  Store store(*db);
+  store.PurgeExpired(1000 + 3'599'999, 1000);
+  EXPECT_EQ(store.Outbox("AAAAA", 10).size(), 1u);
+  store.PurgeExpired(1000 + 3'600'000, 1000);
+  EXPECT_EQ(store.Outbox("AAAAA", 10).size(), 0u);
+}
+
 TEST_P(StorageTest, AFailedTransactionLeavesNothingBehind) {
   EXPECT_THROW(db_->Transact(TransactionKind::Write,
                              [](SqlConnection& sql) {
@@ -291,18 +328,32 @@ TEST_P(StorageTest, RateLimitCountersRunInWindowsThatStartAgain) {
   EXPECT_EQ(Count("rate_limits"), 0);
 }
 
-TEST_P(StorageTest, RecoveryTokensWorkOnceBeforeTheyExpire) {
+TEST_P(StorageTest, RecoveryTokensWorkOnceBeforeTheyExpireAndTheirMailsGoWithThem) {
   std::string a = NewAccount("a");
-  server::OutboxRecord mail{0, kTitle, a, "a@example.com", "0123456789ABCDEF", "{\"Token\":\"t\"}", 10};
+  server::OutboxRecord mail{0, kTitle, a, "a@example.com", "0123456789ABCDEF", "{\"Token\":\"t\",\"Username\":\"ann\"}", 10};
   store_->AddRecovery("token-1", mail, 100);
   store_->AddRecovery("token-2", mail, 100);
+  store_->AddRecovery("token-3", mail, 200);
+  store_->AddRecovery("token-4", mail, 300);
   EXPECT_FALSE(store_->ConsumeRecoveryToken("token-1", 100));  // expired
   EXPECT_EQ(store_->ConsumeRecoveryToken("token-2", 99), a);
   EXPECT_FALSE(store_->ConsumeRecoveryToken("token-2", 99));  // used
+  // The used token's mail is gone at once; the others wait, newest first.
   auto outbox = store_->Outbox(kTitle, 10);
-  ASSERT_EQ(outbox.size(), 2u);
+  ASSERT_EQ(outbox.size(), 3u);
   EXPECT_EQ(outbox[0].recipient, "a@example.com");
   EXPECT_EQ(outbox[0].templateId, "0123456789ABCDEF");
+  // The mail sender sends token-3's mail: its token is blanked at once, the rest kept.
+  ASSERT_TRUE(store_->MarkMailSent(outbox[1].id, 50));
+  EXPECT_FALSE(store_->MarkMailSent(outbox[0].id + 100, 50));
+  EXPECT_EQ(store_->Outbox(kTitle, 10)[1].payload, "{\"Token\":\"\",\"Username\":\"ann\"}");
+  // The purge takes the sent mail and the mail of the expired token; token-4's stays.
+  store_->PurgeExpired(150, 1000);
+  outbox = store_->Outbox(kTitle, 10);
+  ASSERT_EQ(outbox.size(), 1u);
+  EXPECT_EQ(outbox[0].payload, mail.payload);
+  store_->PurgeExpired(300, 1000);
+  EXPECT_EQ(Count("outbox"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StorageTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),

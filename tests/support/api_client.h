@@ -28,6 +28,13 @@ class ApiClient {
     client_.set_tcp_nodelay(true);
   }
 
+  // Requests from now on name `address` as the client (X-Forwarded-For, which the service reads
+  // from its trusted proxies only).
+  ApiClient& From(const std::string& address) {
+    client_.set_default_headers({{"X-Forwarded-For", address}});
+    return *this;
+  }
+
   ApiAnswer Post(const std::string& path, const Json& body, const std::string& ticket = "") {
     return PostRaw(path, body.dump(), "application/json", ticket);
   }

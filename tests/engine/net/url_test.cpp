@@ -39,6 +39,45 @@ TEST(UrlText, SplitsAddressesAndRefusesWhatIsNotOne) {
     EXPECT_FALSE(ParseUrl(bad)) << bad;
 }
 
+// The host is the one a browser would go to, or none: never one an address only seems to name.
+TEST(UrlText, TheHostIsTheOneABrowserGoesTo) {
+  struct Case {
+    const char* url;
+    const char* host;  // null: refused
+  };
+  const Case cases[] = {
+      {"https://evil.example\\@operator.test/", "evil.example"},
+      {"https://operator.test\\evil.example/", "operator.test"},
+      {"https://evil.example/\\@operator.test/", "evil.example"},
+      {"https://user:pw@operator.test:8443/x", "operator.test"},
+      {"https://operator.test:443@evil.example/", "evil.example"},
+      {"https://operator.test#@evil.example/", "operator.test"},
+      {"https://operator.test?@evil.example/", "operator.test"},
+      {"https://%6Fperator.test/", "operator.test"},
+      {"https://OPERATOR.Test/", "operator.test"},
+      {"https://ü.example/", "xn--tda.example"},
+      {"https://a@b@operator.test/", nullptr},  // "b@operator.test" is no host
+      {"https://exa mple.test/", nullptr},
+      {"https://operator.test\t/", nullptr},
+      {"https:operator.test/", nullptr},
+      {"mailto:ann@operator.test", nullptr},
+  };
+  for (const Case& c : cases) {
+    auto parts = ParseUrl(c.url);
+    if (!c.host) {
+      EXPECT_TRUE(!parts || parts->host.empty()) << c.url << " reads as " << parts->host;
+      continue;
+    }
+    ASSERT_TRUE(parts) << c.url;
+    EXPECT_EQ(parts->host, c.host) << c.url;
+  }
+  // The path and query stay as written; a backslash in the query is the query's.
+  auto q = ParseUrl("https://operator.test/a%20b/?x=%26y&z=a\\b#f");
+  ASSERT_TRUE(q);
+  EXPECT_EQ(q->path, "/a%20b/");
+  EXPECT_EQ(q->query, "x=%26y&z=a\\b");
+}
+
 TEST(UrlText, QueryArgumentsInOrderAndDecoded) {
   auto args = QueryArguments("username=J%C3%A9r%C3%B4me&&fl&email=a%40b.fr&x=1=2");
   ASSERT_EQ(args.size(), 4u);

@@ -1,0 +1,65 @@
+#pragma once
+// The games' tuning as the service knows it: its own copy of the values the shipped tuning
+// resources hold (resources/TuningData/GPTunables+GPData.json, SHTunables+SHData.json,
+// VuzOvIzIverTunables.json) and of the fixed waits of each game. The service links no game
+// code; the test of the games' real logs checks these copies against the resources, so that a
+// tuning change that would make real logs look impossible shows there.
+//
+// Each game's check (server/game_<name>.cpp) bounds a log's score with these values, and
+// `ShortestPlayMs` of the game is the least time a game with that log can have taken.
+
+#include <array>
+#include <cstdint>
+
+namespace server::games::tuning {
+
+struct VizoRevov {
+  int gameTimer = 60;       // seconds of the main game
+  int bonusHandTimer = 10;  // seconds of the bonus round
+  // Base score of each hand rank, high card (never scored) to royal flush.
+  std::array<int, 10> baseScores = {0, 25, 100, 200, 400, 500, 600, 700, 800, 1000};
+  float resultModifierNut = 4, resultModifierHigh = 2, resultModifierMedium = 1.5f,
+        resultModifierLow = 1.25f;
+  float streak3Plus = 2;  // added from the third graded hand in a row
+  // Share of its base score every other rank gains after a played hand.
+  float handPlayedScoreIncrement = 0.1f;
+  // The waits of a session around its two clocks: the start countdown 2.5 s, the clock's start
+  // delay 2 s, one second after the clock showed 0, the hand-over to the bonus round 2 s, the
+  // shortest bonus end 2 s and the board cleared 1 s.
+  double fixedWaitSeconds = 2.5 + 2 + 1 + 2 + 2 + 1;
+};
+
+struct ZudorovodIviz {
+  int startingScore = 0;
+  int regularPrize = 200;
+  int exactPrize = 400;
+  int closeAndCorrectPrize = 300;
+  int closeButFailPrize = 100;
+  int lightningRoundPrize = 50;
+  int perPlayerWinPrize = 25;
+  int maxPlayers = 3;  // the scenarios seat two or three players
+  int numberOfRounds = 10;
+  std::array<float, 10> streakMultipliers = {1, 1, 1.3f, 1.3f, 1.3f, 1.3f, 1.3f, 1.3f, 1.3f, 1.3f};
+  double lightningRoundLengthSeconds = 30;
+  // After each lightning answer: its result shows 0.5 s, then 0.5 s before the next question.
+  double lightningAnswerSeconds = 0.5 + 0.5;
+  // A regular round: its opening deal takes at least 0.3 s and the deal button comes 0.5 s
+  // after the answer.
+  double regularRoundSeconds = 0.3 + 0.5;
+  // The start countdown 2 s and its message 0.5 s; the end of the game 2 s.
+  double fixedWaitSeconds = 2 + 0.5 + 2;
+};
+
+struct VuzOvIzIver {
+  int pointsPerWin = 1000;        // the log counts a fixed 1000 per won round
+  double maxTimePerRound = 20;    // a round's logged time is at most this
+  double minimumFoldDelay = 0.25; // each spot waits this long before it can be played
+  // The start countdown: 2.5 s, then the start message 1 s and 1 s more.
+  double countdownSeconds = 2.5 + 1 + 1;
+};
+
+inline constexpr VizoRevov kVizoRevov{};
+inline constexpr ZudorovodIviz kZudorovodIviz{};
+inline constexpr VuzOvIzIver kVuzOvIzIver{};
+
+}  // namespace server::games::tuning
