@@ -115,6 +115,7 @@ void EmbeddedServer::Wait() {
 }
 
 int EmbeddedServer::Port() const { return impl_->http->Port(); }
+int EmbeddedServer::ConnectionCap() const { return impl_->http->ConnectionCap(); }
 
 std::string EmbeddedServer::BaseUrl() const {
   std::string host = impl_->settings.host;

@@ -357,8 +357,7 @@ class StreamConnection : public Connection,
     keepAlive_ = request.keep_alive();
     headOnly_ = request.method() == http::verb::head;
     ApiRequest api;
-    // HEAD is answered as GET without the body.
-    api.method = headOnly_ ? std::string("GET") : Text(request.method_string());
+    api.method = Text(request.method_string());
     beast::string_view target = request.target();
     size_t question = target.find('?');
     api.path = PercentDecoded(target.substr(0, question));
@@ -391,7 +390,8 @@ class StreamConnection : public Connection,
     response.body() = std::move(answer.body);
     response.keep_alive(keepAlive_ && !stopping_);
     response.prepare_payload();
-    if (headOnly_) response.body().clear();  // Content-Length stays that of the body
+    // An answer to HEAD has no body, whatever the service answered.
+    if (headOnly_) response.body().clear();
     Deadline(Limits().writeTimeoutMs);
     http::async_write(stream_, response,
                       [self = this->shared_from_this()](const ErrorCode& ec, size_t) {

@@ -321,9 +321,8 @@ TEST_F(ConnectionTest, HeadAnswersAndExpectContinueKeepTheStreamInStep) {
   ASSERT_TRUE(connection.Send("HEAD /v1/health HTTP/1.1\r\n\r\n"));
   auto head = connection.Read(Milliseconds(5000), true);
   ASSERT_TRUE(head) << connection.Error();
-  EXPECT_EQ(head->result_int(), 200);
-  EXPECT_EQ((*head)[boost::beast::http::field::content_length], "15");
-  // The body that HEAD left out would show up as the start of the next answer.
+  EXPECT_EQ(head->result_int(), 405);
+  // A body sent after an answer to HEAD would read as the start of the next answer.
   const std::string body = Json{{"CustomId", "patient"}, {"CreateAccount", true}}.dump();
   std::string request = CustomIdLogin("patient");
   request = request.substr(0, request.size() - body.size());
