@@ -53,7 +53,9 @@ constexpr int64_t kLingerMs = 2000;
 constexpr size_t kBodiesHeld = 64;
 // The first read of an idle TLS connection (a plain one waits for data without a buffer).
 constexpr size_t kFirstTlsRead = 4096;
-// Waiting before accepting again when the process has no file left.
+// A body is read in pieces of up to this size, through a buffer given back once it is read.
+constexpr size_t kBodyReadBytes = 64 * 1024;
+// Waiting before accepting again after a failure (such as no file left).
 constexpr int kAcceptRetryMs = 50;
 
 std::string Text(beast::string_view text) { return std::string(text.data(), text.size()); }
@@ -216,13 +218,14 @@ class StreamConnection : public Connection,
         core_(core),
         stream_(std::move(stream)),
         timer_(stream_.get_executor()),
-        buffer_(core.settings.limits.maxHeaderBytes + 16 * 1024) {}
+        buffer_(core.settings.limits.maxHeaderBytes + kBodyReadBytes) {}
   ~StreamConnection() override {
     ReleaseBody();
     core_.Leave(this);
   }
 
   void Begin() {
+    if (closed_) return;  // stopped before it began
     if constexpr (kTls) {
       phase_ = Phase::Reading;
       Deadline(core_.settings.connections.headerTimeoutMs);
@@ -321,6 +324,8 @@ class StreamConnection : public Connection,
 
   void ReadBody() {
     if (parser_->is_done()) return Dispatch();
+    // Reads grow only as asked: without room made here a body comes 512 bytes at a time.
+    buffer_.reserve(std::min(buffer_.max_size(), buffer_.size() + std::min(heldBody_, kBodyReadBytes)));
     Deadline(Limits().bodyTimeoutMs);
     http::async_read(stream_, buffer_, *parser_,
                      [self = this->shared_from_this()](const ErrorCode& ec, size_t) {
@@ -480,8 +485,9 @@ class StreamConnection : public Connection,
 void Core::Accept() {
   acceptor.async_accept(asio::make_strand(io), [this](const ErrorCode& ec, tcp::socket socket) {
     if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
-    if (ec == asio::error::no_descriptors || ec == asio::error::no_buffer_space ||
-        ec == asio::error::no_memory || ec == ErrorCode(ENFILE, boost::system::system_category())) {
+    // A client gone before it was taken is no fault of the listener; anything else (no file
+    // left above all) is given a moment to pass.
+    if (ec && ec != asio::error::connection_aborted) {
       acceptRetry.expires_after(std::chrono::milliseconds(kAcceptRetryMs));
       acceptRetry.async_wait([this](const ErrorCode& wait) {
         if (!wait) Accept();
@@ -526,6 +532,7 @@ int FileLimitedCap(const ServerSettings& settings) {
 
 struct HttpServer::Impl {
   Core core;
+  std::mutex stopMutex;
   bool stopped = false;
 };
 
@@ -596,6 +603,7 @@ std::unique_ptr<HttpServer> HttpServer::Start(const ServerSettings& settings, Ha
 HttpServer::~HttpServer() { Stop(); }
 
 void HttpServer::Stop() {
+  std::lock_guard once(impl_->stopMutex);
   if (impl_->stopped) return;
   impl_->stopped = true;
   Core& core = impl_->core;

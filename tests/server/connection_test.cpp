@@ -64,7 +64,7 @@ class Fds {
   std::vector<int> fds_;
 };
 
-class ConnectionTest : public ::testing::Test {
+class HttpLayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(db_.Ok()) << db_.Error();
@@ -93,7 +93,7 @@ class ConnectionTest : public ::testing::Test {
   std::unique_ptr<EmbeddedServer> server_;
 };
 
-TEST_F(ConnectionTest, IdleAndSlowConnectionsBeyondTheWorkersDoNotDelayAFreshClient) {
+TEST_F(HttpLayerTest, IdleAndSlowConnectionsBeyondTheWorkersDoNotDelayAFreshClient) {
   settings_.threads = 4;
   Start();
   // Far more silent and half-sent requests than there are workers, from several addresses.
@@ -118,7 +118,7 @@ TEST_F(ConnectionTest, IdleAndSlowConnectionsBeyondTheWorkersDoNotDelayAFreshCli
   EXPECT_EQ(login->result_int(), 200) << login->body();
 }
 
-TEST_F(ConnectionTest, ConnectionsAreCappedPerAddressAndInAll) {
+TEST_F(HttpLayerTest, ConnectionsAreCappedPerAddressAndInAll) {
   struct Case {
     const char* label;
     int perAddress;
@@ -163,7 +163,7 @@ TEST_F(ConnectionTest, ConnectionsAreCappedPerAddressAndInAll) {
   }
 }
 
-TEST_F(ConnectionTest, EachWaitOfAConnectionHasItsTimeOut) {
+TEST_F(HttpLayerTest, EachWaitOfAConnectionHasItsTimeOut) {
   constexpr int kIdle = 300, kHeader = 500, kBody = 400;
   settings_.connections.idleTimeoutMs = kIdle;
   settings_.connections.headerTimeoutMs = kHeader;
@@ -210,7 +210,7 @@ TEST_F(ConnectionTest, EachWaitOfAConnectionHasItsTimeOut) {
   EXPECT_GE(SteadyClock::now() - started, Milliseconds(kHeader * 8 / 10));
 }
 
-TEST_F(ConnectionTest, RequestsThatCannotBeReadWholeAreAnsweredAndEndTheConnection) {
+TEST_F(HttpLayerTest, RequestsThatCannotBeReadWholeAreAnsweredAndEndTheConnection) {
   settings_.limits.maxBodyBytes = 64 * 1024;
   Start();
   const std::string login = std::string("/v1/titles/") + kTitle + "/login/custom-id";
@@ -276,7 +276,7 @@ TEST_F(ConnectionTest, RequestsThatCannotBeReadWholeAreAnsweredAndEndTheConnecti
   }
 }
 
-TEST_F(ConnectionTest, PipelinedRequestsAreAnsweredInTheOrderSent) {
+TEST_F(HttpLayerTest, PipelinedRequestsAreAnsweredInTheOrderSent) {
   Start();
   RawConnection connection(Port(), "127.0.5.2");
   // A login that writes, a quick read, an unknown endpoint, another login: sent in one go.
@@ -315,7 +315,7 @@ TEST_F(ConnectionTest, PipelinedRequestsAreAnsweredInTheOrderSent) {
             1001);
 }
 
-TEST_F(ConnectionTest, HeadAnswersAndExpectContinueKeepTheStreamInStep) {
+TEST_F(HttpLayerTest, HeadAnswersAndExpectContinueKeepTheStreamInStep) {
   Start();
   RawConnection connection(Port(), "127.0.6.2");
   ASSERT_TRUE(connection.Send("HEAD /v1/health HTTP/1.1\r\n\r\n"));
@@ -338,7 +338,7 @@ TEST_F(ConnectionTest, HeadAnswersAndExpectContinueKeepTheStreamInStep) {
   EXPECT_FALSE(BodyOf(*login).value("AccountId", "").empty());
 }
 
-TEST_F(ConnectionTest, BodiesHeldAtOnceAreBoundedInAll) {
+TEST_F(HttpLayerTest, BodiesHeldAtOnceAreBoundedInAll) {
   // 64 bodies of the largest size may be held at once.
   settings_.limits.maxBodyBytes = 1024;
   Start();
@@ -373,7 +373,7 @@ TEST_F(ConnectionTest, BodiesHeldAtOnceAreBoundedInAll) {
   EXPECT_TRUE(admitted);
 }
 
-TEST_F(ConnectionTest, StopAnswersTheRunningRequestAndClosesTheRest) {
+TEST_F(HttpLayerTest, StopAnswersTheRunningRequestAndClosesTheRest) {
   Start();
   std::promise<void> entered, release;
   std::shared_future<void> released = release.get_future().share();
@@ -401,7 +401,7 @@ TEST_F(ConnectionTest, StopAnswersTheRunningRequestAndClosesTheRest) {
   EXPECT_FALSE(Served("127.0.8.4"));
 }
 
-TEST(ConnectionSettings, TheSettingsFileSetsTheCapsAndTimeOuts) {
+TEST(HttpLayerSettings, TheSettingsFileSetsTheCapsAndTimeOuts) {
   TestDatabase db(Engine::Sqlite);
   ASSERT_TRUE(db.Ok());
   struct Case {
