@@ -2,6 +2,7 @@
 // connections, time-outs, oversized headers, pipelines, framing, and stopping.
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -55,6 +56,7 @@ class Fds {
   }
   void Add(int fd) { fds_.push_back(fd); }
   size_t Open() const { return fds_.size(); }
+  int Last() const { return fds_.back(); }
   void CloseOne() {
     ::close(fds_.back());
     fds_.pop_back();
@@ -104,18 +106,21 @@ TEST_F(HttpLayerTest, IdleAndSlowConnectionsBeyondTheWorkersDoNotDelayAFreshClie
     ASSERT_GE(fd, 0) << "connection " << i;
     idle.Add(fd);
   }
-  ApiClient fresh(server_->BaseUrl());
-  for (int i = 0; i < 5; ++i) {
-    auto started = SteadyClock::now();
-    ASSERT_EQ(fresh.Get("/v1/health").status, 200) << "request " << i;
-    // Waiting for a worker held by an idle socket took seconds; serving one takes milliseconds.
-    EXPECT_LT(SteadyClock::now() - started, Milliseconds(2000)) << "request " << i;
-  }
-  RawConnection another(Port(), "127.0.1.9");
-  ASSERT_TRUE(another.Send(CustomIdLogin("fresh-player")));
-  auto login = another.Read(Milliseconds(3000));
-  ASSERT_TRUE(login) << another.Error();
+  // Fresh clients, each on a new connection, are answered within a client's patience (a
+  // worker held by each idle socket kept them waiting for minutes).
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(Served("127.0.1.9")) << "request " << i;
+  RawConnection fresh(Port(), "127.0.1.9");
+  ASSERT_TRUE(fresh.Send(CustomIdLogin("fresh-player")));
+  auto login = fresh.Read(Milliseconds(3000));
+  ASSERT_TRUE(login) << fresh.Error();
   EXPECT_EQ(login->result_int(), 200) << login->body();
+  // The slow ones are still served once they finish their request.
+  timeval patience{3, 0};
+  setsockopt(idle.Last(), SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+  ASSERT_TRUE(::send(idle.Last(), "1\r\n\r\n", 5, MSG_NOSIGNAL) == 5);
+  char answer[12] = {};
+  ASSERT_EQ(::recv(idle.Last(), answer, sizeof answer - 1, MSG_WAITALL), 11);
+  EXPECT_STREQ(answer, "HTTP/1.1 20");
 }
 
 TEST_F(HttpLayerTest, ConnectionsAreCappedPerAddressAndInAll) {
