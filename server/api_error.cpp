@@ -28,6 +28,7 @@ const char* ApiErrorName(ApiErrorCode code) {
     case ApiErrorCode::InternalError: return "InternalError";
     case ApiErrorCode::NotAvailable: return "NotAvailable";
     case ApiErrorCode::NotAllowed: return "NotAllowed";
+    case ApiErrorCode::HeadersTooLarge: return "HeadersTooLarge";
   }
   return "InternalError";
 }
@@ -52,6 +53,7 @@ int HttpStatusOf(ApiErrorCode code) {
     case ApiErrorCode::AccountLinkedToOperator: return 409;
     case ApiErrorCode::BodyTooLarge: return 413;
     case ApiErrorCode::UnsupportedMediaType: return 415;
+    case ApiErrorCode::HeadersTooLarge: return 431;
     case ApiErrorCode::TooManyRequests: return 429;
     case ApiErrorCode::ServiceUnavailable: return 503;
     case ApiErrorCode::InternalError: return 500;

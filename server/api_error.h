@@ -31,6 +31,7 @@ enum class ApiErrorCode : int {
   OperatorSessionNotValid = 1111,
   OperatorAccountLinked = 1112,
   AccountLinkedToOperator = 1113,
+  HeadersTooLarge = 1114,
 };
 
 const char* ApiErrorName(ApiErrorCode code);

@@ -30,6 +30,8 @@ class EmbeddedServer {
   void Wait();
 
   int Port() const;
+  // The cap on open connections in force: the setting, or less to fit the limit of open files.
+  int ConnectionCap() const;
   // "http://127.0.0.1:PORT" (https with TLS); the host as bound.
   std::string BaseUrl() const;
   int SchemaVersion() const;

@@ -6,7 +6,9 @@
 // Flags override the settings file. SIGINT or SIGTERM stops it after running requests end.
 
 #include <pthread.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +30,7 @@ constexpr const char* kUsage =
     "  --title ID        a title this server serves (repeatable; adds to the settings file's;\n"
     "                    default: the game's own, 9F2C4 and 5A2B9)\n"
     "  --tls-cert FILE, --tls-key FILE  serve HTTPS with this PEM certificate and key\n"
-    "  --threads N       connections served at once (default 64)\n"
+    "  --threads N       requests handled at once: worker threads (default 64)\n"
     "  --db-pool N       database connections (default 8)\n";
 
 // The titles the game itself asks for in production (resources/Settings/Backend.json): the
@@ -125,6 +127,14 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
 
+  // Each connection is an open file: allow what the cap needs, as far as the hard limit goes.
+  rlimit files{};
+  rlim_t wanted = static_cast<rlim_t>(settings.connections.maxConnections) + 1024;
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < wanted) {
+    files.rlim_cur = std::min(wanted, files.rlim_max);
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
+
   auto running = server::EmbeddedServer::Start(settings, &error);
   if (!running) {
     std::fprintf(stderr, "trainer-server: %s\n", error.c_str());
@@ -134,6 +144,9 @@ int main(int argc, char** argv) {
               settings.database.starts_with("sqlite:") ? "sqlite" : "postgresql",
               running->SchemaVersion());
   std::fflush(stdout);
+  if (running->ConnectionCap() < settings.connections.maxConnections)
+    std::fprintf(stderr, "trainer-server: the limit of open files allows %d connections, not %d\n",
+                 running->ConnectionCap(), settings.connections.maxConnections);
   int signal = 0;
   sigwait(&stopSignals, &signal);
   running->Stop();

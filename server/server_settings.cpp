@@ -121,8 +121,21 @@ bool LoadSettingsFile(const std::string& path, ServerSettings& settings, std::st
         !Read(*limits, "recoveriesPerEmail", l.recoveriesPerEmail, message) ||
         !Read(*limits, "recoveriesPerAddress", l.recoveriesPerAddress, message) ||
         !ReadSeconds(*limits, "recoveryWindowSeconds", l.recoveryWindowMs, message) ||
-        !Read(*limits, "maxBodyBytes", l.maxBodyBytes, message)) {
+        !Read(*limits, "maxBodyBytes", l.maxBodyBytes, message) ||
+        !Read(*limits, "maxHeaderBytes", l.maxHeaderBytes, message)) {
       if (message.empty()) message = "settings member \"limits\" must be an object";
+      return false;
+    }
+  }
+  if (auto connections = json.find("connections"); connections != json.end()) {
+    ConnectionSettings& c = settings.connections;
+    if (!connections->is_object() || !Read(*connections, "maxConnections", c.maxConnections, message) ||
+        !Read(*connections, "maxConnectionsPerAddress", c.maxConnectionsPerAddress, message) ||
+        !ReadSeconds(*connections, "idleTimeoutSeconds", c.idleTimeoutMs, message) ||
+        !ReadSeconds(*connections, "headerTimeoutSeconds", c.headerTimeoutMs, message) ||
+        !ReadSeconds(*connections, "bodyTimeoutSeconds", c.bodyTimeoutMs, message) ||
+        !ReadSeconds(*connections, "writeTimeoutSeconds", c.writeTimeoutMs, message)) {
+      if (message.empty()) message = "settings member \"connections\" must be an object";
       return false;
     }
   }
@@ -138,6 +151,14 @@ bool LoadSettingsFile(const std::string& path, ServerSettings& settings, std::st
   }
   if (settings.databasePool < 1 || settings.threads < 1) {
     message = "databasePool and threads must be at least 1";
+    return false;
+  }
+  if (settings.connections.maxConnections < 1 || settings.connections.maxConnectionsPerAddress < 1) {
+    message = "maxConnections and maxConnectionsPerAddress must be at least 1";
+    return false;
+  }
+  if (settings.limits.maxHeaderBytes < 1024) {
+    message = "maxHeaderBytes must be at least 1024";
     return false;
   }
   return true;

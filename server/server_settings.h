@@ -42,6 +42,25 @@ struct LimitSettings {
   // Request bodies: the largest any request may send, and the default for an endpoint.
   size_t maxBodyBytes = 1024 * 1024;
   size_t defaultBodyBytes = 16 * 1024;
+  // The request line and headers together; over it the answer is 431.
+  size_t maxHeaderBytes = 8 * 1024;
+};
+
+// The HTTP layer's connections (docs/server.md). A connection past a time-out is closed.
+struct ConnectionSettings {
+  // Open connections in all, and per client address (the socket's peer; trusted proxies are
+  // not capped per address). A connection over a cap is closed at once. The total is also
+  // kept below the process's limit of open files.
+  int maxConnections = 20000;
+  int maxConnectionsPerAddress = 256;
+  // Waiting for a request's first byte: after connecting and between kept-alive requests.
+  int64_t idleTimeoutMs = 5 * 1000;
+  // From a request's first byte to the end of its headers (and the TLS handshake).
+  int64_t headerTimeoutMs = 10 * 1000;
+  // The whole body, after the headers.
+  int64_t bodyTimeoutMs = 30 * 1000;
+  // Sending the whole answer.
+  int64_t writeTimeoutMs = 10 * 1000;
 };
 
 // The stand-in card-room operator served under /operator (docs/server.md).
@@ -60,7 +79,7 @@ struct ServerSettings {
   int port = 0;  // 0: any free port
   std::string database;  // "sqlite:FILE" or "postgresql://..."
   int databasePool = 8;
-  int threads = 64;  // connections served at once
+  int threads = 64;  // requests handled at once (worker threads; connections are not bound to one)
   std::vector<TitleSettings> titles;
   // HTTPS when both are set (PEM files).
   std::string tlsCertificate;
@@ -74,6 +93,7 @@ struct ServerSettings {
   // service (tests and the debug build's embedded service turn it on).
   bool allowSkipDays = false;
   LimitSettings limits;
+  ConnectionSettings connections;
   OperatorSiteSettings operatorSite;
 };
 

@@ -5,19 +5,35 @@
 // client is a thread with its own keep-alive connection. One iteration is a round of 50 x 20
 // requests.
 //
+// Two benchmarks run the trainer-server executable as a child process instead, so that its
+// resident memory is its own and one client can measure two builds of it (TRAINER_BENCH_SERVER
+// names the executable; the one built beside this benchmark by default):
+// - the game-log batches of 50 clients, with the server's resident size after the load and at
+//   its peak;
+// - a fresh client's health checks (a new connection each, given 12 s like `curl -m 12`) while
+//   idle connections are held open: silent ones and ones that sent half a request, from many
+//   loopback addresses (127.1.x.y) and from one (127.2.0.1); with the server's resident size.
+//   The server is told to keep idle connections for 10 minutes, so that they stay for the whole
+//   run, as clients that reconnect at each time-out would keep them.
+//
 // PostgreSQL comes from TRAINER_TEST_POSTGRES: run through scripts/with-postgres
 //   scripts/with-postgres build-release/bench/server/server_bench
 // Without it the PostgreSQL benchmarks fail with an error (they are not skipped silently).
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
+#include <poll.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <latch>
 #include <memory>
 #include <string>
@@ -28,6 +44,8 @@
 
 #include "server/embedded_server.h"
 #include "server/storage/database.h"
+#include "support/raw_connection.h"
+#include "support/server_process.h"
 
 namespace {
 
@@ -47,14 +65,13 @@ class BenchDatabase {
   explicit BenchDatabase(EngineKind kind) {
     static int counter = 0;
     ++counter;
+    std::string pattern = (std::filesystem::temp_directory_path() / "trainer-bench.XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+      error_ = "cannot make a temporary folder";
+      return;
+    }
+    folder_ = pattern;
     if (kind == EngineKind::Sqlite) {
-      std::string pattern =
-          (std::filesystem::temp_directory_path() / "trainer-bench.XXXXXX").string();
-      if (!mkdtemp(pattern.data())) {
-        error_ = "cannot make a temporary folder";
-        return;
-      }
-      folder_ = pattern;
       url_ = "sqlite:" + folder_ + "/bench.sqlite3";
       return;
     }
@@ -90,19 +107,51 @@ class BenchDatabase {
   }
   const std::string& url() const { return url_; }
   const std::string& error() const { return error_; }
+  // A temporary folder of the benchmark's own.
+  const std::string& folder() const { return folder_; }
 
  private:
   std::string url_, error_, folder_, base_, schema_;
 };
 
+// The trainer-server executable that the process benchmarks run.
+std::string ServerExecutable() {
+  const char* chosen = std::getenv("TRAINER_BENCH_SERVER");
+  return chosen && *chosen ? chosen : TRAINER_SERVER_BIN;
+}
+
+// A process's resident size in MB: `field` "VmRSS" (now) or "VmHWM" (its peak); -1 unread.
+double ResidentMb(pid_t pid, const std::string& field) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1)) / 1024.0;
+  return -1;
+}
+
+enum class Where { InProcess, ChildProcess };
+
+// The service under test, on a fresh database: in this process, or the trainer-server executable.
 struct Service {
   std::unique_ptr<BenchDatabase> db;
   std::unique_ptr<server::EmbeddedServer> server;
+  std::unique_ptr<testing_support::ServerProcess> process;
+  std::string url;
   std::string error;
 
-  explicit Service(EngineKind kind) : db(std::make_unique<BenchDatabase>(kind)) {
+  Service(EngineKind kind, Where where) : db(std::make_unique<BenchDatabase>(kind)) {
     if (db->url().empty()) {
       error = db->error();
+      return;
+    }
+    if (where == Where::ChildProcess) {
+      const std::string settings = db->folder() + "/settings.json";
+      std::ofstream(settings) << R"({"connections": {"idleTimeoutSeconds": 600, "headerTimeoutSeconds": 600}})";
+      process = std::make_unique<testing_support::ServerProcess>(
+          ServerExecutable(), std::vector<std::string>{"--listen", "127.0.0.1:0", "--db", db->url(),
+                                                       "--title", kTitle, "--settings", settings});
+      url = process->Url();
+      if (url.empty()) error = ServerExecutable() + " did not start";
       return;
     }
     server::ServerSettings settings;
@@ -112,7 +161,10 @@ struct Service {
     // kept and charged, but never runs out here.
     settings.limits.playMsPerDay = int64_t{1} << 50;
     server = server::EmbeddedServer::Start(settings, &error);
+    if (server) url = server->BaseUrl();
   }
+  bool Running() const { return !url.empty(); }
+  int Port() const { return std::stoi(url.substr(url.rfind(':') + 1)); }
 };
 
 httplib::Headers Auth(const std::string& ticket) {
@@ -201,16 +253,17 @@ void FillBoard(server::Database& db, int players) {
 
 enum class Load { Logins, PlayerDataWrites, GameLogs, Leaderboards };
 
-void Run(benchmark::State& state, EngineKind kind, Load load) {
-  Service service(kind);
-  if (!service.server) {
+void Run(benchmark::State& state, EngineKind kind, Load load, Where where = Where::InProcess) {
+  Service service(kind, where);
+  if (!service.Running()) {
     state.SkipWithError(("the service did not start: " + service.error).c_str());
     return;
   }
-  const std::string url = service.server->BaseUrl();
+  const std::string url = service.url;
   std::vector<std::unique_ptr<httplib::Client>> clients;
   std::vector<std::string> tickets(kClients);
-  const int boardPlayers = load == Load::Leaderboards ? static_cast<int>(state.range(0)) : 0;
+  const int boardPlayers =
+      load == Load::Leaderboards && where == Where::InProcess ? static_cast<int>(state.range(0)) : 0;
   if (boardPlayers > 0) FillBoard(service.server->Data().Db(), boardPlayers);
   for (int c = 0; c < kClients; ++c) {
     clients.push_back(std::make_unique<httplib::Client>(url));
@@ -320,6 +373,110 @@ void Run(benchmark::State& state, EngineKind kind, Load load) {
   state.SetItemsProcessed(state.iterations() * kClients * kRequestsPerClient * perRequest);
   state.counters["p50_ms"] = percentile(0.50);
   state.counters["p99_ms"] = percentile(0.99);
+  if (service.process) {
+    state.counters["rss_mb"] = ResidentMb(service.process->Pid(), "VmRSS");
+    state.counters["peak_rss_mb"] = ResidentMb(service.process->Pid(), "VmHWM");
+  }
+}
+
+// Raises this process's limit of open files (and so its children's) to at least `needed`.
+bool AllowOpenFiles(rlim_t needed, std::string& error) {
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) != 0) {
+    error = "cannot read RLIMIT_NOFILE";
+    return false;
+  }
+  if (files.rlim_cur < needed) {
+    files.rlim_cur = std::min(files.rlim_max, std::max(needed, files.rlim_cur));
+    setrlimit(RLIMIT_NOFILE, &files);
+    getrlimit(RLIMIT_NOFILE, &files);
+  }
+  if (files.rlim_cur >= needed) return true;
+  error = "RLIMIT_NOFILE allows " + std::to_string(files.rlim_cur) + " open files (hard limit " +
+          std::to_string(files.rlim_max) + "); this benchmark needs " + std::to_string(needed);
+  return false;
+}
+
+constexpr int kFreshRequests = 200;
+// A fresh request waits at most this long, as `curl -m 12` would.
+constexpr int kFreshTimeoutSeconds = 12;
+// An iteration gives up after this many failed requests (a server that does not answer).
+constexpr int kFreshGiveUp = 3;
+
+// Arguments: idle connections from 100 addresses, idle connections from one address.
+void BM_FreshClientBesideIdleConnections(benchmark::State& state) {
+  const int spread = static_cast<int>(state.range(0));
+  const int single = static_cast<int>(state.range(1));
+  std::string error;
+  if (!AllowOpenFiles(static_cast<rlim_t>(spread + single + 512), error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  Service service(EngineKind::Sqlite, Where::ChildProcess);
+  if (!service.Running()) {
+    state.SkipWithError(("the service did not start: " + service.error).c_str());
+    return;
+  }
+  const pid_t pid = service.process->Pid();
+  std::vector<int> idle;
+  auto closeAll = [&] {
+    for (int fd : idle) ::close(fd);
+  };
+  for (int i = 0; i < spread + single; ++i) {
+    std::string from = "127.2.0.1";
+    if (i < spread) {
+      int a = i % 100;
+      from = "127.1." + std::to_string(a / 250) + "." + std::to_string(1 + a % 250);
+    }
+    // Half are silent, half sent the start of a request and stopped.
+    int fd = testing_support::OpenSilentConnection(service.Port(), from,
+                                                   i % 2 ? "GET /v1/health HTTP/1.1\r\nX-Slow: " : "");
+    if (fd < 0) {
+      closeAll();
+      state.SkipWithError(("idle connection " + std::to_string(i) + " failed: " + std::strerror(errno)).c_str());
+      return;
+    }
+    idle.push_back(fd);
+  }
+  // The server takes them in; those over a cap it closes.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  int64_t closedByServer = 0;
+  for (int fd : idle) {
+    pollfd p{fd, POLLIN | POLLRDHUP, 0};
+    if (::poll(&p, 1, 0) == 1 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR))) ++closedByServer;
+  }
+  const double idleRss = ResidentMb(pid, "VmRSS");
+
+  std::vector<double> latencies;
+  int64_t failures = 0;
+  for (auto _ : state) {
+    auto begin = Clock::now();
+    int failed = 0;
+    for (int k = 0; k < kFreshRequests && failed < kFreshGiveUp; ++k) {
+      httplib::Client client(service.url);
+      client.set_connection_timeout(kFreshTimeoutSeconds, 0);
+      client.set_read_timeout(kFreshTimeoutSeconds, 0);
+      auto started = Clock::now();
+      auto r = client.Get("/v1/health");
+      latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
+      if (!r || r->status != 200) ++failed;
+    }
+    failures += failed;
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - begin).count());
+  }
+  std::sort(latencies.begin(), latencies.end());
+  auto percentile = [&](double p) {
+    return latencies[std::min(latencies.size() - 1, static_cast<size_t>(p * latencies.size()))];
+  };
+  state.counters["requests"] = static_cast<double>(latencies.size());
+  state.counters["failed"] = static_cast<double>(failures);
+  state.counters["p50_ms"] = percentile(0.50);
+  state.counters["p99_ms"] = percentile(0.99);
+  state.counters["idle_open"] = static_cast<double>(idle.size() - closedByServer);
+  state.counters["idle_closed"] = static_cast<double>(closedByServer);
+  state.counters["rss_idle_mb"] = idleRss;
+  state.counters["peak_rss_mb"] = ResidentMb(pid, "VmHWM");
+  closeAll();
 }
 
 void BM_Logins_Sqlite(benchmark::State& s) {
@@ -340,6 +497,12 @@ void BM_GameLogBatches_Sqlite(benchmark::State& s) {
 void BM_GameLogBatches_Postgres(benchmark::State& s) {
   Run(s, EngineKind::Postgres, Load::GameLogs);
 }
+void BM_GameLogBatchesServerProcess_Sqlite(benchmark::State& s) {
+  Run(s, EngineKind::Sqlite, Load::GameLogs, Where::ChildProcess);
+}
+void BM_GameLogBatchesServerProcess_Postgres(benchmark::State& s) {
+  Run(s, EngineKind::Postgres, Load::GameLogs, Where::ChildProcess);
+}
 void BM_LeaderboardQueries_Sqlite(benchmark::State& s) {
   Run(s, EngineKind::Sqlite, Load::Leaderboards);
 }
@@ -349,7 +512,8 @@ void BM_LeaderboardQueries_Postgres(benchmark::State& s) {
 
 // items_per_second is requests per second over the round's wall time; for the game-log batches
 // it is game logs per second (40 per request), and p50/p99 are a batch's latency. The
-// leaderboard benchmarks' argument is the number of players on the board.
+// leaderboard benchmarks' argument is the number of players on the board. rss_mb and
+// peak_rss_mb are the server process's resident size after the load and at its peak.
 BENCHMARK(BM_Logins_Sqlite)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Logins_Postgres)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayerDataWrites_Sqlite)
@@ -362,6 +526,24 @@ BENCHMARK(BM_PlayerDataWrites_Postgres)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameLogBatches_Sqlite)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameLogBatches_Postgres)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameLogBatchesServerProcess_Sqlite)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameLogBatchesServerProcess_Postgres)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+// p50/p99 of a fresh client's requests (failed: those not answered within 12 s); idle_open and
+// idle_closed: the idle connections the server kept and closed (over a cap); rss_idle_mb: the
+// server's resident size with them open, peak_rss_mb its peak.
+BENCHMARK(BM_FreshClientBesideIdleConnections)
+    ->Args({10000, 0})
+    ->Args({0, 2000})
+    ->Args({10000, 2000})
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);

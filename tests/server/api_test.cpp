@@ -8,6 +8,7 @@
 #include "server/embedded_server.h"
 #include "server/service.h"
 #include "support/api_client.h"
+#include "support/raw_connection.h"
 #include "support/test_database.h"
 #include "support/tls_files.h"
 
@@ -563,9 +564,25 @@ TEST(ApiTls, ServesHttpsWithTheGivenCertificate) {
   httplib::SSLClient secure("127.0.0.1", running->Port());
   secure.set_ca_cert_path(tls.certificate.c_str());
   secure.enable_server_certificate_verification(true);
+  // Connections that never start their handshake hold no one up.
+  std::vector<int> silent;
+  for (int i = 0; i < 100; ++i) silent.push_back(testing_support::OpenSilentConnection(running->Port(), "127.0.9.2"));
   auto answer = secure.Get("/v1/health");
   ASSERT_TRUE(answer) << httplib::to_string(answer.error());
   EXPECT_EQ(answer->status, 200);
+  // The same connection again, then headers over the limit: 431 as over plain HTTP.
+  auto again = secure.Post(Title("/login/custom-id"), R"({"CustomId":"secure","CreateAccount":true})",
+                           "application/json");
+  ASSERT_TRUE(again) << httplib::to_string(again.error());
+  EXPECT_EQ(again->status, 200);
+  auto oversized = secure.Get("/v1/health", {{"X-Pad", std::string(9000, 'p')}});
+  ASSERT_TRUE(oversized) << httplib::to_string(oversized.error());
+  EXPECT_EQ(oversized->status, 431);
+  EXPECT_EQ(Json::parse(oversized->body, nullptr, false).value("errorName", ""), "HeadersTooLarge");
+  for (int fd : silent) {
+    EXPECT_GE(fd, 0);
+    if (fd >= 0) ::close(fd);
+  }
 
   httplib::Client plain("127.0.0.1", running->Port());
   plain.set_read_timeout(2, 0);

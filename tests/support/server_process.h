@@ -63,6 +63,8 @@ class ServerProcess {
   // Empty when the server did not start.
   const std::string& Url() const { return url_; }
   int Port() const { return url_.empty() ? 0 : std::stoi(url_.substr(url_.rfind(':') + 1)); }
+  // The process id while it runs, else -1.
+  pid_t Pid() const { return pid_; }
 
   // SIGKILL: no chance to finish anything.
   void Kill() { Signal(SIGKILL); }

@@ -1,0 +1,640 @@
+#include "server/http_server.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+
+namespace server {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+using ErrorCode = boost::system::error_code;
+using Request = http::request<http::string_body>;
+using Response = http::response<http::string_body>;
+using TlsStream = beast::ssl_stream<tcp::socket>;
+
+// The threads that read and write every connection; handlers run on the workers.
+constexpr int kIoThreads = 2;
+// Files the process keeps open besides its connections: the listener, logs, and per database
+// connection a socket or a database file with its journal files.
+constexpr int kReservedFiles = 32;
+constexpr int kFilesPerDatabaseConnection = 4;
+// After an answer that ends a connection, what the client still sends is read and dropped for
+// up to this long, so that a reset does not destroy the answer before the client reads it.
+constexpr int64_t kLingerMs = 2000;
+// Request bodies held in memory at once, in all (being read, waiting for a worker or being
+// handled): this many of the largest body. A request over it answers 503.
+constexpr size_t kBodiesHeld = 64;
+// The first read of an idle TLS connection (a plain one waits for data without a buffer).
+constexpr size_t kFirstTlsRead = 4096;
+// A body is read in pieces of up to this size, through a buffer given back once it is read.
+constexpr size_t kBodyReadBytes = 64 * 1024;
+// Waiting before accepting again after a failure (such as no file left).
+constexpr int kAcceptRetryMs = 50;
+
+std::string Text(beast::string_view text) { return std::string(text.data(), text.size()); }
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The path with "%XX" escapes decoded; a malformed escape stays as sent.
+std::string PercentDecoded(beast::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    int high = -1, low = -1;
+    if (text[i] == '%' && i + 2 < text.size()) {
+      high = HexValue(text[i + 1]);
+      low = HexValue(text[i + 2]);
+    }
+    if (high >= 0 && low >= 0) {
+      out.push_back(static_cast<char>(high * 16 + low));
+      i += 2;
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
+}
+
+ApiResponse ErrorAnswer(ApiErrorCode code, std::string message) {
+  ApiResponse answer;
+  answer.status = HttpStatusOf(code);
+  answer.body = ErrorBody({code, std::move(message), {}});
+  return answer;
+}
+
+bool IsHttpError(const ErrorCode& ec) {
+  return ec.category() == http::make_error_code(http::error::bad_target).category();
+}
+
+class Connection {
+ public:
+  Connection(std::string address, bool proxy) : address_(std::move(address)), proxy_(proxy) {}
+  virtual ~Connection() = default;
+  // Ends the connection once it has answered the request it is handling, if any.
+  virtual void StopSoon() = 0;
+  const std::string& Address() const { return address_; }
+  bool Proxy() const { return proxy_; }
+
+ private:
+  std::string address_;
+  bool proxy_;
+};
+
+// What every connection of one server shares. The bookkeeping comes first: it outlives the
+// I/O context, whose destruction may end the last connections.
+struct Core {
+  ServerSettings settings;
+  HttpServer::Handler handler;
+  int cap = 0;
+  size_t bodyBudget = 0;
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool stopping = false;
+  int open = 0;
+  std::unordered_map<std::string, int> perAddress;
+  std::unordered_map<Connection*, std::weak_ptr<Connection>> connections;
+  std::atomic<size_t> bodyBytes = 0;
+
+  asio::io_context io{kIoThreads};
+  std::optional<asio::ssl::context> tls;
+  tcp::acceptor acceptor{asio::make_strand(io)};
+  asio::steady_timer acceptRetry{acceptor.get_executor()};
+  asio::executor_work_guard<asio::io_context::executor_type> keepRunning{io.get_executor()};
+  std::unique_ptr<asio::thread_pool> workers;
+  std::vector<std::thread> ioThreads;
+  int port = 0;
+
+  bool IsTrustedProxy(const std::string& address) const {
+    const auto& proxies = settings.trustedProxies;
+    return std::find(proxies.begin(), proxies.end(), address) != proxies.end();
+  }
+
+  // Counts a new connection in; false when a cap is reached or the server stops.
+  bool Admit(const std::string& address, bool proxy) {
+    std::lock_guard lock(mutex);
+    if (stopping || open >= cap) return false;
+    if (!proxy) {
+      auto it = perAddress.find(address);
+      if (it != perAddress.end() && it->second >= settings.connections.maxConnectionsPerAddress)
+        return false;
+      ++perAddress[address];
+    }
+    ++open;
+    return true;
+  }
+
+  // Registers an admitted connection for `Stop`; false when the server began to stop.
+  bool Register(const std::shared_ptr<Connection>& connection) {
+    std::lock_guard lock(mutex);
+    if (stopping) return false;
+    connections.emplace(connection.get(), connection);
+    return true;
+  }
+
+  void Leave(Connection* connection) {
+    std::lock_guard lock(mutex);
+    connections.erase(connection);
+    --open;
+    if (!connection->Proxy()) {
+      auto it = perAddress.find(connection->Address());
+      if (it != perAddress.end() && --it->second <= 0) perAddress.erase(it);
+    }
+    changed.notify_all();
+  }
+
+  bool HoldBody(size_t bytes) {
+    size_t held = bodyBytes.load();
+    do {
+      if (held + bytes > bodyBudget) return false;
+    } while (!bodyBytes.compare_exchange_weak(held, held + bytes));
+    return true;
+  }
+  void ReleaseBody(size_t bytes) { bodyBytes -= bytes; }
+
+  ApiResponse Run(const ApiRequest& request) {
+    try {
+      return handler(request);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "trainer-server: failure on %s: %s\n", request.path.c_str(), e.what());
+    } catch (...) {
+      std::fprintf(stderr, "trainer-server: failure on %s\n", request.path.c_str());
+    }
+    return ErrorAnswer(ApiErrorCode::InternalError, "The service failed to answer this request.");
+  }
+
+  void Accept();
+  void Welcome(tcp::socket socket);
+
+  template <class C>
+  void Launch(std::shared_ptr<C> connection) {
+    if (!Register(connection)) return;  // dropped: its destructor counts it out
+    auto executor = connection->Executor();
+    asio::dispatch(executor, [connection = std::move(connection)] { connection->Begin(); });
+  }
+};
+
+// One client connection, on its own strand. `Stream` is a TCP socket or TLS over one.
+template <class Stream>
+class StreamConnection : public Connection,
+                         public std::enable_shared_from_this<StreamConnection<Stream>> {
+  static constexpr bool kTls = !std::is_same_v<Stream, tcp::socket>;
+
+ public:
+  StreamConnection(Core& core, Stream stream, std::string address, bool proxy)
+      : Connection(std::move(address), proxy),
+        core_(core),
+        stream_(std::move(stream)),
+        timer_(stream_.get_executor()),
+        buffer_(core.settings.limits.maxHeaderBytes + kBodyReadBytes) {}
+  ~StreamConnection() override {
+    ReleaseBody();
+    core_.Leave(this);
+  }
+
+  void Begin() {
+    if (closed_) return;  // stopped before it began
+    if constexpr (kTls) {
+      phase_ = Phase::Reading;
+      Deadline(core_.settings.connections.headerTimeoutMs);
+      stream_.async_handshake(asio::ssl::stream_base::server,
+                              [self = this->shared_from_this()](const ErrorCode& ec) {
+                                if (ec) return self->Close();
+                                self->WaitForRequest();
+                              });
+    } else {
+      WaitForRequest();
+    }
+  }
+
+  auto Executor() { return stream_.get_executor(); }
+
+  void StopSoon() override {
+    asio::post(stream_.get_executor(), [self = this->shared_from_this()] {
+      self->stopping_ = true;
+      if (self->phase_ == Phase::Idle || self->phase_ == Phase::Reading ||
+          self->phase_ == Phase::Closing)
+        self->Close();
+    });
+  }
+
+ private:
+  enum class Phase { Idle, Reading, Handling, Writing, Closing };
+
+  const ConnectionSettings& Limits() const { return core_.settings.connections; }
+  tcp::socket& Socket() { return beast::get_lowest_layer(stream_); }
+
+  void WaitForRequest() {
+    if (closed_) return;
+    if (stopping_) return Close();
+    phase_ = Phase::Idle;
+    if (buffer_.size() > 0) return ReadHeader();  // pipelined: already here
+    buffer_.shrink_to_fit();
+    Deadline(Limits().idleTimeoutMs);
+    auto self = this->shared_from_this();
+    if constexpr (kTls) {
+      stream_.async_read_some(buffer_.prepare(kFirstTlsRead),
+                              [self](const ErrorCode& ec, size_t n) {
+                                self->buffer_.commit(n);
+                                if (ec || self->closed_) return self->Close();
+                                self->ReadHeader();
+                              });
+    } else {
+      stream_.async_wait(tcp::socket::wait_read, [self](const ErrorCode& ec) {
+        if (ec || self->closed_) return self->Close();
+        self->ReadHeader();
+      });
+    }
+  }
+
+  void ReadHeader() {
+    phase_ = Phase::Reading;
+    version_ = 11;
+    parser_.emplace();
+    parser_->header_limit(static_cast<uint32_t>(core_.settings.limits.maxHeaderBytes));
+    parser_->body_limit(core_.settings.limits.maxBodyBytes);
+    Deadline(Limits().headerTimeoutMs);
+    http::async_read_header(stream_, buffer_, *parser_,
+                            [self = this->shared_from_this()](const ErrorCode& ec, size_t) {
+                              self->OnHeader(ec);
+                            });
+  }
+
+  void OnHeader(const ErrorCode& ec) {
+    if (closed_) return;
+    if (ec) return OnReadError(ec);
+    Request& request = parser_->get();
+    version_ = request.version();
+    size_t declared = 0;
+    if (parser_->content_length())
+      declared = static_cast<size_t>(*parser_->content_length());
+    else if (parser_->chunked())
+      declared = core_.settings.limits.maxBodyBytes;
+    if (declared > 0) {
+      if (!core_.HoldBody(declared))
+        return Refuse(ApiErrorCode::ServiceUnavailable, "The service is busy; try again shortly.");
+      heldBody_ = declared;
+    }
+    if (version_ >= 11 && !parser_->is_done() &&
+        beast::iequals(request[http::field::expect], "100-continue")) {
+      interim_.emplace(http::status::continue_, version_);
+      Deadline(Limits().writeTimeoutMs);
+      http::async_write(stream_, *interim_,
+                        [self = this->shared_from_this()](const ErrorCode& ec, size_t) {
+                          self->interim_.reset();
+                          if (ec || self->closed_) return self->Close();
+                          self->ReadBody();
+                        });
+      return;
+    }
+    ReadBody();
+  }
+
+  void ReadBody() {
+    if (parser_->is_done()) return Dispatch();
+    // Reads grow only as asked: without room made here a body comes 512 bytes at a time.
+    buffer_.reserve(std::min(buffer_.max_size(), buffer_.size() + std::min(heldBody_, kBodyReadBytes)));
+    Deadline(Limits().bodyTimeoutMs);
+    http::async_read(stream_, buffer_, *parser_,
+                     [self = this->shared_from_this()](const ErrorCode& ec, size_t) {
+                       if (self->closed_) return;
+                       if (ec) return self->OnReadError(ec);
+                       self->Dispatch();
+                     });
+  }
+
+  void OnReadError(const ErrorCode& ec) {
+    if (ec == http::error::header_limit || ec == http::error::buffer_overflow)
+      return Refuse(ApiErrorCode::HeadersTooLarge, "The request headers are too large.");
+    if (ec == http::error::body_limit)
+      return Refuse(ApiErrorCode::BodyTooLarge, "The request body is too large.");
+    // A request cut short by the client or a time-out has no one to answer.
+    if (ec == http::error::end_of_stream || ec == http::error::partial_message || !IsHttpError(ec))
+      return Close();
+    Refuse(ApiErrorCode::InvalidJson, "The request could not be read.");
+  }
+
+  // Answers a request that could not be read whole; the connection ends after the answer.
+  void Refuse(ApiErrorCode code, std::string message) {
+    parser_.reset();
+    keepAlive_ = false;
+    headOnly_ = false;
+    Send(ErrorAnswer(code, std::move(message)));
+  }
+
+  void Dispatch() {
+    CancelDeadline();
+    phase_ = Phase::Handling;
+    Request request = parser_->release();
+    parser_.reset();
+    keepAlive_ = request.keep_alive();
+    headOnly_ = request.method() == http::verb::head;
+    ApiRequest api;
+    api.method = Text(request.method_string());
+    beast::string_view target = request.target();
+    size_t question = target.find('?');
+    api.path = PercentDecoded(target.substr(0, question));
+    if (question != beast::string_view::npos) api.query = Text(target.substr(question + 1));
+    api.contentType = Text(request[http::field::content_type]);
+    api.authorization = Text(request[http::field::authorization]);
+    api.cookie = Text(request[http::field::cookie]);
+    api.forwardedFor = Text(request["X-Forwarded-For"]);
+    api.remoteAddress = Address();
+    api.body = std::move(request.body());
+    asio::post(*core_.workers, [self = this->shared_from_this(), api = std::move(api)] {
+      ApiResponse answer = self->core_.Run(api);
+      asio::post(self->stream_.get_executor(), [self, answer = std::move(answer)]() mutable {
+        self->Send(std::move(answer));
+      });
+    });
+  }
+
+  void Send(ApiResponse answer) {
+    if (closed_) return;
+    ReleaseBody();
+    phase_ = Phase::Writing;
+    response_.emplace();
+    Response& response = *response_;
+    response.version(version_);
+    response.result(static_cast<unsigned>(answer.status));
+    response.set(http::field::cache_control, "no-store");
+    for (const auto& [name, value] : answer.headers) response.insert(name, value);
+    response.set(http::field::content_type, answer.contentType);
+    response.body() = std::move(answer.body);
+    response.keep_alive(keepAlive_ && !stopping_);
+    response.prepare_payload();
+    // An answer to HEAD has no body, whatever the service answered.
+    if (headOnly_) response.body().clear();
+    Deadline(Limits().writeTimeoutMs);
+    http::async_write(stream_, response,
+                      [self = this->shared_from_this()](const ErrorCode& ec, size_t) {
+                        bool keep = self->response_->keep_alive();
+                        self->response_.reset();
+                        if (ec || self->closed_) return self->Close();
+                        if (!keep) return self->Finish();
+                        self->WaitForRequest();
+                      });
+  }
+
+  // Ends the connection after its last answer: the TLS close, then our side of TCP, then what
+  // the client still sends is dropped until it closes too (or the linger time ends).
+  void Finish() {
+    phase_ = Phase::Closing;
+    if (stopping_) return Close();
+    Deadline(kLingerMs);
+    if constexpr (kTls) {
+      stream_.async_shutdown([self = this->shared_from_this()](const ErrorCode&) {
+        if (self->closed_) return;
+        self->Drain();
+      });
+    } else {
+      Drain();
+    }
+  }
+
+  void Drain() {
+    ErrorCode ignored;
+    Socket().shutdown(tcp::socket::shutdown_send, ignored);
+    buffer_.clear();
+    Socket().async_read_some(buffer_.prepare(kFirstTlsRead),
+                             [self = this->shared_from_this()](const ErrorCode& ec, size_t) {
+                               if (ec || self->closed_) return self->Close();
+                               self->Drain();
+                             });
+  }
+
+  void Close() {
+    if (closed_) return;
+    closed_ = true;
+    phase_ = Phase::Closing;
+    CancelDeadline();
+    ErrorCode ignored;
+    Socket().shutdown(tcp::socket::shutdown_both, ignored);
+    Socket().close(ignored);
+    ReleaseBody();
+  }
+
+  void Deadline(int64_t ms) {
+    uint64_t id = ++deadline_;
+    timer_.expires_after(std::chrono::milliseconds(ms));
+    timer_.async_wait([self = this->shared_from_this(), id](const ErrorCode& ec) {
+      if (!ec && id == self->deadline_) self->Close();
+    });
+  }
+
+  void CancelDeadline() {
+    ++deadline_;
+    timer_.cancel();
+  }
+
+  void ReleaseBody() {
+    if (heldBody_ == 0) return;
+    core_.ReleaseBody(heldBody_);
+    heldBody_ = 0;
+  }
+
+  Core& core_;
+  Stream stream_;
+  asio::steady_timer timer_;
+  beast::flat_buffer buffer_;
+  std::optional<http::request_parser<http::string_body>> parser_;
+  std::optional<Response> response_;
+  std::optional<http::response<http::empty_body>> interim_;
+  Phase phase_ = Phase::Idle;
+  uint64_t deadline_ = 0;
+  size_t heldBody_ = 0;
+  unsigned version_ = 11;
+  bool keepAlive_ = false;
+  bool headOnly_ = false;
+  bool stopping_ = false;
+  bool closed_ = false;
+};
+
+void Core::Accept() {
+  acceptor.async_accept(asio::make_strand(io), [this](const ErrorCode& ec, tcp::socket socket) {
+    if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
+    // A client gone before it was taken is no fault of the listener; anything else (no file
+    // left above all) is given a moment to pass.
+    if (ec && ec != asio::error::connection_aborted) {
+      acceptRetry.expires_after(std::chrono::milliseconds(kAcceptRetryMs));
+      acceptRetry.async_wait([this](const ErrorCode& wait) {
+        if (!wait) Accept();
+      });
+      return;
+    }
+    if (!ec) Welcome(std::move(socket));
+    Accept();
+  });
+}
+
+// A connection over a cap is dropped here, before anything is read or allocated for it.
+void Core::Welcome(tcp::socket socket) {
+  ErrorCode ec;
+  tcp::endpoint peer = socket.remote_endpoint(ec);
+  if (ec) return;
+  std::string address = peer.address().to_string();
+  bool proxy = IsTrustedProxy(address);
+  if (!Admit(address, proxy)) return;
+  socket.set_option(tcp::no_delay(true), ec);
+  if (tls)
+    Launch(std::make_shared<StreamConnection<TlsStream>>(*this, TlsStream(std::move(socket), *tls),
+                                                         std::move(address), proxy));
+  else
+    Launch(std::make_shared<StreamConnection<tcp::socket>>(*this, std::move(socket),
+                                                           std::move(address), proxy));
+}
+
+// The cap on connections that the process's limit of open files allows.
+int FileLimitedCap(const ServerSettings& settings) {
+  int cap = settings.connections.maxConnections;
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY) {
+    long spare = static_cast<long>(files.rlim_cur) - kReservedFiles -
+                 kFilesPerDatabaseConnection * settings.databasePool;
+    cap = static_cast<int>(std::min<long>(cap, std::max<long>(spare, 16)));
+  }
+  return cap;
+}
+
+}  // namespace
+
+struct HttpServer::Impl {
+  Core core;
+  std::mutex stopMutex;
+  bool stopped = false;
+};
+
+HttpServer::HttpServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+std::unique_ptr<HttpServer> HttpServer::Start(const ServerSettings& settings, Handler handler,
+                                              std::string* error) {
+  std::string ignored;
+  std::string& message = error ? *error : ignored;
+  auto impl = std::make_unique<Impl>();
+  Core& core = impl->core;
+  core.settings = settings;
+  core.handler = std::move(handler);
+  core.cap = FileLimitedCap(settings);
+  core.bodyBudget = kBodiesHeld * std::max<size_t>(settings.limits.maxBodyBytes, 1);
+
+  if (!settings.tlsCertificate.empty() || !settings.tlsPrivateKey.empty()) {
+    core.tls.emplace(asio::ssl::context::tls_server);
+    asio::ssl::context& tls = *core.tls;
+    tls.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                    asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
+                    asio::ssl::context::no_tlsv1_1 | asio::ssl::context::single_dh_use);
+    ErrorCode ec;
+    tls.use_certificate_chain_file(settings.tlsCertificate, ec);
+    if (!ec) tls.use_private_key_file(settings.tlsPrivateKey, asio::ssl::context::pem, ec);
+    if (ec || SSL_CTX_check_private_key(tls.native_handle()) != 1) {
+      message = "the TLS certificate or private key cannot be read";
+      return nullptr;
+    }
+  }
+
+  const std::string where = settings.host + ":" + std::to_string(settings.port);
+  ErrorCode ec;
+  tcp::resolver resolver(core.io);
+  auto found = resolver.resolve(settings.host, std::to_string(settings.port),
+                                tcp::resolver::passive | tcp::resolver::numeric_service, ec);
+  if (ec || found.empty()) {
+    message = "cannot listen on " + where;
+    return nullptr;
+  }
+  tcp::endpoint endpoint = found.begin()->endpoint();
+  core.acceptor.open(endpoint.protocol(), ec);
+  if (!ec) core.acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+  if (!ec) core.acceptor.bind(endpoint, ec);
+  if (!ec) core.acceptor.listen(asio::socket_base::max_listen_connections, ec);
+  if (ec) {
+    message = "cannot listen on " + where + ": " + ec.message();
+    return nullptr;
+  }
+  core.port = core.acceptor.local_endpoint(ec).port();
+
+  core.workers = std::make_unique<asio::thread_pool>(static_cast<size_t>(std::max(1, settings.threads)));
+  asio::post(core.acceptor.get_executor(), [&core] { core.Accept(); });
+  for (int i = 0; i < kIoThreads; ++i)
+    core.ioThreads.emplace_back([&core] {
+      for (;;) {
+        try {
+          core.io.run();
+          return;
+        } catch (const std::exception& e) {
+          std::fprintf(stderr, "trainer-server: connection failure: %s\n", e.what());
+        }
+      }
+    });
+  return std::unique_ptr<HttpServer>(new HttpServer(std::move(impl)));
+}
+
+HttpServer::~HttpServer() { Stop(); }
+
+void HttpServer::Stop() {
+  std::lock_guard once(impl_->stopMutex);
+  if (impl_->stopped) return;
+  impl_->stopped = true;
+  Core& core = impl_->core;
+  asio::post(core.acceptor.get_executor(), [&core] {
+    ErrorCode ignored;
+    core.acceptor.close(ignored);
+    core.acceptRetry.cancel();
+  });
+  std::vector<std::shared_ptr<Connection>> open;
+  {
+    std::lock_guard lock(core.mutex);
+    core.stopping = true;
+    for (auto& [raw, weak] : core.connections)
+      if (auto connection = weak.lock()) open.push_back(std::move(connection));
+  }
+  for (auto& connection : open) connection->StopSoon();
+  open.clear();
+  {
+    // Every path of a connection has a deadline but a handler's; wait for those as long as a
+    // client may wait for an answer.
+    std::unique_lock lock(core.mutex);
+    core.changed.wait_for(lock, std::chrono::seconds(60), [&] { return core.open == 0; });
+  }
+  core.keepRunning.reset();
+  core.io.stop();
+  for (auto& thread : core.ioThreads) thread.join();
+  core.workers->join();
+}
+
+int HttpServer::Port() const { return impl_->core.port; }
+bool HttpServer::Tls() const { return impl_->core.tls.has_value(); }
+int HttpServer::ConnectionCap() const { return impl_->core.cap; }
+
+}  // namespace server

@@ -1,0 +1,49 @@
+#pragma once
+// The service's HTTP/1.1 layer (HTTPS with a certificate): an event-driven server whose few I/O
+// threads hold every connection, and a pool of `threads` workers that run the handler, which may
+// block on storage. An idle or slow connection costs its socket and a small buffer, never a
+// worker.
+//
+// - Connections are capped in all and per client address (ConnectionSettings); a connection over
+//   a cap is closed at once, before anything is read.
+// - Time-outs: a request's first byte (after connecting and between kept-alive requests), its
+//   headers, its body, and sending the answer. A connection past one is closed.
+// - A connection's requests are answered one at a time, in the order sent (pipelined ones too).
+//   A request that cannot be read whole is answered (431 headers too large, 413 body too large,
+//   400 unreadable) and the connection is closed after that answer.
+// - `Stop` stops accepting, closes the connections waiting for a request, lets the running
+//   requests finish and answer, then returns. Safe to call twice.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "server/server_settings.h"
+#include "server/service.h"
+
+namespace server {
+
+class HttpServer {
+ public:
+  using Handler = std::function<ApiResponse(const ApiRequest&)>;
+
+  // Binds and listens before it returns. Null with `error` set when TLS or the address fails.
+  static std::unique_ptr<HttpServer> Start(const ServerSettings& settings, Handler handler,
+                                           std::string* error);
+  ~HttpServer();
+  HttpServer(const HttpServer&) = delete;
+  HttpServer& operator=(const HttpServer&) = delete;
+
+  void Stop();
+  int Port() const;
+  bool Tls() const;
+  // The cap on open connections in force: the setting, lowered to fit the limit of open files.
+  int ConnectionCap() const;
+
+ private:
+  struct Impl;
+  explicit HttpServer(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace server

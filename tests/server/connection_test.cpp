@@ -1,0 +1,447 @@
+// The service's HTTP layer over real sockets: idle and slow connections, the caps on
+// connections, time-outs, oversized headers, pipelines, framing, and stopping.
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <future>
+#include <thread>
+
+#include "server/embedded_server.h"
+#include "support/api_client.h"
+#include "support/raw_connection.h"
+#include "support/test_database.h"
+
+using server::EmbeddedServer;
+using server::ServerSettings;
+using testing_support::ApiClient;
+using testing_support::Engine;
+using testing_support::Json;
+using testing_support::OpenSilentConnection;
+using testing_support::RawConnection;
+using testing_support::TestDatabase;
+using Milliseconds = std::chrono::milliseconds;
+using SteadyClock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr const char* kTitle = "5A2B9";
+const std::string kHealth = "GET /v1/health HTTP/1.1\r\nHost: t\r\n\r\n";
+
+std::string Post(const std::string& path, const std::string& body, const std::string& extra = "") {
+  return "POST " + path + " HTTP/1.1\r\nHost: t\r\nContent-Type: application/json\r\nContent-Length: " +
+         std::to_string(body.size()) + "\r\n" + extra + "\r\n" + body;
+}
+
+std::string CustomIdLogin(const std::string& id) {
+  return Post(std::string("/v1/titles/") + kTitle + "/login/custom-id",
+              Json{{"CustomId", id}, {"CreateAccount", true}}.dump());
+}
+
+// A request whose headers come to about `bytes` in all.
+std::string WithHeaderOf(size_t bytes) {
+  std::string start = "GET /v1/health HTTP/1.1\r\nHost: t\r\nX-Pad: ";
+  return start + std::string(bytes - start.size() - 4, 'p') + "\r\n\r\n";
+}
+
+Json BodyOf(const RawConnection::Answer& answer) { return Json::parse(answer.body(), nullptr, false); }
+
+class Fds {
+ public:
+  ~Fds() {
+    for (int fd : fds_) ::close(fd);
+  }
+  void Add(int fd) { fds_.push_back(fd); }
+  size_t Open() const { return fds_.size(); }
+  int Last() const { return fds_.back(); }
+  void CloseOne() {
+    ::close(fds_.back());
+    fds_.pop_back();
+  }
+
+ private:
+  std::vector<int> fds_;
+};
+
+class HttpLayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(db_.Ok()) << db_.Error();
+    settings_.database = db_.Url();
+    settings_.titles = {{kTitle, {}}};
+    settings_.passwordCost = server::PasswordCost::Minimal();
+  }
+
+  void Start() {
+    std::string error;
+    server_ = EmbeddedServer::Start(settings_, &error);
+    ASSERT_TRUE(server_) << error;
+  }
+  int Port() const { return server_->Port(); }
+
+  // Whether a fresh connection from `from` is served: a health check answered on it.
+  bool Served(const std::string& from) {
+    RawConnection probe(Port(), from);
+    if (!probe.Connected() || !probe.Send(kHealth)) return false;
+    auto answer = probe.Read(Milliseconds(3000));
+    return answer && answer->result_int() == 200;
+  }
+
+  TestDatabase db_{Engine::Sqlite};
+  ServerSettings settings_;
+  std::unique_ptr<EmbeddedServer> server_;
+};
+
+TEST_F(HttpLayerTest, IdleAndSlowConnectionsBeyondTheWorkersDoNotDelayAFreshClient) {
+  settings_.threads = 4;
+  Start();
+  // Far more silent and half-sent requests than there are workers, from several addresses.
+  Fds idle;
+  for (int i = 0; i < 300; ++i) {
+    std::string from = "127.0.1." + std::to_string(2 + i % 3);
+    int fd = OpenSilentConnection(Port(), from, i % 2 ? "GET /v1/health HTTP/1.1\r\nX-Slow: " : "");
+    ASSERT_GE(fd, 0) << "connection " << i;
+    idle.Add(fd);
+  }
+  // Fresh clients, each on a new connection, are answered within a client's patience (a
+  // worker held by each idle socket kept them waiting for minutes).
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(Served("127.0.1.9")) << "request " << i;
+  RawConnection fresh(Port(), "127.0.1.9");
+  ASSERT_TRUE(fresh.Send(CustomIdLogin("fresh-player")));
+  auto login = fresh.Read(Milliseconds(3000));
+  ASSERT_TRUE(login) << fresh.Error();
+  EXPECT_EQ(login->result_int(), 200) << login->body();
+  // The slow ones are still served once they finish their request.
+  timeval patience{3, 0};
+  setsockopt(idle.Last(), SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+  ASSERT_TRUE(::send(idle.Last(), "1\r\n\r\n", 5, MSG_NOSIGNAL) == 5);
+  char answer[12] = {};
+  ASSERT_EQ(::recv(idle.Last(), answer, sizeof answer - 1, MSG_WAITALL), 11);
+  EXPECT_STREQ(answer, "HTTP/1.1 20");
+}
+
+TEST_F(HttpLayerTest, ConnectionsAreCappedPerAddressAndInAll) {
+  struct Case {
+    const char* label;
+    int perAddress;
+    int total;
+    std::vector<std::pair<std::string, int>> open;  // address, connections held
+    std::string probe;
+    bool served;
+  };
+  const std::vector<Case> cases = {
+      {"under the cap of its address", 4, 100, {{"127.0.2.2", 3}}, "127.0.2.2", true},
+      {"at the cap of its address", 4, 100, {{"127.0.2.2", 4}}, "127.0.2.2", false},
+      {"another address beside a full one", 4, 100, {{"127.0.2.2", 4}}, "127.0.2.3", true},
+      {"a trusted proxy is capped only in all", 4, 100, {{"127.0.2.5", 6}}, "127.0.2.5", true},
+      {"at the cap in all", 4, 6, {{"127.0.2.2", 3}, {"127.0.2.3", 3}}, "127.0.2.4", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    settings_.connections.maxConnectionsPerAddress = c.perAddress;
+    settings_.connections.maxConnections = c.total;
+    settings_.trustedProxies = {"127.0.2.5"};
+    Start();
+    Fds held;
+    for (const auto& [address, count] : c.open)
+      for (int i = 0; i < count; ++i) {
+        int fd = OpenSilentConnection(Port(), address);
+        ASSERT_GE(fd, 0);
+        held.Add(fd);
+      }
+    // The held connections are counted before the probe is accepted: one listener, in order.
+    EXPECT_EQ(Served(c.probe), c.served);
+    if (!c.served) {
+      // A connection that closes makes room again.
+      held.CloseOne();
+      bool servedAgain = false;
+      for (int attempt = 0; attempt < 40 && !servedAgain; ++attempt) {
+        servedAgain = Served(c.probe);
+        if (!servedAgain) std::this_thread::sleep_for(Milliseconds(50));
+      }
+      EXPECT_TRUE(servedAgain);
+    }
+    server_.reset();
+  }
+}
+
+TEST_F(HttpLayerTest, EachWaitOfAConnectionHasItsTimeOut) {
+  constexpr int kIdle = 300, kHeader = 500, kBody = 400;
+  settings_.connections.idleTimeoutMs = kIdle;
+  settings_.connections.headerTimeoutMs = kHeader;
+  settings_.connections.bodyTimeoutMs = kBody;
+  Start();
+  struct Case {
+    const char* label;
+    std::string first;  // a whole request answered before the wait, or empty
+    std::string sent;   // then this, and nothing more
+    int timeoutMs;
+  };
+  const std::vector<Case> cases = {
+      {"silent after connecting", "", "", kIdle},
+      {"idle after an answer", kHealth, "", kIdle},
+      {"headers never finished", "", "GET /v1/health HTTP/1.1\r\nHost: t\r\n", kHeader},
+      {"body never finished", "",
+       "POST /v1/events HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n{", kBody},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    RawConnection connection(Port(), "127.0.3.2");
+    ASSERT_TRUE(connection.Connected()) << connection.Error();
+    if (!c.first.empty()) {
+      ASSERT_TRUE(connection.Send(c.first));
+      auto answer = connection.Read();
+      ASSERT_TRUE(answer) << connection.Error();
+    }
+    auto started = SteadyClock::now();
+    if (!c.sent.empty()) {
+      ASSERT_TRUE(connection.Send(c.sent));
+    }
+    ASSERT_TRUE(connection.ClosedWithin(Milliseconds(c.timeoutMs + 3000)));
+    EXPECT_GE(SteadyClock::now() - started, Milliseconds(c.timeoutMs * 8 / 10));
+  }
+
+  // Headers trickled a byte at a time are cut at the header time-out, however steady.
+  RawConnection trickle(Port(), "127.0.3.3");
+  auto started = SteadyClock::now();
+  ASSERT_TRUE(trickle.Send("GET /v1/health HTTP/1.1\r\nX-Slow: "));
+  bool closed = false;
+  while (!closed && SteadyClock::now() - started < Milliseconds(kHeader + 3000))
+    closed = !trickle.Send("s") || trickle.ClosedWithin(Milliseconds(50));
+  EXPECT_TRUE(closed);
+  EXPECT_GE(SteadyClock::now() - started, Milliseconds(kHeader * 8 / 10));
+}
+
+TEST_F(HttpLayerTest, RequestsThatCannotBeReadWholeAreAnsweredAndEndTheConnection) {
+  settings_.limits.maxBodyBytes = 64 * 1024;
+  Start();
+  const std::string login = std::string("/v1/titles/") + kTitle + "/login/custom-id";
+  const std::string chunkedLogin = "POST " + login +
+                                   " HTTP/1.1\r\nHost: t\r\nContent-Type: application/json\r\n"
+                                   "Transfer-Encoding: chunked\r\n\r\n";
+  auto chunk = [](const std::string& data) {
+    char size[16];
+    std::snprintf(size, sizeof size, "%zx", data.size());
+    return std::string(size) + "\r\n" + data + "\r\n";
+  };
+  struct Case {
+    const char* label;
+    std::string request;
+    int status;
+    const char* errorName;  // for an error answer
+    bool staysOpen;
+  };
+  const std::vector<Case> cases = {
+      {"a plain request", kHealth, 200, nullptr, true},
+      {"headers just under the limit", WithHeaderOf(7 * 1024), 200, nullptr, true},
+      {"headers over the limit", WithHeaderOf(9 * 1024), 431, "HeadersTooLarge", false},
+      {"one header line over the limit", "GET /v1/health HTTP/1.1\r\nCookie: " + std::string(20000, 'c') + "\r\n\r\n",
+       431, "HeadersTooLarge", false},
+      {"a garbled request line", "GET\x01/v1/health HTTP/1.1\r\n\r\n", 400, "InvalidJson", false},
+      {"a body announced over the limit",
+       "POST " + login + " HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: 2000000\r\n\r\n",
+       413, "BodyTooLarge", false},
+      {"a chunked body", chunkedLogin + chunk(R"({"CustomId":"chunked",)") + chunk(R"("CreateAccount":true})") + "0\r\n\r\n",
+       200, nullptr, true},
+      {"a chunked body over the limit", chunkedLogin + chunk(std::string(40000, ' ')) + chunk(std::string(40000, ' ')) + "0\r\n\r\n",
+       413, "BodyTooLarge", false},
+      {"both a length and chunks", "POST " + login + " HTTP/1.1\r\nContent-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
+       400, "InvalidJson", false},
+      {"asks to close", "GET /v1/health HTTP/1.1\r\nConnection: close\r\n\r\n", 200, nullptr, false},
+      {"HTTP/1.0 without keep-alive", "GET /v1/health HTTP/1.0\r\n\r\n", 200, nullptr, false},
+      {"HTTP/1.0 with keep-alive", "GET /v1/health HTTP/1.0\r\nConnection: keep-alive\r\n\r\n", 200, nullptr, true},
+      {"an escaped path", "GET /v1/%68ealth HTTP/1.1\r\n\r\n", 200, nullptr, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    RawConnection connection(Port(), "127.0.4.2");
+    ASSERT_TRUE(connection.Send(c.request)) << connection.Error();
+    auto answer = connection.Read();
+    ASSERT_TRUE(answer) << connection.Error();
+    EXPECT_EQ(answer->result_int(), c.status) << answer->body();
+    EXPECT_EQ((*answer)[boost::beast::http::field::cache_control], "no-store");
+    if (c.errorName) {
+      Json body = BodyOf(*answer);
+      ASSERT_TRUE(body.is_object()) << answer->body();
+      EXPECT_EQ(body.value("errorName", ""), c.errorName);
+      EXPECT_FALSE(body.value("errorMessage", "").empty());
+    }
+    if (c.staysOpen) {
+      ASSERT_TRUE(connection.Send(kHealth));
+      auto next = connection.Read();
+      ASSERT_TRUE(next) << connection.Error();
+      EXPECT_EQ(next->result_int(), 200);
+    } else {
+      EXPECT_FALSE(answer->keep_alive());
+      EXPECT_TRUE(connection.ClosedWithin(Milliseconds(3000)));
+    }
+  }
+}
+
+TEST_F(HttpLayerTest, PipelinedRequestsAreAnsweredInTheOrderSent) {
+  Start();
+  RawConnection connection(Port(), "127.0.5.2");
+  // A login that writes, a quick read, an unknown endpoint, another login: sent in one go.
+  ASSERT_TRUE(connection.Send(CustomIdLogin("first-player") + kHealth +
+                              Post("/v1/nothing-here", "{}") + CustomIdLogin("second-player")));
+  auto first = connection.Read();
+  auto health = connection.Read();
+  auto unknown = connection.Read();
+  auto second = connection.Read();
+  ASSERT_TRUE(first && health && unknown && second) << connection.Error();
+  EXPECT_EQ(first->result_int(), 200);
+  EXPECT_EQ(BodyOf(*health), Json({{"Status", "ok"}}));
+  EXPECT_EQ(unknown->result_int(), 404);
+  EXPECT_EQ(BodyOf(*unknown).value("errorName", ""), "EndpointNotFound");
+  EXPECT_EQ(second->result_int(), 200);
+  std::string firstId = BodyOf(*first).value("AccountId", "");
+  std::string secondId = BodyOf(*second).value("AccountId", "");
+  EXPECT_FALSE(firstId.empty());
+  EXPECT_NE(firstId, secondId);
+  EXPECT_EQ(server_->Data().FindAccount(firstId).has_value(), true);
+
+  // An oversized request in a pipeline is answered in its turn, and nothing after it is.
+  RawConnection cut(Port(), "127.0.5.3");
+  ASSERT_TRUE(cut.Send(kHealth + WithHeaderOf(9 * 1024) + CustomIdLogin("never-made")));
+  auto before = cut.Read();
+  auto refused = cut.Read();
+  ASSERT_TRUE(before && refused) << cut.Error();
+  EXPECT_EQ(before->result_int(), 200);
+  EXPECT_EQ(refused->result_int(), 431);
+  EXPECT_EQ(BodyOf(*refused).value("errorCode", 0), 1114);
+  EXPECT_TRUE(cut.ClosedWithin(Milliseconds(3000)));
+  ApiClient check(server_->BaseUrl());
+  EXPECT_EQ(check.Post(std::string("/v1/titles/") + kTitle + "/login/custom-id",
+                       {{"CustomId", "never-made"}, {"CreateAccount", false}})
+                .ErrorCode(),
+            1001);
+}
+
+TEST_F(HttpLayerTest, HeadAnswersAndExpectContinueKeepTheStreamInStep) {
+  Start();
+  RawConnection connection(Port(), "127.0.6.2");
+  ASSERT_TRUE(connection.Send("HEAD /v1/health HTTP/1.1\r\n\r\n"));
+  auto head = connection.Read(Milliseconds(5000), true);
+  ASSERT_TRUE(head) << connection.Error();
+  EXPECT_EQ(head->result_int(), 405);
+  // A body sent after an answer to HEAD would read as the start of the next answer.
+  const std::string body = Json{{"CustomId", "patient"}, {"CreateAccount", true}}.dump();
+  std::string request = CustomIdLogin("patient");
+  request = request.substr(0, request.size() - body.size());
+  request.insert(request.size() - 2, "Expect: 100-continue\r\n");
+  ASSERT_TRUE(connection.Send(request));
+  auto interim = connection.Read();
+  ASSERT_TRUE(interim) << connection.Error();
+  EXPECT_EQ(interim->result_int(), 100);
+  ASSERT_TRUE(connection.Send(body));
+  auto login = connection.Read();
+  ASSERT_TRUE(login) << connection.Error();
+  EXPECT_EQ(login->result_int(), 200) << login->body();
+  EXPECT_FALSE(BodyOf(*login).value("AccountId", "").empty());
+}
+
+TEST_F(HttpLayerTest, BodiesHeldAtOnceAreBoundedInAll) {
+  // 64 bodies of the largest size may be held at once.
+  settings_.limits.maxBodyBytes = 1024;
+  Start();
+  const std::string header = "POST /v1/events HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: 1024\r\n\r\n";
+  std::vector<std::unique_ptr<RawConnection>> holding;
+  for (int i = 0; i < 64; ++i) {
+    holding.push_back(std::make_unique<RawConnection>(Port(), "127.0.7." + std::to_string(2 + i % 4)));
+    ASSERT_TRUE(holding.back()->Send(header));
+  }
+  // Once the 64 headers are read, one more body is refused (until then a whole request passes).
+  std::optional<RawConnection::Answer> busy;
+  for (int attempt = 0; attempt < 60 && !(busy && busy->result_int() == 503); ++attempt) {
+    RawConnection over(Port(), "127.0.7.9");
+    ASSERT_TRUE(over.Send(header + std::string(1024, ' ')));
+    busy = over.Read();
+    ASSERT_TRUE(busy) << over.Error();
+    if (busy->result_int() != 503) std::this_thread::sleep_for(Milliseconds(50));
+  }
+  EXPECT_EQ(busy->result_int(), 503);
+  EXPECT_EQ(BodyOf(*busy).value("errorName", ""), "ServiceUnavailable");
+  // Requests without a body still pass, and a held body that ends frees its room.
+  EXPECT_TRUE(Served("127.0.7.10"));
+  holding.pop_back();
+  bool admitted = false;
+  for (int attempt = 0; attempt < 40 && !admitted; ++attempt) {
+    RawConnection next(Port(), "127.0.7.11");
+    ASSERT_TRUE(next.Send(header + std::string(1024, ' ')));
+    auto answer = next.Read();
+    admitted = answer && answer->result_int() != 503;
+    if (!admitted) std::this_thread::sleep_for(Milliseconds(50));
+  }
+  EXPECT_TRUE(admitted);
+}
+
+TEST_F(HttpLayerTest, StopAnswersTheRunningRequestAndClosesTheRest) {
+  Start();
+  std::promise<void> entered, release;
+  std::shared_future<void> released = release.get_future().share();
+  server_->Api().AddRoute("GET", "/v1/test/slow", server::Service::Access::Public, 0,
+                          [&](server::Service::Call&) -> server::Service::Result {
+                            entered.set_value();
+                            released.wait();
+                            return Json{{"Finished", true}};
+                          });
+  RawConnection running(Port(), "127.0.8.2");
+  RawConnection idle(Port(), "127.0.8.3");
+  ASSERT_TRUE(idle.Send(kHealth));
+  ASSERT_TRUE(idle.Read());
+  ASSERT_TRUE(running.Send("GET /v1/test/slow HTTP/1.1\r\n\r\n"));
+  entered.get_future().wait();
+  auto stopped = std::async(std::launch::async, [&] { server_->Stop(); });
+  EXPECT_TRUE(idle.ClosedWithin(Milliseconds(3000)));
+  EXPECT_EQ(stopped.wait_for(Milliseconds(200)), std::future_status::timeout);
+  release.set_value();
+  auto answer = running.Read();
+  ASSERT_TRUE(answer) << running.Error();
+  EXPECT_EQ(answer->result_int(), 200);
+  EXPECT_FALSE(answer->keep_alive());
+  stopped.get();
+  EXPECT_FALSE(Served("127.0.8.4"));
+}
+
+TEST(HttpLayerSettings, TheSettingsFileSetsTheCapsAndTimeOuts) {
+  TestDatabase db(Engine::Sqlite);
+  ASSERT_TRUE(db.Ok());
+  struct Case {
+    const char* label;
+    std::string text;
+    bool ok;
+  };
+  const std::vector<Case> cases = {
+      {"every member", R"({"connections": {"maxConnections": 500, "maxConnectionsPerAddress": 20,
+          "idleTimeoutSeconds": 7, "headerTimeoutSeconds": 8, "bodyTimeoutSeconds": 9,
+          "writeTimeoutSeconds": 11}, "limits": {"maxHeaderBytes": 4096}})", true},
+      {"a cap of zero", R"({"connections": {"maxConnectionsPerAddress": 0}})", false},
+      {"a time-out of zero", R"({"connections": {"idleTimeoutSeconds": 0}})", false},
+      {"a text for a number", R"({"connections": {"maxConnections": "many"}})", false},
+      {"not an object", R"({"connections": 5})", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string path = db.Folder() + "/settings.json";
+    std::ofstream(path) << c.text;
+    ServerSettings settings;
+    std::string error;
+    ASSERT_EQ(server::LoadSettingsFile(path, settings, &error), c.ok) << error;
+    if (!c.ok) {
+      EXPECT_FALSE(error.empty());
+      continue;
+    }
+    EXPECT_EQ(settings.connections.maxConnections, 500);
+    EXPECT_EQ(settings.connections.maxConnectionsPerAddress, 20);
+    EXPECT_EQ(settings.connections.idleTimeoutMs, 7000);
+    EXPECT_EQ(settings.connections.headerTimeoutMs, 8000);
+    EXPECT_EQ(settings.connections.bodyTimeoutMs, 9000);
+    EXPECT_EQ(settings.connections.writeTimeoutMs, 11000);
+    EXPECT_EQ(settings.limits.maxHeaderBytes, 4096u);
+  }
+}
+
+}  // namespace
