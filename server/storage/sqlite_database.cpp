@@ -244,7 +244,7 @@ class SqliteDatabase final : public Database {
   void RunGroup(const std::vector<Member*>& group) {
     std::exception_ptr failed;
     try {
-      Lease lease = Acquire();
+      Lease lease = Acquire(ConnectionUse::Write);
       try {
         lease->Begin(TransactionKind::Write);
         for (Member* m : group) {

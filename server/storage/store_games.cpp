@@ -35,8 +35,7 @@ std::string MultiRowValues(size_t rows, size_t columns) {
 }  // namespace
 
 int64_t Store::ClockOffset(const std::string& accountId) {
-  auto lease = db_.Acquire();
-  SqlResult r = lease->Execute("SELECT clock_offset_ms FROM accounts WHERE id = $1", {accountId});
+  SqlResult r = db_.Query("SELECT clock_offset_ms FROM accounts WHERE id = $1", {accountId});
   return r.rows.empty() ? 0 : r.rows[0].Int(0);
 }
 
@@ -102,8 +101,7 @@ std::vector<bool> Store::AddGameLogs(const std::string& accountId, const std::st
 
 std::vector<StoredGameLog> Store::GameLogsOf(const std::string& accountId,
                                              const std::string& gameType) {
-  auto lease = db_.Acquire();
-  SqlResult r = lease->Execute(
+  SqlResult r = db_.Query(
       "SELECT played_at, body FROM game_logs WHERE account_id = $1 AND game_type = $2 ORDER BY id",
       {accountId, gameType});
   std::vector<StoredGameLog> out;
@@ -115,8 +113,7 @@ std::vector<StoredGameLog> Store::GameLogsOf(const std::string& accountId,
 std::vector<LeaderboardEntry> Store::TopScores(const std::string& titleId,
                                                const std::string& statistic, int64_t periodKey,
                                                int limit) {
-  auto lease = db_.Acquire();
-  std::vector<LeaderboardEntry> out = ReadEntries(lease->Execute(
+  std::vector<LeaderboardEntry> out = ReadEntries(db_.Query(
       std::string("SELECT s.account_id, a.display_name, s.score FROM leaderboard_scores s"
                   " JOIN accounts a ON a.id = s.account_id WHERE ") +
           kBoard + " ORDER BY s.score DESC, s.reached_at, s.account_id LIMIT $4",
