@@ -2,8 +2,49 @@
 
 #include <chrono>
 
+#include "server/storage/store.h"
+
 namespace server {
 namespace {
+
+// The tallies of the game logs stored before they were kept: every account's logs of each game
+// in the order they were stored, a page at a time.
+void CountStoredLogs(SqlConnection& sql, const StoredLogFigures& figures) {
+  constexpr int64_t kPage = 1000;
+  std::string account, game;
+  int64_t id = 0;
+  for (;;) {
+    SqlResult page = sql.Execute(
+        "SELECT id, account_id, game_type, played_at, body FROM game_logs"
+        " WHERE (account_id, game_type, id) > ($1, $2, $3) ORDER BY account_id, game_type, id"
+        " LIMIT $4",
+        {account, game, id, kPage});
+    if (page.rows.empty()) return;
+    if (!figures)
+      throw SqlError(SqlErrorKind::Other,
+                     "the stored game logs can be counted only with the games' rules");
+    std::vector<LogFigures> counted;
+    counted.reserve(page.rows.size());
+    std::vector<const LogFigures*> run;  // the logs of one account and game
+    auto flush = [&] {
+      AddToTallies(sql, account, game, run);
+      run.clear();
+    };
+    for (const SqlRow& row : page.rows) {
+      if (row.Text(1) != account || row.Text(2) != game) {
+        flush();
+        account = row.Text(1);
+        game = row.Text(2);
+      }
+      id = row.Int(0);
+      if (auto log = figures(game, row.Int(3), row.Text(4))) {
+        counted.push_back(std::move(*log));
+        run.push_back(&counted.back());
+      }
+    }
+    flush();
+  }
+}
 
 // Times are milliseconds since 1970 (UTC), as BIGINT.
 constexpr Migration kMigrations[] = {
@@ -171,6 +212,21 @@ CREATE TABLE prize_claims (
   PRIMARY KEY (account_id, prize_index)
 );
 )sql"},
+    {4, "tallies of the game logs for the statistics; the newest logs of a game", R"sql(
+-- What each account's logs of a game add up to (server/storage/log_tally.h), over all time
+-- ('all', key 0), per day ('day', the day number) and per month ('month', year x 12 + month - 1)
+-- of the player's clock.
+CREATE TABLE game_log_tallies (
+  account_id TEXT NOT NULL REFERENCES accounts(id),
+  game_type TEXT NOT NULL,
+  period TEXT NOT NULL,
+  period_key BIGINT NOT NULL,
+  figures TEXT NOT NULL,
+  PRIMARY KEY (account_id, game_type, period, period_key)
+);
+CREATE INDEX game_logs_latest ON game_logs (account_id, game_type, id);
+)sql",
+     CountStoredLogs},
 };
 
 int64_t NowMs() {
@@ -198,7 +254,7 @@ std::string MigrationSql(const Migration& step, StorageEngine engine) {
   return sql;
 }
 
-int ApplyMigrations(Database& db) {
+int ApplyMigrations(Database& db, const StoredLogFigures& figures) {
   return db.Transact(TransactionKind::Migration, [&](SqlConnection& sql) {
     sql.ExecuteScript(
         "CREATE TABLE IF NOT EXISTS schema_migrations ("
@@ -213,6 +269,7 @@ int ApplyMigrations(Database& db) {
     for (const Migration& step : Migrations()) {
       if (step.version <= current) continue;
       sql.ExecuteScript(MigrationSql(step, db.Engine()));
+      if (step.fill) step.fill(sql, figures);
       sql.Execute("INSERT INTO schema_migrations (version, name, applied_at) VALUES ($1, $2, $3)",
                   {int64_t{step.version}, std::string(step.name), NowMs()});
       current = step.version;

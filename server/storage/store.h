@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "server/storage/database.h"
+#include "server/storage/log_tally.h"
 
 namespace server {
 
@@ -93,6 +94,8 @@ struct GameLogEntry {
   std::string body;  // the log's text as the client sent it
   // The leaderboards it counts on: statistic name and period key.
   std::vector<std::pair<std::string, int64_t>> boards;
+  // What it adds to the account's tallies of its game.
+  LogFigures figures;
 };
 
 // A log the service refused, kept with the reason so that nothing a client sent is lost.
@@ -104,6 +107,15 @@ struct RejectedGameLog {
 struct StoredGameLog {
   int64_t playedAt = 0;
   std::string body;
+};
+
+// What an account's statistics of a game are worked out from (see log_tally.h).
+struct StoredStats {
+  LogTally allTime;
+  // The tallies of the days (months) asked for that hold logs, by day (month) number.
+  std::vector<std::pair<int64_t, LogTally>> days;
+  std::vector<std::pair<int64_t, LogTally>> months;
+  std::vector<StoredGameLog> latest;  // the newest logs, oldest first
 };
 
 struct LeaderboardEntry {
@@ -206,14 +218,19 @@ class Store {
   // Moves the account's clock ahead by `ms`; the new offset, or absent for an unknown account.
   std::optional<int64_t> AdvanceClock(const std::string& accountId, int64_t ms);
   // In one transaction: stores the entries whose key the account has not used before (played at
-  // `playedAt`, in their order), raises the account's scores on their boards to the best of
-  // those new entries (an equal score keeps its earlier time), and keeps the rejected logs. The
-  // keys among `entries` must differ. Returns, per entry, whether it was new.
+  // `playedAt`, in their order), adds their figures to the account's tallies, raises the
+  // account's scores on their boards to the best of those new entries (an equal score keeps its
+  // earlier time), and keeps the rejected logs. The keys among `entries` must differ. Batches of
+  // one account are stored one after the other. Returns, per entry, whether it was new.
   std::vector<bool> AddGameLogs(const std::string& accountId, const std::string& titleId,
                                 const std::vector<GameLogEntry>& entries, int64_t playedAt,
                                 const std::vector<RejectedGameLog>& rejected, int64_t now);
-  // The account's logs of the game, oldest first.
-  std::vector<StoredGameLog> GameLogsOf(const std::string& accountId, const std::string& gameType);
+  // From one state of the database: the account's tallies of the game over all time, of the
+  // days `firstDay`..`lastDay` and of the months `firstMonth`..`lastMonth`, and its newest
+  // `latest` logs of the game.
+  StoredStats GameStatsOf(const std::string& accountId, const std::string& gameType,
+                          int64_t firstDay, int64_t lastDay, int64_t firstMonth, int64_t lastMonth,
+                          int latest);
   // The board's best entries: by score, then who reached it first.
   std::vector<LeaderboardEntry> TopScores(const std::string& titleId, const std::string& statistic,
                                           int64_t periodKey, int limit);
@@ -268,5 +285,10 @@ class Store {
  private:
   Database& db_;
 };
+
+// Adds the figures of an account's logs of one game to its tallies, one log after the other in
+// the order given (the order they were stored), within the caller's transaction.
+void AddToTallies(SqlConnection& sql, const std::string& accountId, const std::string& gameType,
+                  const std::vector<const LogFigures*>& logs);
 
 }  // namespace server

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "server/storage/store.h"
 
@@ -32,7 +33,66 @@ std::string MultiRowValues(size_t rows, size_t columns) {
   return sql;
 }
 
+// The tallies' periods ("period" column): all time (key 0), a day, a month.
+constexpr const char* kAllTime = "all";
+constexpr const char* kDay = "day";
+constexpr const char* kMonth = "month";
+
+// The account's tallies of the game that lie in the ranges, by (period, key).
+std::map<std::pair<std::string, int64_t>, LogTally> ReadTallies(
+    SqlConnection& sql, const std::string& accountId, const std::string& gameType, int64_t firstDay,
+    int64_t lastDay, int64_t firstMonth, int64_t lastMonth) {
+  SqlResult r = sql.Execute(
+      "SELECT period, period_key, figures FROM game_log_tallies"
+      " WHERE account_id = $1 AND game_type = $2 AND (period = 'all'"
+      " OR (period = 'day' AND period_key BETWEEN $3 AND $4)"
+      " OR (period = 'month' AND period_key BETWEEN $5 AND $6))",
+      {accountId, gameType, firstDay, lastDay, firstMonth, lastMonth});
+  std::map<std::pair<std::string, int64_t>, LogTally> out;
+  for (const SqlRow& row : r.rows) {
+    std::optional<LogTally> tally = LogTally::FromText(row.Text(2));
+    if (!tally)
+      throw SqlError(SqlErrorKind::Other, "a stored tally of " + gameType + " does not read");
+    out.emplace(std::pair{row.Text(0), row.Int(1)}, std::move(*tally));
+  }
+  return out;
+}
+
 }  // namespace
+
+void AddToTallies(SqlConnection& sql, const std::string& accountId, const std::string& gameType,
+                  const std::vector<const LogFigures*>& logs) {
+  if (logs.empty()) return;
+  int64_t firstDay = logs[0]->day, lastDay = firstDay;
+  int64_t firstMonth = logs[0]->month, lastMonth = firstMonth;
+  for (const LogFigures* log : logs) {
+    firstDay = std::min(firstDay, log->day), lastDay = std::max(lastDay, log->day);
+    firstMonth = std::min(firstMonth, log->month), lastMonth = std::max(lastMonth, log->month);
+  }
+  auto tallies = ReadTallies(sql, accountId, gameType, firstDay, lastDay, firstMonth, lastMonth);
+  std::set<std::pair<std::string, int64_t>> changed;
+  for (const LogFigures* log : logs)
+    for (std::pair<std::string, int64_t> period :
+         {std::pair<std::string, int64_t>{kAllTime, 0}, {kDay, log->day}, {kMonth, log->month}}) {
+      tallies[period].Add(log->tally);
+      changed.insert(period);
+    }
+  // One statement: account and game are $1 and $2, then three values per tally.
+  std::string statement =
+      "INSERT INTO game_log_tallies (account_id, game_type, period, period_key, figures) VALUES ";
+  std::vector<SqlParam> params = {accountId, gameType};
+  params.reserve(2 + 3 * changed.size());
+  for (const auto& period : changed) {
+    const size_t n = params.size();
+    statement += (n > 2 ? ", ($1, $2, $" : "($1, $2, $") + std::to_string(n + 1) + ", $" +
+                 std::to_string(n + 2) + ", $" + std::to_string(n + 3) + ")";
+    params.insert(params.end(), {period.first, period.second, tallies[period].ToText()});
+  }
+  statement +=
+      " ON CONFLICT (account_id, game_type, period, period_key) DO UPDATE"
+      " SET figures = excluded.figures";
+  sql.Execute(statement, params);
+}
 
 int64_t Store::ClockOffset(const std::string& accountId) {
   SqlResult r = db_.Query("SELECT clock_offset_ms FROM accounts WHERE id = $1", {accountId});
@@ -66,12 +126,21 @@ std::vector<bool> Store::AddGameLogs(const std::string& accountId, const std::st
   return db_.Transact(TransactionKind::Write, [&](SqlConnection& sql) {
     std::vector<bool> added(entries.size(), false);
     if (!entries.empty()) {
+      // The account's row lock (a write that changes nothing) holds another batch of the
+      // account back until this one commits: its tallies are read and written whole, and its
+      // logs get their ids (their order) after these.
+      sql.Execute("UPDATE accounts SET clock_offset_ms = clock_offset_ms WHERE id = $1",
+                  {accountId});
       SqlResult inserted = sql.Execute(insert, params);
       std::map<std::string, size_t> byKey;
       for (size_t i = 0; i < entries.size(); ++i) byKey.emplace(entries[i].key, i);
       for (const SqlRow& row : inserted.rows)
         if (auto it = byKey.find(row.Text(0)); it != byKey.end()) added[it->second] = true;
     }
+    std::map<std::string, std::vector<const LogFigures*>> byGame;
+    for (size_t i = 0; i < entries.size(); ++i)
+      if (added[i]) byGame[entries[i].gameType].push_back(&entries[i].figures);
+    for (const auto& [gameType, logs] : byGame) AddToTallies(sql, accountId, gameType, logs);
     // One write per board: the best new score on it.
     std::map<std::pair<std::string, int64_t>, int64_t> best;
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -99,15 +168,27 @@ std::vector<bool> Store::AddGameLogs(const std::string& accountId, const std::st
   });
 }
 
-std::vector<StoredGameLog> Store::GameLogsOf(const std::string& accountId,
-                                             const std::string& gameType) {
-  SqlResult r = db_.Query(
-      "SELECT played_at, body FROM game_logs WHERE account_id = $1 AND game_type = $2 ORDER BY id",
-      {accountId, gameType});
-  std::vector<StoredGameLog> out;
-  out.reserve(r.rows.size());
-  for (const SqlRow& row : r.rows) out.push_back({row.Int(0), row.Text(1)});
-  return out;
+StoredStats Store::GameStatsOf(const std::string& accountId, const std::string& gameType,
+                               int64_t firstDay, int64_t lastDay, int64_t firstMonth,
+                               int64_t lastMonth, int latest) {
+  return db_.Transact(TransactionKind::Read, [&](SqlConnection& sql) {
+    StoredStats out;
+    for (auto& [period, tally] :
+         ReadTallies(sql, accountId, gameType, firstDay, lastDay, firstMonth, lastMonth)) {
+      if (period.first == kAllTime)
+        out.allTime = std::move(tally);
+      else
+        (period.first == kDay ? out.days : out.months)
+            .emplace_back(period.second, std::move(tally));
+    }
+    SqlResult r = sql.Execute(
+        "SELECT played_at, body FROM game_logs WHERE account_id = $1 AND game_type = $2"
+        " ORDER BY id DESC LIMIT $3",
+        {accountId, gameType, int64_t{latest}});
+    for (auto row = r.rows.rbegin(); row != r.rows.rend(); ++row)
+      out.latest.push_back({row->Int(0), row->Text(1)});
+    return out;
+  });
 }
 
 std::vector<LeaderboardEntry> Store::TopScores(const std::string& titleId,
