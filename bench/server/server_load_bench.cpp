@@ -39,7 +39,9 @@ constexpr int64_t kHourMs = 60LL * 60 * 1000;
 constexpr int64_t kHistoryEnd = 1767268800000;
 constexpr int kSeedBatch = 100;
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
 
 double Percentile(std::vector<double> values, double p) {
   if (values.empty()) return 0.0;
@@ -99,7 +101,8 @@ bool SeedHistory(std::vector<Player>& players, int logs, std::atomic<int64_t>& n
   const int steps = (logs + kSeedBatch - 1) / kSeedBatch;
   now = kHistoryEnd - int64_t{steps} * 3 * kHourMs;
   std::atomic<bool> ok = true;
-  std::barrier step(static_cast<std::ptrdiff_t>(players.size()), [&]() noexcept { now += 3 * kHourMs; });
+  std::barrier step(static_cast<std::ptrdiff_t>(players.size()),
+                    [&]() noexcept { now += 3 * kHourMs; });
   std::vector<std::thread> threads;
   for (size_t i = 0; i < players.size(); ++i)
     threads.emplace_back([&, i] {
@@ -108,7 +111,8 @@ bool SeedHistory(std::vector<Player>& players, int logs, std::atomic<int64_t>& n
         for (int k = s * kSeedBatch; k < std::min(logs, (s + 1) * kSeedBatch); ++k)
           batch.push_back(VariedLog(k + static_cast<int64_t>(i), "seed-" + std::to_string(k)));
         std::string answer;
-        if (!Post(players[i], "/v1/scripts/OnMinigameComplete", Json{{"Parameter", batch}}.dump(), &answer) ||
+        if (!Post(players[i], "/v1/scripts/OnMinigameComplete", Json{{"Parameter", batch}}.dump(),
+                  &answer) ||
             Json::parse(answer)["Result"].value("Accepted", 0) != static_cast<int>(batch.size()))
           ok = false;
         step.arrive_and_wait();
@@ -136,7 +140,8 @@ void LeaderboardWhileWriting(benchmark::State& state, EngineKind kind) {
   FillBoard(service.server->Data().Db(), static_cast<int>(state.range(0)));
   const std::string url = service.server->BaseUrl();
   std::vector<Player> writers, readers;
-  if (!LogInPlayers(url, "writer-", kWriters, writers) || !LogInPlayers(url, "reader-", kReaders, readers)) {
+  if (!LogInPlayers(url, "writer-", kWriters, writers) ||
+      !LogInPlayers(url, "reader-", kReaders, readers)) {
     state.SkipWithError("a client could not log in");
     return;
   }
@@ -162,8 +167,9 @@ void LeaderboardWhileWriting(benchmark::State& state, EngineKind kind) {
         for (int k = 0; !stop; ++k) {
           Json batch = Json::array();
           for (int i = 0; i < kLogsPerWrite; ++i)
-            batch.push_back(VariedLog(k * kLogsPerWrite + i, "r" + std::to_string(round) + "-" +
-                                                                 std::to_string(k) + "-" + std::to_string(i)));
+            batch.push_back(VariedLog(
+                k * kLogsPerWrite + i,
+                "r" + std::to_string(round) + "-" + std::to_string(k) + "-" + std::to_string(i)));
           if (Post(writers[w], "/v1/scripts/OnMinigameComplete", Json{{"Parameter", batch}}.dump()))
             written += kLogsPerWrite;
           else
@@ -236,7 +242,8 @@ void GetStats(benchmark::State& state, EngineKind kind) {
   int64_t failures = 0;
   for (auto _ : state) {
     const auto begin = Clock::now();
-    while (latencies.size() < 300 && (latencies.size() < 10 || Clock::now() - begin < std::chrono::seconds(45))) {
+    while (latencies.size() < 300 &&
+           (latencies.size() < 10 || Clock::now() - begin < std::chrono::seconds(45))) {
       const auto start = Clock::now();
       if (!Post(players[0], "/v1/scripts/GetStats", kStatsBody)) ++failures;
       latencies.push_back(Ms(Clock::now() - start));
@@ -295,22 +302,59 @@ void GetStatsMemory(benchmark::State& state, EngineKind kind) {
     state.counters["rss_after_mb"] = ResidentMb("VmRSS:");
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - begin).count());
   }
-  if (failures > 0) state.SkipWithError((std::to_string(failures.load()) + " calls failed").c_str());
+  if (failures > 0)
+    state.SkipWithError((std::to_string(failures.load()) + " calls failed").c_str());
 }
 
-void BM_LeaderboardWhileWriting_Sqlite(benchmark::State& s) { LeaderboardWhileWriting(s, EngineKind::Sqlite); }
-void BM_LeaderboardWhileWriting_Postgres(benchmark::State& s) { LeaderboardWhileWriting(s, EngineKind::Postgres); }
-void BM_GetStats_Sqlite(benchmark::State& s) { GetStats(s, EngineKind::Sqlite); }
-void BM_GetStats_Postgres(benchmark::State& s) { GetStats(s, EngineKind::Postgres); }
-void BM_GetStatsMemory_Sqlite(benchmark::State& s) { GetStatsMemory(s, EngineKind::Sqlite); }
-void BM_GetStatsMemory_Postgres(benchmark::State& s) { GetStatsMemory(s, EngineKind::Postgres); }
+void BM_LeaderboardWhileWriting_Sqlite(benchmark::State& s) {
+  LeaderboardWhileWriting(s, EngineKind::Sqlite);
+}
+void BM_LeaderboardWhileWriting_Postgres(benchmark::State& s) {
+  LeaderboardWhileWriting(s, EngineKind::Postgres);
+}
+void BM_GetStats_Sqlite(benchmark::State& s) {
+  GetStats(s, EngineKind::Sqlite);
+}
+void BM_GetStats_Postgres(benchmark::State& s) {
+  GetStats(s, EngineKind::Postgres);
+}
+void BM_GetStatsMemory_Sqlite(benchmark::State& s) {
+  GetStatsMemory(s, EngineKind::Sqlite);
+}
+void BM_GetStatsMemory_Postgres(benchmark::State& s) {
+  GetStatsMemory(s, EngineKind::Postgres);
+}
 
 // The argument: players on the board, logs per account.
-BENCHMARK(BM_LeaderboardWhileWriting_Sqlite)->Arg(20000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LeaderboardWhileWriting_Postgres)->Arg(20000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GetStats_Sqlite)->Arg(100000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GetStats_Postgres)->Arg(100000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GetStatsMemory_Sqlite)->Arg(30000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GetStatsMemory_Postgres)->Arg(30000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LeaderboardWhileWriting_Sqlite)
+    ->Arg(20000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LeaderboardWhileWriting_Postgres)
+    ->Arg(20000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetStats_Sqlite)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetStats_Postgres)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetStatsMemory_Sqlite)
+    ->Arg(30000)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetStatsMemory_Postgres)
+    ->Arg(30000)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
