@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -305,7 +307,102 @@ TEST_P(StorageTest, RecoveryTokensWorkOnceBeforeTheyExpire) {
   EXPECT_EQ(outbox[0].templateId, "0123456789ABCDEF");
 }
 
+// Reads have connections of their own: with every write connection lent, a read still runs.
+TEST_P(StorageTest, ReadsDoNotWaitForTheWritersConnections) {
+  std::string error;
+  server::DatabaseOptions options;
+  options.poolSize = 1;
+  auto db = Database::Open(test_.Url(), options, &error);
+  ASSERT_TRUE(db) << error;
+  std::promise<void> held, done;
+  std::thread writer([&] {
+    auto lease = db->Acquire(server::ConnectionUse::Write);
+    held.set_value();
+    done.get_future().wait_for(std::chrono::seconds(10));
+  });
+  held.get_future().wait();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(db->Query("SELECT 7").rows.at(0).Int(0), 7);
+  EXPECT_EQ(db->Transact(TransactionKind::Read,
+                         [](SqlConnection& sql) { return sql.Execute("SELECT 8").rows.at(0).Int(0); }),
+            8);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  done.set_value();
+  writer.join();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, StorageTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
                          testing_support::EngineParamName());
 
 }  // namespace
+
+// PostgreSQL ends a session of the pool (as a restart or an administrator does): the pool finds
+// out before it lends the connection, and a transaction that was under way when its link went
+// runs again on a fresh one, once.
+class PostgresLinks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(test_.Ok()) << test_.Error();
+    std::string error;
+    db_ = Database::Open(test_.Url(), {}, &error);
+    ASSERT_TRUE(db_) << error;
+    admin_ = Database::Open(test_.Url(), {}, &error);
+    ASSERT_TRUE(admin_) << error;
+    server::ApplyMigrations(*db_);
+  }
+
+  // Ends the server session and waits until it is gone.
+  void EndSession(int64_t pid) {
+    admin_->Query("SELECT pg_terminate_backend($1)", {pid});
+    for (int i = 0; i < 500; ++i) {
+      if (admin_->Query("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = $1", {pid}).rows.at(0).Int(0) == 0)
+        return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    FAIL() << "session " << pid << " did not end";
+  }
+
+  TestDatabase test_{Engine::Postgres};
+  std::unique_ptr<Database> db_, admin_;
+};
+
+TEST_F(PostgresLinks, AnIdleConnectionWhoseSessionEndedIsReplacedBeforeItIsLent) {
+  const int64_t first = db_->Query("SELECT pg_backend_pid()").rows.at(0).Int(0);
+  EndSession(first);
+  int64_t second = 0;
+  ASSERT_NO_THROW(second = db_->Query("SELECT pg_backend_pid()").rows.at(0).Int(0));
+  EXPECT_NE(second, first);
+  Store store(*db_);
+  EndSession(second);
+  EXPECT_NO_THROW(store.EnsureTitle("BBBBB", 1));
+  EXPECT_TRUE(store.TitleExists("BBBBB"));
+}
+
+TEST_F(PostgresLinks, ATransactionWhoseLinkWentBeforeItsCommitRunsOnceMoreOnAFreshConnection) {
+  int runs = 0;
+  db_->Transact(TransactionKind::Write, [&](SqlConnection& sql) {
+    ++runs;
+    sql.Execute("INSERT INTO titles (id, created_at) VALUES ('CCCCC', $1)", {int64_t{runs}});
+    if (runs == 1) EndSession(sql.Execute("SELECT pg_backend_pid()").rows.at(0).Int(0));
+    sql.Execute("UPDATE titles SET created_at = created_at + 10 WHERE id = 'CCCCC'");
+  });
+  EXPECT_EQ(runs, 2);
+  server::SqlResult rows = db_->Query("SELECT created_at FROM titles WHERE id = 'CCCCC'");
+  ASSERT_EQ(rows.rows.size(), 1u);
+  EXPECT_EQ(rows.rows[0].Int(0), 12);  // the second run's row, alone
+
+  // Once only: a link that goes again fails the transaction.
+  runs = 0;
+  try {
+    db_->Transact(TransactionKind::Write, [&](SqlConnection& sql) {
+      ++runs;
+      EndSession(sql.Execute("SELECT pg_backend_pid()").rows.at(0).Int(0));
+      sql.Execute("INSERT INTO titles (id, created_at) VALUES ('DDDDD', 1)");
+    });
+    ADD_FAILURE() << "a transaction that lost its link twice succeeded";
+  } catch (const SqlError& e) {
+    EXPECT_EQ(e.Kind(), SqlErrorKind::ConnectionLost) << e.what();
+  }
+  EXPECT_EQ(runs, 2);
+  EXPECT_FALSE(Store(*db_).TitleExists("DDDDD"));
+}
