@@ -9,15 +9,19 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "server/embedded_server.h"
 #include "server/storage/database.h"
+#include "server/storage/store.h"
 
 namespace bench_server {
 
@@ -153,27 +157,36 @@ inline std::string GameLog(int score, const std::string& key) {
       .dump();
 }
 
-// Puts `players` players with scores on the all-time board, straight in the database, as a
-// service that has run for a while holds them (the tables analysed).
+// Puts `players` players with scores on the all-time board, as a service that has run for a
+// while holds them: the accounts straight in the database, each score as the service stores a
+// game log (many at once), and the tables analysed.
 inline void FillBoard(server::Database& db, int players) {
   db.Transact(server::TransactionKind::Write, [&](server::SqlConnection& sql) {
-    for (int p = 0; p < players; ++p) {
-      const std::string id = "BOARD" + std::to_string(p);
+    for (int p = 0; p < players; ++p)
       sql.Execute(
           "INSERT INTO accounts (id, title_id, created_at, last_login_at, display_name) VALUES "
           "($1, $2, 0, 0, $3)",
-          {id, std::string(kTitle), "Player " + std::to_string(p)});
-      sql.Execute(
-          "INSERT INTO leaderboard_scores (title_id, statistic, period_key, account_id, score, "
-          "reached_at)"
-          " VALUES ($1, 'VizoRevov_AllTime', 0, $2, $3, $4)",
-          {std::string(kTitle), id, int64_t{(p * 7919) % 100000}, int64_t{p}});
-    }
+          {"BOARD" + std::to_string(p), std::string(kTitle), "Player " + std::to_string(p)});
   });
+  server::Store store(db);
+  std::atomic<int> next = 0;
+  std::vector<std::thread> writers;
+  for (int w = 0; w < 32; ++w)
+    writers.emplace_back([&] {
+      for (int p = next++; p < players; p = next++) {
+        server::GameLogEntry entry;
+        entry.key = "board";
+        entry.gameType = "VizoRevov";
+        entry.totalScore = (p * 7919) % 100000;
+        entry.body = "{}";
+        entry.boards = {{"VizoRevov_AllTime", 0}};
+        store.AddGameLogs("BOARD" + std::to_string(p), kTitle, {entry}, 0, {}, p);
+      }
+    });
+  for (auto& w : writers) w.join();
   auto lease = db.Acquire();
   if (db.Engine() == server::StorageEngine::Postgres) {
-    lease->ExecuteScript("VACUUM ANALYZE accounts");
-    lease->ExecuteScript("VACUUM ANALYZE leaderboard_scores");
+    lease->ExecuteScript("VACUUM ANALYZE");
   } else {
     lease->ExecuteScript("ANALYZE");
   }

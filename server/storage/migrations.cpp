@@ -227,6 +227,19 @@ CREATE TABLE game_log_tallies (
 CREATE INDEX game_logs_latest ON game_logs (account_id, game_type, id);
 )sql",
      CountStoredLogs},
+    {5, "the players of each leaderboard per band of scores", R"sql(
+-- How many players of a board have their score in each band (server/storage/store_games.cpp):
+-- a place is counted from the bands above and the scores of its own band.
+CREATE TABLE leaderboard_bands (
+  title_id TEXT NOT NULL,
+  statistic TEXT NOT NULL,
+  period_key BIGINT NOT NULL,
+  band BIGINT NOT NULL,
+  players BIGINT NOT NULL,
+  PRIMARY KEY (title_id, statistic, period_key, band)
+);
+)sql",
+     [](SqlConnection& sql, const StoredLogFigures&) { CountLeaderboardBands(sql); }},
 };
 
 int64_t NowMs() {

@@ -286,6 +286,10 @@ class Store {
   Database& db_;
 };
 
+// Counts the players of every leaderboard per band of scores (see store_games.cpp), for the
+// boards stored before the bands were kept; the bands must be empty.
+void CountLeaderboardBands(SqlConnection& sql);
+
 // Adds the figures of an account's logs of one game to its tallies, one log after the other in
 // the order given (the order they were stored), within the caller's transaction.
 void AddToTallies(SqlConnection& sql, const std::string& accountId, const std::string& gameType,

@@ -1,6 +1,7 @@
 // Game logs, leaderboard scores and the player's clock (see store.h).
 
 #include <algorithm>
+#include <bit>
 #include <map>
 #include <set>
 
@@ -58,7 +59,52 @@ std::map<std::pair<std::string, int64_t>, LogTally> ReadTallies(
   return out;
 }
 
+// A board's players are also counted per band of scores, so that a place is the players of the
+// bands above plus those of its own band placed before it: a read counts within one band, not
+// the board. Below 128 a band is one score; above, the scores that share their top seven bits
+// (a band spans under 1/64 of its scores), so boards of any scale have few bands.
+int64_t BandOf(int64_t score) {
+  if (score < 128) return score;
+  const int shift = std::bit_width(static_cast<uint64_t>(score)) - 7;
+  return (int64_t{shift} << 7) + (score >> shift);
+}
+
+// The highest score of a band.
+int64_t TopOfBand(int64_t band) {
+  if (band < 128) return band;
+  const int64_t shift = band >> 7;
+  return (((band & 127) + 1) << shift) - 1;
+}
+
+// Adds `delta` players to each band, in the order of the bands (writers that meet on two bands
+// take them in the same order).
+void CountInBands(
+    SqlConnection& sql, const std::string& titleId,
+    const std::map<std::pair<std::pair<std::string, int64_t>, int64_t>, int64_t>& deltas) {
+  for (const auto& [band, delta] : deltas)
+    if (delta != 0)
+      sql.Execute(
+          "INSERT INTO leaderboard_bands (title_id, statistic, period_key, band, players)"
+          " VALUES ($1, $2, $3, $4, $5) ON CONFLICT (title_id, statistic, period_key, band)"
+          " DO UPDATE SET players = leaderboard_bands.players + excluded.players",
+          {titleId, band.first.first, band.first.second, band.second, delta});
+}
+
 }  // namespace
+
+void CountLeaderboardBands(SqlConnection& sql) {
+  SqlResult titles = sql.Execute("SELECT DISTINCT title_id FROM leaderboard_scores");
+  for (const SqlRow& title : titles.rows) {
+    std::map<std::pair<std::pair<std::string, int64_t>, int64_t>, int64_t> bands;
+    for (const SqlRow& row :
+         sql.Execute("SELECT statistic, period_key, score, COUNT(*) FROM leaderboard_scores"
+                     " WHERE title_id = $1 GROUP BY statistic, period_key, score",
+                     {title.Text(0)})
+             .rows)
+      bands[{{row.Text(0), row.Int(1)}, BandOf(row.Int(2))}] += row.Int(3);
+    CountInBands(sql, title.Text(0), bands);
+  }
+}
 
 void AddToTallies(SqlConnection& sql, const std::string& accountId, const std::string& gameType,
                   const std::vector<const LogFigures*>& logs) {
@@ -150,15 +196,25 @@ std::vector<bool> Store::AddGameLogs(const std::string& accountId, const std::st
         if (!fresh) it->second = std::max(it->second, entries[i].totalScore);
       }
     }
-    for (const auto& [board, score] : best)
+    std::map<std::pair<std::pair<std::string, int64_t>, int64_t>, int64_t> bands;
+    for (const auto& [board, score] : best) {
+      // The account's rows change only under its lock (above).
+      SqlResult old = sql.Execute(
+          "SELECT score FROM leaderboard_scores"
+          " WHERE title_id = $1 AND statistic = $2 AND period_key = $3 AND account_id = $4",
+          {titleId, board.first, board.second, accountId});
+      if (!old.rows.empty() && old.rows[0].Int(0) >= score) continue;
       sql.Execute(
           "INSERT INTO leaderboard_scores"
           " (title_id, statistic, period_key, account_id, score, reached_at)"
           " VALUES ($1, $2, $3, $4, $5, $6)"
           " ON CONFLICT (title_id, statistic, period_key, account_id) DO UPDATE"
-          " SET score = excluded.score, reached_at = excluded.reached_at"
-          " WHERE excluded.score > leaderboard_scores.score",
+          " SET score = excluded.score, reached_at = excluded.reached_at",
           {titleId, board.first, board.second, accountId, score, now});
+      if (!old.rows.empty()) --bands[{board, BandOf(old.rows[0].Int(0))}];
+      ++bands[{board, BandOf(score)}];
+    }
+    CountInBands(sql, titleId, bands);
     for (const RejectedGameLog& r : rejected)
       sql.Execute(
           "INSERT INTO rejected_game_logs (account_id, received_at, reason, body)"
@@ -222,11 +278,11 @@ std::vector<LeaderboardEntry> Store::ScoresAround(const std::string& titleId,
     LeaderboardEntry self{accountId, std::nullopt, 0, 0};
     if (!own.rows.empty()) self.displayName = own.rows[0].OptionalText(0);
     std::vector<LeaderboardEntry> above, below;
+    const std::string bandsOfBoard =
+        "SELECT COALESCE(SUM(b.players), 0) FROM leaderboard_bands b"
+        " WHERE b.title_id = $1 AND b.statistic = $2 AND b.period_key = $3";
     if (own.rows.empty() || own.rows[0].IsNull(1)) {
-      SqlResult count = sql.Execute(
-          std::string("SELECT COUNT(*) FROM leaderboard_scores s WHERE ") + kBoard,
-          {titleId, statistic, periodKey});
-      self.position = count.rows.at(0).Int(0);
+      self.position = sql.Execute(bandsOfBoard, {titleId, statistic, periodKey}).rows.at(0).Int(0);
       above = ReadEntries(sql.Execute(
           columns + kBoard + " ORDER BY s.score, s.reached_at DESC, s.account_id DESC LIMIT $4",
           {titleId, statistic, periodKey, others}));
@@ -241,10 +297,15 @@ std::vector<LeaderboardEntry> Store::ScoresAround(const std::string& titleId,
           " AND s.score = $4 AND (s.reached_at < $5 OR (s.reached_at = $5 AND s.account_id < $6))";
       const std::string tiedAfter =
           " AND s.score = $4 AND (s.reached_at > $5 OR (s.reached_at = $5 AND s.account_id > $6))";
+      // The place: the players of the bands above, those of the own band with a higher score,
+      // and the tied ones placed before.
+      const int64_t band = BandOf(score);
       SqlResult rank = sql.Execute(
-          std::string("SELECT (SELECT COUNT(*) FROM leaderboard_scores s WHERE ") + kBoard + higher +
-              ") + (SELECT COUNT(*) FROM leaderboard_scores s WHERE " + kBoard + tiedBefore + ")",
-          {titleId, statistic, periodKey, score, reachedAt, accountId});
+          "SELECT (" + bandsOfBoard + " AND b.band > $7)" +
+              " + (SELECT COUNT(*) FROM leaderboard_scores s WHERE " + kBoard + higher +
+              " AND s.score <= $8) + (SELECT COUNT(*) FROM leaderboard_scores s WHERE " + kBoard +
+              tiedBefore + ")",
+          {titleId, statistic, periodKey, score, reachedAt, accountId, band, TopOfBand(band)});
       self.position = rank.rows.at(0).Int(0);
       // The nearest first: the tied entries, then the range beyond them.
       auto nearest = [&](const std::string& tied, const char* tiedOrder, const std::string& range,

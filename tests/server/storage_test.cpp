@@ -5,7 +5,10 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <map>
+#include <random>
 #include <set>
+#include <tuple>
 #include <stdexcept>
 #include <thread>
 
@@ -305,6 +308,71 @@ TEST_P(StorageTest, RecoveryTokensWorkOnceBeforeTheyExpire) {
   ASSERT_EQ(outbox.size(), 2u);
   EXPECT_EQ(outbox[0].recipient, "a@example.com");
   EXPECT_EQ(outbox[0].templateId, "0123456789ABCDEF");
+}
+
+// Places on a board of 600 players whose scores span one to millions, with ties and with bests
+// raised later: each place is the one a sort of the whole board gives, also after the bands
+// are counted again from the scores (as for a database that had none).
+TEST_P(StorageTest, PlacesOnALargeBoardAreThoseOfTheWholeBoardSorted) {
+  constexpr int kPlayers = 600;
+  std::mt19937 random(7);
+  const int64_t ties[] = {0, 1, 127, 128, 1000, 4095, 4096, 250000};
+  struct Best {
+    int64_t score, reachedAt;
+    std::string id;
+  };
+  std::vector<Best> board;
+  std::vector<std::string> ids;
+  int64_t now = 100;
+  auto play = [&](const std::string& id, int64_t score) {
+    server::GameLogEntry entry;
+    entry.key = "log-" + std::to_string(now);
+    entry.gameType = "VizoRevov";
+    entry.totalScore = score;
+    entry.body = "{}";
+    entry.boards = {{"VizoRevov_AllTime", 0}};
+    store_->AddGameLogs(id, kTitle, {entry}, now, {}, now);
+    ++now;
+  };
+  for (int p = 0; p < kPlayers; ++p) {
+    ids.push_back(NewAccount("board-" + std::to_string(p)));
+    const int64_t score = p % 3 == 0 ? ties[random() % std::size(ties)]
+                                     : static_cast<int64_t>(random() % (1 << (random() % 23)));
+    play(ids.back(), score);
+  }
+  for (int p = 0; p < kPlayers; p += 5) play(ids[p], static_cast<int64_t>(random() % 3000000));
+  const std::string outsider = NewAccount("not-on-the-board");
+
+  // The board as a sort of every account's best gives it.
+  for (const std::string& id : ids) {
+    server::SqlResult r = db_->Query(
+        "SELECT score, reached_at FROM leaderboard_scores WHERE account_id = $1", {id});
+    board.push_back({r.rows.at(0).Int(0), r.rows.at(0).Int(1), id});
+  }
+  std::sort(board.begin(), board.end(), [](const Best& a, const Best& b) {
+    return std::tie(b.score, a.reachedAt, a.id) < std::tie(a.score, b.reachedAt, b.id);
+  });
+  std::map<std::string, int64_t> place;
+  for (size_t i = 0; i < board.size(); ++i) place[board[i].id] = static_cast<int64_t>(i);
+
+  auto expectPlaces = [&](const char* when) {
+    SCOPED_TRACE(when);
+    for (int p = 0; p < kPlayers; p += 7) {
+      auto around = store_->ScoresAround(kTitle, "VizoRevov_AllTime", 0, ids[p], 5);
+      ASSERT_FALSE(around.empty());
+      for (const auto& entry : around) EXPECT_EQ(entry.position, place[entry.accountId]) << entry.accountId;
+    }
+    auto last = store_->ScoresAround(kTitle, "VizoRevov_AllTime", 0, outsider, 3);
+    ASSERT_EQ(last.size(), 3u);
+    EXPECT_EQ(last.back().position, kPlayers);
+    EXPECT_EQ(last.front().accountId, board[kPlayers - 2].id);
+  };
+  expectPlaces("as the bands were kept");
+  db_->Transact(TransactionKind::Write, [](SqlConnection& sql) {
+    sql.Execute("DELETE FROM leaderboard_bands");
+    server::CountLeaderboardBands(sql);
+  });
+  expectPlaces("with the bands counted again");
 }
 
 // Reads have connections of their own: with every write connection lent, a read still runs.
