@@ -65,7 +65,8 @@ Database::Lease Database::Acquire(ConnectionUse use) {
   Pool& pool = *pools_[static_cast<size_t>(use)];
   std::unique_lock lock(pool.mutex);
   for (;;) {
-    pool.available.wait(lock, [&] { return !pool.idle.empty() || pool.open < options_.poolSize; });
+    const int size = use == ConnectionUse::Read ? 2 * options_.poolSize : options_.poolSize;
+    pool.available.wait(lock, [&] { return !pool.idle.empty() || pool.open < size; });
     if (pool.idle.empty()) break;
     auto connection = std::move(pool.idle.back());
     pool.idle.pop_back();

@@ -112,7 +112,7 @@ class SqlConnection {
 enum class ConnectionUse { Read, Write };
 
 struct DatabaseOptions {
-  // Connections of each pool: reads have this many, and writes as many again.
+  // Connections for writes; reads have twice as many (every request reads its session).
   int poolSize = 8;
   // SQLite: how long a writer waits for the lock before the engine reports busy.
   std::chrono::milliseconds busyTimeout{5000};

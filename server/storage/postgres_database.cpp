@@ -55,6 +55,9 @@ class PostgresConnection final : public SqlConnection {
       throw SqlError(SqlErrorKind::ConnectionLost, "postgresql: " + message);
     }
     PQsetNoticeProcessor(conn_, IgnoreNotice, nullptr);
+    // Every statement is a prepared one of a few rows through an index: planned once, not at
+    // each run with its values (which cost more than running it).
+    PgResult plans(PQexec(conn_, "SET plan_cache_mode = force_generic_plan"));
   }
 
   ~PostgresConnection() override {

@@ -298,21 +298,24 @@ std::vector<LeaderboardEntry> Store::ScoresAround(const std::string& titleId,
       const std::string tiedAfter =
           " AND s.score = $4 AND (s.reached_at > $5 OR (s.reached_at = $5 AND s.account_id > $6))";
       // The place: the players of the bands above, those of the own band with a higher score,
-      // and the tied ones placed before.
+      // and the tied ones placed before. Then how many tied ones are placed after.
       const int64_t band = BandOf(score);
+      const std::string count =
+          std::string("(SELECT COUNT(*) FROM leaderboard_scores s WHERE ") + kBoard;
       SqlResult rank = sql.Execute(
-          "SELECT (" + bandsOfBoard + " AND b.band > $7)" +
-              " + (SELECT COUNT(*) FROM leaderboard_scores s WHERE " + kBoard + higher +
-              " AND s.score <= $8) + (SELECT COUNT(*) FROM leaderboard_scores s WHERE " + kBoard +
-              tiedBefore + ")",
+          "SELECT (" + bandsOfBoard + " AND b.band > $7) + " + count + higher +
+              " AND s.score <= $8), " + count + tiedBefore + "), " + count + tiedAfter + ")",
           {titleId, statistic, periodKey, score, reachedAt, accountId, band, TopOfBand(band)});
-      self.position = rank.rows.at(0).Int(0);
-      // The nearest first: the tied entries, then the range beyond them.
-      auto nearest = [&](const std::string& tied, const char* tiedOrder, const std::string& range,
-                         const char* rangeOrder) {
-        std::vector<LeaderboardEntry> out = ReadEntries(sql.Execute(
-            columns + kBoard + tied + " ORDER BY " + tiedOrder + " LIMIT $7",
-            {titleId, statistic, periodKey, score, reachedAt, accountId, others}));
+      const int64_t tiedAbove = rank.rows.at(0).Int(1), tiedBelow = rank.rows.at(0).Int(2);
+      self.position = rank.rows.at(0).Int(0) + tiedAbove;
+      // The nearest first: the tied entries (when there are any), then the range beyond them.
+      auto nearest = [&](int64_t ties, const std::string& tied, const char* tiedOrder,
+                         const std::string& range, const char* rangeOrder) {
+        std::vector<LeaderboardEntry> out;
+        if (ties > 0)
+          out = ReadEntries(
+              sql.Execute(columns + kBoard + tied + " ORDER BY " + tiedOrder + " LIMIT $7",
+                          {titleId, statistic, periodKey, score, reachedAt, accountId, others}));
         const int64_t more = others - static_cast<int64_t>(out.size());
         if (more > 0) {
           std::vector<LeaderboardEntry> beyond = ReadEntries(sql.Execute(
@@ -322,9 +325,9 @@ std::vector<LeaderboardEntry> Store::ScoresAround(const std::string& titleId,
         }
         return out;
       };
-      above = nearest(tiedBefore, "s.reached_at DESC, s.account_id DESC", higher,
+      above = nearest(tiedAbove, tiedBefore, "s.reached_at DESC, s.account_id DESC", higher,
                       "s.score, s.reached_at DESC, s.account_id DESC");
-      below = nearest(tiedAfter, "s.reached_at, s.account_id", lower,
+      below = nearest(tiedBelow, tiedAfter, "s.reached_at, s.account_id", lower,
                       "s.score DESC, s.reached_at, s.account_id");
     }
     // The account in the middle where both sides have enough; the other side fills the rest.
