@@ -106,9 +106,9 @@ Result GetStats(Service& service, Call& call) {
   const int64_t now = PlayerNow(call);
   const auto [firstDay, lastDay] = games::stats::DaysOf(now);
   const auto [firstMonth, lastMonth] = games::stats::MonthsOf(now);
-  StoredStats stored = service.Data().GameStatsOf(
-      call.session->accountId, game->gameType, firstDay, lastDay, firstMonth, lastMonth,
-      static_cast<int>(games::stats::kRecentGames));
+  static_assert(games::stats::kRecentGames <= kLatestGameLogs);
+  StoredStats stored = service.Data().GameStatsOf(call.session->accountId, game->gameType, firstDay,
+                                                  lastDay, firstMonth, lastMonth);
   games::StatsRecord record{std::move(stored.allTime), std::move(stored.days),
                             std::move(stored.months), {}};
   for (StoredGameLog& latest : stored.latest) {

@@ -8,9 +8,10 @@ namespace server {
 namespace {
 
 // The tallies of the game logs stored before they were kept: every account's logs of each game
-// in the order they were stored, a page at a time.
+// in the order they were stored, a page at a time (through an index made for it).
 void CountStoredLogs(SqlConnection& sql, const StoredLogFigures& figures) {
   constexpr int64_t kPage = 1000;
+  sql.ExecuteScript("CREATE INDEX game_logs_counted ON game_logs (account_id, game_type, id)");
   std::string account, game;
   int64_t id = 0;
   for (;;) {
@@ -19,13 +20,13 @@ void CountStoredLogs(SqlConnection& sql, const StoredLogFigures& figures) {
         " WHERE (account_id, game_type, id) > ($1, $2, $3) ORDER BY account_id, game_type, id"
         " LIMIT $4",
         {account, game, id, kPage});
-    if (page.rows.empty()) return;
+    if (page.rows.empty()) break;
     if (!figures)
       throw SqlError(SqlErrorKind::Other,
                      "the stored game logs can be counted only with the games' rules");
     std::vector<LogFigures> counted;
     counted.reserve(page.rows.size());
-    std::vector<const LogFigures*> run;  // the logs of one account and game
+    std::vector<std::pair<int64_t, const LogFigures*>> run;  // the logs of one account and game
     auto flush = [&] {
       AddToTallies(sql, account, game, run);
       run.clear();
@@ -39,11 +40,12 @@ void CountStoredLogs(SqlConnection& sql, const StoredLogFigures& figures) {
       id = row.Int(0);
       if (auto log = figures(game, row.Int(3), row.Text(4))) {
         counted.push_back(std::move(*log));
-        run.push_back(&counted.back());
+        run.emplace_back(id, &counted.back());
       }
     }
     flush();
   }
+  sql.ExecuteScript("DROP INDEX game_logs_counted");
 }
 
 // Times are milliseconds since 1970 (UTC), as BIGINT.
@@ -212,7 +214,7 @@ CREATE TABLE prize_claims (
   PRIMARY KEY (account_id, prize_index)
 );
 )sql"},
-    {4, "tallies of the game logs for the statistics; the newest logs of a game", R"sql(
+    {4, "tallies of the game logs for the statistics", R"sql(
 -- What each account's logs of a game add up to (server/storage/log_tally.h), over all time
 -- ('all', key 0), per day ('day', the day number) and per month ('month', year x 12 + month - 1)
 -- of the player's clock.
@@ -222,9 +224,9 @@ CREATE TABLE game_log_tallies (
   period TEXT NOT NULL,
   period_key BIGINT NOT NULL,
   figures TEXT NOT NULL,
+  latest_ids TEXT,  -- 'all': the ids of the newest logs, oldest first ("12,15,40")
   PRIMARY KEY (account_id, game_type, period, period_key)
 );
-CREATE INDEX game_logs_latest ON game_logs (account_id, game_type, id);
 )sql",
      CountStoredLogs},
     {5, "the players of each leaderboard per band of scores", R"sql(

@@ -109,6 +109,9 @@ struct StoredGameLog {
   std::string body;
 };
 
+// The newest logs of a game an account's statistics are read with.
+inline constexpr size_t kLatestGameLogs = 15;
+
 // What an account's statistics of a game are worked out from (see log_tally.h).
 struct StoredStats {
   LogTally allTime;
@@ -227,10 +230,9 @@ class Store {
                                 const std::vector<RejectedGameLog>& rejected, int64_t now);
   // From one state of the database: the account's tallies of the game over all time, of the
   // days `firstDay`..`lastDay` and of the months `firstMonth`..`lastMonth`, and its newest
-  // `latest` logs of the game.
+  // kLatestGameLogs logs of the game.
   StoredStats GameStatsOf(const std::string& accountId, const std::string& gameType,
-                          int64_t firstDay, int64_t lastDay, int64_t firstMonth, int64_t lastMonth,
-                          int latest);
+                          int64_t firstDay, int64_t lastDay, int64_t firstMonth, int64_t lastMonth);
   // The board's best entries: by score, then who reached it first.
   std::vector<LeaderboardEntry> TopScores(const std::string& titleId, const std::string& statistic,
                                           int64_t periodKey, int limit);
@@ -290,9 +292,10 @@ class Store {
 // boards stored before the bands were kept; the bands must be empty.
 void CountLeaderboardBands(SqlConnection& sql);
 
-// Adds the figures of an account's logs of one game to its tallies, one log after the other in
-// the order given (the order they were stored), within the caller's transaction.
+// Adds the figures of an account's logs of one game (id and figures) to its tallies, one log
+// after the other in the order given (the order they were stored), within the caller's
+// transaction.
 void AddToTallies(SqlConnection& sql, const std::string& accountId, const std::string& gameType,
-                  const std::vector<const LogFigures*>& logs);
+                  const std::vector<std::pair<int64_t, const LogFigures*>>& logs);
 
 }  // namespace server

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <map>
 #include <set>
 
@@ -35,26 +36,57 @@ std::string MultiRowValues(size_t rows, size_t columns) {
 }
 
 // The tallies' periods ("period" column): all time (key 0), a day, a month.
-constexpr const char* kAllTime = "all";
-constexpr const char* kDay = "day";
-constexpr const char* kMonth = "month";
+enum class Period { AllTime, Day, Month };
+constexpr const char* kPeriodNames[] = {"all", "day", "month"};
+using TallyKey = std::pair<Period, int64_t>;
 
-// The account's tallies of the game that lie in the ranges, by (period, key).
-std::map<std::pair<std::string, int64_t>, LogTally> ReadTallies(
-    SqlConnection& sql, const std::string& accountId, const std::string& gameType, int64_t firstDay,
-    int64_t lastDay, int64_t firstMonth, int64_t lastMonth) {
+// An account's tallies of a game, and the ids of its newest logs (oldest first; kept on the
+// all-time row).
+struct GameTallies {
+  std::map<TallyKey, LogTally> figures;
+  std::vector<int64_t> latest;
+};
+
+// "12,15,40" and back.
+std::string IdsText(const std::vector<int64_t>& ids) {
+  std::string text;
+  for (int64_t id : ids) text += (text.empty() ? "" : ",") + std::to_string(id);
+  return text;
+}
+
+std::vector<int64_t> ReadIds(std::string_view text) {
+  std::vector<int64_t> ids;
+  while (!text.empty()) {
+    int64_t id = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
+    if (ec != std::errc()) break;
+    ids.push_back(id);
+    text.remove_prefix(static_cast<size_t>(end - text.data()));
+    if (!text.empty()) text.remove_prefix(1);  // the comma
+  }
+  return ids;
+}
+
+// The account's tallies of the game that lie in the ranges.
+GameTallies ReadTallies(SqlConnection& sql, const std::string& accountId,
+                        const std::string& gameType, int64_t firstDay, int64_t lastDay,
+                        int64_t firstMonth, int64_t lastMonth) {
   SqlResult r = sql.Execute(
-      "SELECT period, period_key, figures FROM game_log_tallies"
+      "SELECT period, period_key, figures, latest_ids FROM game_log_tallies"
       " WHERE account_id = $1 AND game_type = $2 AND (period = 'all'"
       " OR (period = 'day' AND period_key BETWEEN $3 AND $4)"
       " OR (period = 'month' AND period_key BETWEEN $5 AND $6))",
       {accountId, gameType, firstDay, lastDay, firstMonth, lastMonth});
-  std::map<std::pair<std::string, int64_t>, LogTally> out;
+  GameTallies out;
   for (const SqlRow& row : r.rows) {
     std::optional<LogTally> tally = LogTally::FromText(row.Text(2));
     if (!tally)
       throw SqlError(SqlErrorKind::Other, "a stored tally of " + gameType + " does not read");
-    out.emplace(std::pair{row.Text(0), row.Int(1)}, std::move(*tally));
+    const Period period = row.Text(0) == "all"   ? Period::AllTime
+                          : row.Text(0) == "day" ? Period::Day
+                                                 : Period::Month;
+    if (period == Period::AllTime) out.latest = ReadIds(row.Text(3));
+    out.figures.emplace(TallyKey{period, row.Int(1)}, std::move(*tally));
   }
   return out;
 }
@@ -107,36 +139,47 @@ void CountLeaderboardBands(SqlConnection& sql) {
 }
 
 void AddToTallies(SqlConnection& sql, const std::string& accountId, const std::string& gameType,
-                  const std::vector<const LogFigures*>& logs) {
+                  const std::vector<std::pair<int64_t, const LogFigures*>>& logs) {
   if (logs.empty()) return;
-  int64_t firstDay = logs[0]->day, lastDay = firstDay;
-  int64_t firstMonth = logs[0]->month, lastMonth = firstMonth;
-  for (const LogFigures* log : logs) {
+  int64_t firstDay = logs[0].second->day, lastDay = firstDay;
+  int64_t firstMonth = logs[0].second->month, lastMonth = firstMonth;
+  for (const auto& [id, log] : logs) {
     firstDay = std::min(firstDay, log->day), lastDay = std::max(lastDay, log->day);
     firstMonth = std::min(firstMonth, log->month), lastMonth = std::max(lastMonth, log->month);
   }
-  auto tallies = ReadTallies(sql, accountId, gameType, firstDay, lastDay, firstMonth, lastMonth);
-  std::set<std::pair<std::string, int64_t>> changed;
-  for (const LogFigures* log : logs)
-    for (std::pair<std::string, int64_t> period :
-         {std::pair<std::string, int64_t>{kAllTime, 0}, {kDay, log->day}, {kMonth, log->month}}) {
-      tallies[period].Add(log->tally);
-      changed.insert(period);
+  GameTallies tallies =
+      ReadTallies(sql, accountId, gameType, firstDay, lastDay, firstMonth, lastMonth);
+  std::set<TallyKey> changed;
+  for (const auto& [id, log] : logs) {
+    for (TallyKey key : {TallyKey{Period::AllTime, 0}, TallyKey{Period::Day, log->day},
+                         TallyKey{Period::Month, log->month}}) {
+      tallies.figures[key].Add(log->tally);
+      changed.insert(key);
     }
-  // One statement: account and game are $1 and $2, then three values per tally.
+    tallies.latest.push_back(id);
+  }
+  if (tallies.latest.size() > kLatestGameLogs)
+    tallies.latest.erase(tallies.latest.begin(), tallies.latest.end() - kLatestGameLogs);
+  const std::string latest = IdsText(tallies.latest);
+  // One statement: account and game are $1 and $2, then four values per tally.
   std::string statement =
-      "INSERT INTO game_log_tallies (account_id, game_type, period, period_key, figures) VALUES ";
+      "INSERT INTO game_log_tallies"
+      " (account_id, game_type, period, period_key, figures, latest_ids) VALUES ";
   std::vector<SqlParam> params = {accountId, gameType};
-  params.reserve(2 + 3 * changed.size());
-  for (const auto& period : changed) {
+  params.reserve(2 + 4 * changed.size());
+  for (const TallyKey& key : changed) {
     const size_t n = params.size();
-    statement += (n > 2 ? ", ($1, $2, $" : "($1, $2, $") + std::to_string(n + 1) + ", $" +
-                 std::to_string(n + 2) + ", $" + std::to_string(n + 3) + ")";
-    params.insert(params.end(), {period.first, period.second, tallies[period].ToText()});
+    statement += n > 2 ? ", ($1, $2" : "($1, $2";
+    for (size_t i = 1; i <= 4; ++i) statement += ", $" + std::to_string(n + i);
+    statement += ")";
+    params.insert(params.end(),
+                  {std::string(kPeriodNames[static_cast<size_t>(key.first)]), key.second,
+                   tallies.figures[key].ToText(),
+                   key.first == Period::AllTime ? SqlParam(latest) : SqlParam(nullptr)});
   }
   statement +=
       " ON CONFLICT (account_id, game_type, period, period_key) DO UPDATE"
-      " SET figures = excluded.figures";
+      " SET figures = excluded.figures, latest_ids = excluded.latest_ids";
   sql.Execute(statement, params);
 }
 
@@ -167,25 +210,30 @@ std::vector<bool> Store::AddGameLogs(const std::string& accountId, const std::st
   // One statement: the rows get their ids in the entries' order.
   const std::string insert =
       "INSERT INTO game_logs (account_id, log_key, game_type, played_at, total_score, body)"
-      " VALUES " + MultiRowValues(entries.size(), kColumns) +
-      " ON CONFLICT (account_id, log_key) DO NOTHING RETURNING log_key";
+      " VALUES " +
+      MultiRowValues(entries.size(), kColumns) +
+      " ON CONFLICT (account_id, log_key) DO NOTHING RETURNING log_key, id";
   return db_.Transact(TransactionKind::Write, [&](SqlConnection& sql) {
     std::vector<bool> added(entries.size(), false);
+    std::vector<int64_t> ids(entries.size(), 0);
     if (!entries.empty()) {
-      // The account's row lock (a write that changes nothing) holds another batch of the
-      // account back until this one commits: its tallies are read and written whole, and its
-      // logs get their ids (their order) after these.
-      sql.Execute("UPDATE accounts SET clock_offset_ms = clock_offset_ms WHERE id = $1",
-                  {accountId});
+      // Another batch of the account waits until this one commits: its tallies are read and
+      // written whole, and its logs get their ids (their order) after these. SQLite runs one
+      // writer at a time; PostgreSQL takes the account's row lock.
+      if (db_.Engine() == StorageEngine::Postgres)
+        sql.Execute("SELECT 1 FROM accounts WHERE id = $1 FOR NO KEY UPDATE", {accountId});
       SqlResult inserted = sql.Execute(insert, params);
       std::map<std::string, size_t> byKey;
       for (size_t i = 0; i < entries.size(); ++i) byKey.emplace(entries[i].key, i);
       for (const SqlRow& row : inserted.rows)
-        if (auto it = byKey.find(row.Text(0)); it != byKey.end()) added[it->second] = true;
+        if (auto it = byKey.find(row.Text(0)); it != byKey.end()) {
+          added[it->second] = true;
+          ids[it->second] = row.Int(1);
+        }
     }
-    std::map<std::string, std::vector<const LogFigures*>> byGame;
+    std::map<std::string, std::vector<std::pair<int64_t, const LogFigures*>>> byGame;
     for (size_t i = 0; i < entries.size(); ++i)
-      if (added[i]) byGame[entries[i].gameType].push_back(&entries[i].figures);
+      if (added[i]) byGame[entries[i].gameType].emplace_back(ids[i], &entries[i].figures);
     for (const auto& [gameType, logs] : byGame) AddToTallies(sql, accountId, gameType, logs);
     // One write per board: the best new score on it.
     std::map<std::pair<std::string, int64_t>, int64_t> best;
@@ -226,23 +274,31 @@ std::vector<bool> Store::AddGameLogs(const std::string& accountId, const std::st
 
 StoredStats Store::GameStatsOf(const std::string& accountId, const std::string& gameType,
                                int64_t firstDay, int64_t lastDay, int64_t firstMonth,
-                               int64_t lastMonth, int latest) {
+                               int64_t lastMonth) {
   return db_.Transact(TransactionKind::Read, [&](SqlConnection& sql) {
     StoredStats out;
-    for (auto& [period, tally] :
-         ReadTallies(sql, accountId, gameType, firstDay, lastDay, firstMonth, lastMonth)) {
-      if (period.first == kAllTime)
+    GameTallies tallies =
+        ReadTallies(sql, accountId, gameType, firstDay, lastDay, firstMonth, lastMonth);
+    for (auto& [key, tally] : tallies.figures) {
+      if (key.first == Period::AllTime)
         out.allTime = std::move(tally);
       else
-        (period.first == kDay ? out.days : out.months)
-            .emplace_back(period.second, std::move(tally));
+        (key.first == Period::Day ? out.days : out.months)
+            .emplace_back(key.second, std::move(tally));
     }
-    SqlResult r = sql.Execute(
+    if (tallies.latest.empty()) return out;
+    // The ids, then -1 (no log) for the places of logs the account does not have yet.
+    std::vector<SqlParam> params = {accountId, gameType};
+    std::string statement =
         "SELECT played_at, body FROM game_logs WHERE account_id = $1 AND game_type = $2"
-        " ORDER BY id DESC LIMIT $3",
-        {accountId, gameType, int64_t{latest}});
-    for (auto row = r.rows.rbegin(); row != r.rows.rend(); ++row)
-      out.latest.push_back({row->Int(0), row->Text(1)});
+        " AND id IN (";
+    for (size_t i = 0; i < kLatestGameLogs; ++i) {
+      statement += (i ? ", $" : "$") + std::to_string(i + 3);
+      params.push_back(i < tallies.latest.size() ? tallies.latest[i] : int64_t{-1});
+    }
+    statement += ") ORDER BY id";
+    for (const SqlRow& row : sql.Execute(statement, params).rows)
+      out.latest.push_back({row.Int(0), row.Text(1)});
     return out;
   });
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -316,7 +317,10 @@ TEST_P(SeededStatistics, AnswersAreThoseOfEveryStoredLogAddedUp) {
     Submit(ann, part);
     if (batch % 4 == 1) Submit(ann, part);  // the answer was lost: sent again
     if (batch % 5 == 2) Submit(bob, {part.front()});
-    if (batch == 9) ASSERT_EQ(client_->Post("/v1/scripts/SkipDays", {{"Parameter", {{"DaysToSkip", 3}}}}, ann.ticket).status, 200);
+    if (batch == 9) {
+      ApiAnswer skipped = client_->Post("/v1/scripts/SkipDays", {{"Parameter", {{"DaysToSkip", 3}}}}, ann.ticket);
+      ASSERT_EQ(skipped.status, 200) << skipped.raw;
+    }
     next += part.size();
     now_ += steps[batch % std::size(steps)];
   }
@@ -326,6 +330,27 @@ TEST_P(SeededStatistics, AnswersAreThoseOfEveryStoredLogAddedUp) {
     now_ += later;
     ExpectAnswersOfEveryLog(ann, "after " + std::to_string(later / kDay) + " more days");
   }
+}
+
+// Batches of one player sent at once from several clients: each is counted whole, in the order
+// the logs were stored.
+TEST_P(SeededStatistics, BatchesOfOnePlayerSentAtOnceAreEachCountedWhole) {
+  Start();
+  const std::vector<std::string> logs = SeededLogs(world);
+  Player ann = LogIn("ann");
+  constexpr int kSenders = 6;
+  std::vector<std::thread> senders;
+  for (int t = 0; t < kSenders; ++t)
+    senders.emplace_back([&, t] {
+      ApiClient own(server_->BaseUrl());
+      for (size_t first = t * 3; first < logs.size(); first += kSenders * 3) {
+        std::vector<std::string> batch(logs.begin() + first, logs.begin() + std::min(logs.size(), first + 3));
+        ApiAnswer a = own.Post("/v1/scripts/OnMinigameComplete", {{"Parameter", batch}}, ann.ticket);
+        EXPECT_EQ(a.status, 200) << a.raw;
+      }
+    });
+  for (auto& t : senders) t.join();
+  ExpectAnswersOfEveryLog(ann, "after the batches sent at once");
 }
 
 // A database of the schema before the tallies, holding logs of two players (more than one page
@@ -341,7 +366,7 @@ TEST_P(SeededStatistics, LogsStoredBeforeTheTalliesAreCountedWhenTheServiceStart
     auto db = server::Database::Open(db_.Url(), {}, &error);
     ASSERT_TRUE(db) << error;
     db->Transact(server::TransactionKind::Write, [&](server::SqlConnection& sql) {
-      sql.ExecuteScript("DROP TABLE game_log_tallies; DROP INDEX game_logs_latest; DROP TABLE leaderboard_bands");
+      sql.ExecuteScript("DROP TABLE game_log_tallies; DROP TABLE leaderboard_bands");
       sql.Execute("DELETE FROM schema_migrations WHERE version >= 4");
       // As the service stored them before: 2,500 logs of Ann's over a year, a few of Bob's.
       int64_t playedAt = kFirstGame;
