@@ -71,12 +71,15 @@ std::vector<int64_t> ReadIds(std::string_view text) {
 GameTallies ReadTallies(SqlConnection& sql, const std::string& accountId,
                         const std::string& gameType, int64_t firstDay, int64_t lastDay,
                         int64_t firstMonth, int64_t lastMonth) {
-  SqlResult r = sql.Execute(
+  // Three ranges of the key, each read alone (as one condition with OR, the engines read every
+  // tally of the account's game).
+  const std::string tallies =
       "SELECT period, period_key, figures, latest_ids FROM game_log_tallies"
-      " WHERE account_id = $1 AND game_type = $2 AND (period = 'all'"
-      " OR (period = 'day' AND period_key BETWEEN $3 AND $4)"
-      " OR (period = 'month' AND period_key BETWEEN $5 AND $6))",
-      {accountId, gameType, firstDay, lastDay, firstMonth, lastMonth});
+      " WHERE account_id = $1 AND game_type = $2 AND ";
+  SqlResult r = sql.Execute(tallies + "period = 'all' UNION ALL " + tallies +
+                                "period = 'day' AND period_key BETWEEN $3 AND $4 UNION ALL " +
+                                tallies + "period = 'month' AND period_key BETWEEN $5 AND $6",
+                            {accountId, gameType, firstDay, lastDay, firstMonth, lastMonth});
   GameTallies out;
   for (const SqlRow& row : r.rows) {
     std::optional<LogTally> tally = LogTally::FromText(row.Text(2));
