@@ -82,8 +82,15 @@ class SqliteConnection final : public SqlConnection {
 
   SqlResult Execute(std::string_view sql, std::span<const SqlParam> params) override {
     sqlite3_stmt* stmt = Prepare(sql);
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
+    // The values are bound where they are (not copied): the statement is reset and unbound
+    // before they go.
+    struct Unbind {
+      sqlite3_stmt* stmt;
+      ~Unbind() {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+      }
+    } unbind{stmt};
     for (size_t i = 0; i < params.size(); ++i) {
       int index = static_cast<int>(i + 1);
       int rc = std::visit(
@@ -95,7 +102,7 @@ class SqliteConnection final : public SqlConnection {
               return sqlite3_bind_int64(stmt, index, v);
             else
               return sqlite3_bind_text(stmt, index, v.data(), static_cast<int>(v.size()),
-                                       SQLITE_TRANSIENT);
+                                       SQLITE_STATIC);
           },
           params[i]);
       if (rc != SQLITE_OK) Fail(rc, "bind");
@@ -105,10 +112,7 @@ class SqliteConnection final : public SqlConnection {
     for (;;) {
       int rc = sqlite3_step(stmt);
       if (rc == SQLITE_DONE) break;
-      if (rc != SQLITE_ROW) {
-        sqlite3_reset(stmt);
-        Fail(rc, std::string(sql));
-      }
+      if (rc != SQLITE_ROW) Fail(rc, std::string(sql));
       std::vector<std::optional<std::string>> cells;
       cells.reserve(columns);
       for (int c = 0; c < columns; ++c) {
@@ -122,7 +126,6 @@ class SqliteConnection final : public SqlConnection {
       result.rows.emplace_back(std::move(cells));
     }
     result.affected = sqlite3_changes64(db_);
-    sqlite3_reset(stmt);
     return result;
   }
 

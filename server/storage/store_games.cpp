@@ -153,12 +153,20 @@ void AddToTallies(SqlConnection& sql, const std::string& accountId, const std::s
   GameTallies tallies =
       ReadTallies(sql, accountId, gameType, firstDay, lastDay, firstMonth, lastMonth);
   std::set<TallyKey> changed;
-  for (const auto& [id, log] : logs) {
-    for (TallyKey key : {TallyKey{Period::AllTime, 0}, TallyKey{Period::Day, log->day},
-                         TallyKey{Period::Month, log->month}}) {
-      tallies.figures[key].Add(log->tally);
+  // The tally of a key, found again only when the key changes (the logs of a batch share
+  // their day and month).
+  auto tallyOf = [&](TallyKey key, std::pair<TallyKey, LogTally*>& last) -> LogTally& {
+    if (!last.second || last.first != key) {
+      last = {key, &tallies.figures[key]};
       changed.insert(key);
     }
+    return *last.second;
+  };
+  std::pair<TallyKey, LogTally*> all{}, day{}, month{};
+  for (const auto& [id, log] : logs) {
+    tallyOf({Period::AllTime, 0}, all).Add(log->tally);
+    tallyOf({Period::Day, log->day}, day).Add(log->tally);
+    tallyOf({Period::Month, log->month}, month).Add(log->tally);
     tallies.latest.push_back(id);
   }
   if (tallies.latest.size() > kLatestGameLogs)
