@@ -8,9 +8,11 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include "server/storage/engines.h"
@@ -65,7 +67,7 @@ class SqliteConnection final : public SqlConnection {
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, static_cast<int>(options.busyTimeout.count()));
     try {
-      SqlResult mode = Execute("PRAGMA journal_mode=WAL", {});
+      SqlResult mode = SwitchToWal(options.busyTimeout);
       if (mode.rows.empty() || mode.rows[0].Text(0) != "wal")
         throw SqlError(SqlErrorKind::ConnectionLost, "sqlite: " + path + " cannot use a WAL journal");
       ExecuteScript("PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
@@ -161,6 +163,21 @@ class SqliteConnection final : public SqlConnection {
   bool Usable() const override { return usable_ && db_ != nullptr; }
 
  private:
+  // Another connection that switches a new file to WAL at the same moment makes the switch
+  // answer busy at once (the busy time-out does not wait for it): tried again until the
+  // time-out.
+  SqlResult SwitchToWal(std::chrono::milliseconds timeout) {
+    const auto giveUp = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+      try {
+        return Execute("PRAGMA journal_mode=WAL", {});
+      } catch (const SqlError& e) {
+        if (e.Kind() != SqlErrorKind::Conflict || std::chrono::steady_clock::now() > giveUp) throw;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+
   sqlite3_stmt* Prepare(std::string_view sql) {
     auto key = std::string(sql);
     auto it = statements_.find(key);
