@@ -298,18 +298,19 @@ StoredStats Store::GameStatsOf(const std::string& accountId, const std::string& 
             .emplace_back(key.second, std::move(tally));
     }
     if (tallies.latest.empty()) return out;
-    // The ids, then -1 (no log) for the places of logs the account does not have yet.
-    std::vector<SqlParam> params = {accountId, gameType};
+    // The ids, then -1 (no log) for the places of logs the account does not have yet. By the
+    // ids alone: given the account too, SQLite reads all of the account's logs.
+    std::vector<SqlParam> params;
     std::string statement =
-        "SELECT played_at, body FROM game_logs WHERE account_id = $1 AND game_type = $2"
-        " AND id IN (";
+        "SELECT played_at, body, account_id, game_type FROM game_logs WHERE id IN (";
     for (size_t i = 0; i < kLatestGameLogs; ++i) {
-      statement += (i ? ", $" : "$") + std::to_string(i + 3);
+      statement += (i ? ", $" : "$") + std::to_string(i + 1);
       params.push_back(i < tallies.latest.size() ? tallies.latest[i] : int64_t{-1});
     }
     statement += ") ORDER BY id";
     for (const SqlRow& row : sql.Execute(statement, params).rows)
-      out.latest.push_back({row.Int(0), row.Text(1)});
+      if (row.Text(2) == accountId && row.Text(3) == gameType)
+        out.latest.push_back({row.Int(0), row.Text(1)});
     return out;
   });
 }
