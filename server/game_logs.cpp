@@ -207,7 +207,9 @@ CheckedLog CheckGameLog(const Json& entry) {
 }
 
 LogFigures FiguresOf(const GameRules& game, const Json& log, int64_t playedAt) {
-  return {game.tally(log), game_time::DayNumber(playedAt), game_time::MonthNumber(playedAt)};
+  LogTally tally;
+  if (game.tally) tally = game.tally(log);
+  return {std::move(tally), game_time::DayNumber(playedAt), game_time::MonthNumber(playedAt)};
 }
 
 std::optional<LogFigures> StoredFigures(const std::string& gameType, int64_t playedAt,

@@ -28,7 +28,7 @@ constexpr const char* kUsage =
     "  --title ID        a title this server serves (repeatable; adds to the settings file's)\n"
     "  --tls-cert FILE, --tls-key FILE  serve HTTPS with this PEM certificate and key\n"
     "  --threads N       connections served at once (default 64)\n"
-    "  --db-pool N       database connections (default 8)\n";
+    "  --db-pool N       database connections for writes (default 8; reads: twice as many)\n";
 
 bool ParseCount(const std::string& text, int& out) {
   char* end = nullptr;
