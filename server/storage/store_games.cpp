@@ -378,13 +378,13 @@ std::vector<LeaderboardEntry> Store::ScoresAround(const std::string& titleId,
       self.position = rank.rows.at(0).Int(0) + tiedAbove;
       // The nearest first: the tied entries (when there are any), then the range beyond them.
       auto nearest = [&](int64_t ties, const std::string& tied, const char* tiedOrder,
-                         const std::string& range, const char* rangeOrder) {
+                         const std::string& range, const char* rangeOrder, int64_t limit) {
         std::vector<LeaderboardEntry> out;
         if (ties > 0)
           out = ReadEntries(
               sql.Execute(columns + kBoard + tied + " ORDER BY " + tiedOrder + " LIMIT $7",
-                          {titleId, statistic, periodKey, score, reachedAt, accountId, others}));
-        const int64_t more = others - static_cast<int64_t>(out.size());
+                          {titleId, statistic, periodKey, score, reachedAt, accountId, limit}));
+        const int64_t more = limit - static_cast<int64_t>(out.size());
         if (more > 0) {
           std::vector<LeaderboardEntry> beyond = ReadEntries(sql.Execute(
               columns + kBoard + range + " ORDER BY " + rangeOrder + " LIMIT $5",
@@ -393,10 +393,26 @@ std::vector<LeaderboardEntry> Store::ScoresAround(const std::string& titleId,
         }
         return out;
       };
-      above = nearest(tiedAbove, tiedBefore, "s.reached_at DESC, s.account_id DESC", higher,
-                      "s.score, s.reached_at DESC, s.account_id DESC");
-      below = nearest(tiedBelow, tiedAfter, "s.reached_at, s.account_id", lower,
-                      "s.score DESC, s.reached_at, s.account_id");
+      auto readAbove = [&](int64_t limit) {
+        return nearest(tiedAbove, tiedBefore, "s.reached_at DESC, s.account_id DESC", higher,
+                       "s.score, s.reached_at DESC, s.account_id DESC", limit);
+      };
+      auto readBelow = [&](int64_t limit) {
+        return nearest(tiedBelow, tiedAfter, "s.reached_at, s.account_id", lower,
+                       "s.score DESC, s.reached_at, s.account_id", limit);
+      };
+      // Half on each side; more of one side only where the other ends first (near the top or
+      // the bottom of the board).
+      const int64_t half = (others + 1) / 2;
+      above = readAbove(half);
+      below = readBelow(half);
+      const auto got = [](const std::vector<LeaderboardEntry>& side) {
+        return static_cast<int64_t>(side.size());
+      };
+      if (got(above) < half && got(below) == half)
+        below = readBelow(others - got(above));
+      else if (got(below) < half && got(above) == half)
+        above = readAbove(others - got(below));
     }
     // The account in the middle where both sides have enough; the other side fills the rest.
     int64_t wantAbove = std::min<int64_t>(static_cast<int64_t>(above.size()), others / 2);
