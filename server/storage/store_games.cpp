@@ -255,14 +255,27 @@ std::vector<bool> Store::AddGameLogs(const std::string& accountId, const std::st
         if (!fresh) it->second = std::max(it->second, entries[i].totalScore);
       }
     }
+    // The account's present scores on those boards, in one statement (its rows change only
+    // under its lock, above).
+    std::map<std::pair<std::string, int64_t>, int64_t> present;
+    if (!best.empty()) {
+      std::string statement;
+      std::vector<SqlParam> params = {titleId, accountId};
+      for (const auto& [board, score] : best) {
+        const size_t n = params.size();
+        statement += std::string(statement.empty() ? "" : " UNION ALL ") +
+                     "SELECT statistic, period_key, score FROM leaderboard_scores"
+                     " WHERE title_id = $1 AND account_id = $2 AND statistic = $" +
+                     std::to_string(n + 1) + " AND period_key = $" + std::to_string(n + 2);
+        params.insert(params.end(), {board.first, board.second});
+      }
+      for (const SqlRow& row : sql.Execute(statement, params).rows)
+        present[{row.Text(0), row.Int(1)}] = row.Int(2);
+    }
     std::map<std::pair<std::pair<std::string, int64_t>, int64_t>, int64_t> bands;
     for (const auto& [board, score] : best) {
-      // The account's rows change only under its lock (above).
-      SqlResult old = sql.Execute(
-          "SELECT score FROM leaderboard_scores"
-          " WHERE title_id = $1 AND statistic = $2 AND period_key = $3 AND account_id = $4",
-          {titleId, board.first, board.second, accountId});
-      if (!old.rows.empty() && old.rows[0].Int(0) >= score) continue;
+      auto old = present.find(board);
+      if (old != present.end() && old->second >= score) continue;
       sql.Execute(
           "INSERT INTO leaderboard_scores"
           " (title_id, statistic, period_key, account_id, score, reached_at)"
@@ -270,7 +283,7 @@ std::vector<bool> Store::AddGameLogs(const std::string& accountId, const std::st
           " ON CONFLICT (title_id, statistic, period_key, account_id) DO UPDATE"
           " SET score = excluded.score, reached_at = excluded.reached_at",
           {titleId, board.first, board.second, accountId, score, now});
-      if (!old.rows.empty()) --bands[{board, BandOf(old.rows[0].Int(0))}];
+      if (old != present.end()) --bands[{board, BandOf(old->second)}];
       ++bands[{board, BandOf(score)}];
     }
     CountInBands(sql, titleId, bands);
