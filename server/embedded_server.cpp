@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "server/game_logs.h"
 #include "server/http_server.h"
 #include "server/storage/migrations.h"
 
@@ -68,7 +69,7 @@ std::unique_ptr<EmbeddedServer> EmbeddedServer::Start(const ServerSettings& sett
   impl->db = Database::Open(settings.database, options, &message);
   if (!impl->db) return nullptr;
   try {
-    impl->schemaVersion = ApplyMigrations(*impl->db);
+    impl->schemaVersion = ApplyMigrations(*impl->db, games::StoredFigures);
     impl->store = std::make_unique<Store>(*impl->db);
     int64_t now = clock();
     for (const TitleSettings& title : settings.titles) {

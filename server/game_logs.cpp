@@ -203,7 +203,23 @@ CheckedLog CheckGameLog(const Json& entry) {
   out.totalScore = *WholeNumber(log["TotalScore"]);
   if (game->shortestPlayMs) out.playMs = game->shortestPlayMs(log);
   if (out.key.empty()) out.key = "sha256:" + Sha256Hex(text);
+  out.log = std::move(log);
   return out;
+}
+
+LogFigures FiguresOf(const GameRules& game, const Json& log, int64_t playedAt) {
+  LogTally tally;
+  if (game.tally) tally = game.tally(log);
+  return {std::move(tally), game_time::DayNumber(playedAt), game_time::MonthNumber(playedAt)};
+}
+
+std::optional<LogFigures> StoredFigures(const std::string& gameType, int64_t playedAt,
+                                        const std::string& body) {
+  const GameRules* game = FindGame(gameType);
+  if (!game || !game->tally) return std::nullopt;
+  Json log = Json::parse(body, nullptr, false);
+  if (!log.is_object()) return std::nullopt;
+  return FiguresOf(*game, log, playedAt);
 }
 
 }  // namespace server::games

@@ -19,6 +19,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "server/storage/log_tally.h"
+
 namespace server::games {
 
 using Json = nlohmann::ordered_json;
@@ -45,6 +47,15 @@ struct PlayedLog {
   Json log;
 };
 
+// What a game's "GetStats" answer is worked out from: the tallies of the player's logs of the
+// game (the figures the game's `tally` takes from each log, added up) and the latest logs.
+struct StatsRecord {
+  LogTally allTime;
+  std::vector<std::pair<int64_t, LogTally>> days;    // by day number; days outside the answer's
+  std::vector<std::pair<int64_t, LogTally>> months;  // thirty (months: twelve) count for nothing
+  std::vector<PlayedLog> latest;                     // oldest first
+};
+
 struct GameRules {
   const char* gameType;  // the MiniGames::GameType name: "VizoRevov"
   // The game's own members. Empty: the service takes no logs of the game yet.
@@ -52,9 +63,11 @@ struct GameRules {
   int64_t maxScore = 0;
   // Relations between members that single ranges cannot state; the fault's text, or empty.
   std::string (*relations)(const Json& log) = nullptr;
-  // The "GetStats" answer from the player's logs of the game, oldest first; `now` on the
-  // player's clock.
-  Json (*statistics)(const std::vector<PlayedLog>& logs, int64_t now) = nullptr;
+  // The figures of one log that the answer adds up (`games` 1).
+  LogTally (*tally)(const Json& log) = nullptr;
+  // The "GetStats" answer from the player's record of the game (the latest
+  // stats::kRecentGames logs); `now` on the player's clock.
+  Json (*statistics)(const StatsRecord& record, int64_t now) = nullptr;
   // The least time (ms) a game that wrote the log took to play (server/game_tuning.h).
   int64_t (*shortestPlayMs)(const Json& log) = nullptr;
 };
@@ -82,8 +95,16 @@ struct CheckedLog {
   std::string key;                  // its "LogKey", or one made from its text
   int64_t totalScore = 0;
   int64_t playMs = 0;  // the least time the game took (GameRules::shortestPlayMs)
+  Json log;            // the log read, when it was accepted
 };
 // Checks one entry of a batch: a string holding a game's log.
 CheckedLog CheckGameLog(const Json& entry);
+
+// What a log of the game played at `playedAt` (player's clock) adds to the player's tallies.
+LogFigures FiguresOf(const GameRules& game, const Json& log, int64_t playedAt);
+// The same for a stored log's text; absent when it names no game or does not read (the
+// migrations count the logs stored before the tallies were kept with it).
+std::optional<LogFigures> StoredFigures(const std::string& gameType, int64_t playedAt,
+                                        const std::string& body);
 
 }  // namespace server::games

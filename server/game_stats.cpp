@@ -17,12 +17,22 @@ std::optional<size_t> Slot(int64_t unit, int64_t nowUnit, size_t size) {
 
 }  // namespace
 
-std::optional<size_t> DaySlot(int64_t playedAt, int64_t now) {
-  return Slot(game_time::DayNumber(playedAt), game_time::DayNumber(now), kDays);
+std::optional<size_t> DaySlot(int64_t day, int64_t now) {
+  return Slot(day, game_time::DayNumber(now), kDays);
 }
 
-std::optional<size_t> MonthSlot(int64_t playedAt, int64_t now) {
-  return Slot(game_time::MonthNumber(playedAt), game_time::MonthNumber(now), kMonths);
+std::optional<size_t> MonthSlot(int64_t month, int64_t now) {
+  return Slot(month, game_time::MonthNumber(now), kMonths);
+}
+
+std::pair<int64_t, int64_t> DaysOf(int64_t now) {
+  const int64_t today = game_time::DayNumber(now);
+  return {today - static_cast<int64_t>(kDays) + 1, today};
+}
+
+std::pair<int64_t, int64_t> MonthsOf(int64_t now) {
+  const int64_t month = game_time::MonthNumber(now);
+  return {month - static_cast<int64_t>(kMonths) + 1, month};
 }
 
 int64_t Int(const Json& log, const char* member) {
@@ -75,73 +85,64 @@ std::string FiveCardsOrNone(const Json& log) {
   return "";
 }
 
-Json Series::ToJson() const {
+Tallies::Tallies(const StatsRecord& record, int64_t now)
+    : record_(record), days_(kDays, nullptr), months_(kMonths, nullptr) {
+  for (const auto& [day, tally] : record.days)
+    if (auto slot = DaySlot(day, now)) days_[*slot] = &tally;
+  for (const auto& [month, tally] : record.months)
+    if (auto slot = MonthSlot(month, now)) months_[*slot] = &tally;
+}
+
+int64_t Tallies::SumOf(const LogTally& tally, size_t figure) {
+  return figure < tally.sums.size() ? tally.sums[figure] : 0;
+}
+
+int64_t Tallies::HighOf(const LogTally& tally, size_t figure) {
+  return figure < tally.highs.size() ? tally.highs[figure] : 0;
+}
+
+double Tallies::Fraction(size_t figure) const {
+  const auto& fractions = record_.allTime.fractions;
+  return figure < fractions.size() ? fractions[figure] : 0.0;
+}
+
+double Tallies::Mean(size_t sum) const {
+  return stats::Mean(static_cast<double>(Sum(sum)), static_cast<double>(Games()));
+}
+
+Json Tallies::SeriesOf(const std::vector<const LogTally*>& slots,
+                       const std::function<double(const LogTally&)>& figure) {
   Json out = Json::array();
-  for (double v : values_) out.push_back(v);
+  for (const LogTally* tally : slots) out.push_back(tally ? figure(*tally) : 0.0);
   return out;
 }
 
-Json Series::MeanOver(const Series& counts) const {
-  Json out = Json::array();
-  for (size_t i = 0; i < values_.size(); ++i) out.push_back(Mean(values_[i], counts[i]));
-  return out;
+Json Tallies::DayGames() const {
+  return SeriesOf(days_, [](const LogTally& t) { return static_cast<double>(t.games); });
 }
 
-Totals::Totals(const std::vector<PlayedLog>& logs, int64_t now) : logs_(logs), games_(kDays) {
-  days_.reserve(logs.size());
-  for (const PlayedLog& p : logs) {
-    days_.push_back(DaySlot(p.playedAt, now));
-    games_.Add(days_.back(), 1);
-  }
+Json Tallies::DaySums(size_t sum) const {
+  return SeriesOf(days_, [sum](const LogTally& t) { return static_cast<double>(SumOf(t, sum)); });
 }
 
-int64_t Totals::Sum(const Figure& figure) const {
-  int64_t sum = 0;
-  for (const PlayedLog& p : logs_) sum += figure(p.log);
-  return sum;
+Json Tallies::DayHighs(size_t high) const {
+  return SeriesOf(days_,
+                  [high](const LogTally& t) { return static_cast<double>(HighOf(t, high)); });
 }
 
-int64_t Totals::Max(const Figure& figure) const {
-  int64_t high = 0;
-  for (const PlayedLog& p : logs_) high = std::max(high, figure(p.log));
-  return high;
+Json Tallies::DayMeans(size_t sum) const {
+  return SeriesOf(days_, [sum](const LogTally& t) {
+    return stats::Mean(static_cast<double>(SumOf(t, sum)), static_cast<double>(t.games));
+  });
 }
 
-double Totals::Mean(const Figure& figure) const {
-  return stats::Mean(static_cast<double>(Sum(figure)), static_cast<double>(Games()));
-}
-
-Totals::Figure Totals::Of(const char* member) {
-  return [member](const Json& log) { return Int(log, member); };
-}
-
-Totals::Figure Totals::Of(const char* member, size_t index) {
-  return [member, index](const Json& log) { return Entry(log, member, index); };
-}
-
-Json Totals::DayGames() const {
-  return games_.ToJson();
-}
-
-Json Totals::DaySums(const Figure& figure) const {
-  Series sums(kDays);
-  for (size_t i = 0; i < logs_.size(); ++i)
-    sums.Add(days_[i], static_cast<double>(figure(logs_[i].log)));
-  return sums.ToJson();
-}
-
-Json Totals::DayHighs(const Figure& figure) const {
-  Series highs(kDays);
-  for (size_t i = 0; i < logs_.size(); ++i)
-    highs.Raise(days_[i], static_cast<double>(figure(logs_[i].log)));
-  return highs.ToJson();
-}
-
-Json Totals::DayMeans(const Figure& figure) const {
-  Series sums(kDays);
-  for (size_t i = 0; i < logs_.size(); ++i)
-    sums.Add(days_[i], static_cast<double>(figure(logs_[i].log)));
-  return sums.MeanOver(games_);
+Json Tallies::TwelveMonths(size_t score) const {
+  return Json{{"NumberOfGames",
+               SeriesOf(months_, [](const LogTally& t) { return static_cast<double>(t.games); })},
+              {"Averages", SeriesOf(months_, [score](const LogTally& t) {
+                 return stats::Mean(static_cast<double>(SumOf(t, score)),
+                                    static_cast<double>(t.games));
+               })}};
 }
 
 std::span<const PlayedLog> Last(const std::vector<PlayedLog>& logs, size_t n) {
@@ -159,16 +160,6 @@ Json IntsOf(std::span<const PlayedLog> logs, const char* member) {
   Json out = Json::array();
   for (const PlayedLog& p : logs) out.push_back(Int32(Int(p.log, member)));
   return out;
-}
-
-Json TwelveMonths(const std::vector<PlayedLog>& logs, int64_t now) {
-  Series games(kMonths), scores(kMonths);
-  for (const PlayedLog& p : logs) {
-    auto slot = MonthSlot(p.playedAt, now);
-    games.Add(slot, 1);
-    scores.Add(slot, static_cast<double>(Int(p.log, "TotalScore")));
-  }
-  return Json{{"NumberOfGames", games.ToJson()}, {"Averages", scores.MeanOver(games)}};
 }
 
 Json RecentScores(const std::vector<PlayedLog>& logs) {

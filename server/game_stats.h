@@ -14,6 +14,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "server/game_logs.h"
@@ -25,9 +26,12 @@ inline constexpr size_t kRecentGames = 15;
 inline constexpr size_t kDays = 30;
 inline constexpr size_t kMonths = 12;
 
-// The entry of a log's day (month) in a series ending on `now`'s; absent when it lies outside.
-std::optional<size_t> DaySlot(int64_t playedAt, int64_t now);
-std::optional<size_t> MonthSlot(int64_t playedAt, int64_t now);
+// The entry of a day (month) number in a series ending on `now`'s; absent when it lies outside.
+std::optional<size_t> DaySlot(int64_t day, int64_t now);
+std::optional<size_t> MonthSlot(int64_t month, int64_t now);
+// The day (month) numbers a series ending on `now`'s covers, first and last.
+std::pair<int64_t, int64_t> DaysOf(int64_t now);
+std::pair<int64_t, int64_t> MonthsOf(int64_t now);
 
 // A member of a checked log (the validator has seen its kind).
 int64_t Int(const Json& log, const char* member);
@@ -45,50 +49,36 @@ std::string FiveCardsOrNone(const Json& log);
 // Whether the log holds no best hand.
 bool NoBestHand(const Json& log);
 
-// Per-entry figures of a day or month series.
-class Series {
+// The tallies of a record (game_logs.h) as the answers use them: over all time, and per day of
+// the thirty and month of the twelve that end on `now`'s day and month. Figures are the indexes
+// of the game's sums, highs and fractions.
+class Tallies {
  public:
-  explicit Series(size_t size) : values_(size, 0.0) {}
-  void Add(std::optional<size_t> slot, double value) {
-    if (slot) values_[*slot] += value;
-  }
-  void Raise(std::optional<size_t> slot, double value) {
-    if (slot && value > values_[*slot]) values_[*slot] = value;
-  }
-  double operator[](size_t i) const { return values_[i]; }
-  size_t size() const { return values_.size(); }
-  Json ToJson() const;
-  // Each entry divided by the entry of `counts`; 0 where the count is 0.
-  Json MeanOver(const Series& counts) const;
+  Tallies(const StatsRecord& record, int64_t now);
 
- private:
-  std::vector<double> values_;
-};
-
-// Totals of a player's logs of one game: over all of them, and per day of the thirty.
-class Totals {
- public:
-  using Figure = std::function<int64_t(const Json& log)>;
-
-  Totals(const std::vector<PlayedLog>& logs, int64_t now);
-
-  int64_t Games() const { return static_cast<int64_t>(logs_.size()); }
-  int64_t Sum(const Figure& figure) const;
-  int64_t Max(const Figure& figure) const;
-  double Mean(const Figure& figure) const;  // per game
-  // Figures of a member: its value, or entry `index` of a list member.
-  static Figure Of(const char* member);
-  static Figure Of(const char* member, size_t index);
+  int64_t Games() const { return record_.allTime.games; }
+  int64_t Sum(size_t figure) const { return SumOf(record_.allTime, figure); }
+  int64_t High(size_t figure) const { return HighOf(record_.allTime, figure); }
+  double Fraction(size_t figure) const;
+  double Mean(size_t sum) const;  // per game
 
   Json DayGames() const;
-  Json DaySums(const Figure& figure) const;
-  Json DayHighs(const Figure& figure) const;
-  Json DayMeans(const Figure& figure) const;  // per game of the day
+  Json DaySums(size_t sum) const;
+  Json DayHighs(size_t high) const;
+  Json DayMeans(size_t sum) const;  // per game of the day
+  // The "<G>LastTwelveMonths" object: games and average score (the sum `score`) per month.
+  Json TwelveMonths(size_t score) const;
 
  private:
-  const std::vector<PlayedLog>& logs_;
-  std::vector<std::optional<size_t>> days_;  // each log's day slot
-  Series games_;
+  static int64_t SumOf(const LogTally& tally, size_t figure);
+  static int64_t HighOf(const LogTally& tally, size_t figure);
+  // Each slot's figure; 0 for a slot without games.
+  static Json SeriesOf(const std::vector<const LogTally*>& slots,
+                       const std::function<double(const LogTally&)>& figure);
+
+  const StatsRecord& record_;
+  std::vector<const LogTally*> days_;    // kDays slots, null where no game was played
+  std::vector<const LogTally*> months_;  // kMonths slots
 };
 
 // The last `n` logs (all of them when there are fewer), oldest first.
@@ -97,8 +87,6 @@ std::span<const PlayedLog> Last(const std::vector<PlayedLog>& logs, size_t n);
 Json TimesOf(std::span<const PlayedLog> logs);
 // Whole numbers: the member of each log, as a list.
 Json IntsOf(std::span<const PlayedLog> logs, const char* member);
-// The "<G>LastTwelveMonths" object: games and average score per month.
-Json TwelveMonths(const std::vector<PlayedLog>& logs, int64_t now);
 // The "<G>RecentGames" list.
 Json RecentScores(const std::vector<PlayedLog>& logs);
 

@@ -117,31 +117,68 @@ constexpr const char* kDayRanks[] = {"Pair",       "TwoPairs",      "ThreeOfKind
                                      "Straight",   "Flush",         "FullHouse",
                                      "FourOfKind", "StraightFlush", "RoyalFlush"};
 
-Json Statistics(const std::vector<PlayedLog>& logs, int64_t now) {
-  const Totals t(logs, now);
-  const auto of = [](const char* member) { return Totals::Of(member); };
-  const auto rank = [](size_t r) { return Totals::Of("HandRankHistogram", r); };
+// The figures a log adds to the tallies: sums, then highs.
+enum Sum : size_t {
+  kScore,
+  kScoreBeforeBonus,
+  kStreak,
+  kHands,
+  kBonusGames,  // games with a bonus
+  kBonus,
+  kNutHands,
+  kHighHands,
+  kMediumHands,
+  kLowHands,
+  kRanks,  // the histogram's ranks 1-9 from here
+  kSums = kRanks + kHandRanks - 1,
+};
+enum High : size_t { kHighScore, kHighStreak, kHighHand, kHighs };
+
+LogTally Tally(const Json& log) {
+  LogTally t;
+  t.games = 1;
+  t.sums.resize(kSums);
+  t.sums[kScore] = Int(log, "TotalScore");
+  t.sums[kScoreBeforeBonus] = ScoreBeforeBonus(Int(log, "TotalScore"), Int(log, "BonusStatus"));
+  t.sums[kStreak] = Int(log, "StreakLength");
+  t.sums[kHands] = Int(log, "NumHandsPlayed");
+  t.sums[kBonusGames] = Int(log, "BonusStatus") > 0 ? 1 : 0;
+  t.sums[kBonus] = Int(log, "BonusStatus");
+  t.sums[kNutHands] = Int(log, "NumNutsHands");
+  t.sums[kHighHands] = Int(log, "NumHighHands");
+  t.sums[kMediumHands] = Int(log, "NumMediumHands");
+  t.sums[kLowHands] = Int(log, "NumLowHands");
+  for (size_t r = 1; r < kHandRanks; ++r)
+    t.sums[kRanks + r - 1] = Entry(log, "HandRankHistogram", r);
+  t.highs.resize(kHighs);
+  t.highs[kHighScore] = Int(log, "TotalScore");
+  t.highs[kHighStreak] = Int(log, "StreakLength");
+  t.highs[kHighHand] = Int(log, "BestHandScore");
+  return t;
+}
+
+Json Statistics(const StatsRecord& record, int64_t now) {
+  const Tallies t(record, now);
+  const std::vector<PlayedLog>& logs = record.latest;
   Json allTime = {
       {"AllTimeGamesPlayed", Int32(t.Games())},
-      {"AllTimeHighestScore", Int32(t.Max(of("TotalScore")))},
-      {"AllTimeTotalPoints", Int32(t.Sum(of("TotalScore")))},
-      {"AllTimeTotalPointsBeforeBonus", Int32(t.Sum([](const Json& log) {
-         return ScoreBeforeBonus(Int(log, "TotalScore"), Int(log, "BonusStatus"));
-       }))},
-      {"AllTimeLongestStreak", Int32(t.Max(of("StreakLength")))},
-      {"AllTimeAverageStreak", t.Mean(of("StreakLength"))},
+      {"AllTimeHighestScore", Int32(t.High(kHighScore))},
+      {"AllTimeTotalPoints", Int32(t.Sum(kScore))},
+      {"AllTimeTotalPointsBeforeBonus", Int32(t.Sum(kScoreBeforeBonus))},
+      {"AllTimeLongestStreak", Int32(t.High(kHighStreak))},
+      {"AllTimeAverageStreak", t.Mean(kStreak)},
       {"RecentStreak", logs.empty() ? 0 : Int32(Int(logs.back().log, "StreakLength"))},
-      {"AllTimeHighestHand", Int32(t.Max(of("BestHandScore")))},
-      {"AllTimeNumHandsPlayed", Int32(t.Sum(of("NumHandsPlayed")))},
+      {"AllTimeHighestHand", Int32(t.High(kHighHand))},
+      {"AllTimeNumHandsPlayed", Int32(t.Sum(kHands))},
   };
-  for (size_t r = 1; r < kHandRanks; ++r) allTime[kAllTimeRanks[r - 1]] = Int32(t.Sum(rank(r)));
-  allTime["AllTimeNumBonus"] =
-      Int32(t.Sum([](const Json& log) { return Int(log, "BonusStatus") > 0 ? 1 : 0; }));
-  allTime["AllTimeAverageBonus"] = t.Mean(of("BonusStatus"));
-  allTime["AllTimeNumNutHandsPlayed"] = Int32(t.Sum(of("NumNutsHands")));
-  allTime["AllTimeNumHighHandsPlayed"] = Int32(t.Sum(of("NumHighHands")));
-  allTime["AllTimeNumMediumHandsPlayed"] = Int32(t.Sum(of("NumMediumHands")));
-  allTime["AllTimeNumLowHandsPlayed"] = Int32(t.Sum(of("NumLowHands")));
+  for (size_t r = 1; r < kHandRanks; ++r)
+    allTime[kAllTimeRanks[r - 1]] = Int32(t.Sum(kRanks + r - 1));
+  allTime["AllTimeNumBonus"] = Int32(t.Sum(kBonusGames));
+  allTime["AllTimeAverageBonus"] = t.Mean(kBonus);
+  allTime["AllTimeNumNutHandsPlayed"] = Int32(t.Sum(kNutHands));
+  allTime["AllTimeNumHighHandsPlayed"] = Int32(t.Sum(kHighHands));
+  allTime["AllTimeNumMediumHandsPlayed"] = Int32(t.Sum(kMediumHands));
+  allTime["AllTimeNumLowHandsPlayed"] = Int32(t.Sum(kLowHands));
 
   const auto recent = Last(logs, kHistoryGames);
   Json history = {{"Scores", Json::array()},         {"GamesTimes", TimesOf(recent)},
@@ -164,21 +201,21 @@ Json Statistics(const std::vector<PlayedLog>& logs, int64_t now) {
 
   Json days = {
       {"GamesPlayed", t.DayGames()},
-      {"AverageScores", t.DayMeans(of("TotalScore"))},
-      {"HighScores", t.DayHighs(of("TotalScore"))},
-      {"NutsHands", t.DaySums(of("NumNutsHands"))},
-      {"HighHands", t.DaySums(of("NumHighHands"))},
-      {"MediumHands", t.DaySums(of("NumMediumHands"))},
-      {"LowHands", t.DaySums(of("NumLowHands"))},
-      {"HighStreaks", t.DayHighs(of("StreakLength"))},
-      {"AverageStreak", t.DayMeans(of("StreakLength"))},
+      {"AverageScores", t.DayMeans(kScore)},
+      {"HighScores", t.DayHighs(kHighScore)},
+      {"NutsHands", t.DaySums(kNutHands)},
+      {"HighHands", t.DaySums(kHighHands)},
+      {"MediumHands", t.DaySums(kMediumHands)},
+      {"LowHands", t.DaySums(kLowHands)},
+      {"HighStreaks", t.DayHighs(kHighStreak)},
+      {"AverageStreak", t.DayMeans(kStreak)},
   };
-  for (size_t r = 1; r < kHandRanks; ++r) days[kDayRanks[r - 1]] = t.DaySums(rank(r));
-  days["HandsPlayed"] = t.DaySums(of("NumHandsPlayed"));
+  for (size_t r = 1; r < kHandRanks; ++r) days[kDayRanks[r - 1]] = t.DaySums(kRanks + r - 1);
+  days["HandsPlayed"] = t.DaySums(kHands);
   return Json{{"VizoRevovAllTime", allTime},
               {"VizoRevovHistory", history},
               {"VizoRevovLastThirtyDays", days},
-              {"VizoRevovLastTwelveMonths", TwelveMonths(logs, now)},
+              {"VizoRevovLastTwelveMonths", t.TwelveMonths(kScore)},
               {"VizoRevovRecentGames", RecentScores(logs)}};
 }
 
@@ -202,6 +239,7 @@ const GameRules& VizoRevovRules() {
       },
       kMaxScore,
       Relations,
+      Tally,
       Statistics,
       ShortestPlayMs,
   };

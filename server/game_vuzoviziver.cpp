@@ -58,24 +58,46 @@ double TimeOf(const Json& log) {
   return Number(log, "AverageTimePerHand") * static_cast<double>(Spots(log));
 }
 
-Json Statistics(const std::vector<PlayedLog>& logs, int64_t now) {
-  const Totals t(logs, now);
-  const auto of = [](const char* member) { return Totals::Of(member); };
-  double time = 0;
-  for (const PlayedLog& p : logs) time += TimeOf(p.log);
-  const double spots = static_cast<double>(t.Sum(Spots));
+// The figures a log adds to the tallies: sums, highs and fractions.
+enum Sum : size_t { kScore, kRounds, kSpots, kFolds, kForcedPlays, kLuckyWins, kWins, kSums };
+enum High : size_t { kHighScore, kHighestRound, kHighs };
+enum Fraction : size_t { kSeconds, kFractions };
+
+LogTally Tally(const Json& log) {
+  LogTally t;
+  t.games = 1;
+  t.sums.resize(kSums);
+  t.sums[kScore] = Int(log, "TotalScore");
+  t.sums[kRounds] = Int(log, "NumberOfRounds");
+  t.sums[kSpots] = Spots(log);
+  t.sums[kFolds] = Int(log, "NumberOfFolds");
+  t.sums[kForcedPlays] = Int(log, "NumberOfForcedPlays");
+  t.sums[kLuckyWins] = Int(log, "NumberOfLuckyWins");
+  t.sums[kWins] = Wins(log);
+  t.highs.resize(kHighs);
+  t.highs[kHighScore] = Int(log, "TotalScore");
+  t.highs[kHighestRound] = Int(log, "NumberOfRounds");
+  t.fractions.resize(kFractions);
+  t.fractions[kSeconds] = TimeOf(log);
+  return t;
+}
+
+Json Statistics(const StatsRecord& record, int64_t now) {
+  const Tallies t(record, now);
+  const double time = t.Fraction(kSeconds);
+  const double spots = static_cast<double>(t.Sum(kSpots));
   Json allTime = {
       {"GamesPlayed", Int32(t.Games())},
-      {"RoundsPlayed", static_cast<double>(t.Sum(of("NumberOfRounds")))},
+      {"RoundsPlayed", static_cast<double>(t.Sum(kRounds))},
       {"HandsPlayed", spots},
-      {"TotalFolds", static_cast<double>(t.Sum(of("NumberOfFolds")))},
-      {"ForcedPlays", static_cast<double>(t.Sum(of("NumberOfForcedPlays")))},
+      {"TotalFolds", static_cast<double>(t.Sum(kFolds))},
+      {"ForcedPlays", static_cast<double>(t.Sum(kForcedPlays))},
       {"AvgTimePerHand", Mean(time, spots)},
-      {"HighestRound", static_cast<double>(t.Max(of("NumberOfRounds")))},
-      {"LuckyWins", static_cast<double>(t.Sum(of("NumberOfLuckyWins")))},
+      {"HighestRound", static_cast<double>(t.High(kHighestRound))},
+      {"LuckyWins", static_cast<double>(t.Sum(kLuckyWins))},
       {"TimePlayed", time},
   };
-  const auto recent = Last(logs, kHistoryGames);
+  const auto recent = Last(record.latest, kHistoryGames);
   Json history = {{"Scores", Json::array()},     {"RoundReached", Json::array()},
                   {"ForcedPlayPercent", Json::array()}, {"MedianRank", Json::array()},
                   {"AvgFoldsRd", Json::array()}, {"AvgTimeHand", Json::array()},
@@ -92,16 +114,16 @@ Json Statistics(const std::vector<PlayedLog>& logs, int64_t now) {
   }
   Json days = {
       {"NumberOfGamesPlayed", t.DayGames()},
-      {"AverageScore", t.DayMeans(of("TotalScore"))},
-      {"HandsWon", t.DaySums(Wins)},
-      {"LuckyWins", t.DaySums(of("NumberOfLuckyWins"))},
+      {"AverageScore", t.DayMeans(kScore)},
+      {"HandsWon", t.DaySums(kWins)},
+      {"LuckyWins", t.DaySums(kLuckyWins)},
   };
-  return Json{{"VuzOvIzIverRecentGames", RecentScores(logs)},
+  return Json{{"VuzOvIzIverRecentGames", RecentScores(record.latest)},
               {"VuzOvIzIverHistory", history},
               {"VuzOvIzIverLastThirtyDays", days},
-              {"VuzOvIzIverLastTwelveMonths", TwelveMonths(logs, now)},
+              {"VuzOvIzIverLastTwelveMonths", t.TwelveMonths(kScore)},
               {"VuzOvIzIverAllTime", allTime},
-              {"VuzOvIzIverHighestScore", Int32(t.Max(of("TotalScore")))}};
+              {"VuzOvIzIverHighestScore", Int32(t.High(kHighScore))}};
 }
 
 }  // namespace
@@ -127,6 +149,7 @@ const GameRules& VuzOvIzIverRules() {
       },
       kPointsPerWin * kMaxRounds,
       Relations,
+      Tally,
       Statistics,
       ShortestPlayMs,
   };

@@ -107,33 +107,71 @@ constexpr const char* kDayRanks[] = {"Pair",       "TwoPairs",      "ThreeOfKind
                                      "Straights",  "Flushes",       "FullHouse",
                                      "FourOfKind", "StraightFlush", "RoyalFlush"};
 
-Json Statistics(const std::vector<PlayedLog>& logs, int64_t now) {
-  const Totals t(logs, now);
-  const auto of = [](const char* member) { return Totals::Of(member); };
-  const auto sum = [&](const char* member) { return static_cast<double>(t.Sum(of(member))); };
-  const auto high = [&](const char* member) { return static_cast<double>(t.Max(of(member))); };
-  const double choices = sum("NumChoices");
+// The figures a log adds to the tallies: sums, then highs.
+enum Sum : size_t {
+  kScore,
+  kPerfectGames,
+  kChoices,
+  kChoiceWins,
+  kOutcomeWins,
+  kChooseRounds,
+  kRateRounds,
+  kCorrectWeak,
+  kCorrectGood,
+  kCorrectStrong,
+  kRanks,  // the histogram's ranks 1-9 from here
+  kSums = kRanks + kHandRanks - 1,
+};
+enum High : size_t { kHighScore, kChoiceStreak, kOutcomeStreak, kLightningRounds, kHighs };
+
+LogTally Tally(const Json& log) {
+  LogTally t;
+  t.games = 1;
+  t.sums.resize(kSums);
+  t.sums[kScore] = Int(log, "TotalScore");
+  t.sums[kPerfectGames] = Perfect(log) ? 1 : 0;
+  t.sums[kChoices] = Int(log, "NumChoices");
+  t.sums[kChoiceWins] = Int(log, "NumChoiceWins");
+  t.sums[kOutcomeWins] = Int(log, "NumOutcomeWins");
+  t.sums[kChooseRounds] = Int(log, "NumChooseZudorovodIvizRounds");
+  t.sums[kRateRounds] = Int(log, "NumRateSingleHandRounds");
+  t.sums[kCorrectWeak] = Int(log, "NumCorrectWeakRatings");
+  t.sums[kCorrectGood] = Int(log, "NumCorrectGoodRatings");
+  t.sums[kCorrectStrong] = Int(log, "NumCorrectStrongRatings");
+  for (size_t r = 1; r < kHandRanks; ++r)
+    t.sums[kRanks + r - 1] = Entry(log, "HandRankHistogram", r);
+  t.highs.resize(kHighs);
+  t.highs[kHighScore] = Int(log, "TotalScore");
+  t.highs[kChoiceStreak] = Int(log, "NumChoiceStreaks");
+  t.highs[kOutcomeStreak] = Int(log, "NumOutcomeStreaks");
+  t.highs[kLightningRounds] = Int(log, "NumLightningRounds");
+  return t;
+}
+
+Json Statistics(const StatsRecord& record, int64_t now) {
+  const Tallies t(record, now);
+  const auto sum = [&](size_t figure) { return static_cast<double>(t.Sum(figure)); };
+  const auto high = [&](size_t figure) { return static_cast<double>(t.High(figure)); };
+  const double choices = sum(kChoices);
   Json allTime = {
       {"GamesPlayed", Int32(t.Games())},
-      {"HighScore", high("TotalScore")},
-      {"AverageScore", t.Mean(of("TotalScore"))},
-      {"PerfectGames",
-       static_cast<double>(t.Sum([](const Json& log) { return Perfect(log) ? 1 : 0; }))},
+      {"HighScore", high(kHighScore)},
+      {"AverageScore", t.Mean(kScore)},
+      {"PerfectGames", sum(kPerfectGames)},
       // Of the answers given (time-outs left out).
-      {"ChoiceWinPercent", PercentOf(choices, sum("NumChoiceWins"))},
-      {"ChoiceHighStreak", high("NumChoiceStreaks")},
-      {"OutcomeWinPercent", static_cast<double>(PercentOf(choices, sum("NumOutcomeWins")))},
-      {"OutcomeHighStreak", high("NumOutcomeStreaks")},
-      {"LightningRound", high("NumLightningRounds")},
-      {"ChooseStrongestRounds", sum("NumChooseZudorovodIvizRounds")},
-      {"RateSingleRounds", sum("NumRateSingleHandRounds")},
-      {"CorrectWeakChoices", sum("NumCorrectWeakRatings")},
-      {"CorrectGoodChoices", sum("NumCorrectGoodRatings")},
-      {"CorrectStrongChoices", sum("NumCorrectStrongRatings")},
+      {"ChoiceWinPercent", PercentOf(choices, sum(kChoiceWins))},
+      {"ChoiceHighStreak", high(kChoiceStreak)},
+      {"OutcomeWinPercent", static_cast<double>(PercentOf(choices, sum(kOutcomeWins)))},
+      {"OutcomeHighStreak", high(kOutcomeStreak)},
+      {"LightningRound", high(kLightningRounds)},
+      {"ChooseStrongestRounds", sum(kChooseRounds)},
+      {"RateSingleRounds", sum(kRateRounds)},
+      {"CorrectWeakChoices", sum(kCorrectWeak)},
+      {"CorrectGoodChoices", sum(kCorrectGood)},
+      {"CorrectStrongChoices", sum(kCorrectStrong)},
   };
-  for (size_t r = 1; r < kHandRanks; ++r)
-    allTime[kAllTimeRanks[r - 1]] = static_cast<double>(t.Sum(Totals::Of("HandRankHistogram", r)));
-  const auto recent = Last(logs, kHistoryGames);
+  for (size_t r = 1; r < kHandRanks; ++r) allTime[kAllTimeRanks[r - 1]] = sum(kRanks + r - 1);
+  const auto recent = Last(record.latest, kHistoryGames);
   Json history = {
       {"Scores", IntsOf(recent, "TotalScore")},
       {"ChoiceWins", IntsOf(recent, "NumChoiceWins")},
@@ -145,21 +183,20 @@ Json Statistics(const std::vector<PlayedLog>& logs, int64_t now) {
   };
   Json days = {
       {"NumberOfGamesPlayed", t.DayGames()},
-      {"AverageScore", t.DayMeans(of("TotalScore"))},
-      {"HighScore", t.DayHighs(of("TotalScore"))},
-      {"ChooseStrongestRounds", t.DaySums(of("NumChooseZudorovodIvizRounds"))},
-      {"RateSingleRounds", t.DaySums(of("NumRateSingleHandRounds"))},
-      {"CorrectRateWeak", t.DaySums(of("NumCorrectWeakRatings"))},
-      {"CorrectRateGood", t.DaySums(of("NumCorrectGoodRatings"))},
-      {"CorrectRateStrong", t.DaySums(of("NumCorrectStrongRatings"))},
+      {"AverageScore", t.DayMeans(kScore)},
+      {"HighScore", t.DayHighs(kHighScore)},
+      {"ChooseStrongestRounds", t.DaySums(kChooseRounds)},
+      {"RateSingleRounds", t.DaySums(kRateRounds)},
+      {"CorrectRateWeak", t.DaySums(kCorrectWeak)},
+      {"CorrectRateGood", t.DaySums(kCorrectGood)},
+      {"CorrectRateStrong", t.DaySums(kCorrectStrong)},
   };
-  for (size_t r = 1; r < kHandRanks; ++r)
-    days[kDayRanks[r - 1]] = t.DaySums(Totals::Of("HandRankHistogram", r));
+  for (size_t r = 1; r < kHandRanks; ++r) days[kDayRanks[r - 1]] = t.DaySums(kRanks + r - 1);
   return Json{{"ZudorovodIvizAllTime", allTime},
               {"ZudorovodIvizHistory", history},
               {"ZudorovodIvizLastThirtyDays", days},
-              {"ZudorovodIvizRecentGames", RecentScores(logs)},
-              {"ZudorovodIvizLastTwelveMonths", TwelveMonths(logs, now)}};
+              {"ZudorovodIvizRecentGames", RecentScores(record.latest)},
+              {"ZudorovodIvizLastTwelveMonths", t.TwelveMonths(kScore)}};
 }
 
 }  // namespace
@@ -186,6 +223,7 @@ const GameRules& ZudorovodIvizRules() {
       },
       kMaxScore,
       Relations,
+      Tally,
       Statistics,
       ShortestPlayMs,
   };

@@ -31,7 +31,7 @@ constexpr const char* kUsage =
     "                    default: the game's own, 9F2C4 and 5A2B9)\n"
     "  --tls-cert FILE, --tls-key FILE  serve HTTPS with this PEM certificate and key\n"
     "  --threads N       requests handled at once: worker threads (default 64)\n"
-    "  --db-pool N       database connections (default 8)\n";
+    "  --db-pool N       database connections for writes (default 8; reads: twice as many)\n";
 
 // The titles the game itself asks for in production (resources/Settings/Backend.json): the
 // real-prize build's and the free build's. Served when no title is given.

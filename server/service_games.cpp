@@ -7,6 +7,7 @@
 #include <set>
 
 #include "server/game_logs.h"
+#include "server/game_stats.h"
 #include "server/game_time.h"
 #include "server/operator_site.h"
 #include "server/rules.h"
@@ -61,6 +62,7 @@ Result OnMinigameComplete(Service& service, Call& call) {
     return reader.Error();
   }
   const int64_t dayMs = service.Settings().limits.playMsPerDay;
+  const int64_t playedAt = PlayerNow(call);
   std::vector<GameLogEntry> entries;
   std::vector<RejectedGameLog> rejected;
   std::set<std::string> keys;
@@ -88,9 +90,9 @@ Result OnMinigameComplete(Service& service, Call& call) {
       ++repeated;
       continue;
     }
-    entries.push_back({checked.key, checked.game->gameType, checked.totalScore, text, {}, checked.playMs});
+    entries.push_back({checked.key, checked.game->gameType, checked.totalScore, text, {},
+                       checked.playMs, games::FiguresOf(*checked.game, checked.log, playedAt)});
   }
-  const int64_t playedAt = PlayerNow(call);
   for (GameLogEntry& e : entries)
     for (Period period : {Period::Daily, Period::Weekly, Period::AllTime})
       e.boards.emplace_back(games::LeaderboardName(*games::FindGame(e.gameType), period),
@@ -129,12 +131,18 @@ Result GetStats(Service& service, Call& call) {
     return call.reader.Error();
   const games::GameRules* game = games::FindGame(*gameType);
   const int64_t now = PlayerNow(call);
-  std::vector<games::PlayedLog> played;
-  for (StoredGameLog& stored : service.Data().GameLogsOf(call.session->accountId, game->gameType)) {
-    Json log = Json::parse(stored.body, nullptr, false);
-    if (log.is_object()) played.push_back({stored.playedAt, std::move(log)});
+  const auto [firstDay, lastDay] = games::stats::DaysOf(now);
+  const auto [firstMonth, lastMonth] = games::stats::MonthsOf(now);
+  static_assert(games::stats::kRecentGames <= kLatestGameLogs);
+  StoredStats stored = service.Data().GameStatsOf(call.session->accountId, game->gameType, firstDay,
+                                                  lastDay, firstMonth, lastMonth);
+  games::StatsRecord record{std::move(stored.allTime), std::move(stored.days),
+                            std::move(stored.months), {}};
+  for (StoredGameLog& latest : stored.latest) {
+    Json log = Json::parse(latest.body, nullptr, false);
+    if (log.is_object()) record.latest.push_back({latest.playedAt, std::move(log)});
   }
-  return ScriptAnswer(game->statistics(played, now));
+  return ScriptAnswer(game->statistics(record, now));
 }
 
 Result SkipDays(Service& service, Call& call) {

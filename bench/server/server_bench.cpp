@@ -40,141 +40,16 @@
 #include <thread>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "server/embedded_server.h"
-#include "server/storage/database.h"
+#include "bench/server/bench_service.h"
 #include "support/raw_connection.h"
-#include "support/server_process.h"
 
 namespace {
 
-using Json = nlohmann::json;
+using namespace bench_server;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kClients = 50;
 constexpr int kRequestsPerClient = 20;
-constexpr const char* kTitle = "5A2B9";
-
-enum class EngineKind { Sqlite, Postgres };
-
-// A database for one benchmark: a file in a temporary folder, or a fresh schema of the
-// PostgreSQL database named by TRAINER_TEST_POSTGRES. Empty url() with error() when unavailable.
-class BenchDatabase {
- public:
-  explicit BenchDatabase(EngineKind kind) {
-    static int counter = 0;
-    ++counter;
-    std::string pattern = (std::filesystem::temp_directory_path() / "trainer-bench.XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-      error_ = "cannot make a temporary folder";
-      return;
-    }
-    folder_ = pattern;
-    if (kind == EngineKind::Sqlite) {
-      url_ = "sqlite:" + folder_ + "/bench.sqlite3";
-      return;
-    }
-    const char* base = std::getenv("TRAINER_TEST_POSTGRES");
-    if (!base || !*base) {
-      error_ = "TRAINER_TEST_POSTGRES is not set: run through scripts/with-postgres";
-      return;
-    }
-    base_ = base;
-    schema_ = "bench_" + std::to_string(::getpid()) + "_" + std::to_string(counter);
-    auto admin = server::Database::Open(base_, {}, &error_);
-    if (!admin) return;
-    try {
-      admin->Acquire()->ExecuteScript("DROP SCHEMA IF EXISTS " + schema_ +
-                                      " CASCADE; CREATE SCHEMA " + schema_);
-    } catch (const server::SqlError& e) {
-      error_ = e.what();
-      return;
-    }
-    url_ = base_ + "&options=-csearch_path%3D" + schema_;
-  }
-  ~BenchDatabase() {
-    if (!folder_.empty()) std::filesystem::remove_all(folder_);
-    if (!schema_.empty() && !url_.empty()) {
-      std::string ignored;
-      if (auto admin = server::Database::Open(base_, {}, &ignored)) {
-        try {
-          admin->Acquire()->ExecuteScript("DROP SCHEMA " + schema_ + " CASCADE");
-        } catch (const server::SqlError&) {
-        }
-      }
-    }
-  }
-  const std::string& url() const { return url_; }
-  const std::string& error() const { return error_; }
-  // A temporary folder of the benchmark's own.
-  const std::string& folder() const { return folder_; }
-
- private:
-  std::string url_, error_, folder_, base_, schema_;
-};
-
-// The trainer-server executable that the process benchmarks run.
-std::string ServerExecutable() {
-  const char* chosen = std::getenv("TRAINER_BENCH_SERVER");
-  return chosen && *chosen ? chosen : TRAINER_SERVER_BIN;
-}
-
-// A process's resident size in MB: `field` "VmRSS" (now) or "VmHWM" (its peak); -1 unread.
-double ResidentMb(pid_t pid, const std::string& field) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1)) / 1024.0;
-  return -1;
-}
-
-enum class Where { InProcess, ChildProcess };
-
-// The service under test, on a fresh database: in this process, or the trainer-server executable.
-struct Service {
-  std::unique_ptr<BenchDatabase> db;
-  std::unique_ptr<server::EmbeddedServer> server;
-  std::unique_ptr<testing_support::ServerProcess> process;
-  std::string url;
-  std::string error;
-
-  Service(EngineKind kind, Where where) : db(std::make_unique<BenchDatabase>(kind)) {
-    if (db->url().empty()) {
-      error = db->error();
-      return;
-    }
-    if (where == Where::ChildProcess) {
-      const std::string settings = db->folder() + "/settings.json";
-      std::ofstream(settings) << R"({"connections": {"idleTimeoutSeconds": 600, "headerTimeoutSeconds": 600}})";
-      process = std::make_unique<testing_support::ServerProcess>(
-          ServerExecutable(), std::vector<std::string>{"--listen", "127.0.0.1:0", "--db", db->url(),
-                                                       "--title", kTitle, "--settings", settings});
-      url = process->Url();
-      if (url.empty()) error = ServerExecutable() + " did not start";
-      return;
-    }
-    server::ServerSettings settings;
-    settings.database = db->url();
-    settings.titles = {{kTitle, {}}};
-    // Each writer sends 800 logs a round, far more than a day's play: the allowance is still
-    // kept and charged, but never runs out here.
-    settings.limits.playMsPerDay = int64_t{1} << 50;
-    server = server::EmbeddedServer::Start(settings, &error);
-    if (server) url = server->BaseUrl();
-  }
-  bool Running() const { return !url.empty(); }
-  int Port() const { return std::stoi(url.substr(url.rfind(':') + 1)); }
-};
-
-httplib::Headers Auth(const std::string& ticket) {
-  return ticket.empty() ? httplib::Headers{}
-                        : httplib::Headers{{"Authorization", "Bearer " + ticket}};
-}
-
-std::string LoginBody(const std::string& device) {
-  return Json{{"DeviceId", device}, {"CreateAccount", true}}.dump();
-}
 
 // A progression text of about a kilobyte, as the app stores under "LevelProgress".
 std::string Progression(int n) {
@@ -183,34 +58,6 @@ std::string Progression(int n) {
     p["ChallengeStatuses"].push_back(
         {{"Id", "challenge_" + std::to_string(i)}, {"Completed", i % 2 == 0}});
   return Json{{"Data", {{"LevelProgress", p.dump()}}}}.dump();
-}
-
-// A Vizo Revov log as the game writes it, with the key the game-log queue appends (~500 bytes).
-// Its twelve hands can score up to about 24,000; `strong` makes them twelve nut royal flushes
-// in a streak, for the high places of the leaderboard.
-std::string GameLog(int score, const std::string& key, bool strong = false) {
-  Json boards = Json::array();
-  for (const char* period : {"Daily", "Weekly", "AllTime"})
-    boards.push_back(
-        {{"Name", period}, {"ID", std::string("VizoRevov_") + period}, {"ResetPeriod", 0}});
-  return Json{{"BonusStatus", 1},
-              {"StreakLength", 4},
-              {"NumHandsPlayed", 12},
-              {"NumNutsHands", strong ? 12 : 2},
-              {"NumHighHands", strong ? 0 : 3},
-              {"NumMediumHands", strong ? 0 : 3},
-              {"NumLowHands", strong ? 0 : 2},
-              {"HandRankHistogram", strong ? Json{0, 0, 0, 0, 0, 0, 0, 0, 0, 12}
-                                           : Json{1, 4, 2, 2, 1, 1, 1, 0, 0, 0}},
-              {"BestHandScore", 900},
-              {"BestHandCardValues", {13, 13, 13, 13, 2}},
-              {"BestHandCardSuits", {99, 100, 104, 115, 99}},
-              {"TotalScore", score},
-              {"GameType", "VizoRevov"},
-              {"RunType", nullptr},
-              {"Leaderboards", boards},
-              {"LogKey", key}}
-      .dump();
 }
 
 constexpr int kLogsPerBatch = 40;
@@ -223,32 +70,6 @@ std::string Batch(int64_t round, int client, int request) {
                            "r" + std::to_string(round) + "-c" + std::to_string(client) + "-" +
                                std::to_string(request) + "-" + std::to_string(i)));
   return Json{{"Parameter", logs}}.dump();
-}
-
-// Puts `players` players with scores on the all-time board, straight in the database, as a
-// service that has run for a while holds them (the tables analysed).
-void FillBoard(server::Database& db, int players) {
-  db.Transact(server::TransactionKind::Write, [&](server::SqlConnection& sql) {
-    for (int p = 0; p < players; ++p) {
-      const std::string id = "BOARD" + std::to_string(p);
-      sql.Execute(
-          "INSERT INTO accounts (id, title_id, created_at, last_login_at, display_name) VALUES "
-          "($1, $2, 0, 0, $3)",
-          {id, std::string(kTitle), "Player " + std::to_string(p)});
-      sql.Execute(
-          "INSERT INTO leaderboard_scores (title_id, statistic, period_key, account_id, score, "
-          "reached_at)"
-          " VALUES ($1, 'VizoRevov_AllTime', 0, $2, $3, $4)",
-          {std::string(kTitle), id, int64_t{(p * 7919) % 100000}, int64_t{p}});
-    }
-  });
-  auto lease = db.Acquire();
-  if (db.Engine() == server::StorageEngine::Postgres) {
-    lease->ExecuteScript("VACUUM ANALYZE accounts");
-    lease->ExecuteScript("VACUUM ANALYZE leaderboard_scores");
-  } else {
-    lease->ExecuteScript("ANALYZE");
-  }
 }
 
 enum class Load { Logins, PlayerDataWrites, GameLogs, Leaderboards };

@@ -51,49 +51,79 @@ std::unique_ptr<Database> Database::Open(const std::string& url, const DatabaseO
   return db;
 }
 
+Database::Database(const DatabaseOptions& options) : options_(options) {
+  for (auto& pool : pools_) pool = std::make_unique<Pool>();
+}
+
 Database::~Database() = default;
 
 Database::Lease::~Lease() {
-  if (owner_ && connection_) owner_->Return(std::move(connection_));
+  if (pool_ && connection_) pool_->Return(std::move(connection_));
 }
 
-Database::Lease Database::Acquire() {
-  std::unique_lock lock(mutex_);
-  available_.wait(lock, [&] { return !idle_.empty() || open_ < options_.poolSize; });
-  if (!idle_.empty()) {
-    auto connection = std::move(idle_.back());
-    idle_.pop_back();
-    return Lease(this, std::move(connection));
+Database::Lease Database::Acquire(ConnectionUse use) {
+  Pool& pool = *pools_[static_cast<size_t>(use)];
+  std::unique_lock lock(pool.mutex);
+  for (;;) {
+    const int size = use == ConnectionUse::Read ? 2 * options_.poolSize : options_.poolSize;
+    pool.available.wait(lock, [&] { return !pool.idle.empty() || pool.open < size; });
+    if (pool.idle.empty()) break;
+    auto connection = std::move(pool.idle.back());
+    pool.idle.pop_back();
+    if (connection->StillLinked()) return Lease(&pool, std::move(connection));
+    // The engine closed it while it sat idle (a restart): a new one takes its place.
+    connection.reset();
+    --pool.open;
   }
-  ++open_;
+  ++pool.open;
   lock.unlock();
   try {
-    return Lease(this, Connect());
+    return Lease(&pool, Connect());
   } catch (...) {
     lock.lock();
-    --open_;
-    available_.notify_one();
+    --pool.open;
+    pool.available.notify_one();
     throw;
   }
 }
 
-void Database::Return(std::unique_ptr<SqlConnection> connection) {
-  std::lock_guard lock(mutex_);
+void Database::Pool::Return(std::unique_ptr<SqlConnection> connection) {
+  std::lock_guard lock(mutex);
   if (connection->Usable())
-    idle_.push_back(std::move(connection));
+    idle.push_back(std::move(connection));
   else
-    --open_;
-  available_.notify_one();
+    --open;
+  available.notify_one();
+}
+
+bool Database::Retry(const SqlError& error, int attempt, bool& relinked) {
+  if (error.Kind() == SqlErrorKind::ConnectionLost && !relinked) {
+    relinked = true;
+    return true;
+  }
+  if (error.Kind() != SqlErrorKind::Conflict || attempt >= options_.maxAttempts) return false;
+  BackOff(attempt);
+  return true;
 }
 
 void Database::RunTransaction(TransactionKind kind, const Work& work) {
-  Lease lease = Acquire();
+  Lease lease = Acquire(kind == TransactionKind::Read ? ConnectionUse::Read : ConnectionUse::Write);
   try {
     lease->Begin(kind);
     work(*lease);
-    lease->Commit();
+    CommitOrReport(*lease);
   } catch (...) {
     RollBackQuietly(*lease);
+    throw;
+  }
+}
+
+void Database::CommitOrReport(SqlConnection& connection) {
+  try {
+    connection.Commit();
+  } catch (const SqlError& e) {
+    if (e.Kind() == SqlErrorKind::ConnectionLost)
+      throw SqlError(SqlErrorKind::CommitUnknown, e.what());
     throw;
   }
 }

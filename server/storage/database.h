@@ -6,11 +6,19 @@
 //   spliced into the text. Both engines accept `INSERT ... ON CONFLICT ... DO UPDATE/NOTHING`
 //   and `RETURNING`, so statements need no per-engine variant.
 // - Cells come back as text (or null); `SqlRow::Int` parses a number column.
-// - A `Database` keeps a pool of connections; `Acquire` lends one to the calling thread and
-//   waits while all are lent. A connection that failed (lost link) is dropped, not returned.
+// - A `Database` keeps two pools of connections, one for reads and one for writes, so that reads
+//   never wait behind writers for a connection. `Acquire` lends one to the calling thread and
+//   waits while all of its pool are lent. A connection that failed (lost link) is dropped, not
+//   returned; an idle one is checked before it is lent (a PostgreSQL server that restarted has
+//   closed it) and replaced when its link is gone.
 // - `Transact` runs a function inside a transaction and retries it when the engine reports a
 //   conflict between concurrent writers (SQLite busy after its time-out, PostgreSQL
-//   serialization failure or deadlock); any other error rolls back and propagates.
+//   serialization failure or deadlock), and once on a fresh connection when the link was lost
+//   before the commit was sent (nothing was committed). A link lost during the commit leaves
+//   the outcome unknown: that error propagates (`CommitUnknown`), as does any other after a
+//   rollback. `Read` runs reads outside a transaction, retried once on a fresh connection
+//   when the link was lost.
+// - A read transaction sees one state of the database from its first statement to its end.
 // - SQLite takes one writer at a time: write transactions that wait for the writer's turn are
 //   run together, each in a savepoint of one transaction, and committed (synced to disk) once.
 //   Each function still succeeds or fails on its own; none returns before the commit. A
@@ -60,6 +68,7 @@ enum class SqlErrorKind {
   UniqueViolation,  // a unique or primary-key constraint refused the row
   Conflict,         // concurrent writers: retry the transaction
   ConnectionLost,
+  CommitUnknown,  // the link was lost while committing: the transaction may have been committed
   Other,
 };
 
@@ -95,9 +104,15 @@ class SqlConnection {
   virtual void Rollback() = 0;
   // False once the link to the engine is lost; the pool then drops the connection.
   virtual bool Usable() const = 0;
+  // Before an idle connection is lent: false when the link is gone, as far as can be told
+  // without a round trip to the engine.
+  virtual bool StillLinked() { return Usable(); }
 };
 
+enum class ConnectionUse { Read, Write };
+
 struct DatabaseOptions {
+  // Connections for writes; reads have twice as many (every request reads its session).
   int poolSize = 8;
   // SQLite: how long a writer waits for the lock before the engine reports busy.
   std::chrono::milliseconds busyTimeout{5000};
@@ -116,10 +131,12 @@ class Database {
   virtual ~Database();
   virtual StorageEngine Engine() const = 0;
 
+  struct Pool;
+
   class Lease {
    public:
-    Lease(Database* owner, std::unique_ptr<SqlConnection> connection)
-        : owner_(owner), connection_(std::move(connection)) {}
+    Lease(Pool* pool, std::unique_ptr<SqlConnection> connection)
+        : pool_(pool), connection_(std::move(connection)) {}
     Lease(Lease&& other) noexcept = default;
     Lease& operator=(Lease&&) = delete;
     ~Lease();
@@ -127,46 +144,66 @@ class Database {
     SqlConnection& operator*() const { return *connection_; }
 
    private:
-    Database* owner_;
+    Pool* pool_;
     std::unique_ptr<SqlConnection> connection_;
   };
 
-  // Lends a connection; opens a new one when the pool has room; throws SqlError when the engine
-  // cannot be reached.
-  Lease Acquire();
+  // Lends a connection of the pool; opens a new one when the pool has room; throws SqlError when
+  // the engine cannot be reached.
+  Lease Acquire(ConnectionUse use = ConnectionUse::Read);
 
   // Runs `fn(SqlConnection&)` in a transaction of the given kind and commits; see the header
   // comment for retries. Returns what `fn` returns.
   template <class F>
   auto Transact(TransactionKind kind, F&& fn) -> decltype(fn(std::declval<SqlConnection&>()));
 
+  // Runs `fn(SqlConnection&)` on a read connection, outside a transaction: for statements that
+  // change nothing. Returns what `fn` returns.
+  template <class F>
+  auto Read(F&& fn) -> decltype(fn(std::declval<SqlConnection&>()));
+  // One statement that changes nothing, through `Read`.
+  SqlResult Query(std::string_view sql, std::initializer_list<SqlParam> params = {}) {
+    return Read([&](SqlConnection& c) { return c.Execute(sql, params); });
+  }
+
   using Work = std::function<void(SqlConnection&)>;
 
  protected:
-  explicit Database(const DatabaseOptions& options) : options_(options) {}
+  explicit Database(const DatabaseOptions& options);
   virtual std::unique_ptr<SqlConnection> Connect() = 0;
   const DatabaseOptions& Options() const { return options_; }
   // One attempt: `work` in a transaction of its own, committed; the error propagates after a
   // rollback. An engine may run write transactions otherwise (see the header comment).
   virtual void RunTransaction(TransactionKind kind, const Work& work);
+  // Commits; a link lost meanwhile is reported as CommitUnknown.
+  static void CommitOrReport(SqlConnection& connection);
   // Rolls back what the connection has open, when it still can.
   static void RollBackQuietly(SqlConnection& connection);
 
+  // Whether a failed attempt is run again: a conflict while attempts remain (after a pause), or
+  // the first lost link (at once, on a fresh connection).
+  bool Retry(const SqlError& error, int attempt, bool& relinked);
+
  private:
-  void Return(std::unique_ptr<SqlConnection> connection);
   void BackOff(int attempt);
 
   DatabaseOptions options_;
-  std::mutex mutex_;
-  std::condition_variable available_;
-  std::vector<std::unique_ptr<SqlConnection>> idle_;
-  int open_ = 0;  // connections lent or idle
+  std::unique_ptr<Pool> pools_[2];  // by ConnectionUse
+};
+
+struct Database::Pool {
+  std::mutex mutex;
+  std::condition_variable available;
+  std::vector<std::unique_ptr<SqlConnection>> idle;
+  int open = 0;  // connections lent or idle
+  void Return(std::unique_ptr<SqlConnection> connection);
 };
 
 template <class F>
 auto Database::Transact(TransactionKind kind, F&& fn)
     -> decltype(fn(std::declval<SqlConnection&>())) {
   using R = decltype(fn(std::declval<SqlConnection&>()));
+  bool relinked = false;
   for (int attempt = 1;; ++attempt) {
     try {
       if constexpr (std::is_void_v<R>) {
@@ -178,9 +215,21 @@ auto Database::Transact(TransactionKind kind, F&& fn)
         return std::move(*result);
       }
     } catch (const SqlError& e) {
-      if (e.Kind() != SqlErrorKind::Conflict || attempt >= options_.maxAttempts) throw;
+      if (!Retry(e, attempt, relinked)) throw;
     }
-    BackOff(attempt);
+  }
+}
+
+template <class F>
+auto Database::Read(F&& fn) -> decltype(fn(std::declval<SqlConnection&>())) {
+  bool relinked = false;
+  for (int attempt = 1;; ++attempt) {
+    try {
+      Lease lease = Acquire(ConnectionUse::Read);
+      return fn(*lease);
+    } catch (const SqlError& e) {
+      if (e.Kind() != SqlErrorKind::ConnectionLost || !Retry(e, attempt, relinked)) throw;
+    }
   }
 }
 

@@ -2,8 +2,51 @@
 
 #include <chrono>
 
+#include "server/storage/store.h"
+
 namespace server {
 namespace {
+
+// The tallies of the game logs stored before they were kept: every account's logs of each game
+// in the order they were stored, a page at a time (through an index made for it).
+void CountStoredLogs(SqlConnection& sql, const StoredLogFigures& figures) {
+  constexpr int64_t kPage = 1000;
+  sql.ExecuteScript("CREATE INDEX game_logs_counted ON game_logs (account_id, game_type, id)");
+  std::string account, game;
+  int64_t id = 0;
+  for (;;) {
+    SqlResult page = sql.Execute(
+        "SELECT id, account_id, game_type, played_at, body FROM game_logs"
+        " WHERE (account_id, game_type, id) > ($1, $2, $3) ORDER BY account_id, game_type, id"
+        " LIMIT $4",
+        {account, game, id, kPage});
+    if (page.rows.empty()) break;
+    if (!figures)
+      throw SqlError(SqlErrorKind::Other,
+                     "the stored game logs can be counted only with the games' rules");
+    std::vector<LogFigures> counted;
+    counted.reserve(page.rows.size());
+    std::vector<std::pair<int64_t, const LogFigures*>> run;  // the logs of one account and game
+    auto flush = [&] {
+      AddToTallies(sql, account, game, run);
+      run.clear();
+    };
+    for (const SqlRow& row : page.rows) {
+      if (row.Text(1) != account || row.Text(2) != game) {
+        flush();
+        account = row.Text(1);
+        game = row.Text(2);
+      }
+      id = row.Int(0);
+      if (auto log = figures(game, row.Int(3), row.Text(4))) {
+        counted.push_back(std::move(*log));
+        run.emplace_back(id, &counted.back());
+      }
+    }
+    flush();
+  }
+  sql.ExecuteScript("DROP INDEX game_logs_counted");
+}
 
 // Times are milliseconds since 1970 (UTC), as BIGINT.
 constexpr Migration kMigrations[] = {
@@ -198,6 +241,34 @@ UPDATE outbox SET expires_at = created_at + 3600000;
 CREATE INDEX outbox_expiry ON outbox (expires_at);
 CREATE INDEX outbox_token ON outbox (token_hash);
 )sql"},
+    {5, "tallies of the game logs for the statistics", R"sql(
+-- What each account's logs of a game add up to (server/storage/log_tally.h), over all time
+-- ('all', key 0), per day ('day', the day number) and per month ('month', year x 12 + month - 1)
+-- of the player's clock.
+CREATE TABLE game_log_tallies (
+  account_id TEXT NOT NULL REFERENCES accounts(id),
+  game_type TEXT NOT NULL,
+  period TEXT NOT NULL,
+  period_key BIGINT NOT NULL,
+  figures TEXT NOT NULL,
+  latest_ids TEXT,  -- 'all': the ids of the newest logs, oldest first ("12,15,40")
+  PRIMARY KEY (account_id, game_type, period, period_key)
+);
+)sql",
+     CountStoredLogs},
+    {6, "the players of each leaderboard per band of scores", R"sql(
+-- How many players of a board have their score in each band (server/storage/store_games.cpp):
+-- a place is counted from the bands above and the scores of its own band.
+CREATE TABLE leaderboard_bands (
+  title_id TEXT NOT NULL,
+  statistic TEXT NOT NULL,
+  period_key BIGINT NOT NULL,
+  band BIGINT NOT NULL,
+  players BIGINT NOT NULL,
+  PRIMARY KEY (title_id, statistic, period_key, band)
+);
+)sql",
+     [](SqlConnection& sql, const StoredLogFigures&) { CountLeaderboardBands(sql); }},
 };
 
 int64_t NowMs() {
@@ -226,7 +297,7 @@ std::string MigrationSql(const Migration& step, StorageEngine engine) {
   return sql;
 }
 
-int ApplyMigrations(Database& db) {
+int ApplyMigrations(Database& db, const StoredLogFigures& figures) {
   return db.Transact(TransactionKind::Migration, [&](SqlConnection& sql) {
     sql.ExecuteScript(
         "CREATE TABLE IF NOT EXISTS schema_migrations ("
@@ -241,6 +312,7 @@ int ApplyMigrations(Database& db) {
     for (const Migration& step : Migrations()) {
       if (step.version <= current) continue;
       sql.ExecuteScript(MigrationSql(step, db.Engine()));
+      if (step.fill) step.fill(sql, figures);
       sql.Execute("INSERT INTO schema_migrations (version, name, applied_at) VALUES ($1, $2, $3)",
                   {int64_t{step.version}, std::string(step.name), NowMs()});
       current = step.version;

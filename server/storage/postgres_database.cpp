@@ -3,7 +3,9 @@
 // share the database; schema changes take an advisory lock so that only one applies them.
 
 #include <libpq-fe.h>
+#include <poll.h>
 
+#include <cerrno>
 #include <unordered_map>
 
 #include "server/storage/engines.h"
@@ -20,7 +22,8 @@ SqlErrorKind KindOf(const PGresult* result, const PGconn* conn) {
   std::string_view code = state ? state : "";
   if (code == "23505") return SqlErrorKind::UniqueViolation;
   if (code == "40001" || code == "40P01") return SqlErrorKind::Conflict;
-  if (code.starts_with("08")) return SqlErrorKind::ConnectionLost;
+  // The link failed, or the server is shutting down (57P01-57P03: the session was ended).
+  if (code.starts_with("08") || code.starts_with("57P0")) return SqlErrorKind::ConnectionLost;
   return SqlErrorKind::Other;
 }
 
@@ -52,6 +55,9 @@ class PostgresConnection final : public SqlConnection {
       throw SqlError(SqlErrorKind::ConnectionLost, "postgresql: " + message);
     }
     PQsetNoticeProcessor(conn_, IgnoreNotice, nullptr);
+    // Every statement is a prepared one of a few rows through an index: planned once, not at
+    // each run with its values (which cost more than running it).
+    PgResult plans(PQexec(conn_, "SET plan_cache_mode = force_generic_plan"));
   }
 
   ~PostgresConnection() override {
@@ -84,7 +90,9 @@ class PostgresConnection final : public SqlConnection {
   }
 
   void Begin(TransactionKind kind) override {
-    ExecuteScript("BEGIN");
+    // A read sees one snapshot throughout (the default gives each statement its own).
+    ExecuteScript(kind == TransactionKind::Read ? "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"
+                                                : "BEGIN");
     if (kind == TransactionKind::Migration)
       Execute("SELECT pg_advisory_xact_lock($1)", {kMigrationLockKey});
   }
@@ -93,6 +101,19 @@ class PostgresConnection final : public SqlConnection {
     if (PQtransactionStatus(conn_) != PQTRANS_IDLE) ExecuteScript("ROLLBACK");
   }
   bool Usable() const override { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
+
+  // An idle connection gets nothing from the server unless the link ends: a server that shuts
+  // down sends its farewell and closes the socket. Anything waiting to be read means the
+  // connection is not to be trusted with a request.
+  bool StillLinked() override {
+    if (!Usable()) return false;
+    pollfd idle{PQsocket(conn_), POLLIN, 0};
+    int ready;
+    do {
+      ready = poll(&idle, 1, 0);
+    } while (ready < 0 && errno == EINTR);
+    return ready == 0;
+  }
 
  private:
   const std::string& Prepare(std::string_view sql, int paramCount) {

@@ -8,9 +8,11 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include "server/storage/engines.h"
@@ -65,7 +67,7 @@ class SqliteConnection final : public SqlConnection {
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, static_cast<int>(options.busyTimeout.count()));
     try {
-      SqlResult mode = Execute("PRAGMA journal_mode=WAL", {});
+      SqlResult mode = SwitchToWal(options.busyTimeout);
       if (mode.rows.empty() || mode.rows[0].Text(0) != "wal")
         throw SqlError(SqlErrorKind::ConnectionLost, "sqlite: " + path + " cannot use a WAL journal");
       ExecuteScript("PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
@@ -82,8 +84,15 @@ class SqliteConnection final : public SqlConnection {
 
   SqlResult Execute(std::string_view sql, std::span<const SqlParam> params) override {
     sqlite3_stmt* stmt = Prepare(sql);
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
+    // The values are bound where they are (not copied): the statement is reset and unbound
+    // before they go.
+    struct Unbind {
+      sqlite3_stmt* stmt;
+      ~Unbind() {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+      }
+    } unbind{stmt};
     for (size_t i = 0; i < params.size(); ++i) {
       int index = static_cast<int>(i + 1);
       int rc = std::visit(
@@ -95,7 +104,7 @@ class SqliteConnection final : public SqlConnection {
               return sqlite3_bind_int64(stmt, index, v);
             else
               return sqlite3_bind_text(stmt, index, v.data(), static_cast<int>(v.size()),
-                                       SQLITE_TRANSIENT);
+                                       SQLITE_STATIC);
           },
           params[i]);
       if (rc != SQLITE_OK) Fail(rc, "bind");
@@ -105,10 +114,7 @@ class SqliteConnection final : public SqlConnection {
     for (;;) {
       int rc = sqlite3_step(stmt);
       if (rc == SQLITE_DONE) break;
-      if (rc != SQLITE_ROW) {
-        sqlite3_reset(stmt);
-        Fail(rc, std::string(sql));
-      }
+      if (rc != SQLITE_ROW) Fail(rc, std::string(sql));
       std::vector<std::optional<std::string>> cells;
       cells.reserve(columns);
       for (int c = 0; c < columns; ++c) {
@@ -122,7 +128,6 @@ class SqliteConnection final : public SqlConnection {
       result.rows.emplace_back(std::move(cells));
     }
     result.affected = sqlite3_changes64(db_);
-    sqlite3_reset(stmt);
     return result;
   }
 
@@ -158,6 +163,21 @@ class SqliteConnection final : public SqlConnection {
   bool Usable() const override { return usable_ && db_ != nullptr; }
 
  private:
+  // Another connection that switches a new file to WAL at the same moment makes the switch
+  // answer busy at once (the busy time-out does not wait for it): tried again until the
+  // time-out.
+  SqlResult SwitchToWal(std::chrono::milliseconds timeout) {
+    const auto giveUp = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+      try {
+        return Execute("PRAGMA journal_mode=WAL", {});
+      } catch (const SqlError& e) {
+        if (e.Kind() != SqlErrorKind::Conflict || std::chrono::steady_clock::now() > giveUp) throw;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+
   sqlite3_stmt* Prepare(std::string_view sql) {
     auto key = std::string(sql);
     auto it = statements_.find(key);
@@ -244,7 +264,7 @@ class SqliteDatabase final : public Database {
   void RunGroup(const std::vector<Member*>& group) {
     std::exception_ptr failed;
     try {
-      Lease lease = Acquire();
+      Lease lease = Acquire(ConnectionUse::Write);
       try {
         lease->Begin(TransactionKind::Write);
         for (Member* m : group) {

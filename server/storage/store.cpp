@@ -59,8 +59,7 @@ void Store::EnsureTitle(const std::string& titleId, int64_t now) {
 }
 
 bool Store::TitleExists(const std::string& titleId) {
-  auto lease = db_.Acquire();
-  return !lease->Execute("SELECT 1 FROM titles WHERE id = $1", {titleId}).rows.empty();
+  return !db_.Query("SELECT 1 FROM titles WHERE id = $1", {titleId}).rows.empty();
 }
 
 void Store::SetTitleData(const std::string& titleId, const std::string& key,
@@ -76,22 +75,22 @@ void Store::SetTitleData(const std::string& titleId, const std::string& key,
 
 std::vector<DataRecord> Store::GetTitleData(const std::string& titleId,
                                             const std::vector<std::string>& keys) {
-  std::vector<DataRecord> out;
-  auto lease = db_.Acquire();
-  for (const std::string& key : keys) {
-    SqlResult r = lease->Execute(
-        "SELECT value, updated_at FROM title_data WHERE title_id = $1 AND data_key = $2",
-        {titleId, key});
-    if (!r.rows.empty()) out.push_back({key, r.rows[0].Text(0), r.rows[0].Int(1)});
-  }
-  return out;
+  return db_.Read([&](SqlConnection& sql) {
+    std::vector<DataRecord> out;
+    for (const std::string& key : keys) {
+      SqlResult r = sql.Execute(
+          "SELECT value, updated_at FROM title_data WHERE title_id = $1 AND data_key = $2",
+          {titleId, key});
+      if (!r.rows.empty()) out.push_back({key, r.rows[0].Text(0), r.rows[0].Int(1)});
+    }
+    return out;
+  });
 }
 
 std::vector<DataRecord> Store::AllTitleData(const std::string& titleId) {
   std::vector<DataRecord> out;
-  auto lease = db_.Acquire();
-  SqlResult r = lease->Execute(
-      "SELECT data_key, value, updated_at FROM title_data WHERE title_id = $1", {titleId});
+  SqlResult r = db_.Query("SELECT data_key, value, updated_at FROM title_data WHERE title_id = $1",
+                          {titleId});
   for (const SqlRow& row : r.rows) out.push_back({row.Text(0), row.Text(1), row.Int(2)});
   // Sorted here: the engines' text collations differ.
   std::sort(out.begin(), out.end(), [](const DataRecord& a, const DataRecord& b) { return a.key < b.key; });
@@ -101,17 +100,15 @@ std::vector<DataRecord> Store::AllTitleData(const std::string& titleId) {
 // --- accounts
 
 std::optional<AccountRecord> Store::FindAccount(const std::string& accountId) {
-  auto lease = db_.Acquire();
-  return FirstAccount(lease->Execute(
+  return FirstAccount(db_.Query(
       std::string("SELECT ") + kAccountColumns + " FROM accounts a WHERE a.id = $1", {accountId}));
 }
 
 std::optional<AccountRecord> Store::FindAccountByEmail(const std::string& titleId,
                                                        const std::string& emailKey) {
-  auto lease = db_.Acquire();
-  return FirstAccount(lease->Execute(std::string("SELECT ") + kAccountColumns +
-                                         " FROM accounts a WHERE a.title_id = $1 AND a.email_key = $2",
-                                     {titleId, emailKey}));
+  return FirstAccount(db_.Query(std::string("SELECT ") + kAccountColumns +
+                                    " FROM accounts a WHERE a.title_id = $1 AND a.email_key = $2",
+                                {titleId, emailKey}));
 }
 
 namespace {
@@ -166,16 +163,17 @@ std::optional<Store::LinkLogin> Store::LoginWithLink(const std::string& titleId,
 }
 
 std::vector<LinkRecord> Store::FirstLinks(const std::string& accountId) {
-  auto lease = db_.Acquire();
-  std::vector<LinkRecord> out;
-  for (LinkKind kind : {LinkKind::CustomId, LinkKind::AndroidDevice, LinkKind::IosDevice}) {
-    SqlResult r = lease->Execute(
-        "SELECT link_id FROM account_links WHERE account_id = $1 AND kind = $2"
-        " ORDER BY created_at, link_id LIMIT 1",
-        {accountId, std::string(LinkKindName(kind))});
-    if (!r.rows.empty()) out.push_back({kind, r.rows[0].Text(0)});
-  }
-  return out;
+  return db_.Read([&](SqlConnection& sql) {
+    std::vector<LinkRecord> out;
+    for (LinkKind kind : {LinkKind::CustomId, LinkKind::AndroidDevice, LinkKind::IosDevice}) {
+      SqlResult r = sql.Execute(
+          "SELECT link_id FROM account_links WHERE account_id = $1 AND kind = $2"
+          " ORDER BY created_at, link_id LIMIT 1",
+          {accountId, std::string(LinkKindName(kind))});
+      if (!r.rows.empty()) out.push_back({kind, r.rows[0].Text(0)});
+    }
+    return out;
+  });
 }
 
 Store::CredentialsResult Store::AddCredentials(const std::string& accountId,
@@ -248,8 +246,7 @@ void Store::AddSession(const std::string& accountId, const std::string& titleId,
 }
 
 std::optional<SessionRecord> Store::FindSession(const std::string& ticketHash, int64_t now) {
-  auto lease = db_.Acquire();
-  SqlResult r = lease->Execute(
+  SqlResult r = db_.Query(
       "SELECT s.account_id, s.title_id, s.expires_at, a.clock_offset_ms FROM sessions s"
       " JOIN accounts a ON a.id = s.account_id WHERE s.ticket_hash = $1 AND s.expires_at > $2",
       {ticketHash, now});
@@ -286,15 +283,16 @@ void Store::SetPlayerData(const std::string& accountId,
 
 std::vector<DataRecord> Store::GetPlayerData(const std::string& accountId,
                                              const std::vector<std::string>& keys) {
-  std::vector<DataRecord> out;
-  auto lease = db_.Acquire();
-  for (const std::string& key : keys) {
-    SqlResult r = lease->Execute(
-        "SELECT value, updated_at FROM player_data WHERE account_id = $1 AND data_key = $2",
-        {accountId, key});
-    if (!r.rows.empty()) out.push_back({key, r.rows[0].Text(0), r.rows[0].Int(1)});
-  }
-  return out;
+  return db_.Read([&](SqlConnection& sql) {
+    std::vector<DataRecord> out;
+    for (const std::string& key : keys) {
+      SqlResult r = sql.Execute(
+          "SELECT value, updated_at FROM player_data WHERE account_id = $1 AND data_key = $2",
+          {accountId, key});
+      if (!r.rows.empty()) out.push_back({key, r.rows[0].Text(0), r.rows[0].Int(1)});
+    }
+    return out;
+  });
 }
 
 int64_t Store::AddPlayerEvent(const std::string& accountId, const std::string& name,
@@ -309,8 +307,7 @@ int64_t Store::AddPlayerEvent(const std::string& accountId, const std::string& n
 }
 
 int64_t Store::CountPlayerEvents(const std::string& accountId) {
-  auto lease = db_.Acquire();
-  return lease->Execute("SELECT COUNT(*) FROM player_events WHERE account_id = $1", {accountId})
+  return db_.Query("SELECT COUNT(*) FROM player_events WHERE account_id = $1", {accountId})
       .rows.at(0)
       .Int(0);
 }
@@ -333,10 +330,8 @@ int64_t Store::Hit(const std::string& scope, int64_t now, int64_t windowMs) {
 }
 
 int64_t Store::Hits(const std::string& scope, int64_t now, int64_t windowMs) {
-  auto lease = db_.Acquire();
-  SqlResult r = lease->Execute(
-      "SELECT hits FROM rate_limits WHERE scope = $1 AND window_start > $2",
-      {scope, now - windowMs});
+  SqlResult r = db_.Query("SELECT hits FROM rate_limits WHERE scope = $1 AND window_start > $2",
+                          {scope, now - windowMs});
   return r.rows.empty() ? 0 : r.rows[0].Int(0);
 }
 
@@ -391,8 +386,7 @@ bool Store::MarkMailSent(int64_t mailId, int64_t now) {
 }
 
 std::vector<OutboxRecord> Store::Outbox(const std::string& titleId, int limit) {
-  auto lease = db_.Acquire();
-  SqlResult r = lease->Execute(
+  SqlResult r = db_.Query(
       "SELECT id, title_id, account_id, recipient, template_id, payload, created_at FROM outbox"
       " WHERE title_id = $1 ORDER BY id DESC LIMIT $2",
       {titleId, int64_t{limit}});

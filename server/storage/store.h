@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "server/storage/database.h"
+#include "server/storage/log_tally.h"
 
 namespace server {
 
@@ -94,6 +95,8 @@ struct GameLogEntry {
   // The leaderboards it counts on: statistic name and period key.
   std::vector<std::pair<std::string, int64_t>> boards;
   int64_t playMs = 0;  // the least time its game took, charged to the account's play budget
+  // What it adds to the account's tallies of its game.
+  LogFigures figures;
 };
 
 // A log the service refused, kept with the reason: its beginning, its length and its hash, so
@@ -120,6 +123,18 @@ enum class LogOutcome { Added, AlreadyRecorded, OverBudget };
 struct StoredGameLog {
   int64_t playedAt = 0;
   std::string body;
+};
+
+// The newest logs of a game an account's statistics are read with.
+inline constexpr size_t kLatestGameLogs = 15;
+
+// What an account's statistics of a game are worked out from (see log_tally.h).
+struct StoredStats {
+  LogTally allTime;
+  // The tallies of the days (months) asked for that hold logs, by day (month) number.
+  std::vector<std::pair<int64_t, LogTally>> days;
+  std::vector<std::pair<int64_t, LogTally>> months;
+  std::vector<StoredGameLog> latest;  // the newest logs, oldest first
 };
 
 struct LeaderboardEntry {
@@ -228,17 +243,21 @@ class Store {
   // Moves the account's clock ahead by `ms`; the new offset, or absent for an unknown account.
   std::optional<int64_t> AdvanceClock(const std::string& accountId, int64_t ms);
   // In one transaction: stores the entries whose key the account has not used before (played at
-  // `playedAt`, in their order) while the account's play budget lasts, raises the account's
-  // scores on their boards to the best of those stored (an equal score keeps its earlier time),
-  // and keeps the rejected logs. A new entry that does not fit in the budget is OverBudget, and
-  // so is every new entry after it (they are stored in the order played). The keys among
-  // `entries` must differ.
+  // `playedAt`, in their order) while the account's play budget lasts, adds their figures to
+  // the account's tallies, raises the account's scores on their boards to the best of those
+  // stored (an equal score keeps its earlier time), and keeps the rejected logs. A new entry
+  // that does not fit in the budget is OverBudget, and so is every new entry after it (they are
+  // stored in the order played). The keys among `entries` must differ. Batches of one account
+  // are stored one after the other.
   std::vector<LogOutcome> AddGameLogs(const std::string& accountId, const std::string& titleId,
                                       const std::vector<GameLogEntry>& entries, int64_t playedAt,
                                       const std::vector<RejectedGameLog>& rejected, int64_t now,
                                       const PlayBudget& budget = {});
-  // The account's logs of the game, oldest first.
-  std::vector<StoredGameLog> GameLogsOf(const std::string& accountId, const std::string& gameType);
+  // From one state of the database: the account's tallies of the game over all time, of the
+  // days `firstDay`..`lastDay` and of the months `firstMonth`..`lastMonth`, and its newest
+  // kLatestGameLogs logs of the game.
+  StoredStats GameStatsOf(const std::string& accountId, const std::string& gameType,
+                          int64_t firstDay, int64_t lastDay, int64_t firstMonth, int64_t lastMonth);
   // The board's best entries: by score, then who reached it first.
   std::vector<LeaderboardEntry> TopScores(const std::string& titleId, const std::string& statistic,
                                           int64_t periodKey, int limit);
@@ -294,5 +313,15 @@ class Store {
  private:
   Database& db_;
 };
+
+// Counts the players of every leaderboard per band of scores (see store_games.cpp), for the
+// boards stored before the bands were kept; the bands must be empty.
+void CountLeaderboardBands(SqlConnection& sql);
+
+// Adds the figures of an account's logs of one game (id and figures) to its tallies, one log
+// after the other in the order given (the order they were stored), within the caller's
+// transaction.
+void AddToTallies(SqlConnection& sql, const std::string& accountId, const std::string& gameType,
+                  const std::vector<std::pair<int64_t, const LogFigures*>>& logs);
 
 }  // namespace server

@@ -1,6 +1,8 @@
 // Game logs, leaderboard scores and the player's clock (see store.h).
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
 #include <map>
 #include <set>
 
@@ -43,11 +45,167 @@ int64_t RefillMs(int64_t playMs, int64_t limitMs) {
   return ms > INT64_MAX / 4 ? INT64_MAX / 4 : static_cast<int64_t>(ms);
 }
 
+// The tallies' periods ("period" column): all time (key 0), a day, a month.
+enum class Period { AllTime, Day, Month };
+constexpr const char* kPeriodNames[] = {"all", "day", "month"};
+using TallyKey = std::pair<Period, int64_t>;
+
+// An account's tallies of a game, and the ids of its newest logs (oldest first; kept on the
+// all-time row).
+struct GameTallies {
+  std::map<TallyKey, LogTally> figures;
+  std::vector<int64_t> latest;
+};
+
+// "12,15,40" and back.
+std::string IdsText(const std::vector<int64_t>& ids) {
+  std::string text;
+  for (int64_t id : ids) text += (text.empty() ? "" : ",") + std::to_string(id);
+  return text;
+}
+
+std::vector<int64_t> ReadIds(std::string_view text) {
+  std::vector<int64_t> ids;
+  while (!text.empty()) {
+    int64_t id = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
+    if (ec != std::errc()) break;
+    ids.push_back(id);
+    text.remove_prefix(static_cast<size_t>(end - text.data()));
+    if (!text.empty()) text.remove_prefix(1);  // the comma
+  }
+  return ids;
+}
+
+// The account's tallies of the game that lie in the ranges.
+GameTallies ReadTallies(SqlConnection& sql, const std::string& accountId,
+                        const std::string& gameType, int64_t firstDay, int64_t lastDay,
+                        int64_t firstMonth, int64_t lastMonth) {
+  // Three ranges of the key, each read alone (as one condition with OR, the engines read every
+  // tally of the account's game).
+  const std::string tallies =
+      "SELECT period, period_key, figures, latest_ids FROM game_log_tallies"
+      " WHERE account_id = $1 AND game_type = $2 AND ";
+  SqlResult r = sql.Execute(tallies + "period = 'all' UNION ALL " + tallies +
+                                "period = 'day' AND period_key BETWEEN $3 AND $4 UNION ALL " +
+                                tallies + "period = 'month' AND period_key BETWEEN $5 AND $6",
+                            {accountId, gameType, firstDay, lastDay, firstMonth, lastMonth});
+  GameTallies out;
+  for (const SqlRow& row : r.rows) {
+    std::optional<LogTally> tally = LogTally::FromText(row.Text(2));
+    if (!tally)
+      throw SqlError(SqlErrorKind::Other, "a stored tally of " + gameType + " does not read");
+    const Period period = row.Text(0) == "all"   ? Period::AllTime
+                          : row.Text(0) == "day" ? Period::Day
+                                                 : Period::Month;
+    if (period == Period::AllTime) out.latest = ReadIds(row.Text(3));
+    out.figures.emplace(TallyKey{period, row.Int(1)}, std::move(*tally));
+  }
+  return out;
+}
+
+// A board's players are also counted per band of scores, so that a place is the players of the
+// bands above plus those of its own band placed before it: a read counts within one band, not
+// the board. Below 128 a band is one score; above, the scores that share their top seven bits
+// (a band spans under 1/64 of its scores), so boards of any scale have few bands.
+int64_t BandOf(int64_t score) {
+  if (score < 128) return score;
+  const int shift = std::bit_width(static_cast<uint64_t>(score)) - 7;
+  return (int64_t{shift} << 7) + (score >> shift);
+}
+
+// The highest score of a band.
+int64_t TopOfBand(int64_t band) {
+  if (band < 128) return band;
+  const int64_t shift = band >> 7;
+  return (((band & 127) + 1) << shift) - 1;
+}
+
+// Adds `delta` players to each band, in the order of the bands (writers that meet on two bands
+// take them in the same order).
+void CountInBands(
+    SqlConnection& sql, const std::string& titleId,
+    const std::map<std::pair<std::pair<std::string, int64_t>, int64_t>, int64_t>& deltas) {
+  for (const auto& [band, delta] : deltas)
+    if (delta != 0)
+      sql.Execute(
+          "INSERT INTO leaderboard_bands (title_id, statistic, period_key, band, players)"
+          " VALUES ($1, $2, $3, $4, $5) ON CONFLICT (title_id, statistic, period_key, band)"
+          " DO UPDATE SET players = leaderboard_bands.players + excluded.players",
+          {titleId, band.first.first, band.first.second, band.second, delta});
+}
+
 }  // namespace
 
+void CountLeaderboardBands(SqlConnection& sql) {
+  SqlResult titles = sql.Execute("SELECT DISTINCT title_id FROM leaderboard_scores");
+  for (const SqlRow& title : titles.rows) {
+    std::map<std::pair<std::pair<std::string, int64_t>, int64_t>, int64_t> bands;
+    for (const SqlRow& row :
+         sql.Execute("SELECT statistic, period_key, score, COUNT(*) FROM leaderboard_scores"
+                     " WHERE title_id = $1 GROUP BY statistic, period_key, score",
+                     {title.Text(0)})
+             .rows)
+      bands[{{row.Text(0), row.Int(1)}, BandOf(row.Int(2))}] += row.Int(3);
+    CountInBands(sql, title.Text(0), bands);
+  }
+}
+
+void AddToTallies(SqlConnection& sql, const std::string& accountId, const std::string& gameType,
+                  const std::vector<std::pair<int64_t, const LogFigures*>>& logs) {
+  if (logs.empty()) return;
+  int64_t firstDay = logs[0].second->day, lastDay = firstDay;
+  int64_t firstMonth = logs[0].second->month, lastMonth = firstMonth;
+  for (const auto& [id, log] : logs) {
+    firstDay = std::min(firstDay, log->day), lastDay = std::max(lastDay, log->day);
+    firstMonth = std::min(firstMonth, log->month), lastMonth = std::max(lastMonth, log->month);
+  }
+  GameTallies tallies =
+      ReadTallies(sql, accountId, gameType, firstDay, lastDay, firstMonth, lastMonth);
+  std::set<TallyKey> changed;
+  // The tally of a key, found again only when the key changes (the logs of a batch share
+  // their day and month).
+  auto tallyOf = [&](TallyKey key, std::pair<TallyKey, LogTally*>& last) -> LogTally& {
+    if (!last.second || last.first != key) {
+      last = {key, &tallies.figures[key]};
+      changed.insert(key);
+    }
+    return *last.second;
+  };
+  std::pair<TallyKey, LogTally*> all{}, day{}, month{};
+  for (const auto& [id, log] : logs) {
+    tallyOf({Period::AllTime, 0}, all).Add(log->tally);
+    tallyOf({Period::Day, log->day}, day).Add(log->tally);
+    tallyOf({Period::Month, log->month}, month).Add(log->tally);
+    tallies.latest.push_back(id);
+  }
+  if (tallies.latest.size() > kLatestGameLogs)
+    tallies.latest.erase(tallies.latest.begin(), tallies.latest.end() - kLatestGameLogs);
+  const std::string latest = IdsText(tallies.latest);
+  // One statement: account and game are $1 and $2, then four values per tally.
+  std::string statement =
+      "INSERT INTO game_log_tallies"
+      " (account_id, game_type, period, period_key, figures, latest_ids) VALUES ";
+  std::vector<SqlParam> params = {accountId, gameType};
+  params.reserve(2 + 4 * changed.size());
+  for (const TallyKey& key : changed) {
+    const size_t n = params.size();
+    statement += n > 2 ? ", ($1, $2" : "($1, $2";
+    for (size_t i = 1; i <= 4; ++i) statement += ", $" + std::to_string(n + i);
+    statement += ")";
+    params.insert(params.end(),
+                  {std::string(kPeriodNames[static_cast<size_t>(key.first)]), key.second,
+                   tallies.figures[key].ToText(),
+                   key.first == Period::AllTime ? SqlParam(latest) : SqlParam(nullptr)});
+  }
+  statement +=
+      " ON CONFLICT (account_id, game_type, period, period_key) DO UPDATE"
+      " SET figures = excluded.figures, latest_ids = excluded.latest_ids";
+  sql.Execute(statement, params);
+}
+
 int64_t Store::ClockOffset(const std::string& accountId) {
-  auto lease = db_.Acquire();
-  SqlResult r = lease->Execute("SELECT clock_offset_ms FROM accounts WHERE id = $1", {accountId});
+  SqlResult r = db_.Query("SELECT clock_offset_ms FROM accounts WHERE id = $1", {accountId});
   return r.rows.empty() ? 0 : r.rows[0].Int(0);
 }
 
@@ -70,6 +228,12 @@ std::vector<LogOutcome> Store::AddGameLogs(const std::string& accountId, const s
     std::vector<LogOutcome> outcome(entries.size(), LogOutcome::AlreadyRecorded);
     constexpr size_t kColumns = 6;
     std::vector<bool> added(entries.size(), false);
+    std::vector<int64_t> ids(entries.size(), 0);
+    // Another batch of the account waits until this one commits: its tallies are read and
+    // written whole, and its logs get their ids (their order) after these. SQLite runs one
+    // writer at a time; PostgreSQL takes the account's row lock.
+    if (!entries.empty() && db_.Engine() == StorageEngine::Postgres)
+      sql.Execute("SELECT 1 FROM accounts WHERE id = $1 FOR NO KEY UPDATE", {accountId});
     // Stores the entries `which`, in their order; those new to the account become Added.
     auto insert = [&](const std::vector<size_t>& which) {
       if (which.empty()) return;
@@ -83,13 +247,14 @@ std::vector<LogOutcome> Store::AddGameLogs(const std::string& accountId, const s
       SqlResult inserted = sql.Execute(
           "INSERT INTO game_logs (account_id, log_key, game_type, played_at, total_score, body)"
           " VALUES " + MultiRowValues(which.size(), kColumns) +
-              " ON CONFLICT (account_id, log_key) DO NOTHING RETURNING log_key",
+              " ON CONFLICT (account_id, log_key) DO NOTHING RETURNING log_key, id",
           params);
       std::map<std::string, size_t> byKey;
       for (size_t i : which) byKey.emplace(entries[i].key, i);
       for (const SqlRow& row : inserted.rows)
         if (auto it = byKey.find(row.Text(0)); it != byKey.end()) {
           added[it->second] = true;
+          ids[it->second] = row.Int(1);
           outcome[it->second] = LogOutcome::Added;
         }
     };
@@ -161,6 +326,10 @@ std::vector<LogOutcome> Store::AddGameLogs(const std::string& accountId, const s
     } else {
       insert(all);
     }
+    std::map<std::string, std::vector<std::pair<int64_t, const LogFigures*>>> byGame;
+    for (size_t i = 0; i < entries.size(); ++i)
+      if (added[i]) byGame[entries[i].gameType].emplace_back(ids[i], &entries[i].figures);
+    for (const auto& [gameType, logs] : byGame) AddToTallies(sql, accountId, gameType, logs);
     // One write per board: the best new score on it.
     std::map<std::pair<std::string, int64_t>, int64_t> best;
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -170,15 +339,38 @@ std::vector<LogOutcome> Store::AddGameLogs(const std::string& accountId, const s
         if (!first) it->second = std::max(it->second, entries[i].totalScore);
       }
     }
-    for (const auto& [board, score] : best)
+    // The account's present scores on those boards, in one statement (its rows change only
+    // under its lock, above).
+    std::map<std::pair<std::string, int64_t>, int64_t> present;
+    if (!best.empty()) {
+      std::string statement;
+      std::vector<SqlParam> params = {titleId, accountId};
+      for (const auto& [board, score] : best) {
+        const size_t n = params.size();
+        statement += std::string(statement.empty() ? "" : " UNION ALL ") +
+                     "SELECT statistic, period_key, score FROM leaderboard_scores"
+                     " WHERE title_id = $1 AND account_id = $2 AND statistic = $" +
+                     std::to_string(n + 1) + " AND period_key = $" + std::to_string(n + 2);
+        params.insert(params.end(), {board.first, board.second});
+      }
+      for (const SqlRow& row : sql.Execute(statement, params).rows)
+        present[{row.Text(0), row.Int(1)}] = row.Int(2);
+    }
+    std::map<std::pair<std::pair<std::string, int64_t>, int64_t>, int64_t> bands;
+    for (const auto& [board, score] : best) {
+      auto old = present.find(board);
+      if (old != present.end() && old->second >= score) continue;
       sql.Execute(
           "INSERT INTO leaderboard_scores"
           " (title_id, statistic, period_key, account_id, score, reached_at)"
           " VALUES ($1, $2, $3, $4, $5, $6)"
           " ON CONFLICT (title_id, statistic, period_key, account_id) DO UPDATE"
-          " SET score = excluded.score, reached_at = excluded.reached_at"
-          " WHERE excluded.score > leaderboard_scores.score",
+          " SET score = excluded.score, reached_at = excluded.reached_at",
           {titleId, board.first, board.second, accountId, score, now});
+      if (old != present.end()) --bands[{board, BandOf(old->second)}];
+      ++bands[{board, BandOf(score)}];
+    }
+    CountInBands(sql, titleId, bands);
     for (const RejectedGameLog& r : rejected)
       sql.Execute(
           "INSERT INTO rejected_game_logs"
@@ -194,23 +386,42 @@ std::vector<LogOutcome> Store::AddGameLogs(const std::string& accountId, const s
   });
 }
 
-std::vector<StoredGameLog> Store::GameLogsOf(const std::string& accountId,
-                                             const std::string& gameType) {
-  auto lease = db_.Acquire();
-  SqlResult r = lease->Execute(
-      "SELECT played_at, body FROM game_logs WHERE account_id = $1 AND game_type = $2 ORDER BY id",
-      {accountId, gameType});
-  std::vector<StoredGameLog> out;
-  out.reserve(r.rows.size());
-  for (const SqlRow& row : r.rows) out.push_back({row.Int(0), row.Text(1)});
-  return out;
+StoredStats Store::GameStatsOf(const std::string& accountId, const std::string& gameType,
+                               int64_t firstDay, int64_t lastDay, int64_t firstMonth,
+                               int64_t lastMonth) {
+  return db_.Transact(TransactionKind::Read, [&](SqlConnection& sql) {
+    StoredStats out;
+    GameTallies tallies =
+        ReadTallies(sql, accountId, gameType, firstDay, lastDay, firstMonth, lastMonth);
+    for (auto& [key, tally] : tallies.figures) {
+      if (key.first == Period::AllTime)
+        out.allTime = std::move(tally);
+      else
+        (key.first == Period::Day ? out.days : out.months)
+            .emplace_back(key.second, std::move(tally));
+    }
+    if (tallies.latest.empty()) return out;
+    // The ids, then -1 (no log) for the places of logs the account does not have yet. By the
+    // ids alone: given the account too, SQLite reads all of the account's logs.
+    std::vector<SqlParam> params;
+    std::string statement =
+        "SELECT played_at, body, account_id, game_type FROM game_logs WHERE id IN (";
+    for (size_t i = 0; i < kLatestGameLogs; ++i) {
+      statement += (i ? ", $" : "$") + std::to_string(i + 1);
+      params.push_back(i < tallies.latest.size() ? tallies.latest[i] : int64_t{-1});
+    }
+    statement += ") ORDER BY id";
+    for (const SqlRow& row : sql.Execute(statement, params).rows)
+      if (row.Text(2) == accountId && row.Text(3) == gameType)
+        out.latest.push_back({row.Int(0), row.Text(1)});
+    return out;
+  });
 }
 
 std::vector<LeaderboardEntry> Store::TopScores(const std::string& titleId,
                                                const std::string& statistic, int64_t periodKey,
                                                int limit) {
-  auto lease = db_.Acquire();
-  std::vector<LeaderboardEntry> out = ReadEntries(lease->Execute(
+  std::vector<LeaderboardEntry> out = ReadEntries(db_.Query(
       std::string("SELECT s.account_id, a.display_name, s.score FROM leaderboard_scores s"
                   " JOIN accounts a ON a.id = s.account_id WHERE ") +
           kBoard + " ORDER BY s.score DESC, s.reached_at, s.account_id LIMIT $4",
@@ -238,11 +449,11 @@ std::vector<LeaderboardEntry> Store::ScoresAround(const std::string& titleId,
     LeaderboardEntry self{accountId, std::nullopt, 0, 0};
     if (!own.rows.empty()) self.displayName = own.rows[0].OptionalText(0);
     std::vector<LeaderboardEntry> above, below;
+    const std::string bandsOfBoard =
+        "SELECT COALESCE(SUM(b.players), 0) FROM leaderboard_bands b"
+        " WHERE b.title_id = $1 AND b.statistic = $2 AND b.period_key = $3";
     if (own.rows.empty() || own.rows[0].IsNull(1)) {
-      SqlResult count = sql.Execute(
-          std::string("SELECT COUNT(*) FROM leaderboard_scores s WHERE ") + kBoard,
-          {titleId, statistic, periodKey});
-      self.position = count.rows.at(0).Int(0);
+      self.position = sql.Execute(bandsOfBoard, {titleId, statistic, periodKey}).rows.at(0).Int(0);
       above = ReadEntries(sql.Execute(
           columns + kBoard + " ORDER BY s.score, s.reached_at DESC, s.account_id DESC LIMIT $4",
           {titleId, statistic, periodKey, others}));
@@ -257,18 +468,26 @@ std::vector<LeaderboardEntry> Store::ScoresAround(const std::string& titleId,
           " AND s.score = $4 AND (s.reached_at < $5 OR (s.reached_at = $5 AND s.account_id < $6))";
       const std::string tiedAfter =
           " AND s.score = $4 AND (s.reached_at > $5 OR (s.reached_at = $5 AND s.account_id > $6))";
+      // The place: the players of the bands above, those of the own band with a higher score,
+      // and the tied ones placed before. Then how many tied ones are placed after.
+      const int64_t band = BandOf(score);
+      const std::string count =
+          std::string("(SELECT COUNT(*) FROM leaderboard_scores s WHERE ") + kBoard;
       SqlResult rank = sql.Execute(
-          std::string("SELECT (SELECT COUNT(*) FROM leaderboard_scores s WHERE ") + kBoard + higher +
-              ") + (SELECT COUNT(*) FROM leaderboard_scores s WHERE " + kBoard + tiedBefore + ")",
-          {titleId, statistic, periodKey, score, reachedAt, accountId});
-      self.position = rank.rows.at(0).Int(0);
-      // The nearest first: the tied entries, then the range beyond them.
-      auto nearest = [&](const std::string& tied, const char* tiedOrder, const std::string& range,
-                         const char* rangeOrder) {
-        std::vector<LeaderboardEntry> out = ReadEntries(sql.Execute(
-            columns + kBoard + tied + " ORDER BY " + tiedOrder + " LIMIT $7",
-            {titleId, statistic, periodKey, score, reachedAt, accountId, others}));
-        const int64_t more = others - static_cast<int64_t>(out.size());
+          "SELECT (" + bandsOfBoard + " AND b.band > $7) + " + count + higher +
+              " AND s.score <= $8), " + count + tiedBefore + "), " + count + tiedAfter + ")",
+          {titleId, statistic, periodKey, score, reachedAt, accountId, band, TopOfBand(band)});
+      const int64_t tiedAbove = rank.rows.at(0).Int(1), tiedBelow = rank.rows.at(0).Int(2);
+      self.position = rank.rows.at(0).Int(0) + tiedAbove;
+      // The nearest first: the tied entries (when there are any), then the range beyond them.
+      auto nearest = [&](int64_t ties, const std::string& tied, const char* tiedOrder,
+                         const std::string& range, const char* rangeOrder, int64_t limit) {
+        std::vector<LeaderboardEntry> out;
+        if (ties > 0)
+          out = ReadEntries(
+              sql.Execute(columns + kBoard + tied + " ORDER BY " + tiedOrder + " LIMIT $7",
+                          {titleId, statistic, periodKey, score, reachedAt, accountId, limit}));
+        const int64_t more = limit - static_cast<int64_t>(out.size());
         if (more > 0) {
           std::vector<LeaderboardEntry> beyond = ReadEntries(sql.Execute(
               columns + kBoard + range + " ORDER BY " + rangeOrder + " LIMIT $5",
@@ -277,10 +496,26 @@ std::vector<LeaderboardEntry> Store::ScoresAround(const std::string& titleId,
         }
         return out;
       };
-      above = nearest(tiedBefore, "s.reached_at DESC, s.account_id DESC", higher,
-                      "s.score, s.reached_at DESC, s.account_id DESC");
-      below = nearest(tiedAfter, "s.reached_at, s.account_id", lower,
-                      "s.score DESC, s.reached_at, s.account_id");
+      auto readAbove = [&](int64_t limit) {
+        return nearest(tiedAbove, tiedBefore, "s.reached_at DESC, s.account_id DESC", higher,
+                       "s.score, s.reached_at DESC, s.account_id DESC", limit);
+      };
+      auto readBelow = [&](int64_t limit) {
+        return nearest(tiedBelow, tiedAfter, "s.reached_at, s.account_id", lower,
+                       "s.score DESC, s.reached_at, s.account_id", limit);
+      };
+      // Half on each side; more of one side only where the other ends first (near the top or
+      // the bottom of the board).
+      const int64_t half = (others + 1) / 2;
+      above = readAbove(half);
+      below = readBelow(half);
+      const auto got = [](const std::vector<LeaderboardEntry>& side) {
+        return static_cast<int64_t>(side.size());
+      };
+      if (got(above) < half && got(below) == half)
+        below = readBelow(others - got(above));
+      else if (got(below) < half && got(above) == half)
+        above = readAbove(others - got(below));
     }
     // The account in the middle where both sides have enough; the other side fills the rest.
     int64_t wantAbove = std::min<int64_t>(static_cast<int64_t>(above.size()), others / 2);

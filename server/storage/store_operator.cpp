@@ -61,15 +61,14 @@ Store::OperatorJoinResult Store::AddOperatorUser(const OperatorUserRecord& user,
 }
 
 std::optional<OperatorUserRecord> Store::FindOperatorUser(const std::string& userId) {
-  auto lease = db_.Acquire();
-  return FirstUser(lease->Execute(std::string("SELECT ") + kUserColumns + " FROM operator_users WHERE id = $1",
-                                  {userId}));
+  return FirstUser(db_.Query(
+      std::string("SELECT ") + kUserColumns + " FROM operator_users WHERE id = $1", {userId}));
 }
 
 std::optional<OperatorUserRecord> Store::FindOperatorUserByName(const std::string& usernameKey) {
-  auto lease = db_.Acquire();
-  return FirstUser(lease->Execute(
-      std::string("SELECT ") + kUserColumns + " FROM operator_users WHERE username_key = $1", {usernameKey}));
+  return FirstUser(db_.Query(
+      std::string("SELECT ") + kUserColumns + " FROM operator_users WHERE username_key = $1",
+      {usernameKey}));
 }
 
 void Store::AddOperatorSession(const OperatorSessionRecord& session) {
@@ -82,8 +81,7 @@ void Store::AddOperatorSession(const OperatorSessionRecord& session) {
 }
 
 std::optional<OperatorSessionRecord> Store::FindOperatorSession(const std::string& tokenHash, int64_t now) {
-  auto lease = db_.Acquire();
-  SqlResult r = lease->Execute(
+  SqlResult r = db_.Query(
       "SELECT token_hash, signature_hash, user_id, created_at, expires_at FROM operator_sessions"
       " WHERE token_hash = $1 AND ended_at IS NULL AND expires_at > $2",
       {tokenHash, now});
@@ -139,9 +137,8 @@ Store::OperatorLinkResult Store::LinkOperatorUser(const std::string& accountId, 
 }
 
 std::optional<std::string> Store::OperatorUserOf(const std::string& accountId) {
-  auto lease = db_.Acquire();
-  SqlResult r = lease->Execute("SELECT link_id FROM account_links WHERE account_id = $1 AND kind = $2",
-                               {accountId, kOperatorKind});
+  SqlResult r = db_.Query("SELECT link_id FROM account_links WHERE account_id = $1 AND kind = $2",
+                          {accountId, kOperatorKind});
   if (r.rows.empty()) return std::nullopt;
   return r.rows[0].Text(0);
 }
@@ -181,8 +178,8 @@ Store::ClaimResult Store::ClaimPrize(const PrizeClaim& claim, size_t slots, int6
 
 std::vector<std::string> Store::ClaimedPrizes(const std::string& accountId, size_t slots) {
   std::vector<std::string> out(slots);
-  auto lease = db_.Acquire();
-  SqlResult r = lease->Execute("SELECT prize_index, prize_id FROM prize_claims WHERE account_id = $1", {accountId});
+  SqlResult r = db_.Query("SELECT prize_index, prize_id FROM prize_claims WHERE account_id = $1",
+                          {accountId});
   for (const SqlRow& row : r.rows) {
     int64_t index = row.Int(0);
     if (index >= 0 && static_cast<size_t>(index) < slots) out[static_cast<size_t>(index)] = row.Text(1);

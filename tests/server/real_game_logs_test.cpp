@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/core/world.h"
 #include "engine/scene/resources.h"
@@ -19,8 +23,14 @@
 #include "games/holdem/vuzoviziver/stats_data.h"
 #include "games/vizorevov/gp_tunables.h"
 #include "games/vizorevov/seeded_session.h"
+#include "server/embedded_server.h"
 #include "server/game_logs.h"
 #include "server/game_tuning.h"
+#include "server/request_reader.h"
+#include "server/storage/migrations.h"
+#include "stats_oracle.h"
+#include "support/api_client.h"
+#include "support/test_database.h"
 #include "ui/minigames/mini_game_catalogue.h"
 #include "ui/minigames/mini_games.h"
 
@@ -29,6 +39,7 @@ using server::games::CheckGameLog;
 using server::games::GameRules;
 using server::games::Json;
 using server::games::PlayedLog;
+using stats_oracle::RecordOf;
 
 namespace {
 
@@ -48,16 +59,61 @@ void ExpectOnlyKnownMembers(const GameRules& game, const std::string& text) {
 }
 
 // The app's registry with the shipped entries, so that the logs name their leaderboards.
-struct RealLogs : ::testing::Test {
+struct ShippedRegistry {
   engine::World world;
   ZJDebug::Capture quiet;
-  RealLogs() {
+  ShippedRegistry() {
     engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
     auto* registry = world.CreateObject("MiniGames")->AddComponent<MiniGames>();
     registry->_miniGameDataList = ShippedMiniGameData();
     registry->NQInitialize();
   }
 };
+
+struct RealLogs : ::testing::Test, ShippedRegistry {};
+
+// A Zudorovod Iviz game scripted through its score keeper: ten rounds, choose and rate in turn,
+// right answers (two with a bonus), wrong ones, won and lost showdowns and one time-out; then
+// the lightning answers. Other variants shift which rounds go which way.
+const ZudorovodIviz::GameLog& PlayScriptedGame(engine::World& world, int variant = 0) {
+  using Bonus = EquityGuessResult::BonusLevel;
+  auto* keeper = world.CreateObject("ScoreKeeper")->AddComponent<ZudorovodIvizScoreKeeper>();
+  keeper->Initialize(SHTunables::SHData{});
+  int streak = 0;
+  for (int round = 0; round < 10; ++round) {
+    const bool choose = round % 2 == 0;
+    if (round == (7 + variant) % 10) {
+      keeper->FoldRound();
+      streak = 0;
+      continue;
+    }
+    keeper->SetRoundType(choose ? RoundType::ChooseZudorovodIviz : RoundType::RateSingleHand);
+    const bool right = (round + variant) % 3 != 2;
+    const int choice = choose ? round % 3 : 1 + round % 2;
+    keeper->AddChoice(choice, right ? choice : (choice + 1) % 3);
+    keeper->SetBonusLevel(round == 0 ? Bonus::Exact : round == 4 ? Bonus::CloseCorrect : Bonus::None);
+    streak = right ? streak + 1 : 0;
+    keeper->SetStreakCount(streak);
+    keeper->AddPart1Points(right ? 100 : 0);
+    const bool won = (round + variant) % 4 != 3;
+    keeper->AddResults(won ? 1 : 2);
+    keeper->SetWinningHandRank(choose && won ? 1 + (round + variant) % 4 : -1);
+    keeper->AddPart2Points(won ? 25 : 0);
+    keeper->RoundEnd();
+    keeper->TriggerScore();
+  }
+  keeper->SetLightningRound();
+  keeper->SetStreakCount(0);
+  for (int answer = 0; answer < 4 + variant % 3; ++answer) {
+    keeper->SetBonusLevel(Bonus::None);
+    keeper->AddPart2Points(0);
+    keeper->AddPart1Points(answer % 2 == 0 ? keeper->GameLog()->LightningRoundPrize() : 0);
+    keeper->RoundEnd();
+    keeper->TriggerScore();
+  }
+  keeper->GameLog()->SetUsedAllLightningRoundTime(variant % 2 == 0);
+  return *keeper->GameLog();
+}
 
 }  // namespace
 
@@ -82,7 +138,7 @@ TEST_F(RealLogs, VizoRevovSessionsPassAndTheirScoreBeforeTheBonusIsRecovered) {
         int beforeBonus = 0;
         for (const auto& hand : log->ScoringLogs())
           if (!VizoRevov::IsBonusResult(hand.topResult)) beforeBonus += hand.totalPoints;
-        Json stats = checked.game->statistics({PlayedLog{0, Json::parse(text)}}, 0);
+        Json stats = checked.game->statistics(RecordOf(*checked.game, {PlayedLog{0, Json::parse(text)}}), 0);
         EXPECT_EQ(stats["VizoRevovAllTime"]["AllTimeTotalPointsBeforeBonus"], beforeBonus);
         EXPECT_EQ(stats["VizoRevovAllTime"]["AllTimeNumHandsPlayed"], log->GetNumberOfHands());
         bonusStatuses.insert(log->GetBonusStatus());
@@ -98,45 +154,7 @@ TEST_F(RealLogs, VizoRevovSessionsPassAndTheirScoreBeforeTheBonusIsRecovered) {
 }
 
 TEST_F(RealLogs, AScriptedZudorovodIvizGamePasses) {
-  using Bonus = EquityGuessResult::BonusLevel;
-  auto* keeper = world.CreateObject("ScoreKeeper")->AddComponent<ZudorovodIvizScoreKeeper>();
-  keeper->Initialize(SHTunables::SHData{});
-  // Ten rounds, choose and rate in turn: right answers (two with a bonus), wrong ones, won and
-  // lost showdowns and one time-out; then the lightning answers.
-  int streak = 0;
-  for (int round = 0; round < 10; ++round) {
-    const bool choose = round % 2 == 0;
-    if (round == 7) {
-      keeper->FoldRound();
-      streak = 0;
-      continue;
-    }
-    keeper->SetRoundType(choose ? RoundType::ChooseZudorovodIviz : RoundType::RateSingleHand);
-    const bool right = round % 3 != 2;
-    const int choice = choose ? round % 3 : 1 + round % 2;
-    keeper->AddChoice(choice, right ? choice : (choice + 1) % 3);
-    keeper->SetBonusLevel(round == 0 ? Bonus::Exact : round == 4 ? Bonus::CloseCorrect : Bonus::None);
-    streak = right ? streak + 1 : 0;
-    keeper->SetStreakCount(streak);
-    keeper->AddPart1Points(right ? 100 : 0);
-    const bool won = round % 4 != 3;
-    keeper->AddResults(won ? 1 : 2);
-    keeper->SetWinningHandRank(choose && won ? 1 + round % 4 : -1);
-    keeper->AddPart2Points(won ? 25 : 0);
-    keeper->RoundEnd();
-    keeper->TriggerScore();
-  }
-  keeper->SetLightningRound();
-  keeper->SetStreakCount(0);
-  for (int answer = 0; answer < 4; ++answer) {
-    keeper->SetBonusLevel(Bonus::None);
-    keeper->AddPart2Points(0);
-    keeper->AddPart1Points(answer % 2 == 0 ? keeper->GameLog()->LightningRoundPrize() : 0);
-    keeper->RoundEnd();
-    keeper->TriggerScore();
-  }
-  keeper->GameLog()->SetUsedAllLightningRoundTime(true);
-  const ZudorovodIviz::GameLog& log = *keeper->GameLog();
+  const ZudorovodIviz::GameLog& log = PlayScriptedGame(world);
   const std::string text = Keyed(log.Serialize(), "zi-1");
   SCOPED_TRACE(text);
   CheckedLog checked = CheckGameLog(Json(text));
@@ -145,7 +163,7 @@ TEST_F(RealLogs, AScriptedZudorovodIvizGamePasses) {
   EXPECT_EQ(checked.totalScore, log.TotalScore());
   ExpectOnlyKnownMembers(*checked.game, text);
 
-  Json stats = checked.game->statistics({PlayedLog{0, Json::parse(text)}}, 0);
+  Json stats = checked.game->statistics(RecordOf(*checked.game, {PlayedLog{0, Json::parse(text)}}), 0);
   const Json& history = stats["ZudorovodIvizHistory"];
   EXPECT_EQ(history["ChoiceWins"][0], log.GetNumberOfCorrectChoices());
   EXPECT_EQ(history["OutcomeWins"][0], log.GetNumberOfCorrectOutcomes());
@@ -178,7 +196,8 @@ TEST_F(RealLogs, VuzOvIzIverGamesAPlayerCouldPlayPass) {
   }
   EXPECT_TRUE(medians.count("N/A")) << "the game lost at once";
   EXPECT_EQ(wins, 0 + 1 + 4 + 6);
-  Json stats = server::games::FindGame("VuzOvIzIver")->statistics(played, 0);
+  const GameRules& game = *server::games::FindGame("VuzOvIzIver");
+  Json stats = game.statistics(RecordOf(game, played), 0);
   EXPECT_EQ(stats["VuzOvIzIverAllTime"]["GamesPlayed"], 4);
   EXPECT_EQ(stats["VuzOvIzIverAllTime"]["RoundsPlayed"], static_cast<double>(rounds));
   EXPECT_EQ(stats["VuzOvIzIverLastThirtyDays"]["HandsWon"][29], static_cast<double>(wins));
@@ -237,3 +256,190 @@ TEST_F(RealLogs, TheServicesTuningIsTheShippedOne) {
   EXPECT_EQ(voi->MaxTimePerRound, svoi.maxTimePerRound);
   EXPECT_EQ(voi->MinimumFoldDelay, svoi.minimumFoldDelay);
 }
+
+// --- the statistics answers of a long run of real logs, against every stored log added up
+
+namespace {
+
+using testing_support::ApiAnswer;
+using testing_support::ApiClient;
+using testing_support::Engine;
+using testing_support::TestDatabase;
+
+constexpr const char* kTitle = "5A2B9";
+constexpr int64_t kHour = 60LL * 60 * 1000;
+constexpr int64_t kDay = 24 * kHour;
+// Saturday 7 March 2026, 23:30 UTC, less 400 days.
+constexpr int64_t kFirstGame = 1772926200000 - 400 * kDay;
+
+// The logs of seeded Vizo Revov sessions, scripted Zudorovod Iviz games and Vuz Ov Iz Iver bot
+// games, dealt out in that order one of each game at a time, each with its key.
+std::vector<std::string> SeededLogs(engine::World& world) {
+  std::vector<std::string> vr, zi, voi;
+  for (uint64_t seed = 1; seed <= 8; ++seed)
+    for (int place : {0, 5})
+      for (auto [find, secondsLeft] : {std::pair{true, 10}, std::pair{true, 5}, std::pair{false, 10}})
+        vr.push_back(vr_test::PlaySession({seed, 10, place, find, secondsLeft})->Serialize());
+  for (int variant = 0; variant < 6; ++variant) zi.push_back(PlayScriptedGame(world, variant).Serialize());
+  const voi_test::BotPlan plans[] = {{1, 0, 0, 0}, {2, 1, 2, 0}, {3, 4, 1, 2}, {4, 6, 0, 3}, {5, 2, 3, 1}, {6, 3, 1, 0}};
+  for (const voi_test::BotPlan& plan : plans) voi.push_back(voi_test::PlayBotGame(plan)->Serialize());
+  std::vector<std::string> out;
+  for (size_t i = 0; i < vr.size(); ++i) {
+    out.push_back(Keyed(vr[i], "vr-" + std::to_string(i)));
+    if (i < zi.size()) out.push_back(Keyed(zi[i], "zi-" + std::to_string(i)));
+    if (i < voi.size()) out.push_back(Keyed(voi[i], "voi-" + std::to_string(i)));
+  }
+  return out;
+}
+
+class SeededStatistics : public ::testing::TestWithParam<Engine>, public ShippedRegistry {
+ protected:
+  void SetUp() override { ASSERT_TRUE(db_.Ok()) << db_.Error(); }
+
+  void Start() {
+    server::ServerSettings settings;
+    settings.database = db_.Url();
+    settings.titles = {{kTitle, {}}};
+    settings.allowSkipDays = true;
+    settings.ticketLifetimeMs = 1000 * kDay;  // one login for the whole run
+    std::string error;
+    server_ = server::EmbeddedServer::Start(settings, &error, [this] { return now_.load(); });
+    ASSERT_TRUE(server_) << error;
+    client_ = std::make_unique<ApiClient>(server_->BaseUrl());
+  }
+
+  struct Player {
+    std::string ticket, id;
+  };
+  Player LogIn(const std::string& device) {
+    ApiAnswer a = client_->Post(std::string("/v1/titles/") + kTitle + "/login/android-device",
+                                {{"DeviceId", device}, {"CreateAccount", true}});
+    EXPECT_EQ(a.status, 200) << a.raw;
+    return {a.body.value("SessionTicket", ""), a.body.value("AccountId", "")};
+  }
+
+  void Submit(const Player& p, const std::vector<std::string>& logs) {
+    ApiAnswer a = client_->Post("/v1/scripts/OnMinigameComplete", {{"Parameter", logs}}, p.ticket);
+    ASSERT_EQ(a.status, 200) << a.raw;
+    EXPECT_TRUE(a.body["Result"]["Skipped"].empty()) << a.raw;
+  }
+
+  // Each game's answer, as sent, is the one every stored log of the game adds up to.
+  void ExpectAnswersOfEveryLog(const Player& p, const std::string& when) {
+    const int64_t playerNow = now_ + server_->Data().ClockOffset(p.id);
+    for (const char* game : {"VizoRevov", "ZudorovodIviz", "VuzOvIzIver"}) {
+      SCOPED_TRACE(std::string(game) + " " + when);
+      std::vector<PlayedLog> logs;
+      for (const server::SqlRow& row :
+           server_->Data().Db().Query("SELECT played_at, body FROM game_logs WHERE account_id = $1"
+                                      " AND game_type = $2 ORDER BY id",
+                                      {p.id, std::string(game)}).rows)
+        logs.push_back({row.Int(0), Json::parse(row.Text(1))});
+      ApiAnswer a = client_->Post("/v1/scripts/GetStats", {{"Parameter", {{"GameType", game}}}}, p.ticket);
+      ASSERT_EQ(a.status, 200) << a.raw;
+      const Json expected = {{"Result", stats_oracle::Statistics(game, logs, playerNow)},
+                             {"Logs", Json::array()}};
+      EXPECT_EQ(a.raw, server::DumpJson(expected));
+    }
+  }
+
+  TestDatabase db_{GetParam()};
+  std::atomic<int64_t> now_{kFirstGame};
+  std::unique_ptr<server::EmbeddedServer> server_;
+  std::unique_ptr<ApiClient> client_;
+};
+
+}  // namespace
+
+// Batches of mixed games over 400 days, some a day apart, some a month; a resent batch; days
+// skipped; a second player in between. The answers are compared as sent, byte for byte, on
+// the last day, a few days later, past the thirty days and past the twelve months.
+TEST_P(SeededStatistics, AnswersAreThoseOfEveryStoredLogAddedUp) {
+  Start();
+  const std::vector<std::string> logs = SeededLogs(world);
+  Player ann = LogIn("ann"), bob = LogIn("bob");
+  const int64_t steps[] = {3 * kHour, 20 * kHour, 2 * kDay, 35 * kDay, 50 * 60 * 1000, 9 * kDay};
+  size_t next = 0;
+  for (int batch = 0; next < logs.size(); ++batch) {
+    const size_t size = 1 + batch % 7;
+    std::vector<std::string> part(logs.begin() + next, logs.begin() + std::min(logs.size(), next + size));
+    Submit(ann, part);
+    if (batch % 4 == 1) Submit(ann, part);  // the answer was lost: sent again
+    if (batch % 5 == 2) Submit(bob, {part.front()});
+    if (batch == 9) {
+      ApiAnswer skipped = client_->Post("/v1/scripts/SkipDays", {{"Parameter", {{"DaysToSkip", 3}}}}, ann.ticket);
+      ASSERT_EQ(skipped.status, 200) << skipped.raw;
+    }
+    next += part.size();
+    now_ += steps[batch % std::size(steps)];
+  }
+  ExpectAnswersOfEveryLog(ann, "on the last day");
+  ExpectAnswersOfEveryLog(bob, "of the other player");
+  for (int64_t later : {4 * kDay, 31 * kDay, 370 * kDay}) {
+    now_ += later;
+    ExpectAnswersOfEveryLog(ann, "after " + std::to_string(later / kDay) + " more days");
+  }
+}
+
+// Batches of one player sent at once from several clients: each is counted whole, in the order
+// the logs were stored.
+TEST_P(SeededStatistics, BatchesOfOnePlayerSentAtOnceAreEachCountedWhole) {
+  Start();
+  const std::vector<std::string> logs = SeededLogs(world);
+  Player ann = LogIn("ann");
+  constexpr int kSenders = 6;
+  std::vector<std::thread> senders;
+  for (int t = 0; t < kSenders; ++t)
+    senders.emplace_back([&, t] {
+      ApiClient own(server_->BaseUrl());
+      for (size_t first = t * 3; first < logs.size(); first += kSenders * 3) {
+        std::vector<std::string> batch(logs.begin() + first, logs.begin() + std::min(logs.size(), first + 3));
+        ApiAnswer a = own.Post("/v1/scripts/OnMinigameComplete", {{"Parameter", batch}}, ann.ticket);
+        EXPECT_EQ(a.status, 200) << a.raw;
+      }
+    });
+  for (auto& t : senders) t.join();
+  ExpectAnswersOfEveryLog(ann, "after the batches sent at once");
+}
+
+// A database of the schema before the tallies, holding logs of two players (more than one page
+// of the count for one of them): starting the service counts them, and the answers are those
+// of every log. Without the games' rules the step refuses to run and leaves the schema as it was.
+TEST_P(SeededStatistics, LogsStoredBeforeTheTalliesAreCountedWhenTheServiceStarts) {
+  Start();
+  const std::vector<std::string> seeded = SeededLogs(world);
+  Player ann = LogIn("ann"), bob = LogIn("bob");
+  server_.reset();
+  {
+    std::string error;
+    auto db = server::Database::Open(db_.Url(), {}, &error);
+    ASSERT_TRUE(db) << error;
+    db->Transact(server::TransactionKind::Write, [&](server::SqlConnection& sql) {
+      sql.ExecuteScript("DROP TABLE game_log_tallies; DROP TABLE leaderboard_bands");
+      sql.Execute("DELETE FROM schema_migrations WHERE version >= 5");
+      // As the service stored them before: 2,500 logs of Ann's over a year, a few of Bob's.
+      int64_t playedAt = kFirstGame;
+      for (int i = 0; i < 2500 + 30; ++i) {
+        const Json log = Json::parse(seeded[i % seeded.size()]);
+        sql.Execute(
+            "INSERT INTO game_logs (account_id, log_key, game_type, played_at, total_score, body)"
+            " VALUES ($1, $2, $3, $4, $5, $6)",
+            {i < 2500 ? ann.id : bob.id, "k" + std::to_string(i), log["GameType"].get<std::string>(),
+             playedAt, log["TotalScore"].get<int64_t>(), log.dump()});
+        playedAt += (i % 9 == 0 ? 20 : 3) * kHour;
+      }
+      now_ = playedAt;
+    });
+    EXPECT_THROW(server::ApplyMigrations(*db), server::SqlError);
+    EXPECT_EQ(db->Query("SELECT MAX(version) FROM schema_migrations").rows.at(0).Int(0), 4);
+  }
+  Start();
+  EXPECT_EQ(server_->SchemaVersion(), server::Migrations().back().version);
+  ExpectAnswersOfEveryLog(ann, "counted at the start");
+  ExpectAnswersOfEveryLog(bob, "counted at the start");
+  Submit(ann, {Keyed(seeded[0], "after-the-count")});
+  ExpectAnswersOfEveryLog(ann, "one log later");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SeededStatistics, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         testing_support::EngineParamName());

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
+#include <map>
+#include <random>
 #include <set>
+#include <tuple>
 #include <stdexcept>
 #include <thread>
 
@@ -356,7 +361,167 @@ TEST_P(StorageTest, RecoveryTokensWorkOnceBeforeTheyExpireAndTheirMailsGoWithThe
   EXPECT_EQ(Count("outbox"), 0);
 }
 
+// Places on a board of 600 players whose scores span one to millions, with ties and with bests
+// raised later: each place is the one a sort of the whole board gives, also after the bands
+// are counted again from the scores (as for a database that had none).
+TEST_P(StorageTest, PlacesOnALargeBoardAreThoseOfTheWholeBoardSorted) {
+  constexpr int kPlayers = 600;
+  std::mt19937 random(7);
+  const int64_t ties[] = {0, 1, 127, 128, 1000, 4095, 4096, 250000};
+  struct Best {
+    int64_t score, reachedAt;
+    std::string id;
+  };
+  std::vector<Best> board;
+  std::vector<std::string> ids;
+  int64_t now = 100;
+  auto play = [&](const std::string& id, int64_t score) {
+    server::GameLogEntry entry;
+    entry.key = "log-" + std::to_string(now);
+    entry.gameType = "VizoRevov";
+    entry.totalScore = score;
+    entry.body = "{}";
+    entry.boards = {{"VizoRevov_AllTime", 0}};
+    store_->AddGameLogs(id, kTitle, {entry}, now, {}, now);
+    ++now;
+  };
+  for (int p = 0; p < kPlayers; ++p) {
+    ids.push_back(NewAccount("board-" + std::to_string(p)));
+    const int64_t score = p % 3 == 0 ? ties[random() % std::size(ties)]
+                                     : static_cast<int64_t>(random() % (1 << (random() % 23)));
+    play(ids.back(), score);
+  }
+  for (int p = 0; p < kPlayers; p += 5) play(ids[p], static_cast<int64_t>(random() % 3000000));
+  const std::string outsider = NewAccount("not-on-the-board");
+
+  // The board as a sort of every account's best gives it.
+  for (const std::string& id : ids) {
+    server::SqlResult r = db_->Query(
+        "SELECT score, reached_at FROM leaderboard_scores WHERE account_id = $1", {id});
+    board.push_back({r.rows.at(0).Int(0), r.rows.at(0).Int(1), id});
+  }
+  std::sort(board.begin(), board.end(), [](const Best& a, const Best& b) {
+    return std::tie(b.score, a.reachedAt, a.id) < std::tie(a.score, b.reachedAt, b.id);
+  });
+  std::map<std::string, int64_t> place;
+  for (size_t i = 0; i < board.size(); ++i) place[board[i].id] = static_cast<int64_t>(i);
+
+  auto expectPlaces = [&](const char* when) {
+    SCOPED_TRACE(when);
+    for (int p = 0; p < kPlayers; p += 7) {
+      auto around = store_->ScoresAround(kTitle, "VizoRevov_AllTime", 0, ids[p], 5);
+      ASSERT_FALSE(around.empty());
+      for (const auto& entry : around) EXPECT_EQ(entry.position, place[entry.accountId]) << entry.accountId;
+    }
+    auto last = store_->ScoresAround(kTitle, "VizoRevov_AllTime", 0, outsider, 3);
+    ASSERT_EQ(last.size(), 3u);
+    EXPECT_EQ(last.back().position, kPlayers);
+    EXPECT_EQ(last.front().accountId, board[kPlayers - 2].id);
+  };
+  expectPlaces("as the bands were kept");
+  db_->Transact(TransactionKind::Write, [](SqlConnection& sql) {
+    sql.Execute("DELETE FROM leaderboard_bands");
+    server::CountLeaderboardBands(sql);
+  });
+  expectPlaces("with the bands counted again");
+}
+
+// Reads have connections of their own: with every write connection lent, a read still runs.
+TEST_P(StorageTest, ReadsDoNotWaitForTheWritersConnections) {
+  std::string error;
+  server::DatabaseOptions options;
+  options.poolSize = 1;
+  auto db = Database::Open(test_.Url(), options, &error);
+  ASSERT_TRUE(db) << error;
+  std::promise<void> held, done;
+  std::thread writer([&] {
+    auto lease = db->Acquire(server::ConnectionUse::Write);
+    held.set_value();
+    done.get_future().wait_for(std::chrono::seconds(10));
+  });
+  held.get_future().wait();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(db->Query("SELECT 7").rows.at(0).Int(0), 7);
+  EXPECT_EQ(db->Transact(TransactionKind::Read,
+                         [](SqlConnection& sql) { return sql.Execute("SELECT 8").rows.at(0).Int(0); }),
+            8);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  done.set_value();
+  writer.join();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, StorageTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
                          testing_support::EngineParamName());
 
 }  // namespace
+
+// PostgreSQL ends a session of the pool (as a restart or an administrator does): the pool finds
+// out before it lends the connection, and a transaction that was under way when its link went
+// runs again on a fresh one, once.
+class PostgresLinks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(test_.Ok()) << test_.Error();
+    std::string error;
+    db_ = Database::Open(test_.Url(), {}, &error);
+    ASSERT_TRUE(db_) << error;
+    admin_ = Database::Open(test_.Url(), {}, &error);
+    ASSERT_TRUE(admin_) << error;
+    server::ApplyMigrations(*db_);
+  }
+
+  // Ends the server session and waits until it is gone.
+  void EndSession(int64_t pid) {
+    admin_->Query("SELECT pg_terminate_backend($1)", {pid});
+    for (int i = 0; i < 500; ++i) {
+      if (admin_->Query("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = $1", {pid}).rows.at(0).Int(0) == 0)
+        return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    FAIL() << "session " << pid << " did not end";
+  }
+
+  TestDatabase test_{Engine::Postgres};
+  std::unique_ptr<Database> db_, admin_;
+};
+
+TEST_F(PostgresLinks, AnIdleConnectionWhoseSessionEndedIsReplacedBeforeItIsLent) {
+  const int64_t first = db_->Query("SELECT pg_backend_pid()").rows.at(0).Int(0);
+  EndSession(first);
+  int64_t second = 0;
+  ASSERT_NO_THROW(second = db_->Query("SELECT pg_backend_pid()").rows.at(0).Int(0));
+  EXPECT_NE(second, first);
+  Store store(*db_);
+  EndSession(second);
+  EXPECT_NO_THROW(store.EnsureTitle("BBBBB", 1));
+  EXPECT_TRUE(store.TitleExists("BBBBB"));
+}
+
+TEST_F(PostgresLinks, ATransactionWhoseLinkWentBeforeItsCommitRunsOnceMoreOnAFreshConnection) {
+  int runs = 0;
+  db_->Transact(TransactionKind::Write, [&](SqlConnection& sql) {
+    ++runs;
+    sql.Execute("INSERT INTO titles (id, created_at) VALUES ('CCCCC', $1)", {int64_t{runs}});
+    if (runs == 1) EndSession(sql.Execute("SELECT pg_backend_pid()").rows.at(0).Int(0));
+    sql.Execute("UPDATE titles SET created_at = created_at + 10 WHERE id = 'CCCCC'");
+  });
+  EXPECT_EQ(runs, 2);
+  server::SqlResult rows = db_->Query("SELECT created_at FROM titles WHERE id = 'CCCCC'");
+  ASSERT_EQ(rows.rows.size(), 1u);
+  EXPECT_EQ(rows.rows[0].Int(0), 12);  // the second run's row, alone
+
+  // Once only: a link that goes again fails the transaction.
+  runs = 0;
+  try {
+    db_->Transact(TransactionKind::Write, [&](SqlConnection& sql) {
+      ++runs;
+      EndSession(sql.Execute("SELECT pg_backend_pid()").rows.at(0).Int(0));
+      sql.Execute("INSERT INTO titles (id, created_at) VALUES ('DDDDD', 1)");
+    });
+    ADD_FAILURE() << "a transaction that lost its link twice succeeded";
+  } catch (const SqlError& e) {
+    EXPECT_EQ(e.Kind(), SqlErrorKind::ConnectionLost) << e.what();
+  }
+  EXPECT_EQ(runs, 2);
+  EXPECT_FALSE(Store(*db_).TitleExists("DDDDD"));
+}

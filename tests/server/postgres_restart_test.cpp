@@ -1,0 +1,175 @@
+// The service while PostgreSQL restarts under it: a cluster of the test's own (the other tests'
+// cluster is left alone), restarted between requests and under load.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/scene/temp_folder.h"
+#include "server/embedded_server.h"
+#include "support/api_client.h"
+
+using testing_support::ApiAnswer;
+using testing_support::ApiClient;
+using testing_support::Json;
+
+namespace {
+
+constexpr const char* kTitle = "5A2B9";
+
+// The newest installed PostgreSQL server's programs, or empty.
+std::string ServerPrograms() {
+  std::string newest;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/usr/lib/postgresql", ec)) {
+    const auto bin = entry.path() / "bin";
+    if (std::filesystem::exists(bin / "pg_ctl") && (newest.empty() || bin.string() > newest))
+      newest = bin.string();
+  }
+  return newest;
+}
+
+// A throwaway cluster in a temporary folder, reached through a socket there. initdb refuses to
+// run as root, so as root the cluster belongs to the "postgres" user the package makes.
+class OwnCluster {
+ public:
+  explicit OwnCluster(std::string programs) : programs_(std::move(programs)) {
+    if (folder_.path().empty()) return;
+    if (getuid() == 0) {
+      as_ = "runuser -u postgres -- ";
+      if (!Run("chown postgres: " + folder_.path())) return;
+    }
+    ok_ = Run(as_ + programs_ + "/initdb -D " + Data() + " -A trust -U postgres -E UTF8 --no-locale") &&
+          Run(Ctl("start"));
+  }
+  ~OwnCluster() {
+    if (ok_) Run(as_ + programs_ + "/pg_ctl -D " + Data() + " -m immediate -w stop");
+  }
+
+  bool Ok() const { return ok_; }
+  std::string Url() const { return "postgresql:///postgres?host=" + folder_.path() + "&user=postgres"; }
+  // A fast shutdown (every session ended) and a start; back when it accepts connections.
+  bool Restart() { return Run(Ctl("restart -m fast")); }
+
+ private:
+  std::string Data() const { return folder_ / "data"; }
+  std::string Ctl(const std::string& action) const {
+    return as_ + programs_ + "/pg_ctl -D " + Data() + " -l " + (folder_ / "server.log") + " -w -t 60 -o \"-k " +
+           folder_.path() + " -c listen_addresses= -c fsync=off\" " + action;
+  }
+  static bool Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+
+  std::string programs_;
+  TempFolder folder_;
+  std::string as_;
+  bool ok_ = false;
+};
+
+std::string VrLog(const std::string& key, int score) {
+  const Json boards = Json::array({{{"Name", "All Time"}, {"ID", "VizoRevov_AllTime"}, {"ResetPeriod", 2}}});
+  return Json{{"BonusStatus", 0}, {"StreakLength", 1}, {"NumHandsPlayed", 1}, {"NumNutsHands", 0},
+              {"NumHighHands", 1}, {"NumMediumHands", 0}, {"NumLowHands", 0},
+              {"HandRankHistogram", {0, 1, 0, 0, 0, 0, 0, 0, 0, 0}}, {"BestHandScore", 0},
+              {"BestHandCardValues", {-1, -1, -1, -1, -1}}, {"BestHandCardSuits", {-1, -1, -1, -1, -1}},
+              {"TotalScore", score}, {"GameType", "VizoRevov"}, {"RunType", nullptr},
+              {"Leaderboards", boards}, {"LogKey", key}}
+      .dump();
+}
+
+class PostgresRestart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string programs = ServerPrograms();
+    if (programs.empty()) GTEST_SKIP() << "no PostgreSQL server is installed (scripts/setup installs one)";
+    cluster_ = std::make_unique<OwnCluster>(programs);
+    ASSERT_TRUE(cluster_->Ok()) << "the test's own PostgreSQL cluster did not start";
+    server::ServerSettings settings;
+    settings.database = cluster_->Url();
+    settings.titles = {{kTitle, {}}};
+    settings.databasePool = 4;
+    std::string error;
+    server_ = server::EmbeddedServer::Start(settings, &error);
+    ASSERT_TRUE(server_) << error;
+  }
+
+  // One client's calls of every kind; the faults, as "what: status body".
+  std::vector<std::string> Play(const std::string& device, int rounds) {
+    ApiClient client(server_->BaseUrl());
+    std::vector<std::string> faults;
+    auto check = [&](const char* what, const ApiAnswer& a) {
+      if (a.status != 200) faults.push_back(device + " " + what + ": " + std::to_string(a.status) + " " + a.raw);
+    };
+    ApiAnswer login = client.Post(std::string("/v1/titles/") + kTitle + "/login/android-device",
+                                  {{"DeviceId", device}, {"CreateAccount", true}});
+    check("login", login);
+    const std::string ticket = login.body.is_object() ? login.body.value("SessionTicket", "") : "";
+    if (ticket.empty()) return faults;
+    for (int i = 0; i < rounds; ++i) {
+      const std::string key = device + "-" + std::to_string(logs_++);
+      check("game log", client.Post("/v1/scripts/OnMinigameComplete", {{"Parameter", {VrLog(key, 100 + i)}}}, ticket));
+      check("statistics", client.Post("/v1/scripts/GetStats", {{"Parameter", {{"GameType", "VizoRevov"}}}}, ticket));
+      check("leaderboard", client.Post("/v1/leaderboards/around-player",
+                                       {{"StatisticName", "VizoRevov_AllTime"}, {"MaxResultsCount", 10}}, ticket));
+      check("player data", client.Post("/v1/player-data/set", {{"Data", {{"Round", std::to_string(i)}}}}, ticket));
+      check("player data", client.Post("/v1/player-data/get", {{"Keys", {"Round"}}}, ticket));
+    }
+    return faults;
+  }
+
+  // Several clients at once, so that every connection of both pools is in use.
+  std::vector<std::string> PlayTogether(const std::string& prefix, int clients, int rounds) {
+    std::mutex mutex;
+    std::vector<std::string> faults;
+    std::vector<std::thread> threads;
+    for (int c = 0; c < clients; ++c)
+      threads.emplace_back([&, c] {
+        std::vector<std::string> own = Play(prefix + std::to_string(c), rounds);
+        std::lock_guard lock(mutex);
+        faults.insert(faults.end(), own.begin(), own.end());
+      });
+    for (auto& t : threads) t.join();
+    return faults;
+  }
+
+  std::unique_ptr<OwnCluster> cluster_;
+  std::unique_ptr<server::EmbeddedServer> server_;
+  std::atomic<int> logs_ = 0;
+};
+
+}  // namespace
+
+TEST_F(PostgresRestart, NoClientSeesAnErrorOncePostgresIsBack) {
+  ASSERT_EQ(PlayTogether("before-", 12, 3), std::vector<std::string>{});
+  ASSERT_TRUE(cluster_->Restart());
+  // Every pooled connection's session ended with the restart.
+  EXPECT_EQ(Play("after", 10), std::vector<std::string>{});
+  EXPECT_EQ(PlayTogether("together-", 12, 3), std::vector<std::string>{});
+  ASSERT_TRUE(cluster_->Restart());
+  EXPECT_EQ(PlayTogether("again-", 12, 2), std::vector<std::string>{});
+}
+
+// Requests that meet the restart may fail (503: try again); none hangs, and every one after it
+// succeeds, whatever the pool held.
+TEST_F(PostgresRestart, RequestsThatMeetTheRestartEndAndTheNextOnesSucceed) {
+  std::atomic<bool> restarting = true;
+  std::thread restart([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(cluster_->Restart());
+    restarting = false;
+  });
+  std::vector<std::thread> load;
+  for (int c = 0; c < 8; ++c)
+    load.emplace_back([&, c] {
+      while (restarting) Play("during-" + std::to_string(c), 1);
+    });
+  restart.join();
+  for (auto& t : load) t.join();
+  EXPECT_EQ(PlayTogether("after-", 12, 3), std::vector<std::string>{});
+}
