@@ -14,6 +14,7 @@
 #include "app/home/mini_game_home_screen_controller.h"
 #include "app/service/embedded_service.h"
 #include "app/states/app_states.h"
+#include "app/statsscreen/mini_game_stats_screen.h"
 #include "app_driver.h"
 #include "service_folder.h"
 #include "games/holdem/vuzoviziver/game_manager.h"
@@ -198,10 +199,10 @@ TEST_P(AppFlow, FirstStartThroughTheLanguageChoiceToTheHomePagesAndASecondStartT
 }
 
 // The back-end service down: the device login fails, the player chooses to play offline and gets
-// the offline screen; a game played there ends on the results screen, is queued on this device
-// and leads back to the offline screen; once the service is up again, "connect again" leads
-// through the entry screen to a session and the home screen.
-TEST_P(AppFlow, OfflineScreenWhileTheServiceIsDownThenRetryOnceItRuns) {
+// the home screen, which works from the data on this device; the statistics say they are offline;
+// a game played there ends on the results screen, is queued on this device and leads back home.
+// Once the service is up again, the statistics screen signs in, sends the game and shows it.
+TEST_P(AppFlow, OfflineHomeWhileTheServiceIsDownThenTheStatisticsOnceItRuns) {
   ASSERT_TRUE(service);
   const std::string url = service->Url();
   const int port = std::stoi(url.substr(url.rfind(':') + 1));
@@ -222,17 +223,30 @@ TEST_P(AppFlow, OfflineScreenWhileTheServiceIsDownThenRetryOnceItRuns) {
   app.Seconds(0.4f);
   app.Shoot(Name("login-failed"));
   ASSERT_TRUE(app.Tap("Button2", app.Find("GenericTwoButtonPopup")));  // play offline
-  ASSERT_TRUE(app.WaitForState("OfflineAppHomeState"));
+  ASSERT_TRUE(app.WaitForState("MiniGameHomeState")) << "home, as after any start";
   EXPECT_FALSE(PersistentDataStorage::Instance()->IsLoggedIn());
-  app.Shoot(Name("offline"));
+  EXPECT_EQ(app.Find("Level", CurrentPage(app))->GetComponent<engine::Label>()->Text(), "1");
+  app.Shoot(Name("home-offline"));
 
-  ASSERT_TRUE(app.Tap("PlayButton", app.Find("Tile_VizoRevov")));
-  ASSERT_TRUE(app.WaitForState("VizoRevovGameState"));
-  EXPECT_EQ(PersistentDataStorage::LocalCache().CurrentGame(), MiniGames::GameType::VizoRevov);
+  // The statistics have an outcome of their own without the service.
+  ASSERT_TRUE(app.Tap("StatsButton", CurrentPage(app)));
+  ASSERT_TRUE(app.WaitForState("MiniGameStatsState"));
+  auto* statsScreen = app.world().FindFirst<MiniGameStatsScreenController>();
+  ASSERT_TRUE(statsScreen);
+  ASSERT_TRUE(app.Until([&] { return statsScreen->ShownIndex() >= 0; }));
+  EXPECT_EQ(statsScreen->Availability(), MiniGameStatsScreenController::DataAvailabilty::Offline);
+  EXPECT_TRUE(statsScreen->_offlineMessage->ActiveInHierarchy());
+  app.Shoot(Name("stats-offline"));
+  ASSERT_TRUE(app.Tap("BackButton"));
+  ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+
+  ASSERT_EQ(PersistentDataStorage::LocalCache().CurrentGame(), MiniGames::GameType::VizoRevov);
+  ASSERT_TRUE(app.Tap("PlayButton", CurrentPage(app)));
+  ASSERT_TRUE(app.WaitForState("MiniGameGameplayState"));
   ASSERT_TRUE(GameScreen(app));
   // The whole session without a hand traced: the clock runs out, the bonus round is started and
   // runs out too, and the game hands its log back.
-  for (int frame = 0; frame < 120 * 60 && app.State() == "VizoRevovGameState"; ++frame) {
+  for (int frame = 0; frame < 120 * 60 && app.State() == "MiniGameGameplayState"; ++frame) {
     app.Frames(1);
     engine::SceneObject* screen = GameScreen(app);
     if (!screen) continue;
@@ -245,19 +259,20 @@ TEST_P(AppFlow, OfflineScreenWhileTheServiceIsDownThenRetryOnceItRuns) {
   ASSERT_TRUE(app.Until([&] { return app.Find("HomeButton") != nullptr; }));
   app.Seconds(1);
   ASSERT_TRUE(app.Tap("HomeButton"));
-  ASSERT_TRUE(app.WaitForState("OfflineAppHomeState")) << "back where the game started";
+  ASSERT_TRUE(app.WaitForState("MiniGameHomeState")) << "back where the game started";
   EXPECT_NE(folder.Get("OfflineGameLogs.json").find("\"GameType\":\"VizoRevov\""), std::string::npos)
       << "the offline game is kept on this device";
 
   service = EmbeddedService::Start(BackendSettings::Load(), folder.path(), nullptr, port);
   ASSERT_TRUE(service);
-  ASSERT_TRUE(app.Tap("PlayOnlineButton"));
-  ASSERT_TRUE(app.WaitForState("EntryState"));
-  ASSERT_TRUE(app.Tap("PlayButton"));
-  // Still no account: the age is asked again.
-  ASSERT_TRUE(app.Tap("Yes", app.Find("ConfirmAgeContent")));
-  ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
-  EXPECT_TRUE(PersistentDataStorage::Instance()->IsLoggedIn());
+  ASSERT_TRUE(app.Tap("StatsButton", CurrentPage(app)));
+  ASSERT_TRUE(app.WaitForState("MiniGameStatsState"));
+  statsScreen = app.world().FindFirst<MiniGameStatsScreenController>();
+  ASSERT_TRUE(statsScreen);
+  ASSERT_TRUE(app.Until([&] { return statsScreen->ShownIndex() >= 0; }, 30));
+  EXPECT_TRUE(PersistentDataStorage::Instance()->IsLoggedIn()) << "signed in on the way";
+  EXPECT_TRUE(PersistentDataStorage::LocalCache().PendingGameLogs->empty()) << "the offline game went out";
+  EXPECT_EQ(statsScreen->Availability(), MiniGameStatsScreenController::DataAvailabilty::DataAvailable);
 }
 
 // Vuz Ov Iz Iver from its home page, as a first-time player: the game's tutorial started and
