@@ -26,6 +26,7 @@
 #include "backend/entry/play_screen_controller.h"
 #include "data/local_cache.h"
 #include "data/persistent_data_storage.h"
+#include "data/progression_manager.h"
 #include "engine/scene/temp_folder.h"
 #include "engine/scene/templates.h"
 #include "engine/ui/screen.h"
@@ -349,6 +350,57 @@ TEST(AppGames, AVuzOvIzIverGameFromItsPageIsSentToTheService) {
   ASSERT_TRUE(record);
   EXPECT_EQ(record->GetAllTimeNumberGamesPlayed(), 1);
   EXPECT_EQ(record->VuzOvIzIverAllTime.RoundsPlayed, static_cast<float>(rounds));
+  service->Stop();
+}
+
+// A page's challenge button and its dot speak of the page's own game, whatever the shared
+// current game says: here a data set-up (as at a login) moves the current game back to the game
+// played last while the Vizo Revov page shows, whose challenge is open; Vuz Ov Iz Iver has none.
+TEST(AppHome, TheChallengePopupShowsThePagesChallengeWhenItsDotIsOn) {
+  TempFolder folder;
+  engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
+  auto service = EmbeddedService::Start(BackendSettings::Load(), folder.path());
+  ASSERT_TRUE(service);
+  folder.Put("TutorialProgress.json", testing_support::kTutorialsDone);
+  folder.Put("Progression.json",
+             R"({"_levelStatusForGame":{},"ChallengeStatuses":[{"Id":"vizorevov_score_5000","Completed":false},)"
+             R"({"Id":"all_in_or_fold_survive_5","Completed":true}],"TotalGamesCompleted":3,)"
+             R"("ShowPrizeNotification":false,"HasConfimedSpainRMPopup":false,"LastGameTypePlayed":"VuzOvIzIver"})");
+  AppDriver app(folder.path(), service->Url());
+  ASSERT_TRUE(app.WaitForState("EntryState"));
+  ASSERT_TRUE(app.Tap("ConfirmButton"));
+  ASSERT_TRUE(app.WaitForState("EntryState"));
+  ASSERT_TRUE(app.Tap("PlayButton"));
+  ASSERT_TRUE(app.Tap("Yes", app.Find("ConfirmAgeContent")));
+  ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+  ASSERT_EQ(PersistentDataStorage::LocalCache().CurrentGame(), MiniGames::GameType::VuzOvIzIver);
+  EXPECT_FALSE(app.Find("Notification", app.Find("ChallengesButton", CurrentPage(app)))) << "nothing open in this game";
+  app.Drag(-0.4f * 1080);  // on to Vizo Revov
+  app.Seconds(1.0f);
+  ASSERT_EQ(PersistentDataStorage::LocalCache().CurrentGame(), MiniGames::GameType::VizoRevov);
+  engine::SceneObject* page = CurrentPage(app);
+  ASSERT_TRUE(app.Find("Notification", app.Find("ChallengesButton", page))) << "Vizo Revov's challenge is open";
+
+  ProgressionManager::Instance()->InitializeProgression(std::nullopt);
+  ASSERT_TRUE(app.Tap("ChallengesButton", page));
+  app.Seconds(0.5f);
+  engine::SceneObject* popup = app.FindPrefix("AchievementsPopup");
+  ASSERT_TRUE(popup);
+  EXPECT_TRUE(app.Find("CurrentChallenge", popup)) << "the dot's challenge, not the game played last";
+  EXPECT_EQ(app.Find("Title", app.Find("CurrentChallenge", popup))->GetComponent<engine::Label>()->Text(),
+            LocalizationManager::TextOf("vizorevov_challenge_score_5000_title"));
+  ASSERT_TRUE(app.Tap("CloseButton", popup));
+  app.Seconds(0.5f);
+
+  // The challenge completed while the page shows (as the developer menu does): the button's
+  // popup and its dot agree that nothing is open.
+  for (auto& status : PersistentDataStorage::LocalCache().Progression->ChallengeStatuses) status.Completed = true;
+  ASSERT_TRUE(app.Tap("ChallengesButton", page));
+  app.Seconds(0.5f);
+  popup = app.FindPrefix("AchievementsPopup");
+  ASSERT_TRUE(popup);
+  EXPECT_FALSE(app.Find("CurrentChallenge", popup));
+  EXPECT_FALSE(app.Find("Notification", app.Find("ChallengesButton", page))) << "no dot over no challenge";
   service->Stop();
 }
 
