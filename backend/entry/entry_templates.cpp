@@ -97,7 +97,16 @@ SceneObject* DocumentPopup(engine::World& world, SceneObject* parent, const char
   splitter->_viewport = engine::UiRect(viewport);
   splitter->_textPrefab = kDocumentPieceTemplate;
   if (terms) {
-    pieces->AddComponent<ToSTextSetter>()->_textSplitter = splitter;
+    auto* setter = pieces->AddComponent<ToSTextSetter>();
+    setter->_textSplitter = splitter;
+    // Which language the terms come in, when the player's has none of them.
+    engine::Label* note = AppLook::Text(content, "LanguageNote", "", 36, Theme(Role::BodyHighlight));
+    engine::PlaceRect(note->GetRectTransform(), {0, 1}, {1, 1}, {0, -140 - ToSTextSetter::kNoteHeight / 2},
+                      {-100, ToSTextSetter::kNoteHeight - 20});
+    AppLook::FitText(note, 28);
+    note->Owner()->SetActive(false);
+    setter->_languageNote = note;
+    setter->_viewport = engine::UiRect(viewport);
   } else {
     pieces->AddComponent<PPTextSetter>()->_textSplitter = splitter;
   }

@@ -104,6 +104,8 @@ TEST_P(AppFlow, FirstStartThroughTheLanguageChoiceToTheHomePagesAndASecondStartT
     play->OnLinkClicked("ToS");
     app.Seconds(0.5f);
     app.Shoot(Name("terms"));
+    // The French market's terms exist in French only: other players are told so.
+    EXPECT_EQ(app.Find("LanguageNote", app.Find("TermsPopup")) != nullptr, std::string(GetParam().code) != "fr");
     ASSERT_TRUE(app.Tap("CloseButton", app.Find("TermsPopup")));
     ASSERT_TRUE(app.Tap("Yes", app.Find("ConfirmAgeContent")));
     ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
