@@ -289,17 +289,6 @@ struct GuestSignOut : ::testing::TestWithParam<GuestSignOutCase>, testing_suppor
                                                  : BuildVariant{BuildType::RealPrizing, PrizingType::France});
   }
 
-  // Through the language choice and the age gate to the home screen.
-  static void Enter(AppDriver& app) {
-    ASSERT_TRUE(app.WaitForState("EntryState"));
-    if (app.Find("SelectLanguage")) {
-      ASSERT_TRUE(app.Tap("ConfirmButton"));
-      ASSERT_TRUE(app.WaitForState("EntryState"));
-    }
-    ASSERT_TRUE(app.Tap("PlayButton"));
-    if (engine::SceneObject* age = app.Find("ConfirmAgeContent")) ASSERT_TRUE(app.Tap("Yes", age));
-    ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
-  }
   static std::string Text(AppDriver& app, engine::SceneObject* root) {
     engine::SceneObject* message = app.Find("Message", root);
     return message ? message->GetComponent<engine::Label>()->Text() : std::string();
@@ -310,7 +299,7 @@ TEST_P(GuestSignOut, SaysWhatAGuestLosesAndOffersAnAccountFirst) {
   ASSERT_TRUE(service);
   const GuestSignOutCase c = GetParam();
   auto app = std::make_unique<AppDriver>(folder.path(), service->Url());
-  Enter(*app);
+  ASSERT_TRUE(app->PlayToHome());
   const std::string warning =
       LocalizationManager::TextOf(c.f2p ? "entry_sign_out_guest_confirm_f2p" : "entry_sign_out_guest_confirm");
   const std::string guest = Hub()->AccountId().value_or("");
@@ -371,7 +360,7 @@ TEST_P(GuestSignOut, SaysWhatAGuestLosesAndOffersAnAccountFirst) {
     return;
   }
   // Signed out anyway, as warned: the next guest starts from nothing.
-  Enter(*app);
+  ASSERT_TRUE(app->PlayToHome());
   EXPECT_NE(Hub()->AccountId().value_or(""), guest);
   progress = PersistentDataStorage::LocalCache().Progression.get();
   ASSERT_TRUE(progress);

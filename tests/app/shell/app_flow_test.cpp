@@ -369,12 +369,7 @@ TEST(AppHome, TheChallengePopupShowsThePagesChallengeWhenItsDotIsOn) {
              R"({"Id":"all_in_or_fold_survive_5","Completed":true}],"TotalGamesCompleted":3,)"
              R"("ShowPrizeNotification":false,"HasConfimedSpainRMPopup":false,"LastGameTypePlayed":"VuzOvIzIver"})");
   AppDriver app(folder.path(), service->Url());
-  ASSERT_TRUE(app.WaitForState("EntryState"));
-  ASSERT_TRUE(app.Tap("ConfirmButton"));
-  ASSERT_TRUE(app.WaitForState("EntryState"));
-  ASSERT_TRUE(app.Tap("PlayButton"));
-  ASSERT_TRUE(app.Tap("Yes", app.Find("ConfirmAgeContent")));
-  ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+  ASSERT_TRUE(app.PlayToHome());
   ASSERT_EQ(PersistentDataStorage::LocalCache().CurrentGame(), MiniGames::GameType::VuzOvIzIver);
   EXPECT_FALSE(app.Find("Notification", app.Find("ChallengesButton", CurrentPage(app)))) << "nothing open in this game";
   app.Drag(-0.4f * 1080);  // on to Vizo Revov
