@@ -3,6 +3,7 @@
 #include <sys/utsname.h>
 
 #include <cctype>
+#include <utility>
 
 #include "data/local_cache.h"
 #include "data/persistent_data_storage.h"
@@ -157,6 +158,9 @@ std::string BackendConnection::GetWebURL() {
 // --- logins
 
 void BackendConnection::CreateAccountOrLogin(SuccessCallback onSuccess, FailureCallback onFailure) {
+  _deviceLoginWaiters.push_back({std::move(onSuccess), std::move(onFailure)});
+  if (_deviceLoginRunning) return;  // the running one answers this caller too
+  _deviceLoginRunning = true;
   engine::Preferences& prefs = Prefs();
   std::string id;
   std::string deviceType;
@@ -175,7 +179,21 @@ void BackendConnection::CreateAccountOrLogin(SuccessCallback onSuccess, FailureC
   }
   _connectionState = DataBackendConnectionState::AttemptingToConnect;
 
-  DeviceLogin(deviceType, id, create, std::move(onSuccess), std::move(onFailure));
+  // Every caller waiting then gets the answer, in the order they asked.
+  auto waiters = [this] {
+    _deviceLoginRunning = false;
+    return std::exchange(_deviceLoginWaiters, {});
+  };
+  DeviceLogin(
+      deviceType, id, create,
+      [waiters] {
+        for (LoginWaiter& w : waiters())
+          if (w.onSuccess) w.onSuccess();
+      },
+      [waiters](const std::string& message) {
+        for (LoginWaiter& w : waiters())
+          if (w.onFailure) w.onFailure(message);
+      });
 }
 
 void BackendConnection::DeviceLogin(const std::string& deviceType, const std::string& id,

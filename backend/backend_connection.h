@@ -14,6 +14,9 @@
 // - Every operation with callbacks answers on the main thread in a later frame, through exactly
 //   one callback; the answer is read completely before a callback runs. Answers arriving after
 //   the component is destroyed are dropped.
+// - A device login asked for while one is running joins it and gets its answer: two first
+//   logins at once would otherwise make two accounts, and the player's games would go to the
+//   one the connection does not keep.
 // - Server scripts ("OnMinigameComplete", "GetStats", "SkipDays", "GetVardelUserInfo",
 //   "ClaimPrizeRequest") and leaderboards: backend_connection_scripts.cpp. A call that did not
 //   get through (no answer, time-out, the ticket no longer valid, the service failing) is told
@@ -29,6 +32,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "backend/backend_settings.h"
 #include "backend/backend_transport.h"
@@ -157,6 +161,14 @@ class BackendConnection : public engine::Component, public IBootstrappable, publ
   void NotAvailable(std::string_view operation, std::function<void(const std::string&)> fail);
 
   DataBackendConnectionState _connectionState = DataBackendConnectionState::NotConnected;
+  // Callers of a device login that another device login was already running for: they get its
+  // answer (two at once would make two new accounts).
+  struct LoginWaiter {
+    SuccessCallback onSuccess;
+    FailureCallback onFailure;
+  };
+  bool _deviceLoginRunning = false;
+  std::vector<LoginWaiter> _deviceLoginWaiters;
   std::optional<std::string> _backendId;
   std::string _userName;
   std::string _userEmailAddress;

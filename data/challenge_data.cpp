@@ -56,7 +56,8 @@ bool ChallengeData::IsClassRegistered(std::string_view className) {
 }
 
 std::shared_ptr<const ChallengeData> ChallengeData::FromAssetText(std::string_view text,
-                                                                  std::string* error) {
+                                                                  std::string* error,
+                                                                  std::string assetName) {
   engine::Json json;
   std::string message;
   if (!engine::json::Parse(text, json, &message)) return Refuse(error, message);
@@ -68,5 +69,7 @@ std::shared_ptr<const ChallengeData> ChallengeData::FromAssetText(std::string_vi
   auto reader = Classes().find(className);
   if (reader == Classes().end())
     return Refuse(error, "no challenge class " + className + " is registered");
-  return reader->second(json, error);
+  std::shared_ptr<ChallengeData> challenge = reader->second(json, error);
+  if (challenge) challenge->AssetName = std::move(assetName);
+  return challenge;
 }

@@ -53,6 +53,9 @@ class ChallengeData {
   std::vector<std::string> IdsOfPrerequisites{"", "", ""};
   // Template path of the challenge's icon.
   std::string IconPrefab;
+  // The asset's own name: its resource's file name ("find_the_nuts_3x"); not a member of the
+  // asset's text, set when the asset is read from its resource.
+  std::string AssetName;
 
   // True when the finished game meets the challenge; a subclass first requires
   // PrerequisiteCompleted(). A null log meets nothing.
@@ -78,9 +81,11 @@ class ChallengeData {
   static bool IsClassRegistered(std::string_view className);
 
   // A challenge from an asset's text; null, with `*error` set, when the text is not a JSON
-  // object, names no registered class, or does not read as that class.
+  // object, names no registered class, or does not read as that class. `assetName` becomes
+  // its `AssetName`.
   static std::shared_ptr<const ChallengeData> FromAssetText(std::string_view text,
-                                                            std::string* error = nullptr);
+                                                            std::string* error = nullptr,
+                                                            std::string assetName = {});
 
  private:
   using Reader = std::function<std::shared_ptr<ChallengeData>(const engine::Json&, std::string*)>;

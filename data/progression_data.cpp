@@ -58,7 +58,8 @@ std::shared_ptr<const ChallengeData> ProgressionAssets::Challenge(const std::str
   std::string error;
   if (!text)
     ZJDebug::LogError("No challenge asset at " + resourcePath);
-  else if (!(challenge = ChallengeData::FromAssetText(*text, &error)))
+  else if (!(challenge = ChallengeData::FromAssetText(*text, &error,
+                                                      resourcePath.substr(resourcePath.find_last_of('/') + 1))))
     ZJDebug::LogError("The challenge asset " + resourcePath + " does not read: " + error);
   challenges_[resourcePath] = challenge;
   return challenge;

@@ -187,7 +187,11 @@ ProgressionManager::Definition ProgressionManager::GetCurrentChallenge(GameType 
 }
 
 ProgressionManager::Definitions ProgressionManager::GetUpcomingChallenges() {
-  return Achievements().GetUpcomingChallenges(PersistentDataStorage::LocalCache().CurrentGame());
+  return GetUpcomingChallenges(PersistentDataStorage::LocalCache().CurrentGame());
+}
+
+ProgressionManager::Definitions ProgressionManager::GetUpcomingChallenges(GameType game) {
+  return Achievements().GetUpcomingChallenges(game);
 }
 
 ProgressionManager::Definitions ProgressionManager::GetAllChallenges() {

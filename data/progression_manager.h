@@ -65,8 +65,9 @@ class ProgressionManager : public NQSingleton<ProgressionManager>, public IBoots
   // The current challenge of the game (of the local cache's current game without one).
   Definition GetCurrentChallenge();
   Definition GetCurrentChallenge(GameType game);
-  // The current game's upcoming challenges.
+  // The upcoming challenges of the game (of the local cache's current game without one).
   Definitions GetUpcomingChallenges();
+  Definitions GetUpcomingChallenges(GameType game);
   Definitions GetAllChallenges();
   bool ShouldShowAchievementNotification(GameType game);
   bool ShouldShowPrizeNotification() const;

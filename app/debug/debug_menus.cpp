@@ -156,6 +156,8 @@ void MinigameHomeDebugMenu::CompleteAllChallenges() {
   for (const ProgressionManager::Definition& challenge : progression->GetAllChallenges())
     if (challenge) cache.Progression->ChallengeStatuses.push_back({challenge->Id, true});
   progression->SaveProgression(true);
+  // The pages' dots and levels follow at once.
+  if (auto* home = Owner()->GetComponentInParent<MiniGameHomeScreenController>()) home->ForcedRefresh();
 }
 
 void AudioQATool::OnCreated() {

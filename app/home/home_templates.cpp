@@ -168,12 +168,14 @@ SceneObject* BuildPage(engine::World& world, SceneObject* parent) {
   OnClick(stats.button, page, &MiniGameHomeSubController::OnStatsButton, 0);
   page->_statsButtons.emplace_back(stats.object);
 
-  // In: the title drops in, the level bar fills, the buttons pop; out: the title lifts away.
+  // In: the title drops in, the level bar fills, the high score counts up to the best score,
+  // the buttons pop; out: the title lifts away.
   auto* titleSlide = Slide(title->Owner(), {0, 160, 0}, 0.35f);
   auto* buttonsPop = Pop(buttons, 0.3f);
+  highCount->SetDuration(0.6f);
   auto* in = root->AddComponent<SequenceHandler>();
-  in->_sequencedElements = {SequenceInfo(titleSlide), SequenceInfo(models, 0.1f), SequenceInfo(buttonsPop, 0.15f),
-                            SequenceInfo(decorationContainer, 0.2f)};
+  in->_sequencedElements = {SequenceInfo(titleSlide), SequenceInfo(models, 0.1f), SequenceInfo(highCount, 0.1f),
+                            SequenceInfo(buttonsPop, 0.15f), SequenceInfo(decorationContainer, 0.2f)};
   auto* out = root->AddComponent<SequenceHandler>();
   out->_sequencedElements = {SequenceInfo(titleSlide, 0, true)};
   page->_sequenceIn = in;

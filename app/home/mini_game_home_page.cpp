@@ -168,6 +168,10 @@ void MiniGameHomeSubController::UpdateProgression(ProgressionManager* progressio
   if (progression) progression->GetCurrentProgression(_gameType, level, fraction);
   if (engine::Label* text = _levelText.Get()) text->SetText(level);
   if (LevelBarDisplay* bar = _expBarDisplay.Get()) bar->SetProgressValue(fraction);
+  RefreshChallengeDot(progression);
+}
+
+void MiniGameHomeSubController::RefreshChallengeDot(ProgressionManager* progression) {
   // A current challenge whose asset is not part of the build has nothing to show.
   if (engine::SceneObject* dot = _achievementNotification.Get()) {
     const AchievementManager::Definition current =
@@ -183,6 +187,9 @@ void MiniGameHomeSubController::UpdateHighScore(int score) {
 }
 
 void MiniGameHomeSubController::Show() {
+  // The challenges may have changed while the page was built (a developer shortcut, a data
+  // set-up): the dot says what the challenge button will show.
+  RefreshChallengeDot(ProgressionManager::Exists() ? ProgressionManager::Instance() : nullptr);
   if (SequenceHandler* out = _sequenceOut.Get()) out->StopSequence();
   if (SequenceHandler* in = _sequenceIn.Get()) in->PlaySequence();
 }
@@ -200,9 +207,11 @@ void MiniGameHomeSubController::OnStatsButton(int tab) {
 
 void MiniGameHomeSubController::OnAchievementsButton() {
   Play(AudioSFXNames::NQ_Larkmoor_Menu_Soft);
+  RefreshChallengeDot(ProgressionManager::Exists() ? ProgressionManager::Instance() : nullptr);
   engine::RectTransform* target = _targetAchievementPopupPos.Get();
   const engine::Vector3 at = target ? target->Owner()->Position() : engine::Vector3{};
-  OpenAchievementPopup(world(), _achievementsPopup, _popupOverlayCanvas.Get(), {at.x, at.y}, false);
+  // The page's own game: the dot beside the button speaks of it.
+  OpenAchievementPopup(world(), _achievementsPopup, _popupOverlayCanvas.Get(), {at.x, at.y}, false, _gameType);
 }
 
 // --- BorderDecorationElement -----------------------------------------------------------------

@@ -24,14 +24,15 @@
 // goes into the decorations container (start pose); `UpdateHighScore` with the progression's
 // high score; `UpdateProgression`; the tutorial buttons again.
 // - `UpdateProgression`: the level text and the level bar's target from `GetCurrentProgression`;
-//   the dot shows exactly when the game has a current challenge.
-// - `UpdateHighScore(score)`: the label's target, not counted.
+//   the dot shows exactly when the game has a current challenge (checked again when the page is
+//   shown and when its challenge button is pressed).
+// - `UpdateHighScore(score)`: the label's target; the in-sequence counts it up.
 // - `Show` / `Hide`: the other sequence stops and this one plays.
 // - `OnStatsButton(tab)`: NQ_Larkmoor_Menu_Soft; the local cache's tab; the controller's
 //   `ShowStats`. The statistics buttons show only while the statistics screen is part of the
 //   build.
-// - `OnAchievementsButton`: NQ_Larkmoor_Menu_Soft; the achievements popup under the overlay
-//   canvas (link "PopupOverlayCanvas"), pointing at `_targetAchievementPopupPos`.
+// - `OnAchievementsButton`: NQ_Larkmoor_Menu_Soft; the achievements popup of the page's game under
+//   the overlay canvas (link "PopupOverlayCanvas"), pointing at `_targetAchievementPopupPos`.
 //
 // `MiniGameSpecificImageHandler`: created with `_activateOnAwake`, takes the local cache's
 // current game; `SetGameType` sets the target image's sprite (SetSprite) or its palette colour
@@ -149,6 +150,8 @@ class MiniGameHomeSubController : public PlayGameOrTutorialButtonController {
   LevelBarDisplay* LevelBar() const { return _expBarDisplay.Get(); }
 
  private:
+  void RefreshChallengeDot(ProgressionManager* progression);
+
   engine::Handle<MiniGameHomeScreenController> _controller;
   engine::Handle<LevelBarDisplay> _expBarDisplay;
 };

@@ -6,7 +6,9 @@
 #include "engine/core/bind.h"
 #include "engine/data/enum_table.h"
 #include "engine/ui/ui_system.h"
+#include "framework/links/nq_link_collection.h"
 #include "framework/zj_debug.h"
+#include "ui/header/loading_screens.h"
 #include "ui/localization/localization_manager.h"
 
 const MiniGames::Leaderboard* FindLeaderboard(MiniGames::GameType game, LeaderboardPeriod period) {
@@ -190,7 +192,18 @@ void LeaderboardSubScreen::SnapTo(engine::RectTransform* row) {
   scroll->StopMovement();
 }
 
-void LeaderboardSubScreen::ShowSpinner(bool show) {
-  // The spinner overlay is linked by the screen (added with the app's shared overlay).
-  (void)show;
+void ShowLeaderboardSpinner(engine::Handle<LoadingSpinnerController>& spinner, engine::SceneObject* holder,
+                            bool show) {
+  if (!spinner.Get())
+    if (NQLinkCollection* links = NQLinkCollection::Instance())
+      spinner = links->GetLinkedComponent<LoadingSpinnerController>(std::string(LoadingSpinnerController::kLinkName));
+  LoadingSpinnerController* shared = spinner.Get();
+  if (!shared) return;
+  if (!show) {
+    shared->DisableSpinner();
+    return;
+  }
+  if (holder && holder->ActiveInHierarchy()) shared->EnableSpinner(0.5f, holder);
 }
+
+void LeaderboardSubScreen::ShowSpinner(bool show) { ShowLeaderboardSpinner(_loadSpinner, _spinnerHolder.Get(), show); }

@@ -49,6 +49,7 @@ class LeaderboardSubScreen : public StatsScreenSubScreen {
   engine::Handle<engine::RectTransform> _maskTransform;  // not read
   engine::Handle<engine::ScrollRect> _scrollRect;
   engine::Handle<engine::SceneObject> _spinnerHolder;
+  engine::Handle<LoadingSpinnerController> _loadSpinner;  // link "UI_LoadSpinner"
   engine::Handle<StatsTimeFrameController> _timeFrameButton;
   engine::Handle<engine::CanvasGroup> _entriesCanvas;
   std::vector<engine::Handle<LeaderboardItem>> _topLeaderboardItems;
@@ -90,6 +91,12 @@ class LeaderboardSubScreen : public StatsScreenSubScreen {
   std::string _playerId;
   engine::Handle<engine::RectTransform> _leaderboardContainerRect;
 };
+
+// The app's shared spinner (link "UI_LoadSpinner", looked up into `spinner` on first need) at
+// scale 0.5 at `holder` while a leaderboard loads; hidden again with `show` false. A holder that
+// is not on screen (the results screen keeps its board off during the celebrations) shows none.
+void ShowLeaderboardSpinner(engine::Handle<LoadingSpinnerController>& spinner, engine::SceneObject* holder,
+                            bool show);
 
 // The current game's first leaderboard whose reset period is `period`, or null.
 const MiniGames::Leaderboard* FindLeaderboard(MiniGames::GameType game, LeaderboardPeriod period);

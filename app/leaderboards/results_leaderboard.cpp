@@ -172,4 +172,6 @@ void ResultsScreenLeaderBoardController::OnEnabled() {
   content->PlayAnimation(nullptr);
 }
 
-void ResultsScreenLeaderBoardController::ShowSpinner(bool show) { (void)show; }
+void ResultsScreenLeaderBoardController::ShowSpinner(bool show) {
+  ShowLeaderboardSpinner(_loadSpinner, _spinnerPositionObj.Get(), show);
+}

@@ -4,7 +4,7 @@
 //
 // - `Init(game, score, onLoaded)`: the completion becomes `onLoaded` followed by `ShowContent`
 //   (both with the same flag); the account id is read; the current period (Daily) loads.
-// - Load: the spinner shows at `_spinnerPositionObj`; with a leaderboard of the game for the
+// - Load: the shared spinner shows at `_spinnerPositionObj` (while the board is on screen); with a leaderboard of the game for the
 //   period and a signed-in player, the top (1 record) and the records around the player (5)
 //   are asked for together; otherwise the completion gets false at once.
 // - Each load completes once: true when both answered and the board is joined
@@ -43,6 +43,7 @@ class ResultsScreenLeaderBoardController : public ResultsLeaderboardBase {
 
   // --- editor data
   engine::Handle<engine::SceneObject> _spinnerPositionObj;
+  engine::Handle<LoadingSpinnerController> _loadSpinner;  // link "UI_LoadSpinner"
   engine::Handle<engine::SceneObject> _headers;
   std::string _leaderboardItemPrefab;        // template path: another player's row
   std::string _playerLeaderboardItemPrefab;  // template path: the player's own row

@@ -264,6 +264,22 @@ void SettingsProfilePanel::OnEnabled() {
   SetShown(_createAccount, true);
 }
 
+// --- SettingsSignOutPanel
+
+void SettingsSignOutPanel::OnEnabled() {
+  PersistentDataStorage* hub = Hub();
+  const bool guest = !(hub && hub->PersonalizedAccount());
+  const bool f2p = LocalCache::BuildType == BuildType::F2P;
+  if (Localizer* message = _message.Get()) {
+    // The key itself: a language change renders the texts again from their keys.
+    message->key = !guest ? "entry_sign_out_confirm"
+                   : f2p  ? "entry_sign_out_guest_confirm_f2p"
+                          : "entry_sign_out_guest_confirm";
+    message->SetText({});
+  }
+  SetShown(_createAccountFirst, guest && f2p);
+}
+
 // --- SettingsSettingsPanel
 
 void SettingsSettingsPanel::OnEnabled() {

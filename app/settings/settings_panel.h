@@ -67,6 +67,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "ui/localization/localizer.h"
 #include "ui/localization/supported_locales.h"
 #include "ui/look/app_look.h"
 #include "ui/minigames/mini_games.h"
@@ -146,6 +147,19 @@ class SettingsProfilePanel : public engine::Component {
   engine::Handle<engine::SceneObject> _createAccount;
   engine::Handle<engine::SceneObject> _emailBlock;
   engine::Handle<engine::Label> _emailText;
+
+ protected:
+  void OnEnabled() override;
+};
+
+// The sign-out sub-panel, filled each time it is enabled: a player with a user name is asked to
+// confirm; a guest is told that the guest account's progress goes with the sign-out
+// ("entry_sign_out_guest_confirm", "_f2p" in the free build), and the free build offers to
+// create an account first (`SettingsPanel::OnCreateAccount`).
+class SettingsSignOutPanel : public engine::Component {
+ public:
+  engine::Handle<Localizer> _message;
+  engine::Handle<engine::SceneObject> _createAccountFirst;
 
  protected:
   void OnEnabled() override;

@@ -149,11 +149,17 @@ void TutorialsPanel(engine::World& world, SceneObject* slider, SettingsPanel* ma
 
 void SignOutPanel(engine::World& world, SceneObject* slider, SettingsPanel* main) {
   SceneObject* root = SubPanel(world, slider, "SignOutPanel", "settings_main_signOut");
+  auto* panel = root->AddComponent<SettingsSignOutPanel>();
   engine::Label* question = AppLook::KeyText(root, "Message", "entry_sign_out_confirm", 40, Theme(Role::BodyPrimary));
-  engine::PlaceRect(question->GetRectTransform(), {0, 1}, {1, 1}, {0, -230}, {-60, 160});
-  AppLook::FitText(question, 26);
-  engine::ButtonParts yes = PanelButton(root, "SignOutButton", "settings_main_signOut", ButtonStyle::Primary, -420);
+  engine::PlaceRect(question->GetRectTransform(), {0, 1}, {1, 1}, {0, -300}, {-60, 300});
+  AppLook::FitText(question, 24);
+  panel->_message = AppLook::LocalizerOf(question);
+  engine::ButtonParts yes = PanelButton(root, "SignOutButton", "settings_main_signOut", ButtonStyle::Primary, -550);
   OnClick(yes.button, main, &SettingsPanel::OnSignOut);
+  engine::ButtonParts create =
+      PanelButton(root, "CreateAccountFirst", "entry_sign_out_create_account", ButtonStyle::Secondary, -700);
+  OnClick(create.button, main, &SettingsPanel::OnCreateAccount);
+  panel->_createAccountFirst = create.object;
 }
 
 #if TRAINER_DEBUG_TOOLS

@@ -19,10 +19,12 @@ StatsGraphLayout Page(Type type, const char* title, bool timeFrames,
   return page;
 }
 
-// The score history: best and average of the time frame in the header and as lines.
+// The score history: best and average of the time frame in the header and as lines. The week,
+// month and year plot daily and monthly averages: their best is the best day's (month's).
 StatsGraphLayout ScoreLine() {
   StatsGraphLayout page = Page(Type::Line, "stats_page_scores", true);
-  page.HighScoreHeaderKeys.assign(4, "graph_names_high");
+  page.HighScoreHeaderKeys = {"graph_names_high", "graph_names_high_day", "graph_names_high_day",
+                              "graph_names_high_month"};
   page.AvgScoreHeaderKeys.assign(4, "graph_names_avg");
   page.ShowScoreHeader = true;
   page.ShowScoreLines = true;

@@ -182,8 +182,8 @@ void EntryScreenController::Play() {
     if (!host) return;
     if (_isFirstTime && !Personalized()) Send(CustomEvents::SkipLogin::Key);
     host->HideLoadingSpinner();
-    PersistentDataStorage* h = Hub();
-    host->RequestState(h && h->IsLoggedIn() ? kHomeState : kOfflineState);
+    // Without a session too (the player chose to play offline): home works from local data.
+    host->RequestState(kHomeState);
   });
 }
 

@@ -19,8 +19,8 @@
 //      screen.
 // - `Play`, the end of every successful path: the hub's `Init` loads the player's data; then,
 //   during a first visit without a personalised account, "skip_login"; the spinner hides and
-//   the home state is requested. Without a session (the player chose to play offline) the
-//   offline screen ("OfflineAppHomeState") is requested instead.
+//   the home state is requested, with a session or without one (the player chose to play
+//   offline: home works from the local data).
 // - `BackButtonPressed`: during a first visit the back-button event of the sub-screen shown
 //   ("login_back_button" or "register_back_button"), once per run; in the entry state, from the
 //   play screen back to the language screen, else `Init(true)` again; in the account-manager
@@ -52,7 +52,6 @@ class PlayScreenController;
 class EntryScreenController : public engine::Component {
  public:
   static constexpr std::string_view kHomeState = "MiniGameHomeState";
-  static constexpr std::string_view kOfflineState = "OfflineAppHomeState";
   static constexpr std::string_view kAccountComingKey = "entry_account_coming";
 
   engine::Handle<SelectLanguageController> _selectLanguageController;

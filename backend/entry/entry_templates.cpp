@@ -8,6 +8,7 @@
 #include "backend/entry/entry_screen_controller.h"
 #include "backend/entry/play_screen_controller.h"
 #include "backend/entry/select_language_controller.h"
+#include "data/local_cache.h"
 #include "engine/scene/templates.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/scroll_rect.h"
@@ -97,7 +98,16 @@ SceneObject* DocumentPopup(engine::World& world, SceneObject* parent, const char
   splitter->_viewport = engine::UiRect(viewport);
   splitter->_textPrefab = kDocumentPieceTemplate;
   if (terms) {
-    pieces->AddComponent<ToSTextSetter>()->_textSplitter = splitter;
+    auto* setter = pieces->AddComponent<ToSTextSetter>();
+    setter->_textSplitter = splitter;
+    // Which language the terms come in, when the player's has none of them.
+    engine::Label* note = AppLook::Text(content, "LanguageNote", "", 36, Theme(Role::BodyHighlight));
+    engine::PlaceRect(note->GetRectTransform(), {0, 1}, {1, 1}, {0, -140 - ToSTextSetter::kNoteHeight / 2},
+                      {-100, ToSTextSetter::kNoteHeight - 20});
+    AppLook::FitText(note, 28);
+    note->Owner()->SetActive(false);
+    setter->_languageNote = note;
+    setter->_viewport = engine::UiRect(viewport);
   } else {
     pieces->AddComponent<PPTextSetter>()->_textSplitter = splitter;
   }
@@ -135,6 +145,37 @@ Question QuestionCard(engine::World& world, SceneObject* parent, const char* nam
   q.no = AppLook::Button(q.root, "No", noKey, ButtonStyle::Quiet, 40);
   engine::PlaceRect(engine::UiRect(q.no.object), {0.5f, 0}, {0.5f, 0}, {0, 70}, {760, 100});
   return q;
+}
+
+// The sign-out question for a guest: what signing out loses, the sign-out, in the free build a
+// way to create an account first, and cancel.
+SceneObject* BuildGuestSignOutCard(engine::World& world, SceneObject* parent, PlayScreenController* play) {
+  const bool f2p = LocalCache::BuildType == BuildType::F2P;
+  const float extra = f2p ? 140 : 0;
+  engine::Image* card = AppLook::Card(parent, "SignOutGuestContent");
+  At(card->GetRectTransform(), kCentre, {0, -260}, {940, 700 + extra});
+  SceneObject* root = card->Owner();
+  engine::Label* message = AppLook::KeyText(
+      root, "Message", f2p ? "entry_sign_out_guest_confirm_f2p" : "entry_sign_out_guest_confirm", 40,
+      Theme(Role::BodyPrimary));
+  // From above the buttons to near the card's top.
+  engine::PlaceRect(message->GetRectTransform(), {0, 0}, {1, 1}, {0, 105 + extra / 2}, {-120, -330 - extra});
+  AppLook::FitText(message, 26);
+  engine::ButtonParts signOut =
+      AppLook::Button(root, "SignOutButton", "settings_main_signOut", ButtonStyle::Primary, 42);
+  engine::PlaceRect(engine::UiRect(signOut.object), {0.5f, 0}, {0.5f, 0}, {0, 190 + extra}, {760, 120});
+  OnClick(signOut.button, play, &PlayScreenController::OnSignoutButton2);
+  if (f2p) {
+    engine::ButtonParts create =
+        AppLook::Button(root, "CreateAccountFirst", "entry_sign_out_create_account", ButtonStyle::Secondary, 40);
+    engine::PlaceRect(engine::UiRect(create.object), {0.5f, 0}, {0.5f, 0}, {0, 190}, {760, 120});
+    OnClick(create.button, play, &PlayScreenController::OnCreateAccountBeforeSignOut);
+  }
+  engine::ButtonParts cancel = AppLook::Button(root, "No", "settings_game_confirm_cancel", ButtonStyle::Quiet, 40);
+  engine::PlaceRect(engine::UiRect(cancel.object), {0.5f, 0}, {0.5f, 0}, {0, 70}, {760, 100});
+  OnClick(cancel.button, play, &PlayScreenController::OnCancelSignout);
+  root->SetActive(false);
+  return root;
 }
 
 void BuildShared(engine::World& world, SceneObject* root, EntryScreenController* host) {
@@ -188,6 +229,8 @@ void BuildLanguageScreen(engine::World& world, SceneObject* root, EntryScreenCon
   At(engine::UiRect(confirm.object), {0.5f, 0}, {0, 120}, {760, 150});
   OnClick(confirm.button, language, &SelectLanguageController::OnConfirmButton);
   host->_selectLanguageController = language;
+  // Shown only when asked for: the account-manager flow never shows it.
+  screen->SetActive(false);
 }
 
 void BuildPlayScreen(engine::World& world, SceneObject* root, EntryScreenController* host) {
@@ -245,6 +288,7 @@ void BuildPlayScreen(engine::World& world, SceneObject* root, EntryScreenControl
   signOutQuestion.message->Owner()->AddComponent<Localizer>()->key = "entry_sign_out_confirm";
   OnClick(signOutQuestion.yes.button, play, &PlayScreenController::OnSignoutButton2);
   OnClick(signOutQuestion.no.button, play, &PlayScreenController::OnCancelSignout);
+  play->_signOutGuestContent = BuildGuestSignOutCard(world, screen, play);
   play->_signOutContent = signOutQuestion.root;
 
   play->_termsOfServicePopup = DocumentPopup(world, screen, "TermsPopup", "document_terms_title", true);

@@ -148,19 +148,30 @@ void PlayScreenController::OnConfirmAgeCancel() {
 }
 
 void PlayScreenController::OnSignoutButton1() {
-  SetShown(_signOutContent, true);
+  // A guest's progress lives with the device account that the sign-out gives up: say so.
+  const bool guest = !(PersistentDataStorage::Exists() && PersistentDataStorage::Instance()->PersonalizedAccount());
+  const bool guestCard = guest && _signOutGuestContent.Get();
+  SetShown(_signOutContent, !guestCard);
+  SetShown(_signOutGuestContent, guestCard);
   SetShown(_playButtonContent, false);
 }
 
-void PlayScreenController::OnCancelSignout() {
+void PlayScreenController::HideSignOutQuestion() {
   SetShown(_signOutContent, false);
+  SetShown(_signOutGuestContent, false);
   SetShown(_playButtonContent, true);
+}
+
+void PlayScreenController::OnCancelSignout() { HideSignOutQuestion(); }
+
+void PlayScreenController::OnCreateAccountBeforeSignOut() {
+  HideSignOutQuestion();
+  CreateAccount();
 }
 
 void PlayScreenController::OnSignoutButton2() {
   if (PersistentDataStorage::Exists()) PersistentDataStorage::Instance()->Logout();
   PersistentDataStorage::LocalCache().ClearCache();
-  SetShown(_signOutContent, false);
-  SetShown(_playButtonContent, true);
+  HideSignOutQuestion();
   if (EntryScreenController* host = Host()) host->ShowSelectLanguageScreen();
 }

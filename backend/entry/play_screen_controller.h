@@ -22,7 +22,9 @@
 // - Sign-out (no click sound): `OnSignoutButton1` shows the confirmation instead of the play
 //   content, `OnCancelSignout` reverses it, `OnSignoutButton2` signs out (the hub's `Logout`,
 //   which also forgets the language), clears the local cache, restores the contents and shows
-//   the language screen.
+//   the language screen. A guest (no user name) gets `_signOutGuestContent` as confirmation: it
+//   says that the progress of a guest account goes with the sign-out, and in the free build
+//   offers `OnCreateAccountBeforeSignOut` (the confirmation closes; join, as `CreateAccount`).
 
 #include <functional>
 #include <string>
@@ -43,6 +45,7 @@ class PlayScreenController : public SignInFlowBase {
   engine::Handle<engine::SceneObject> _playButtonContent;
   engine::Handle<engine::SceneObject> _confirmAgeContent;
   engine::Handle<engine::SceneObject> _signOutContent;
+  engine::Handle<engine::SceneObject> _signOutGuestContent;
   engine::Handle<engine::Label> _confirmAgeMessage;         // the free build's
   engine::Handle<engine::Label> _confirmAgeAndEulaMessage;  // the real-prize build's, with links
   engine::Handle<engine::SceneObject> _termsOfServicePopup;
@@ -58,6 +61,7 @@ class PlayScreenController : public SignInFlowBase {
   void OnSignoutButton1();
   void OnSignoutButton2();
   void OnCancelSignout();
+  void OnCreateAccountBeforeSignOut();
   void OnLinkClicked(const std::string& linkId);
 
   bool AgeGateWaiting() const { return static_cast<bool>(_onAgeConfirmed); }
@@ -68,5 +72,6 @@ class PlayScreenController : public SignInFlowBase {
 
  private:
   void ShowPlayContent();
+  void HideSignOutQuestion();
   std::function<void()> _onAgeConfirmed;
 };

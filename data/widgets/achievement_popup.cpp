@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/persistent_data_storage.h"
 #include "data/progression_manager.h"
 #include "data/widgets/challenge_widgets.h"
 #include "engine/audio/audio_toolkit.h"
@@ -126,7 +127,8 @@ AchievementPopupController* OpenAchievementPopup(engine::World& world,
                                                  const std::string& templatePath,
                                                  engine::SceneObject* parent,
                                                  engine::Vector2 targetPosition,
-                                                 bool disablePointer) {
+                                                 bool disablePointer,
+                                                 MiniGames::GameType game) {
   engine::SceneObject* root = NQCore::NQGoHelpers::InstantiateGo(world, templatePath, parent);
   auto* popup = root ? root->GetComponent<AchievementPopupController>() : nullptr;
   if (!popup) {
@@ -137,8 +139,9 @@ AchievementPopupController* OpenAchievementPopup(engine::World& world,
   AchievementManager::Definitions upcoming;
   if (ProgressionManager::Exists()) {
     ProgressionManager* progression = ProgressionManager::Instance();
-    current = progression->GetCurrentChallenge();
-    upcoming = progression->GetUpcomingChallenges();
+    if (game == MiniGames::GameType::none) game = PersistentDataStorage::LocalCache().CurrentGame();
+    current = progression->GetCurrentChallenge(game);
+    upcoming = progression->GetUpcomingChallenges(game);
   }
   popup->Initialize(current, upcoming, targetPosition, disablePointer);
   return popup;
@@ -160,6 +163,6 @@ void AchievementPopupOpener::OnOpenAchievementPopupButton() {
   engine::SceneObject* target = _achievementPopupTargetPos.Get();
   const engine::Vector3 at = target ? target->Position() : engine::Vector3{};
   OpenAchievementPopup(world(), _achievementsPopupPrefab, _popupOverlayCanvas.Get(), {at.x, at.y},
-                       true);
+                       true, _gameType);
   PlayMenuSoft();
 }

@@ -24,9 +24,9 @@
 //
 // `AchievementPopupOpener`: before its first frame `Init(_gameType)` unless the type is none;
 // `Init(game)` shows the dot (when there is one) exactly when the game has a current challenge;
-// the button (`OnOpenAchievementPopupButton`) makes the popup under the overlay canvas with the
-// current game's current and upcoming challenges, the target's world position and the pointer
-// off, and plays NQ_Larkmoor_Menu_Soft.
+// the button (`OnOpenAchievementPopupButton`) makes the popup under the overlay canvas with that
+// game's current and upcoming challenges (the current game's before `Init`), the target's world
+// position and the pointer off, and plays NQ_Larkmoor_Menu_Soft.
 
 #include <memory>
 #include <string>
@@ -101,10 +101,13 @@ class AchievementPopupOpener : public engine::Component {
   void OnStart() override;
 };
 
-// Makes the popup from `templatePath` under `parent` and initialises it; null when the
-// template does not make one. (The openers and the game home pages share it.)
+// Makes the popup from `templatePath` under `parent` and initialises it with the challenges of
+// `game` (none: the local cache's current game); null when the template does not make one.
+// (The openers and the game home pages share it: each passes the game whose dot it shows, so
+// the popup and the dot always speak of the same game.)
 AchievementPopupController* OpenAchievementPopup(engine::World& world,
                                                  const std::string& templatePath,
                                                  engine::SceneObject* parent,
                                                  engine::Vector2 targetPosition,
-                                                 bool disablePointer);
+                                                 bool disablePointer,
+                                                 MiniGames::GameType game = MiniGames::GameType::none);

@@ -360,10 +360,10 @@ SceneObject* BuildGridElement(engine::World& world, SceneObject* parent) {
   AppLook::FitText(name, 18);
   element->_ticketName = name;
 
-  // The game's colour in the corner.
-  engine::Image* game = Shape(root, "Game", "circle", Theme(Role::GameOneHighlight), 0.06f, 0.86f, 0.19f, 0.96f);
+  // The game's picture in the corner (its sprite and colour come with the challenge's game).
+  engine::Image* game = Shape(root, "Game", "circle", Theme(Role::CardBlack), 0.05f, 0.83f, 0.24f, 0.97f);
   Shape(game->Owner(), "Rim", "ring", AppLook::WithAlpha(Theme(Role::BodyPrimary), 0.8f), 0, 0, 1, 1);
-  element->_prizeImage = game;
+  element->_prizeImage = Shape(game->Owner(), "PrizeImage", "", Theme(Role::GameOneHighlight), 0.16f, 0.16f, 0.84f, 0.84f);
 
   engine::ButtonParts chest = engine::CreateButton(root, "ChestButton", "");
   engine::PlaceRect(engine::UiRect(chest.object), {0.05f, 0.24f}, {0.95f, 0.9f}, {0, 0}, {0, 0});

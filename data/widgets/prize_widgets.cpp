@@ -9,6 +9,7 @@
 #include "engine/core/bind.h"
 #include "engine/core/world.h"
 #include "engine/data/json.h"
+#include "engine/net/reachability.h"
 #include "engine/net/url.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/templates.h"
@@ -18,6 +19,7 @@
 #include "framework/zj_debug.h"
 #include "ui/audio/audio_names.h"
 #include "ui/localization/localization_manager.h"
+#include "ui/localization/localizer.h"
 #include "ui/minigames/mini_games.h"
 #include "ui/popups/generic_popups.h"
 #include "ui/richtext/link_opener.h"
@@ -26,7 +28,20 @@ namespace {
 
 using Status = AchievementManager::ChallengeStatus;
 
+constexpr const char* kNoConnectionKey = "prizing_no_connection";
+
 PersistentDataStorage* Hub() { return PersistentDataStorage::Exists() ? PersistentDataStorage::Instance() : nullptr; }
+
+// A claim that failed for want of a connection: the device is offline, or the public address
+// could not be looked up (that needs the internet).
+bool NoConnection(PrizingErrorCodes code) {
+  return code == PrizingErrorCodes::FailedToResolveClientIp || !engine::net::IsInternetReachable();
+}
+
+// The analytics' "challenge_name": the name of the challenge's asset.
+std::string ChallengeName(const AchievementManager::Definition& challenge) {
+  return challenge && challenge->Challenge ? challenge->Challenge->AssetName : std::string();
+}
 
 std::string Localized(std::string_view key, std::initializer_list<engine::FormatArg> args = {}) {
   return LocalizationManager::TextOf(key, args);
@@ -97,7 +112,11 @@ void PrizingGridElement::Initialize(const Definition& challenge, const RuntimePr
   const ChallengeData* data = challenge->Challenge.get();
   MiniGames::GameType game = data ? data->GameType : MiniGames::GameType::none;
   if (engine::Image* image = _prizeImage.Get())
-    if (const MiniGames::MiniGameData* entry = MiniGames::GetMiniGameData(game)) image->SetColor(entry->Color);
+    if (const MiniGames::MiniGameData* entry = MiniGames::GetMiniGameData(game)) {
+      // The game's picture, painted white: the game's colour tints it.
+      image->SetSprite(entry->PrizeSprite);
+      image->SetColor(entry->Color);
+    }
   if (engine::SceneObject* tip = NQCore::NQGoHelpers::InstantiateGo(world(), _tooltipPrefab, Owner())) {
     tip->SetLocalScale({1, 1, 1});
     if (engine::RectTransform* rect = tip->GetComponent<engine::RectTransform>())
@@ -158,6 +177,16 @@ void ChestRewardPopupElement::Initialize(const std::string& prizeText) {
   if (engine::Label* label = _ticketPrizeLabel.Get()) label->SetText(prizeText);
   if (engine::SceneObject* open = _openLabel.Get()) open->SetActive(true);
   if (engine::SceneObject* next = _continueLabel.Get()) next->SetActive(false);
+  SetContinueText(kTapToOpenKey);
+}
+
+void ChestRewardPopupElement::SetContinueText(const char* key) {
+  engine::SceneObject* next = _continueLabel.Get();
+  // The key itself: the Localizer writes its key's text when it first shows.
+  if (Localizer* text = next ? next->GetComponent<Localizer>() : nullptr) {
+    text->key = key;
+    text->SetText({});
+  }
 }
 
 void ChestRewardPopupElement::Enter(Done done) { StartRoutine(EnterRoutine(std::move(done))); }
@@ -177,6 +206,7 @@ engine::Routine ChestRewardPopupElement::OpenRoutine(Done done) {
   Fire(_chestAnimator, _chestOpenTrigger);
   Fire(_ticketAnimator, _ticketOpenTrigger);
   co_await engine::WaitSeconds{_chestOpenDuration};
+  SetContinueText(kTapToContinueKey);  // until now the chest was still to be opened
   if (done) done();
 }
 
@@ -336,7 +366,7 @@ void PrizingGridView::SetWebBackground(bool active) {
 
 void PrizingGridView::StartClaim(Claim claim) {
   PlayMusic(AudioMusicNames::qr_audio_music_fe_scoreScreen_v1);
-  auto body = CustomEvents::PrizeBoxInitiated::Body(claim.prize.Name, claim.challenge ? claim.challenge->Id : "");
+  auto body = CustomEvents::PrizeBoxInitiated::Body(claim.prize.Name, ChallengeName(claim.challenge));
   CustomEvents::SendCustomEvent(std::string(CustomEvents::PrizeBoxInitiated::Key), body);
   if (HeaderController* header = _header.Get()) header->Hide();
   if (engine::CanvasGroup* group = _canvasGroup.Get()) group->SetBlocksRaycasts(false);
@@ -359,7 +389,8 @@ void PrizingGridView::StartClaim(Claim claim) {
                              RestoreScreen();
                              if (_prizeAuthentication) _prizeAuthentication->LogoutWithServer({}, {});
                              ZJDebug::LogError(std::string(engine::DescriptionOf(code)));
-                             ShowError("server_error_vardel", static_cast<int>(PrizingErrorCodes::BackendClaimPrizeError));
+                             ShowError(NoConnection(code) ? kNoConnectionKey : "server_error_vardel",
+                                       static_cast<int>(PrizingErrorCodes::BackendClaimPrizeError));
                            }));
                      }),
       engine::BindTo(this, [this](PrizingErrorCodes code) {
@@ -368,6 +399,7 @@ void PrizingGridView::StartClaim(Claim claim) {
         const char* key = code == PrizingErrorCodes::NeedToCompleteRealMoneyForm   ? "prizing_real_money_form"
                           : code == PrizingErrorCodes::NeedToCreateAccountWarning  ? "prizing_create_account"
                           : code == PrizingErrorCodes::NeedToLoginToAccountWarning ? "prizing_login_account"
+                          : NoConnection(code)                                     ? kNoConnectionKey
                                                                                     : "server_error_vardel";
         ShowError(key, static_cast<int>(code));
       }));
@@ -417,7 +449,7 @@ void PrizingGridView::ShowReward(const Claim& claim) {
     data->ClaimPrize(claim.slot, claim.prize.Id);
   else
     ZJDebug::LogError("[Prizing] No prize data to record the claim of slot " + std::to_string(claim.slot));
-  auto body = CustomEvents::PrizeBoxOpened::Body(claim.prize.Name, claim.challenge ? claim.challenge->Id : "");
+  auto body = CustomEvents::PrizeBoxOpened::Body(claim.prize.Name, ChallengeName(claim.challenge));
   CustomEvents::SendCustomEvent(std::string(CustomEvents::PrizeBoxOpened::Key), body);
 }
 

@@ -33,7 +33,9 @@
 // `ChestRewardPopup::Activate(chest template, ticket text, onChestOpened)`: the game's chest
 // enters; the first accepted tap opens it (the ticket shows the prize; then onChestOpened), the
 // second sends it away; taps during an animation only click. The chest object goes when the
-// popup closes; the header hides while it shows.
+// popup closes; the header hides while it shows. Its open label shows while the chest enters,
+// its continue label from then on: "Tap the chest to open it" until the chest is open, then
+// "Tap to continue".
 //
 // `SpainPrizingPopup`: the Spanish market's legal notice; outside English and Spanish it shows
 // its fixed Spanish text; confirming stores the choice in the progression (saved and uploaded)
@@ -133,6 +135,9 @@ class ChestRewardPopupElement : public engine::Component {
   engine::Handle<engine::SceneObject> _openLabel;
   engine::Handle<engine::SceneObject> _continueLabel;
 
+  static constexpr const char* kTapToOpenKey = "chest_reward_tap_to_open";
+  static constexpr const char* kTapToContinueKey = "chest_reward_tap_to_continue";
+
   void Initialize(const std::string& prizeText);
   void Enter(Done done);
   void OpenChest(Done done);
@@ -143,6 +148,8 @@ class ChestRewardPopupElement : public engine::Component {
   engine::Routine OpenRoutine(Done done);
   engine::Routine ExitRoutine(Done done);
   static void Fire(const engine::Handle<engine::Animator>& animator, const std::string& trigger);
+  // The continue label asks for what the next tap does: open the chest, then go on.
+  void SetContinueText(const char* key);
 };
 
 class ChestRewardPopup : public engine::Component {

@@ -221,6 +221,20 @@ class AppDriver {
     world_->Step(kFrame);
   }
 
+  // From the entry screen to home as a player would: the language choice when it shows, the
+  // play button, the age gate when it shows.
+  ::testing::AssertionResult PlayToHome() {
+    if (::testing::AssertionResult entry = WaitForState("EntryState"); !entry) return entry;
+    if (Find("SelectLanguage")) {
+      if (::testing::AssertionResult tap = Tap("ConfirmButton"); !tap) return tap;
+      if (::testing::AssertionResult entry = WaitForState("EntryState"); !entry) return entry;
+    }
+    if (::testing::AssertionResult tap = Tap("PlayButton"); !tap) return tap;
+    if (engine::SceneObject* age = Find("ConfirmAgeContent"))
+      if (::testing::AssertionResult tap = Tap("Yes", age); !tap) return tap;
+    return WaitForState("MiniGameHomeState");
+  }
+
   // Skips the running home-screen tutorial with its skip button, and waits while its popup
   // closes; false when no skip control shows.
   bool SkipHomeTutorial() {

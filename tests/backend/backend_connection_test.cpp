@@ -109,6 +109,28 @@ TEST_P(ConnectionTest, DeviceLoginEmailLoginDetailsAndLogoutEndToEnd) {
   EXPECT_NE(connection_->GetAccountId(), accountId);
 }
 
+// Two silent logins asked for at once on a first start (the statistics screen and the results
+// screen both sign in after the service came back) make one account, and both callers hear of it.
+TEST_P(ConnectionTest, DeviceLoginsAskedForTogetherMakeOneAccount) {
+  Outcome first, second;
+  connection_->CreateAccountOrLogin([&] { ++first.callbacks, first.ok = true; },
+                                    [&](const std::string& text) { ++first.callbacks, first.text = text; });
+  connection_->CreateAccountOrLogin([&] { ++second.callbacks, second.ok = true; },
+                                    [&](const std::string& text) { ++second.callbacks, second.text = text; });
+  Wait(first);
+  Wait(second);
+  EXPECT_TRUE(first.ok) << first.text;
+  EXPECT_TRUE(second.ok) << second.text;
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM accounts"), 1);
+  ASSERT_TRUE(connection_->GetAccountId());
+  // The account kept is the one the device logs in to from now on.
+  Reconnect();
+  const std::optional<std::string> kept = connection_->GetAccountId();
+  ASSERT_TRUE(Login().ok);
+  EXPECT_EQ(connection_->GetAccountId(), kept);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM accounts"), 1);
+}
+
 TEST_P(ConnectionTest, AddingDetailsReportsTheServicesReasons) {
   engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
   auto* localization = world_.CreateObject("Localization")->AddComponent<LocalizationManager>();

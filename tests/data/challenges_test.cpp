@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "data/progression_fixture.h"
+#include "engine/scene/resources.h"
+#include "engine/scene/temp_folder.h"
 
 using testing_support::Log;
 using testing_support::ProgressionFixture;
@@ -126,6 +128,23 @@ TEST_F(ChallengesFixture, NewChallengesAreAppendedEvenWhenListedAlready) {
   Record().ChallengeStatuses[4].Completed = true;
   EXPECT_EQ(Ids(progression->GetAllChallenges()), "A=1 C=1 D=2 N=0 B=1 pre=1 ")
       << "the first status decides";
+}
+
+// The analytics name a challenge by its asset: the resource's file name, whatever its id.
+TEST(ChallengeAssets, AnAssetReadFromItsResourceIsNamedByItsFile) {
+  ChallengeData::RegisterClass<ScoreAtLeastChallenge>();
+  TempFolder resources;
+  resources.Put("Challenges/Game/score_big.json",
+                R"({"Class":"ScoreAtLeastChallenge","Id":"game_score_big","GameType":1,"MinScore":70})");
+  engine::SetResourceRoot(resources.path());
+  ProgressionAssets assets;
+  std::shared_ptr<const ChallengeData> read = assets.Challenge("Challenges/Game/score_big");
+  engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->Id, "game_score_big");
+  EXPECT_EQ(read->AssetName, "score_big");
+  EXPECT_EQ(ChallengeData::FromAssetText(R"({"Class":"ScoreAtLeastChallenge"})")->AssetName, "")
+      << "a text alone names no asset";
 }
 
 TEST(ChallengeAssets, AnAssetNamesItsClassAndReadsItsFields) {

@@ -76,6 +76,7 @@ inline std::shared_ptr<ProgressionData> MakeLevels(MiniGames::GameType game,
       if (c.minScore >= 0) {
         auto challenge = std::make_shared<ScoreAtLeastChallenge>();
         challenge->Id = c.id;
+        challenge->AssetName = "asset_" + c.id;
         challenge->GameType = game;
         challenge->MinScore = c.minScore;
         challenge->IdsOfPrerequisites = c.prerequisites;

@@ -200,16 +200,19 @@ TEST(ToSTextSetter, KeyAndFallbackByBuild) {
     SupportedLocales current;
     std::string key;
     SupportedLocales textFrom;
+    const char* note;  // what says the terms come in another language; null: nothing
   };
   using M = ToSTextSetter::Market;
   using L = SupportedLocales;
   const Case cases[] = {
-      {true, M::France, L::French, "termsOfService_fr", L::French},
-      {true, M::France, L::German, "termsOfService_fr", L::French},  // untranslated in de
-      {true, M::Spain, L::English, "termsOfService_es", L::Spanish},
-      {true, M::Germany, L::German, "termsOfService", L::German},
-      {false, M::France, L::Russian, "termsOfService", L::Russian},
-      {true, M::Generic, L::Italian, "termsOfService", L::Italian},
+      {true, M::France, L::French, "termsOfService_fr", L::French, nullptr},
+      {true, M::France, L::German, "termsOfService_fr", L::French, "document_terms_only_in_fr"},
+      {true, M::France, L::English, "termsOfService_fr", L::French, "document_terms_only_in_fr"},
+      {true, M::Spain, L::English, "termsOfService_es", L::Spanish, "document_terms_only_in_es"},
+      {true, M::Spain, L::Spanish, "termsOfService_es", L::Spanish, nullptr},
+      {true, M::Germany, L::German, "termsOfService", L::German, nullptr},
+      {false, M::France, L::Russian, "termsOfService", L::Russian, nullptr},
+      {true, M::Generic, L::Italian, "termsOfService", L::Italian, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key + " in " + std::to_string(static_cast<int>(c.current)));
@@ -219,6 +222,8 @@ TEST(ToSTextSetter, KeyAndFallbackByBuild) {
     const std::string text = ToSTextSetter::TermsText(variant);
     EXPECT_EQ(text, s.localization->GetString(c.textFrom, c.key));
     EXPECT_GT(text.size(), 1000u);
+    // Said in the player's language.
+    EXPECT_EQ(ToSTextSetter::LanguageNote(variant), c.note ? s.localization->GetString(c.note) : "");
   }
 }
 

@@ -24,6 +24,7 @@ struct GameNames {
   const char* description;
   ColorPaletteLookups color;
   std::vector<std::string> statsIcons;
+  const char* prizeIcon;  // the picture of the game on its prizes, an icon the renderer paints
 };
 
 MiniGames::MiniGameData Entry(const GameNames& names, const ColorPaletteData& palette) {
@@ -41,7 +42,7 @@ MiniGames::MiniGameData Entry(const GameNames& names, const ColorPaletteData& pa
   d.MiniGame = names.game;
   d.ColorLookup = names.color;
   d.Color = PaletteColor(palette, names.color);
-  d.PrizeSprite = sprites + "prize";
+  d.PrizeSprite = "icon_" + std::string(names.prizeIcon);
   d.PrizeChestPrefab = templates + "PrizeChest";
   d.ShapeSprite = sprites + "shape";
   d.ShapeModel = templates + "ShapeModel";
@@ -76,7 +77,8 @@ std::vector<MiniGames::MiniGameData> ShippedMiniGameData(const ColorPaletteData&
        "Trace poker hands across a grid of 25 cards before the clock runs out.",
        ColorPaletteLookups::GameOneHighlight,
        // games played, total points, best hand, hand score, streaks, hands per game, hand speed
-       {"cards", "star", "crown", "bars", "flame", "stack", "clock"}},
+       {"cards", "star", "crown", "bars", "flame", "stack", "clock"},
+       "cards"},
       {GameType::ZudorovodIviz,
        "Zudorovod Iviz",
        "strongest_hand",
@@ -84,7 +86,8 @@ std::vector<MiniGames::MiniGameData> ShippedMiniGameData(const ColorPaletteData&
        ColorPaletteLookups::GameTwoHighlight,
        // games played, perfect games, choice wins, choice streak, outcome wins, outcome streak,
        // lightning round
-       {"cards", "check", "percent", "flame", "percent", "flame", "bolt"}},
+       {"cards", "check", "percent", "flame", "percent", "flame", "bolt"},
+       "percent"},
       {GameType::VuzOvIzIver,
        "Vuz Ov Iz Iver",
        "all_in_or_fold",
@@ -92,7 +95,8 @@ std::vector<MiniGames::MiniGameData> ShippedMiniGameData(const ColorPaletteData&
        ColorPaletteLookups::GameThreeHighlight,
        // games played, folds per round, time per hand, rounds per game, folds, forced all-ins,
        // highest round
-       {"cards", "fold", "clock", "stack", "fold", "percent", "flag"}},
+       {"cards", "fold", "clock", "stack", "fold", "percent", "flag"},
+       "stack"},
   };
   std::vector<MiniGames::MiniGameData> list;
   for (const GameNames& names : games) list.push_back(Entry(names, palette));

@@ -101,6 +101,25 @@ std::string ToSTextSetter::TermsText(BuildVariant variant) {
   return localization->GetString(choice.fallback, choice.key);
 }
 
+std::string ToSTextSetter::LanguageNote(BuildVariant variant) {
+  const Choice choice = ChoiceFor(variant);
+  if (!LocalizationManager::Exists()) return {};
+  LocalizationManager* localization = LocalizationManager::Instance();
+  if (localization->HasTranslationForKey(choice.key)) return {};
+  return localization->GetString("document_terms_only_in_" + localization->GetLocaleString(choice.fallback));
+}
+
 void ToSTextSetter::OnStart() {
-  if (TextSplitter* splitter = _textSplitter.Get()) splitter->SetText(TermsText(CurrentVariant()));
+  const BuildVariant variant = CurrentVariant();
+  const std::string note = LanguageNote(variant);
+  if (engine::Label* label = _languageNote.Get()) {
+    label->SetText(note);
+    label->Owner()->SetActive(!note.empty());
+    if (engine::RectTransform* viewport = _viewport.Get(); viewport && !note.empty()) {
+      engine::Vector2 top = viewport->OffsetMax();
+      top.y -= kNoteHeight;
+      viewport->SetOffsetMax(top);
+    }
+  }
+  if (TextSplitter* splitter = _textSplitter.Get()) splitter->SetText(TermsText(variant));
 }

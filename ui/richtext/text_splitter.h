@@ -17,7 +17,10 @@
 // `PPTextSetter` shows the localized "privacyPolicy" on its first frame. `ToSTextSetter` shows
 // the terms of service of the build: the real-prize build in France "termsOfService_fr"
 // (French when the current locale lacks it), in Spain "termsOfService_es" (Spanish), every
-// other build "termsOfService" (English).
+// other build "termsOfService" (English). When the text comes in that other language, its
+// `_languageNote` (when set) says so in the player's language ("document_terms_only_in_" + the
+// fallback's locale code) and the document's `_viewport` moves down to make room for it;
+// otherwise the note is hidden.
 
 #include <functional>
 #include <string>
@@ -26,6 +29,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "ui/localization/supported_locales.h"
 
@@ -77,8 +81,15 @@ class ToSTextSetter : public engine::Component {
   static Choice ChoiceFor(BuildVariant variant);
   // The text: the current locale's translation of the key, else the fallback locale's.
   static std::string TermsText(BuildVariant variant);
+  // What the note says: empty while the current locale has the terms, else which language
+  // they are shown in.
+  static std::string LanguageNote(BuildVariant variant);
+
+  static constexpr float kNoteHeight = 120;  // the note's place, with a gap below it
 
   engine::Handle<TextSplitter> _textSplitter;
+  engine::Handle<engine::Label> _languageNote;
+  engine::Handle<engine::RectTransform> _viewport;
 
  protected:
   void OnStart() override;

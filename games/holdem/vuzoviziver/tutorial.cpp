@@ -5,10 +5,12 @@
 #include "engine/core/world.h"
 #include "engine/data/enum_table.h"
 #include "engine/scene/templates.h"
+#include "engine/text/format.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "framework/links/link_fields.h"
 #include "games/holdem/vuzoviziver/game_manager.h"
+#include "ui/localization/localization_manager.h"
 #include "ui/minigames/mini_games.h"
 
 namespace VuzOvIzIver {
@@ -208,8 +210,24 @@ Routine Step::FinalScenario() {
   SetButtonActive(_buttonFold.Get(), false);
   SetButtonActive(_buttonAllIn.Get(), false);
   SetButtonActive(_buttonResults.Get(), false);
+  // A practice game has no results and no replay: the closing popup says so and leads home, so
+  // the lost round's Play again and Results buttons go.
+  int score = 0;
+  if (VuzOvIzIverGameManager* manager = _gameManager.Get()) {
+    score = manager->CurrentScore();
+    for (const auto& button : {manager->_retryButton, manager->_submitResultsButton})
+      if (ButtonStateHandler* b = button.Get()) b->Owner()->SetActive(false);
+  }
   co_await WaitSeconds{_layoutDisplayTime};
-  Popup("all_in_or_fold_tutorial_buildAHand4", &Step::FinishTutorial);
+  if (TutorialPopup* popup = TutorialState::Popup()) {
+    engine::Handle<Step> self(this);
+    popup->InitWithAnchorAndMessageParam(
+        "all_in_or_fold_tutorial_buildAHand4", engine::Format("{0:N0}", score), "tutorial_returnHome",
+        [self] {
+          if (Step* step = self.Get()) step->FinishTutorial();
+        },
+        TutorialPopup::AnchorPosition::Middle, 0);
+  }
 }
 
 // --- finish and clean-up ------------------------------------------------------------------------

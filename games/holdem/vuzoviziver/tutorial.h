@@ -3,8 +3,10 @@
 // game. It watches the game manager's round events, seeds the shared generator as each scenario's
 // round starts (before its spot is dealt), gates the All In and Fold buttons and shows four
 // popups: all in on a given spot; fold twice, then all in; free play until the first loss; the
-// closing message, whose button finishes the tutorial and sends the player to the mini-game's
-// home screen. No game log is handed over.
+// closing message, whose button ("Back to home") finishes the tutorial and sends the player to the
+// mini-game's home screen. No game log is handed over: the closing message says that the practice
+// game's points (its argument) do not count, and the lost round's Play again and Results buttons
+// are taken away.
 //
 // The seeds give the same spots on every run with the shipped board states:
 //   kFirstScenarioSeed   the first spot wins all in (a set of threes on the flop)

@@ -86,6 +86,10 @@ void HandLegendController::SetBonusLegend() {
         "{0}%", _scoring->GetCurrentScoringValueForRank(PokerHand::Rank::RoyalFlush)));
 }
 
+void HandLegendController::ShowBonusMissed() {
+  if (engine::Label* value = _bonusValue.Get()) value->SetText(engine::Format("{0}%", 0));
+}
+
 void HandLegendController::SetBonusLegendVisible() {
   SetShown(_mainGameLegend, true);
   SetShown(_bonusHandLegend, true);

@@ -10,6 +10,8 @@
 //   round the values of Full House and above hold the percentage). Its hand-to-beat line shows
 //   only once a hand to beat is set.
 // - `SetBonusLegendVisible`: both legends shown and the hand-over sequence played.
+// - `ShowBonusMissed`: the bonus round ran out without a bonus hand: the percentage reads
+//   "0%", what the session earned (until the next clock tick redraws it).
 // - `RefreshLegend(ignored)` redraws the active legend (a timer's per-second callback fits).
 // - `OnHandPlayed(hand)`: the "HandPlayed" trigger on the row of the hand's rank (element
 //   9 − rank of the bonus or the main animators).
@@ -65,6 +67,7 @@ class HandLegendController : public engine::Component {
   void SetMainLegend();
   void SetBonusLegend();
   void SetBonusLegendVisible();
+  void ShowBonusMissed();
   void RefreshLegend(int ignored);
   void OnHandPlayed(const VizoRevov::Hand& hand);
 

@@ -219,6 +219,7 @@ void VizoRevovMain::OnBonusEnd(bool found) {
   if (!found) {
     if (GridBoardPopupDriver* popups = _gridPopups.Get())
       popups->ActivateGridBoardPopup(GridBoardPopupDriver::PopupStyle::TimesUp);
+    if (HandLegendController* legend = _handLegend.Get()) legend->ShowBonusMissed();
     std::vector<int> cells;
     for (const VizoRevov::Card& card : _placedBonusHand) cells.push_back(card.GetPosition());
     if (GridBoard* board = _gridBoard.Get()) board->SetTargetHandEffectsVisible(cells, true, false);

@@ -97,6 +97,8 @@ void GPTutorialBonusHandState::BonusHandGameComplete(bool found) {
   engine::AudioToolkit::Instance().StopMusic();
   if (MessagePanel* panel = _messagePanel.Get()) panel->ClearMessage();
   if (!found) {
+    if (VizoRevovMain* main = Main())
+      if (HandLegendController* legend = main->_handLegend.Get()) legend->ShowBonusMissed();
     Show("vizorevov_tutorial_gameplay_bonusHand2", "tutorial_tryAgain", [this] { TryAgain(); }, Anchor::Top,
          150);
     if (GridBoard* board = Board()) {

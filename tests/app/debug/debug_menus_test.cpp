@@ -224,7 +224,10 @@ TEST_F(DebugMenus, TheHomeMenuAdvancesTheGameCountAndCompletesEveryChallenge) {
   EXPECT_EQ(fs::exists(file), stored) << "not saved";
   if (stored) EXPECT_EQ(fs::last_write_time(file), stamp);
 
+  auto dot = [&] { return app.Find("Notification", app.Find("ChallengesButton")) != nullptr; };
+  EXPECT_TRUE(dot()) << "a first challenge is open";
   ASSERT_TRUE(app.Tap("CompleteAllChallenges", menu));
+  EXPECT_FALSE(dot()) << "the page's dot follows at once: nothing is left open";
   const auto all = ProgressionManager::Instance()->GetAllChallenges();
   ASSERT_FALSE(all.empty());
   ASSERT_EQ(cache.Progression->ChallengeStatuses.size(), all.size());

@@ -11,6 +11,10 @@
 #include "data/hub_fixture.h"
 #include "engine/scene/templates.h"
 #include "engine/ui/ui_builder.h"
+#include "framework/links/nq_link_collection.h"
+#include "framework/links/nq_link_tag.h"
+#include "ui/header/header_templates.h"
+#include "ui/header/loading_screens.h"
 #include "ui/palette/color_palette.h"
 
 namespace testing_support {
@@ -36,6 +40,7 @@ struct LeaderboardFixture : HubFixture {
   static constexpr const char* kPlayer = "0123456789ABCDEF";
   ColorPaletteManager* palette = nullptr;
   engine::CanvasParts canvas;
+  LoadingSpinnerController* spinner = nullptr;  // the app's shared one, "UI_LoadSpinner"
 
   LeaderboardFixture() {
     palette = world.CreateObject("Palette")->AddComponent<ColorPaletteManager>();
@@ -48,6 +53,16 @@ struct LeaderboardFixture : HubFixture {
     engine::CreateImage(canvas.object, "Felt", palette->GetColor(ColorPaletteLookups::Background))
         ->GetRectTransform()
         ->Stretch();
+    RegisterHeaderTemplates(engine::TemplateRegistry::Of(world));
+    engine::CanvasParts overlay = engine::CreateCanvas(world, "SpinnerCanvas");
+    spinner = engine::TemplateRegistry::Of(world).Instantiate<LoadingSpinnerController>(kLoadSpinnerTemplate,
+                                                                                        overlay.object);
+    spinner->DisableSpinner();
+    NQLinkCollection::Instance()->Register(spinner->Owner()->GetComponent<NQLinks::NQLinkTag>());
+  }
+  // Shown at the scale the leaderboards use.
+  bool SpinnerShown() const {
+    return spinner->IsShowing() && spinner->_spinner->Owner()->LocalScale().x == 0.5f;
   }
 
   // A panel of the given size at the canvas centre.

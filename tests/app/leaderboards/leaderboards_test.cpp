@@ -257,6 +257,25 @@ TEST_F(TabFixture, PeriodCycleLoadsEachPeriodAndIgnoresEarlierAnswers) {
   EXPECT_FALSE(tab->_timeFrameButton->_timeFrameOneDots[2]->ActiveSelf());
 }
 
+// The shared spinner shows at the tab's holder while each load runs, a period switch or a
+// failed load included, and goes once the load ends.
+TEST_F(TabFixture, TheSpinnerShowsWhileEachLoadRuns) {
+  backend.Script(BackendOp::RetrieveTopRecords, Board(Records("abc", 0), 0.4f));
+  backend.Script(BackendOp::RetrieveProximalRecords, Board(Records("de", 3), 0.4f));
+  Open();
+  EXPECT_TRUE(SpinnerShown());
+  Wait(0.6f);
+  EXPECT_FALSE(spinner->IsShowing());
+  ASSERT_TRUE(tab->IsInitialized());
+  backend.Script(BackendOp::RetrieveTopRecords, Board(Records("xyz", 0), 0.4f));
+  backend.Script(BackendOp::RetrieveProximalRecords, FakeAnswer::Failure("down").After(0.4f));
+  tab->OnPeriodChanged();
+  EXPECT_TRUE(SpinnerShown()) << "the weekly board loads";
+  Wait(0.6f);
+  EXPECT_FALSE(spinner->IsShowing()) << "a failed load ends too";
+  EXPECT_EQ(failures, 1);
+}
+
 TEST_F(TabFixture, AnswersAfterTheTabIsGoneDoNothing) {
   backend.Script(BackendOp::RetrieveTopRecords, Board(Records("abc", 0), 0.5f));
   backend.Script(BackendOp::RetrieveProximalRecords, FakeAnswer::Failure("late").After(0.5f));
@@ -347,6 +366,30 @@ TEST_F(ResultsFixture, FreeBuildShowsTheBoardOnlyToANamedAccount) {
     EXPECT_EQ(ContentShown(), named);
   }
   LocalCache::BuildType = saved;
+}
+
+// On the results screen the spinner shows at the board's place while a load runs there, a
+// period switch included; while the board is off screen (the celebrations) it shows none.
+TEST_F(ResultsFixture, TheSpinnerShowsWhileALoadRunsOnScreen) {
+  backend.SetDefault(BackendOp::RetrieveTopRecords, Board({Entry("lead", "Top", 0, 9000)}, 0.4f));
+  backend.SetDefault(BackendOp::RetrieveProximalRecords, Board({Entry(kPlayer, "Ada", 1, 2400)}, 0.4f));
+  Open();
+  EXPECT_TRUE(SpinnerShown());
+  Wait(0.6f);
+  ASSERT_EQ(completions, (std::vector<bool>{true}));
+  EXPECT_FALSE(spinner->IsShowing());
+  board->OnPeriodChanged();
+  EXPECT_TRUE(SpinnerShown()) << "the weekly board loads";
+  Wait(0.6f);
+  EXPECT_FALSE(spinner->IsShowing());
+
+  engine::SceneObject* hidden = Holder({940, 760});
+  hidden->SetActive(false);
+  board = Make<ResultsScreenLeaderBoardController>(LeaderboardTemplates::kResults, hidden);
+  board->Init(MiniGames::GameType::VizoRevov, 2400, [this](bool loaded) { completions.push_back(loaded); });
+  EXPECT_FALSE(spinner->IsShowing()) << "nothing shows where the board is not";
+  Wait(0.6f);
+  EXPECT_EQ(completions.size(), 3u);
 }
 
 TEST_F(ResultsFixture, APeriodPressedDuringALoadShowsOnlyTheNewPeriod) {

@@ -21,6 +21,7 @@
 #include "service_folder.h"
 #include "data/local_cache.h"
 #include "data/persistent_data_storage.h"
+#include "data/progression_manager.h"
 #include "engine/audio/audio_toolkit.h"
 #include "engine/net/reachability.h"
 #include "engine/scene/temp_folder.h"
@@ -268,5 +269,113 @@ TEST_F(AccountsAndSettings, TutorialReplayAndSkippingDaysFromTheDebugPanel) {
     app.Shoot(Shot("tutorial-replay"));
   }
 }
+
+}  // namespace
+
+namespace {
+
+// Where the guest signs out, and what the guest does when told what that loses.
+struct GuestSignOutCase {
+  const char* name;
+  bool fromSettings;  // else from the play screen at the next start
+  bool createFirst;   // else signs out anyway
+  bool f2p = true;    // else the real-prize build, which offers no account here
+};
+
+struct GuestSignOut : ::testing::TestWithParam<GuestSignOutCase>, testing_support::ServiceFolder {
+  GuestSignOut() { Variant(); }
+  void Variant() const {
+    LocalCache::ApplyBuildVariant(GetParam().f2p ? BuildVariant{BuildType::F2P, PrizingType::Generic}
+                                                 : BuildVariant{BuildType::RealPrizing, PrizingType::France});
+  }
+
+  static std::string Text(AppDriver& app, engine::SceneObject* root) {
+    engine::SceneObject* message = app.Find("Message", root);
+    return message ? message->GetComponent<engine::Label>()->Text() : std::string();
+  }
+};
+
+TEST_P(GuestSignOut, SaysWhatAGuestLosesAndOffersAnAccountFirst) {
+  ASSERT_TRUE(service);
+  const GuestSignOutCase c = GetParam();
+  auto app = std::make_unique<AppDriver>(folder.path(), service->Url());
+  ASSERT_TRUE(app->PlayToHome());
+  const std::string warning =
+      LocalizationManager::TextOf(c.f2p ? "entry_sign_out_guest_confirm_f2p" : "entry_sign_out_guest_confirm");
+  const std::string guest = Hub()->AccountId().value_or("");
+  ASSERT_FALSE(guest.empty());
+  std::shared_ptr<VizoRevov::GameLog> game = vr_test::PlaySession({7, 10, 0, true, 10});
+  const int32_t score = game->TotalScore();
+  ASSERT_GT(score, 0);
+  ProgressionManager::Instance()->GameCompleted(game);
+  ProgressionManager::Instance()->SaveProgression(true);
+
+  const char* choice = c.createFirst ? "CreateAccountFirst" : "SignOutButton";
+  if (c.fromSettings) {
+    ASSERT_TRUE(OpenSettings(*app));
+    ASSERT_TRUE(app->Tap(Row(*app, "settings_main_signOut")));
+    app->Seconds(0.3f);
+    engine::SceneObject* panel = app->Find("SignOutPanel");
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(Text(*app, panel), warning);
+    EXPECT_EQ(app->Find("CreateAccountFirst", panel) != nullptr, c.f2p) << "the free build offers an account first";
+    app->Shoot(std::string("accounts-guest-sign-out-settings") + (c.f2p ? "" : "-rm") + ".png");
+    ASSERT_TRUE(app->Tap(choice, panel));
+    ASSERT_TRUE(app->WaitForState(c.createFirst ? "AccountManagerState" : "EntryState"));
+  } else {
+    // The next start: an activated guest sees the play screen with its sign-out.
+    app.reset();
+    Variant();  // the driver put it back
+    app = std::make_unique<AppDriver>(folder.path(), service->Url());
+    ASSERT_TRUE(app->WaitForState("EntryState"));
+    ASSERT_TRUE(app->Tap("SignOutButton", app->Find("PlayContent")));
+    engine::SceneObject* card = app->Find("SignOutGuestContent");
+    ASSERT_TRUE(card) << "a guest is told what signing out loses";
+    EXPECT_FALSE(app->Find("SignOutContent"));
+    EXPECT_EQ(Text(*app, card), warning);
+    EXPECT_EQ(app->Find("CreateAccountFirst", card) != nullptr, c.f2p);
+    app->Shoot(std::string("accounts-guest-sign-out-entry") + (c.f2p ? "" : "-rm") + ".png");
+    ASSERT_TRUE(app->Tap(choice, card));
+  }
+
+  ProgressionState* progress = nullptr;
+  if (c.createFirst) {
+    app->Seconds(0.3f);
+    engine::SceneObject* create = app->Find("CreateAccountScreen");
+    ASSERT_TRUE(create);
+    EXPECT_FALSE(app->Find("SelectLanguage")) << "nothing of the language choice behind it";
+    ASSERT_TRUE(Type(*app, "UserNameField", "Keeper", create));
+    ASSERT_TRUE(Type(*app, "EmailField", "keeper@example.com", create));
+    ASSERT_TRUE(Type(*app, "PasswordField", kPassword, create));
+    ASSERT_TRUE(Type(*app, "PasswordConfirmationField", kPassword, create));
+    app->Tap("Box", app->Find("TermsToggle", create));
+    ASSERT_TRUE(app->Tap("CreateAccountButton", create));
+    ASSERT_TRUE(app->WaitForState("MiniGameHomeState"));
+    EXPECT_EQ(Hub()->AccountId().value_or(""), guest) << "the guest account got its name";
+    EXPECT_EQ(Hub()->UserName(), "Keeper");
+    progress = PersistentDataStorage::LocalCache().Progression.get();
+    ASSERT_TRUE(progress);
+    EXPECT_EQ(progress->GetHighestScore(MiniGames::GameType::VizoRevov), score) << "nothing lost";
+    EXPECT_EQ(progress->TotalGamesCompleted, 1);
+    return;
+  }
+  // Signed out anyway, as warned: the next guest starts from nothing.
+  ASSERT_TRUE(app->PlayToHome());
+  EXPECT_NE(Hub()->AccountId().value_or(""), guest);
+  progress = PersistentDataStorage::LocalCache().Progression.get();
+  ASSERT_TRUE(progress);
+  EXPECT_EQ(progress->GetHighestScore(MiniGames::GameType::VizoRevov), 0);
+  EXPECT_EQ(progress->TotalGamesCompleted, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, GuestSignOut,
+    ::testing::Values(GuestSignOutCase{"SettingsThenAccountFirst", true, true},
+                      GuestSignOutCase{"SettingsThenSignOutAnyway", true, false},
+                      GuestSignOutCase{"PlayScreenThenAccountFirst", false, true},
+                      GuestSignOutCase{"PlayScreenThenSignOutAnyway", false, false},
+                      GuestSignOutCase{"RealPrizeSettingsSignOut", true, false, false},
+                      GuestSignOutCase{"RealPrizePlayScreenSignOut", false, false, false}),
+    [](const ::testing::TestParamInfo<GuestSignOutCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

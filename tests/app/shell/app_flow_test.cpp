@@ -14,6 +14,7 @@
 #include "app/home/mini_game_home_screen_controller.h"
 #include "app/service/embedded_service.h"
 #include "app/states/app_states.h"
+#include "app/statsscreen/mini_game_stats_screen.h"
 #include "app_driver.h"
 #include "service_folder.h"
 #include "games/holdem/vuzoviziver/game_manager.h"
@@ -25,6 +26,7 @@
 #include "backend/entry/play_screen_controller.h"
 #include "data/local_cache.h"
 #include "data/persistent_data_storage.h"
+#include "data/progression_manager.h"
 #include "engine/scene/temp_folder.h"
 #include "engine/scene/templates.h"
 #include "engine/ui/screen.h"
@@ -102,6 +104,8 @@ TEST_P(AppFlow, FirstStartThroughTheLanguageChoiceToTheHomePagesAndASecondStartT
     play->OnLinkClicked("ToS");
     app.Seconds(0.5f);
     app.Shoot(Name("terms"));
+    // The French market's terms exist in French only: other players are told so.
+    EXPECT_EQ(app.Find("LanguageNote", app.Find("TermsPopup")) != nullptr, std::string(GetParam().code) != "fr");
     ASSERT_TRUE(app.Tap("CloseButton", app.Find("TermsPopup")));
     ASSERT_TRUE(app.Tap("Yes", app.Find("ConfirmAgeContent")));
     ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
@@ -198,10 +202,10 @@ TEST_P(AppFlow, FirstStartThroughTheLanguageChoiceToTheHomePagesAndASecondStartT
 }
 
 // The back-end service down: the device login fails, the player chooses to play offline and gets
-// the offline screen; a game played there ends on the results screen, is queued on this device
-// and leads back to the offline screen; once the service is up again, "connect again" leads
-// through the entry screen to a session and the home screen.
-TEST_P(AppFlow, OfflineScreenWhileTheServiceIsDownThenRetryOnceItRuns) {
+// the home screen, which works from the data on this device; the statistics say they are offline;
+// a game played there ends on the results screen, is queued on this device and leads back home.
+// Once the service is up again, the statistics screen signs in, sends the game and shows it.
+TEST_P(AppFlow, OfflineHomeWhileTheServiceIsDownThenTheStatisticsOnceItRuns) {
   ASSERT_TRUE(service);
   const std::string url = service->Url();
   const int port = std::stoi(url.substr(url.rfind(':') + 1));
@@ -222,17 +226,30 @@ TEST_P(AppFlow, OfflineScreenWhileTheServiceIsDownThenRetryOnceItRuns) {
   app.Seconds(0.4f);
   app.Shoot(Name("login-failed"));
   ASSERT_TRUE(app.Tap("Button2", app.Find("GenericTwoButtonPopup")));  // play offline
-  ASSERT_TRUE(app.WaitForState("OfflineAppHomeState"));
+  ASSERT_TRUE(app.WaitForState("MiniGameHomeState")) << "home, as after any start";
   EXPECT_FALSE(PersistentDataStorage::Instance()->IsLoggedIn());
-  app.Shoot(Name("offline"));
+  EXPECT_EQ(app.Find("Level", CurrentPage(app))->GetComponent<engine::Label>()->Text(), "1");
+  app.Shoot(Name("home-offline"));
 
-  ASSERT_TRUE(app.Tap("PlayButton", app.Find("Tile_VizoRevov")));
-  ASSERT_TRUE(app.WaitForState("VizoRevovGameState"));
-  EXPECT_EQ(PersistentDataStorage::LocalCache().CurrentGame(), MiniGames::GameType::VizoRevov);
+  // The statistics have an outcome of their own without the service.
+  ASSERT_TRUE(app.Tap("StatsButton", CurrentPage(app)));
+  ASSERT_TRUE(app.WaitForState("MiniGameStatsState"));
+  auto* statsScreen = app.world().FindFirst<MiniGameStatsScreenController>();
+  ASSERT_TRUE(statsScreen);
+  ASSERT_TRUE(app.Until([&] { return statsScreen->ShownIndex() >= 0; }));
+  EXPECT_EQ(statsScreen->Availability(), MiniGameStatsScreenController::DataAvailabilty::Offline);
+  EXPECT_TRUE(statsScreen->_offlineMessage->ActiveInHierarchy());
+  app.Shoot(Name("stats-offline"));
+  ASSERT_TRUE(app.Tap("BackButton"));
+  ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+
+  ASSERT_EQ(PersistentDataStorage::LocalCache().CurrentGame(), MiniGames::GameType::VizoRevov);
+  ASSERT_TRUE(app.Tap("PlayButton", CurrentPage(app)));
+  ASSERT_TRUE(app.WaitForState("MiniGameGameplayState"));
   ASSERT_TRUE(GameScreen(app));
   // The whole session without a hand traced: the clock runs out, the bonus round is started and
   // runs out too, and the game hands its log back.
-  for (int frame = 0; frame < 120 * 60 && app.State() == "VizoRevovGameState"; ++frame) {
+  for (int frame = 0; frame < 120 * 60 && app.State() == "MiniGameGameplayState"; ++frame) {
     app.Frames(1);
     engine::SceneObject* screen = GameScreen(app);
     if (!screen) continue;
@@ -245,19 +262,20 @@ TEST_P(AppFlow, OfflineScreenWhileTheServiceIsDownThenRetryOnceItRuns) {
   ASSERT_TRUE(app.Until([&] { return app.Find("HomeButton") != nullptr; }));
   app.Seconds(1);
   ASSERT_TRUE(app.Tap("HomeButton"));
-  ASSERT_TRUE(app.WaitForState("OfflineAppHomeState")) << "back where the game started";
+  ASSERT_TRUE(app.WaitForState("MiniGameHomeState")) << "back where the game started";
   EXPECT_NE(folder.Get("OfflineGameLogs.json").find("\"GameType\":\"VizoRevov\""), std::string::npos)
       << "the offline game is kept on this device";
 
   service = EmbeddedService::Start(BackendSettings::Load(), folder.path(), nullptr, port);
   ASSERT_TRUE(service);
-  ASSERT_TRUE(app.Tap("PlayOnlineButton"));
-  ASSERT_TRUE(app.WaitForState("EntryState"));
-  ASSERT_TRUE(app.Tap("PlayButton"));
-  // Still no account: the age is asked again.
-  ASSERT_TRUE(app.Tap("Yes", app.Find("ConfirmAgeContent")));
-  ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
-  EXPECT_TRUE(PersistentDataStorage::Instance()->IsLoggedIn());
+  ASSERT_TRUE(app.Tap("StatsButton", CurrentPage(app)));
+  ASSERT_TRUE(app.WaitForState("MiniGameStatsState"));
+  statsScreen = app.world().FindFirst<MiniGameStatsScreenController>();
+  ASSERT_TRUE(statsScreen);
+  ASSERT_TRUE(app.Until([&] { return statsScreen->ShownIndex() >= 0; }, 30));
+  EXPECT_TRUE(PersistentDataStorage::Instance()->IsLoggedIn()) << "signed in on the way";
+  EXPECT_TRUE(PersistentDataStorage::LocalCache().PendingGameLogs->empty()) << "the offline game went out";
+  EXPECT_EQ(statsScreen->Availability(), MiniGameStatsScreenController::DataAvailabilty::DataAvailable);
 }
 
 // Vuz Ov Iz Iver from its home page, as a first-time player: the game's tutorial started and
@@ -334,6 +352,52 @@ TEST(AppGames, AVuzOvIzIverGameFromItsPageIsSentToTheService) {
   ASSERT_TRUE(record);
   EXPECT_EQ(record->GetAllTimeNumberGamesPlayed(), 1);
   EXPECT_EQ(record->VuzOvIzIverAllTime.RoundsPlayed, static_cast<float>(rounds));
+  service->Stop();
+}
+
+// A page's challenge button and its dot speak of the page's own game, whatever the shared
+// current game says: here a data set-up (as at a login) moves the current game back to the game
+// played last while the Vizo Revov page shows, whose challenge is open; Vuz Ov Iz Iver has none.
+TEST(AppHome, TheChallengePopupShowsThePagesChallengeWhenItsDotIsOn) {
+  TempFolder folder;
+  engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
+  auto service = EmbeddedService::Start(BackendSettings::Load(), folder.path());
+  ASSERT_TRUE(service);
+  folder.Put("TutorialProgress.json", testing_support::kTutorialsDone);
+  folder.Put("Progression.json",
+             R"({"_levelStatusForGame":{},"ChallengeStatuses":[{"Id":"vizorevov_score_5000","Completed":false},)"
+             R"({"Id":"all_in_or_fold_survive_5","Completed":true}],"TotalGamesCompleted":3,)"
+             R"("ShowPrizeNotification":false,"HasConfimedSpainRMPopup":false,"LastGameTypePlayed":"VuzOvIzIver"})");
+  AppDriver app(folder.path(), service->Url());
+  ASSERT_TRUE(app.PlayToHome());
+  ASSERT_EQ(PersistentDataStorage::LocalCache().CurrentGame(), MiniGames::GameType::VuzOvIzIver);
+  EXPECT_FALSE(app.Find("Notification", app.Find("ChallengesButton", CurrentPage(app)))) << "nothing open in this game";
+  app.Drag(-0.4f * 1080);  // on to Vizo Revov
+  app.Seconds(1.0f);
+  ASSERT_EQ(PersistentDataStorage::LocalCache().CurrentGame(), MiniGames::GameType::VizoRevov);
+  engine::SceneObject* page = CurrentPage(app);
+  ASSERT_TRUE(app.Find("Notification", app.Find("ChallengesButton", page))) << "Vizo Revov's challenge is open";
+
+  ProgressionManager::Instance()->InitializeProgression(std::nullopt);
+  ASSERT_TRUE(app.Tap("ChallengesButton", page));
+  app.Seconds(0.5f);
+  engine::SceneObject* popup = app.FindPrefix("AchievementsPopup");
+  ASSERT_TRUE(popup);
+  EXPECT_TRUE(app.Find("CurrentChallenge", popup)) << "the dot's challenge, not the game played last";
+  EXPECT_EQ(app.Find("Title", app.Find("CurrentChallenge", popup))->GetComponent<engine::Label>()->Text(),
+            LocalizationManager::TextOf("vizorevov_challenge_score_5000_title"));
+  ASSERT_TRUE(app.Tap("CloseButton", popup));
+  app.Seconds(0.5f);
+
+  // The challenge completed while the page shows (as the developer menu does): the button's
+  // popup and its dot agree that nothing is open.
+  for (auto& status : PersistentDataStorage::LocalCache().Progression->ChallengeStatuses) status.Completed = true;
+  ASSERT_TRUE(app.Tap("ChallengesButton", page));
+  app.Seconds(0.5f);
+  popup = app.FindPrefix("AchievementsPopup");
+  ASSERT_TRUE(popup);
+  EXPECT_FALSE(app.Find("CurrentChallenge", popup));
+  EXPECT_FALSE(app.Find("Notification", app.Find("ChallengesButton", page))) << "no dot over no challenge";
   service->Stop();
 }
 

@@ -220,6 +220,12 @@ TEST_F(ResultsFlow, AGameEndsOnTheResultsScreenAndItsLogReachesTheServiceOnce) {
       }
       ASSERT_TRUE(app.Tap("HomeButton"));
       ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+      // The game's page shows the best score at once, with or without the service.
+      app.Seconds(1);
+      engine::SceneObject* high = app.Find("HighScore", CurrentPage(app));
+      ASSERT_TRUE(high);
+      EXPECT_EQ(high->GetComponent<engine::Label>()->Text(), engine::Format("{0:N0}", log->TotalScore()));
+      app.Shoot(std::string("results-home-") + c.tag + ".png");
     }
     if (c.serviceDown) {
       own = EmbeddedService::Start(BackendSettings::Load(), data.path(), nullptr, ownPort);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "games/holdem/vuzoviziver/bot_game.h"
 #include "games/holdem/vuzoviziver/stats_data.h"
 #include "engine/scene/templates.h"
+#include "engine/text/format.h"
 #include "engine/ui/ui_builder.h"
 #include "poker/widgets/card_sprites.h"
 #include "support/screenshot.h"
@@ -327,3 +329,42 @@ INSTANTIATE_TEST_SUITE_P(Locales, StatsScreenServer,
                          ::testing::Values(Locale{SupportedLocales::English, "en"},
                                            Locale{SupportedLocales::French, "fr"}),
                          [](const auto& info) { return std::string(info.param.code); });
+
+// Two games today: the recent games' best is the better game; the week, month and year plot
+// daily (monthly) averages, so their best is the best day's (month's) average and says so.
+TEST_P(StatsScreenServer, EachTimeFramesBestSaysWhatItIsTheBestOf) {
+  ASSERT_TRUE(stage.LogIn());
+  std::vector<float> scores;
+  for (uint64_t seed : {11u, 12u}) {
+    std::shared_ptr<VizoRevov::GameLog> game = vr_test::PlaySession({seed, 6 + static_cast<int>(seed % 5), 0, false, 10});
+    scores.push_back(static_cast<float>(game->TotalScore()));
+    stage.hub->AddPendingGameLog(game->Serialize());
+    int sent = -1;
+    stage.hub->SubmitPendingData([&](int k) { sent = k; }, [&] { sent = -2; });
+    ASSERT_TRUE(stage.StepUntil([&] { return sent != -1; }));
+    ASSERT_EQ(sent, 1);
+  }
+  ASSERT_NE(scores[0], scores[1]);
+  const float best = std::max(scores[0], scores[1]);
+  const float day = (scores[0] + scores[1]) / 2;
+  ASSERT_TRUE(Open(GameType::VizoRevov, StatsState::PlayerStats));
+  auto* tab = dynamic_cast<PlayerStatsSubScreen*>(screen->Tab(StatsState::PlayerStats));
+  ASSERT_NE(tab, nullptr);
+  stage.Wait(2.0f);
+  const struct {
+    float value;
+    const char* caption;
+  } expected[] = {{best, "graph_names_high"}, {day, "graph_names_high_day"},
+                  {day, "graph_names_high_day"}, {day, "graph_names_high_month"}};
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE("time frame " + std::to_string(k));
+    ASSERT_EQ(tab->GetCurrentTimeFrame(), k);
+    StatsGraph* line = tab->Page(0);
+    EXPECT_FLOAT_EQ(line->HighPoint(), expected[k].value);
+    EXPECT_EQ(line->_highScoreLabel->TextLabel()->Text(), engine::Format("{0:N0}", std::trunc(expected[k].value)));
+    EXPECT_EQ(line->_highScoreHeaderLabel->Text(), stage.localization->GetString(expected[k].caption));
+    if (k == 1) Shoot("line-week");
+    tab->OnGraphTimeframeButton();
+    stage.Wait(3.0f);  // the header counts up to its figure
+  }
+}

@@ -7,6 +7,7 @@
 
 #include "data/player_files.h"
 #include "data/prizes/prize_screen_fixture.h"
+#include "engine/render/sprite_painter.h"
 #include "ui/localization/supported_locales.h"
 
 using testing_support::BackendOp;
@@ -40,6 +41,10 @@ struct PrizeWidgetsTest : PrizeScreenFixture {
     auth->logoutFailure.pop_front();
     if (ok && success) success();
     if (!ok && failure) failure();
+  }
+  // The chest popup's prompt under the chest.
+  std::string Prompt() const {
+    return chestPopup->Chest()->_continueLabel->GetComponent<engine::Label>()->Text();
   }
   bool ScreenRestored() const {
     return header->IsShowing() && grid->Owner()->GetComponent<engine::CanvasGroup>()->BlocksRaycasts() &&
@@ -98,6 +103,30 @@ TEST_F(PrizeWidgetsTest, ElementsPairChallengesAndSlotsAndCountTheUnclaimedOnes)
   EXPECT_NE(viewed[0].find("\"unclaimed_prizes\":3"), std::string::npos) << viewed[0];
 }
 
+// A chest shows the picture of its challenge's game; the claim's analytics name the challenge by
+// its asset, not by its id.
+TEST_F(PrizeWidgetsTest, AChestShowsItsGamesPictureAndTheClaimNamesTheChallengesAsset) {
+  Complete(12);
+  Show();
+  const auto all = progression->GetAllChallenges();
+  ASSERT_EQ(grid->Elements().size(), 12u);
+  for (size_t i = 0; i < all.size(); ++i) {
+    const MiniGames::MiniGameData* game = MiniGames::GetMiniGameData(all[i]->Challenge->GameType);
+    SCOPED_TRACE(all[i]->Id);
+    EXPECT_TRUE(engine::IsProceduralSprite(game->PrizeSprite)) << "a picture the renderer paints";
+    EXPECT_EQ(Element(i)->_prizeImage->SpriteName(), game->PrizeSprite);
+    EXPECT_EQ(Element(i)->_prizeImage->GetColor(), game->Color);
+  }
+  EXPECT_NE(MiniGames::GetMiniGameData(MiniGames::GameType::VizoRevov)->PrizeSprite,
+            MiniGames::GetMiniGameData(MiniGames::GameType::VuzOvIzIver)->PrizeSprite);
+  Tap(0);
+  PressPopup();  // the first chest's intro
+  Wait(0.1f);
+  const std::vector<std::string> started = Events("prize_box_initiated");
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_NE(started[0].find("\"challenge_name\":\"asset_vr_score_5000\""), std::string::npos) << started[0];
+}
+
 TEST_F(PrizeWidgetsTest, TheFirstChestExplainsItselfBeforeTheClaimStarts) {
   Complete(2);
   Show();
@@ -136,7 +165,14 @@ TEST_F(PrizeWidgetsTest, EveryFailureShowsItsKeyAndNumber) {
       {[](PrizeWidgetsTest& t) { t.AuthFails(PrizingErrorCodes::NeedToCompleteRealMoneyForm); }, "prizing_real_money_form", "8"},
       {[](PrizeWidgetsTest& t) { t.AuthFails(PrizingErrorCodes::NeedToCreateAccountWarning); }, "prizing_create_account", "7"},
       {[](PrizeWidgetsTest& t) { t.AuthFails(PrizingErrorCodes::NeedToLoginToAccountWarning); }, "prizing_login_account", "6"},
-      {[](PrizeWidgetsTest& t) { t.AuthFails(PrizingErrorCodes::FailedToResolveClientIp); }, "server_error_vardel", "2"},
+      // No connection, whatever failed for it, says so and what to do.
+      {[](PrizeWidgetsTest& t) { t.AuthFails(PrizingErrorCodes::FailedToResolveClientIp); }, "prizing_no_connection", "2"},
+      {[](PrizeWidgetsTest& t) {
+         t.env.online = false;
+         t.AuthFails(PrizingErrorCodes::NotLoggedInToBackend);
+         t.env.online = true;
+       },
+       "prizing_no_connection", "3"},
       {[](PrizeWidgetsTest& t) { t.AuthFails(PrizingErrorCodes::TulvePageTimeout); }, "server_error_vardel", "11"},
       // The claim request failing, whatever its code: E5, and the page logs out unawaited.
       {[](PrizeWidgetsTest& t) {
@@ -147,6 +183,13 @@ TEST_F(PrizeWidgetsTest, EveryFailureShowsItsKeyAndNumber) {
          t.Logout(true);
        },
        "server_error_vardel", "5"},
+      {[](PrizeWidgetsTest& t) {
+         t.backend.Script(BackendOp::ClaimPrizeRequest, FakeAnswer::Failure().WithPrizingError(PrizingErrorCodes::FailedToResolveClientIp));
+         t.AuthSucceeds();
+         t.Wait(0.1f);
+         t.Logout(true);
+       },
+       "prizing_no_connection", "5"},
   };
   for (const Case& c : cases) {
     auth->logouts = 0;
@@ -220,6 +263,10 @@ TEST_F(PrizeWidgetsTest, AGrantedClaimOpensTheChestRecordsTheSlotAndCountsEvenWh
   EXPECT_EQ(audio.CountPlays("NQ_Larkmoor_Menu_Click"), 1);
   EXPECT_EQ(audio.CountPlays("NQ_Larkmoor_Prize"), 0);
   Wait(1.1f);
+  // Entered, still closed: the prompt still asks for the tap that opens it.
+  EXPECT_FALSE(chestPopup->Chest()->_openLabel->ActiveSelf());
+  ASSERT_TRUE(chestPopup->Chest()->_continueLabel->ActiveSelf());
+  EXPECT_EQ(Prompt(), localization->GetString("chest_reward_tap_to_open"));
   chestPopup->_continueButton->Press();
   EXPECT_EQ(audio.CountPlays("NQ_Larkmoor_Prize"), 1);
   Wait(0.5f);
@@ -228,6 +275,7 @@ TEST_F(PrizeWidgetsTest, AGrantedClaimOpensTheChestRecordsTheSlotAndCountsEvenWh
   Wait(0.6f);
   EXPECT_EQ(Element(2)->State(), State::Opened);
   EXPECT_TRUE(chestPopup->IsOpen());
+  EXPECT_EQ(Prompt(), localization->GetString("chest_reward_tap_to_continue")) << "open: on to the next";
   chestPopup->_continueButton->Press();
   EXPECT_EQ(audio.CurrentMusic(), "jazz_relaxed_kit_demo_3");
   EXPECT_FALSE(header->IsShowing());

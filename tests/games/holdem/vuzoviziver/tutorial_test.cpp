@@ -15,6 +15,7 @@
 #include "data/custom_events.h"
 #include "engine/core/random.h"
 #include "engine/scene/data_folder.h"
+#include "engine/text/format.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_builder.h"
 #include "games/holdem/vuzoviziver/screen_fixture.h"
@@ -175,12 +176,11 @@ struct VuzOvIzIverTutorialStep : testing_support::VuzOvIzIverScreenFixture {
         << "the step's links";
   }
   TutorialPopup* Popup() { return stage->layer.popup; }
-  // Until the popup shows `key`'s text.
-  bool UntilPopup(const char* key) {
-    return Until([&] {
-      return Popup()->IsOpen() && Popup()->CanInteract() &&
-             Popup()->_text->Text() == LocalizationManager::TextOf(key);
-    });
+  // Until the popup shows `key`'s text (formatted with `arg` when given).
+  bool UntilPopup(const char* key, std::optional<std::string> arg = {}) {
+    const std::string text =
+        arg ? LocalizationManager::TextOf(key, {engine::FormatArg(*arg)}) : LocalizationManager::TextOf(key);
+    return Until([&] { return Popup()->IsOpen() && Popup()->CanInteract() && Popup()->_text->Text() == text; });
   }
   void Continue() { ASSERT_TRUE(stage->TapPopupButton()); }
   // A picture without the developer button (the shipped screen has none).
@@ -265,11 +265,18 @@ TEST_F(VuzOvIzIverTutorialStep, TheFourScenariosInTurn) {
     if (!Manager().AwaitingResultChoice()) Tap(parts.allIn);
     ASSERT_TRUE(UntilResult());
     if (Manager().RoundWon()) ++freeWins;
-    closing = UntilPopup("all_in_or_fold_tutorial_buildAHand4");
+    // The closing message says the practice game's points count nowhere.
+    closing = UntilPopup("all_in_or_fold_tutorial_buildAHand4", engine::Format("{0:N0}", Manager().CurrentScore()));
   }
   EXPECT_GE(freeWins, 1);
   ASSERT_TRUE(closing);
+  EXPECT_GT(Manager().CurrentScore(), 0);
   EXPECT_FALSE(Usable(parts.results));
+  // Its one button says where it leads; no results or replay is offered that is not there.
+  EXPECT_EQ(Popup()->_buttonLabel->Text(), LocalizationManager::TextOf("tutorial_returnHome"));
+  EXPECT_FALSE(parts.results->Owner()->ActiveInHierarchy());
+  EXPECT_FALSE(parts.retry->Owner()->ActiveInHierarchy());
+  Shoot("vuzoviziver-tutorial-closing.png");
 
   Continue();
   EXPECT_EQ(stage->director->CurrentStep(), nullptr) << "the tutorial is over";

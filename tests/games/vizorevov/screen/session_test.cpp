@@ -189,6 +189,8 @@ TEST_F(SessionFixture, ABonusRoundThatTimesOutShowsWhereTheHandWas) {
   EXPECT_EQ(Plays("NQ_Larkmoor_Match_TimesUp"), 1);
   EXPECT_EQ(Plays("NQ_Larkmoor_Match_Countdown"), 0) << "no tick in the bonus round";
   EXPECT_TRUE(parts.popups->Showing(GridBoardPopupDriver::PopupStyle::TimesUp));
+  // The bonus legend and the results agree: a round that ran out paid nothing.
+  EXPECT_EQ(parts.legend->_bonusValue->Text(), "0%");
   for (const VizoRevov::Card& card : parts.main->PlacedBonusHand()) {
     CardTile* tile = parts.board->TileAt(card.GetPosition());
     ASSERT_NE(tile, nullptr);

@@ -139,9 +139,13 @@ TEST_P(FirstTutorial, FromTheCountdownToTheBonusHand) {
     EXPECT_EQ(parts.board->TileAt(cell)->HighlightActive(), inHand) << cell;
     EXPECT_EQ(parts.board->TileAt(cell)->Darkened(), !inHand) << cell;
   }
+  // Nothing was found: the bonus legend offers no percentage it did not pay.
+  EXPECT_EQ(parts.legend->_bonusValue->Text(), "0%");
   ASSERT_TRUE(Continue("vizorevov_tutorial_gameplay_bonusHand2"));
   EXPECT_EQ(parts.timer->Variant(), GameTimerController::VizoRevovVariant::BonusHand);
   ASSERT_TRUE(stage->Until([&] { return parts.timer->IsCounting(); }, 4));
+  ASSERT_TRUE(stage->Until([&] { return parts.legend->_bonusValue->Text() == "20%"; }, 2))
+      << "the new search opens at its full percentage";
   ASSERT_TRUE(WaitForInput());
   Trace(TracingOrder(planted));
 
