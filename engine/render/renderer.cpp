@@ -12,6 +12,8 @@
 #include <string>
 #include <unordered_map>
 
+#include <unistd.h>
+
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -53,7 +55,8 @@ bool Snapshot::SavePng(const std::string& path) const {
     log::Error(std::string("screenshot: ") + SDL_GetError());
     return false;
   }
-  std::string temp = path + ".tmp";
+  // Its own temporary name: two processes may write the same picture at once.
+  std::string temp = path + "." + std::to_string(getpid()) + ".tmp";
   bool ok = IMG_SavePNG(s, temp.c_str()) == 0;
   SDL_FreeSurface(s);
   if (!ok) {
