@@ -69,7 +69,7 @@ constexpr std::string_view kScript = R"js((function () {
       haveAccount: "Already a member? Log in", forgotTitle: "Reset your password",
       forgotHelp: "Enter your e-mail address and we will send you a link.", send: "Send",
       sent: "If an account uses this address, a link is on its way.",
-      dobTitle: "Your date of birth", dobHelp: "You must be 18 or over to play.", birthDate: "Date of birth",
+      dobTitle: "Your date of birth", dobHelp: "You must be 18 or over to play.", birthDate: "Date of birth", day: "DD", month: "MM", year: "YYYY",
       eulaTitle: "Terms and conditions",
       eulaText: "Vardel Poker is for players aged 18 and over. Play responsibly: set your limits and take breaks.",
       accept: "I accept the terms and conditions", create: "Create my account",
@@ -81,7 +81,7 @@ constexpr std::string_view kScript = R"js((function () {
       rmfTitle: "Real-money details", rmfHelp: "To play for real prizes, the law asks us for your details.",
       firstName: "First name", lastName: "Last name", address: "Address", city: "City",
       postalCode: "Postal code", country: "Country", idNumber: "Identity document number",
-      save: "Save my details", saved: "Your details are saved. Go back to the game to claim your prize.",
+      backToGame: "Back to the game", save: "Save my details", saved: "Your details are saved. Go back to the game to claim your prize.",
       notSignedIn: "Log in to your account first.",
       downTitle: "Maintenance", downText: "Vardel Poker is being updated. Come back in a few minutes.",
       footer: "Play responsibly. 18+"
@@ -96,7 +96,7 @@ constexpr std::string_view kScript = R"js((function () {
       forgotHelp: "Saisissez votre adresse e-mail : nous vous enverrons un lien.", send: "Envoyer",
       sent: "Si un compte utilise cette adresse, un lien est en route.",
       dobTitle: "Votre date de naissance", dobHelp: "Vous devez avoir 18 ans ou plus pour jouer.",
-      birthDate: "Date de naissance", eulaTitle: "Conditions générales",
+      birthDate: "Date de naissance", day: "JJ", month: "MM", year: "AAAA", eulaTitle: "Conditions générales",
       eulaText: "Vardel Poker est réservé aux joueurs de 18 ans et plus. Jouez avec modération : fixez vos limites et faites des pauses.",
       accept: "J'accepte les conditions générales", create: "Créer mon compte",
       welcomeTitle: "Bon retour", welcomeText: "Ravi de vous revoir, {0}.", ok: "OK",
@@ -107,7 +107,7 @@ constexpr std::string_view kScript = R"js((function () {
       rmfTitle: "Informations argent réel", rmfHelp: "Pour jouer des prix réels, la loi nous demande vos informations.",
       firstName: "Prénom", lastName: "Nom", address: "Adresse", city: "Ville",
       postalCode: "Code postal", country: "Pays", idNumber: "Numéro de pièce d'identité",
-      save: "Enregistrer mes informations", saved: "Vos informations sont enregistrées. Revenez au jeu pour réclamer votre prix.",
+      backToGame: "Retour au jeu", save: "Enregistrer mes informations", saved: "Vos informations sont enregistrées. Revenez au jeu pour réclamer votre prix.",
       notSignedIn: "Connectez-vous d'abord à votre compte.",
       downTitle: "Maintenance", downText: "Vardel Poker est en cours de mise à jour. Revenez dans quelques minutes.",
       footer: "Jouez avec modération. 18+"
@@ -122,7 +122,7 @@ constexpr std::string_view kScript = R"js((function () {
       forgotHelp: "Escribe tu correo y te enviaremos un enlace.", send: "Enviar",
       sent: "Si una cuenta usa esta dirección, el enlace va de camino.",
       dobTitle: "Tu fecha de nacimiento", dobHelp: "Debes tener 18 años o más para jugar.",
-      birthDate: "Fecha de nacimiento", eulaTitle: "Términos y condiciones",
+      birthDate: "Fecha de nacimiento", day: "DD", month: "MM", year: "AAAA", eulaTitle: "Términos y condiciones",
       eulaText: "Vardel Poker es para jugadores de 18 años o más. Juega con responsabilidad: fija tus límites y descansa.",
       accept: "Acepto los términos y condiciones", create: "Crear mi cuenta",
       welcomeTitle: "Bienvenido de nuevo", welcomeText: "Nos alegra verte, {0}.", ok: "Aceptar",
@@ -133,7 +133,7 @@ constexpr std::string_view kScript = R"js((function () {
       rmfTitle: "Datos para dinero real", rmfHelp: "Para jugar por premios reales, la ley nos pide tus datos.",
       firstName: "Nombre", lastName: "Apellidos", address: "Dirección", city: "Ciudad",
       postalCode: "Código postal", country: "País", idNumber: "Número de documento de identidad",
-      save: "Guardar mis datos", saved: "Tus datos están guardados. Vuelve al juego para reclamar tu premio.",
+      backToGame: "Volver al juego", save: "Guardar mis datos", saved: "Tus datos están guardados. Vuelve al juego para reclamar tu premio.",
       notSignedIn: "Entra primero en tu cuenta.",
       downTitle: "Mantenimiento", downText: "Vardel Poker se está actualizando. Vuelve en unos minutos.",
       footer: "Juega con responsabilidad. +18"
@@ -148,7 +148,7 @@ constexpr std::string_view kScript = R"js((function () {
       forgotHelp: "Gib deine E-Mail-Adresse ein, wir senden dir einen Link.", send: "Senden",
       sent: "Falls ein Konto diese Adresse nutzt, ist ein Link unterwegs.",
       dobTitle: "Dein Geburtsdatum", dobHelp: "Du musst mindestens 18 Jahre alt sein.",
-      birthDate: "Geburtsdatum", eulaTitle: "Geschäftsbedingungen",
+      birthDate: "Geburtsdatum", day: "TT", month: "MM", year: "JJJJ", eulaTitle: "Geschäftsbedingungen",
       eulaText: "Vardel Poker ist für Spieler ab 18 Jahren. Spiele verantwortungsvoll: setze dir Limits und mache Pausen.",
       accept: "Ich akzeptiere die Geschäftsbedingungen", create: "Konto erstellen",
       welcomeTitle: "Willkommen zurück", welcomeText: "Schön, dich wiederzusehen, {0}.", ok: "OK",
@@ -159,7 +159,7 @@ constexpr std::string_view kScript = R"js((function () {
       rmfTitle: "Echtgeld-Angaben", rmfHelp: "Für echte Preise verlangt das Gesetz deine Angaben.",
       firstName: "Vorname", lastName: "Nachname", address: "Adresse", city: "Ort",
       postalCode: "Postleitzahl", country: "Land", idNumber: "Ausweisnummer",
-      save: "Angaben speichern", saved: "Deine Angaben sind gespeichert. Kehre zum Spiel zurück, um deinen Preis abzuholen.",
+      backToGame: "Zurück zum Spiel", save: "Angaben speichern", saved: "Deine Angaben sind gespeichert. Kehre zum Spiel zurück, um deinen Preis abzuholen.",
       notSignedIn: "Melde dich zuerst bei deinem Konto an.",
       downTitle: "Wartung", downText: "Vardel Poker wird aktualisiert. Komm in ein paar Minuten wieder.",
       footer: "Spiele verantwortungsvoll. 18+"
@@ -174,7 +174,7 @@ constexpr std::string_view kScript = R"js((function () {
       forgotHelp: "Inserisci il tuo indirizzo e-mail: ti invieremo un link.", send: "Invia",
       sent: "Se un account usa questo indirizzo, il link è in arrivo.",
       dobTitle: "La tua data di nascita", dobHelp: "Devi avere almeno 18 anni per giocare.",
-      birthDate: "Data di nascita", eulaTitle: "Termini e condizioni",
+      birthDate: "Data di nascita", day: "GG", month: "MM", year: "AAAA", eulaTitle: "Termini e condizioni",
       eulaText: "Vardel Poker è riservato ai maggiori di 18 anni. Gioca responsabilmente: fissa i tuoi limiti e fai delle pause.",
       accept: "Accetto i termini e le condizioni", create: "Crea il mio account",
       welcomeTitle: "Bentornato", welcomeText: "Che piacere rivederti, {0}.", ok: "OK",
@@ -185,7 +185,7 @@ constexpr std::string_view kScript = R"js((function () {
       rmfTitle: "Dati per denaro reale", rmfHelp: "Per giocare premi reali, la legge ci chiede i tuoi dati.",
       firstName: "Nome", lastName: "Cognome", address: "Indirizzo", city: "Città",
       postalCode: "CAP", country: "Paese", idNumber: "Numero del documento d'identità",
-      save: "Salva i miei dati", saved: "I tuoi dati sono salvati. Torna al gioco per ritirare il premio.",
+      backToGame: "Torna al gioco", save: "Salva i miei dati", saved: "I tuoi dati sono salvati. Torna al gioco per ritirare il premio.",
       notSignedIn: "Accedi prima al tuo account.",
       downTitle: "Manutenzione", downText: "Vardel Poker è in aggiornamento. Torna tra qualche minuto.",
       footer: "Gioca responsabilmente. 18+"
@@ -200,7 +200,7 @@ constexpr std::string_view kScript = R"js((function () {
       forgotHelp: "Indique o seu e-mail e enviaremos uma ligação.", send: "Enviar",
       sent: "Se uma conta usar este endereço, a ligação está a caminho.",
       dobTitle: "A sua data de nascimento", dobHelp: "Tem de ter 18 anos ou mais para jogar.",
-      birthDate: "Data de nascimento", eulaTitle: "Termos e condições",
+      birthDate: "Data de nascimento", day: "DD", month: "MM", year: "AAAA", eulaTitle: "Termos e condições",
       eulaText: "A Vardel Poker é para jogadores com 18 anos ou mais. Jogue com responsabilidade: defina limites e faça pausas.",
       accept: "Aceito os termos e condições", create: "Criar a minha conta",
       welcomeTitle: "Bem-vindo de volta", welcomeText: "É bom vê-lo outra vez, {0}.", ok: "OK",
@@ -211,7 +211,7 @@ constexpr std::string_view kScript = R"js((function () {
       rmfTitle: "Dados para dinheiro real", rmfHelp: "Para jogar por prémios reais, a lei pede-nos os seus dados.",
       firstName: "Nome próprio", lastName: "Apelido", address: "Morada", city: "Cidade",
       postalCode: "Código postal", country: "País", idNumber: "Número do documento de identificação",
-      save: "Guardar os meus dados", saved: "Os seus dados estão guardados. Volte ao jogo para receber o prémio.",
+      backToGame: "Voltar ao jogo", save: "Guardar os meus dados", saved: "Os seus dados estão guardados. Volte ao jogo para receber o prémio.",
       notSignedIn: "Entre primeiro na sua conta.",
       downTitle: "Manutenção", downText: "A Vardel Poker está a ser atualizada. Volte dentro de alguns minutos.",
       footer: "Jogue com responsabilidade. 18+"
@@ -226,7 +226,7 @@ constexpr std::string_view kScript = R"js((function () {
       forgotHelp: "Укажите адрес эл. почты, и мы пришлём ссылку.", send: "Отправить",
       sent: "Если этот адрес привязан к учётной записи, ссылка уже в пути.",
       dobTitle: "Ваша дата рождения", dobHelp: "Играть можно с 18 лет.",
-      birthDate: "Дата рождения", eulaTitle: "Условия использования",
+      birthDate: "Дата рождения", day: "ДД", month: "ММ", year: "ГГГГ", eulaTitle: "Условия использования",
       eulaText: "Vardel Poker — для игроков от 18 лет. Играйте ответственно: ставьте лимиты и делайте перерывы.",
       accept: "Я принимаю условия использования", create: "Создать учётную запись",
       welcomeTitle: "С возвращением", welcomeText: "Рады снова вас видеть, {0}.", ok: "OK",
@@ -237,7 +237,7 @@ constexpr std::string_view kScript = R"js((function () {
       rmfTitle: "Данные для игры на деньги", rmfHelp: "Для игры на реальные призы закон требует ваши данные.",
       firstName: "Имя", lastName: "Фамилия", address: "Адрес", city: "Город",
       postalCode: "Почтовый индекс", country: "Страна", idNumber: "Номер удостоверения личности",
-      save: "Сохранить данные", saved: "Данные сохранены. Вернитесь в игру, чтобы получить приз.",
+      backToGame: "Вернуться в игру", save: "Сохранить данные", saved: "Данные сохранены. Вернитесь в игру, чтобы получить приз.",
       notSignedIn: "Сначала войдите в свою учётную запись.",
       downTitle: "Техническое обслуживание", downText: "Vardel Poker обновляется. Вернитесь через несколько минут.",
       footer: "Играйте ответственно. 18+"
@@ -301,6 +301,39 @@ constexpr std::string_view kScript = R"js((function () {
     row.appendChild(input);
     form.appendChild(row);
     return input;
+  }
+  // A date as three boxes (day, month, year) named name + "Day", "Month", "Year": empty until
+  // typed, with the parts' placeholders. `value` ("YYYY-MM-DD") fills them.
+  var DATE_PARTS = [['Day', 2, 'day'], ['Month', 2, 'month'], ['Year', 4, 'year']];
+  function dateField(form, name, label, value) {
+    var row = el('div', 'field date');
+    row.appendChild(el('span', 'label', label));
+    var parts = el('div', 'dateParts');
+    var given = /^(\d{4})-(\d{2})-(\d{2})$/.exec(value || '');
+    DATE_PARTS.forEach(function (p, i) {
+      var input = el('input');
+      input.name = name + p[0];
+      input.type = 'text';
+      input.inputMode = 'numeric';
+      input.autocomplete = 'off';
+      input.maxLength = p[1];
+      input.placeholder = text(p[2]);
+      input.setAttribute('aria-label', label + ' (' + text(p[2]) + ')');
+      input.className = 'part' + p[0];
+      if (given) input.value = given[3 - i];
+      parts.appendChild(input);
+    });
+    row.appendChild(parts);
+    form.appendChild(row);
+  }
+  function dateNames(name) { return DATE_PARTS.map(function (p) { return name + p[0]; }); }
+  // "YYYY-MM-DD" of a real day from the three boxes; '' otherwise.
+  function dateValue(form, name) {
+    var v = dateNames(name).map(function (n) { return (form.elements[n].value || '').trim(); });
+    if (!/^\d{1,2}$/.test(v[0]) || !/^\d{1,2}$/.test(v[1]) || !/^\d{4}$/.test(v[2])) return '';
+    var d = v[2] + '-' + ('0' + v[1]).slice(-2) + '-' + ('0' + v[0]).slice(-2);
+    var day = new Date(d + 'T00:00:00Z');
+    return !isNaN(day) && day.toISOString().slice(0, 10) === d ? d : '';
   }
   function linkButton(form, label, action) {
     var b = el('button', 'btn link', label);
@@ -426,13 +459,13 @@ constexpr std::string_view kScript = R"js((function () {
   function openBirthDate() {
     modal('dobForm', text('dobTitle'), function (form) {
       form.appendChild(el('p', 'help', text('dobHelp')));
-      field(form, 'birthDate', 'date', text('birthDate')).value = joining.birthDate || '';
+      dateField(form, 'birthDate', text('birthDate'), joining.birthDate);
     }, text('next'), function (form, fail) {
-      var d = form.elements.birthDate.value;
-      var born = new Date(d + 'T00:00:00Z');
+      var d = dateValue(form, 'birthDate');
+      if (!d) return fail(text('errField'), dateNames('birthDate'));
       var now = new Date();
       var adult = new Date(Date.UTC(now.getUTCFullYear() - 18, now.getUTCMonth(), now.getUTCDate()));
-      if (!/^\d{4}-\d{2}-\d{2}$/.test(d) || isNaN(born) || born > adult) return fail(text('errYoung'), ['birthDate']);
+      if (new Date(d + 'T00:00:00Z') > adult) return fail(text('errYoung'), dateNames('birthDate'));
       joining.birthDate = d;
       openTerms();
     }, openJoin);
@@ -527,15 +560,26 @@ constexpr std::string_view kScript = R"js((function () {
   function startCashierPage() {
     fillTexts(document);
     var holder = document.getElementById('rmfBody');
+    // Saved: the note and the page's own way back into the game (the window event "backToGame").
+    function showSaved() {
+      holder.textContent = '';
+      holder.appendChild(el('p', 'done', text('saved')));
+      var back = el('button', 'btn primary', text('backToGame'));
+      back.type = 'button';
+      back.id = 'backToGame';
+      back.addEventListener('click', function () { raise('backToGame'); });
+      holder.appendChild(back);
+    }
     fetch('/operator/api/session', {credentials: 'same-origin'}).then(function (r) { return r.json(); }).then(function (s) {
       if (!s || !s.signedIn) { holder.appendChild(el('p', 'error', text('notSignedIn'))); return; }
-      if (s.rmOkay) { holder.appendChild(el('p', 'done', text('saved'))); return; }
+      if (s.rmOkay) return showSaved();
       var form = el('form');
       form.name = 'rmfForm';
       form.noValidate = true;
-      var names = ['firstName', 'lastName', 'birthDate', 'address', 'city', 'postalCode', 'country', 'idNumber'];
+      // The birth date is the one given at sign-up: not asked again.
+      var names = ['firstName', 'lastName', 'address', 'city', 'postalCode', 'country', 'idNumber'];
       names.forEach(function (n) {
-        var input = field(form, n, n === 'birthDate' ? 'date' : 'text', text(n));
+        var input = field(form, n, 'text', text(n));
         if (n === 'country') input.value = market === 'int' ? '' : market.toUpperCase();
       });
       var error = el('p', 'error');
@@ -553,7 +597,7 @@ constexpr std::string_view kScript = R"js((function () {
           form.elements[n].classList.remove('bad');
         });
         api('rmf', data).then(function (r) {
-          if (r.ok) { holder.textContent = ''; holder.appendChild(el('p', 'done', text('saved'))); return; }
+          if (r.ok) { showSaved(); raise('rmfSaved'); return; }
           var details = (r.data && r.data.errorDetails) || {};
           names.forEach(function (n) {
             var key = n.charAt(0).toUpperCase() + n.slice(1);
@@ -572,7 +616,8 @@ constexpr std::string_view kScript = R"js((function () {
 })();
 )js";
 
-constexpr std::string_view kStyles = R"css(:root { --navy: #0e1a2b; --panel: #16263d; --line: #2b4266; --red: #d7263d; --gold: #f2b134; --text: #f4f6fb; --muted: #a9b6cc; }
+constexpr std::string_view kStyles =
+    R"css(:root { --navy: #0e1a2b; --panel: #16263d; --line: #2b4266; --red: #d7263d; --gold: #f2b134; --text: #f4f6fb; --muted: #a9b6cc; }
 * { box-sizing: border-box; }
 html, body { margin: 0; min-height: 100%; }
 body { background: var(--navy); color: var(--text); font: 17px/1.45 "DejaVu Sans", Arial, sans-serif; }
@@ -591,7 +636,8 @@ body { background: var(--navy); color: var(--text); font: 17px/1.45 "DejaVu Sans
 .btn.link { background: none; border: none; color: var(--gold); padding: 6px 0; text-align: left; }
 .btn.close { position: absolute; right: 12px; top: 10px; background: none; border: none; font-size: 28px; line-height: 1; padding: 4px 10px; color: var(--muted); }
 .oneThird { flex: 1; }
-.tulve-modal { position: fixed; inset: 0; display: flex; align-items: flex-start; justify-content: center; background: rgba(5, 10, 20, .72); padding: 70px 14px 14px; z-index: 10; overflow-y: auto; }
+/* The dialog starts below the account box's brand line (the box ends near 110 px). */
+.tulve-modal { position: fixed; inset: 0; display: flex; align-items: flex-start; justify-content: center; background: rgba(5, 10, 20, .72); padding: 124px 14px 14px; z-index: 10; overflow-y: auto; }
 .modal-backdrop { position: fixed; inset: 0; background: #000; opacity: .5; z-index: 5; }
 .modal-dialog { position: relative; width: 100%; max-width: 480px; background: var(--panel); border: 1px solid var(--line); border-radius: 16px; padding: 22px 20px 18px; box-shadow: 0 18px 50px rgba(0, 0, 0, .45); }
 .modal-header h2 { margin: 0 34px 14px 0; font-size: 23px; }
@@ -601,6 +647,10 @@ body { background: var(--navy); color: var(--text); font: 17px/1.45 "DejaVu Sans
 .field .label { display: block; color: var(--muted); font-size: 14px; margin-bottom: 4px; }
 .field input { width: 100%; font: inherit; padding: 11px 12px; border-radius: 9px; border: 1px solid var(--line); background: #0b1523; color: var(--text); }
 .field input.bad { border-color: var(--red); }
+.dateParts { display: flex; gap: 10px; }
+.dateParts input { width: auto; min-width: 0; flex: 2; text-align: center; }
+.dateParts input.partYear { flex: 3; }
+.field input::placeholder { color: #5d6f8c; }
 .check { display: flex; gap: 10px; align-items: center; margin: 12px 0; }
 .check input { width: 22px; height: 22px; }
 .help, .terms { color: var(--muted); margin: 4px 0 8px; }

@@ -15,7 +15,11 @@
 //   "logOutRequest"; window events "submit" (bubbling from the forms), "loggedIn" (detail:
 //   username, email, KQTK, KQSG, WBID, fl), "loginError", "loggedOut";
 // - the real-money form opens as the iframe "cashierid" added to the body; the cashier page
-//   has "container-fluid" and a "cashier module rmf" element;
+//   has "container-fluid" and a "cashier module rmf" element; it does not ask for the birth
+//   date again (the service keeps the one given at sign-up); once the details are saved it
+//   raises the window event "rmfSaved" and shows the button "backToGame", whose click raises
+//   the window event "backToGame";
+// - the sign-up's birth date is three boxes, "birthDateDay", "birthDateMonth", "birthDateYear";
 // - the stylesheet ".../responsive.css".
 
 #include <string>

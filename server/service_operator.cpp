@@ -260,7 +260,10 @@ Result RealMoneyForm(Service& service, Call& call) {
   };
   keep("FirstName", rules::PlainText(60));
   keep("LastName", rules::PlainText(60));
-  keep("BirthDate", rules::Date());
+  // The form does not ask for the birth date again: the one given at sign-up stands unless
+  // the request brings another.
+  if (auto birthDate = reader.OptionalText("BirthDate", rules::Date(), session->user.birthDate))
+    details["BirthDate"] = rules::Trim(*birthDate);
   keep("Address", rules::PlainText(120));
   keep("City", rules::PlainText(60));
   keep("PostalCode", rules::PostalCode());

@@ -8,6 +8,7 @@
 #include "engine/core/bind.h"
 #include "engine/core/world.h"
 #include "engine/scene/templates.h"
+#include "engine/ui/input.h"
 #include "engine/webview/web_view.h"
 #include "framework/zj_debug.h"
 #include "ui/helpers/extension_methods.h"
@@ -193,6 +194,11 @@ bool WebViewAccount::RetryCurrentCall() {
 }
 
 void WebViewAccount::OnFrame() {
+  // The game window's back key while the page shows (the page's window has the keys otherwise).
+  if (engine::WebView* view = _webView.Get();
+      view && view->IsShowing() &&
+      engine::InputState::Of(world()).GetKeyDown(engine::KeyCode::Escape))
+    OnBackButton();
   if (!_timing || !_webView || !_loadingSpinner || !_loadingSpinner->IsShowing()) return;
   _timeoutTimer += time().DeltaTime();
   if (_timeoutTimer < _loadTimeout) return;
@@ -278,6 +284,9 @@ void WebViewAccount::OnWebViewMessage(const engine::WebViewMessage& message) {
     StopRoutine(_rmfProbe);
     _rmfProbe = StartRoutine(WaitForRmfReady());
     if (engine::WebView* view = _webView.Get()) view->Load(message.Argument("src").value_or(""));
+  } else if (path == "rmfSaved" || path == "backToGame") {
+    // Saved, or the page's own link back: the form is left as by back, and the claim goes on.
+    if (_rmfActive) OnBackButton();
   } else if (path == "loggedIn") {
     OnLoggedIn(message);
   } else if (path == "finished_loginProcess") {

@@ -17,9 +17,10 @@
 // dialog script; the join dialog marks a new account), "enter_dobForm"/"enter_eulaForm"/
 // "enter_pinForm" (spinner off, body shown), "submit_loginForm"/"submit_eulaForm" (body
 // hidden), "exit_forgotPasswordForm" (cancel), "enter_cashierid" (the cashier page loads in
-// the view), "loggedIn" (below), "finished_loginProcess" (view hidden, background off, the
-// opening succeeds), "loginError", "loggedOut" (the logout's answer). Every message is logged
-// by its path only. Others are ignored.
+// the view), "rmfSaved"/"backToGame" (the real-money form saved, or its page's link back: the
+// form is left as by back), "loggedIn" (below), "finished_loginProcess" (view hidden, background
+// off, the opening succeeds), "loginError", "loggedOut" (the logout's answer). Every message is
+// logged by its path only. Others are ignored.
 //
 // "loggedIn", once per opening: a personalised account whose user name differs from the
 // operator's shows "vardel_id_does_not_match" and cancels; otherwise the operator session of
@@ -44,7 +45,8 @@
 // not called). No web view: onFailure at once. A later answer of the page never reaches the
 // callbacks of a logout that has ended.
 //
-// Back (`OnBackButton`, also the web view's close request): in the real-money form it reloads
+// Back (`OnBackButton`, also the web view's close request and the game window's Escape key while
+// the page shows): in the real-money form it reloads
 // the account page (code RealMoneyFormCompletedTimeout) and refuses to close; otherwise the view
 // goes and the opening is cancelled. Pausing the app while the spinner shows cancels too.
 

@@ -159,6 +159,8 @@ const std::string LoadRealMoneyForm = Wrapped(std::string(kKeepAccount) +
     "return true;");
 
 const std::string RmfPage = Wrapped(std::string(kHideRmfCloseButtons) +
+    "window.addEventListener('rmfSaved', function () { post('rmfSaved'); });\n"
+    "window.addEventListener('backToGame', function () { post('backToGame'); });\n"
     "document.body.style.display = 'block';\n"
     "document.body.style.background = '#0000';\n"
     "var module = document.getElementsByClassName('cashier module rmf')[0];\n"

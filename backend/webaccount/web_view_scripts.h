@@ -38,7 +38,8 @@ std::string DialogScript(std::string_view userName, bool forgotPassword);
 // The real-money form's opening: the account element alone, its first "oneThird" and first
 // "userInfo" hidden, the dialog rule, and the page's "openRmfRequest".
 extern const std::string LoadRealMoneyForm;
-// The cashier page: shown, transparent, its module at the top, its close buttons hidden.
+// The cashier page: shown, transparent, its module at the top, its close buttons hidden; its
+// window events "rmfSaved" and "backToGame" posted as messages of those names.
 extern const std::string RmfPage;
 // Clicks every "btn previous" from the last to the first (leaving every dialog).
 extern const std::string ClearForExit;

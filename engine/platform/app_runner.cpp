@@ -17,6 +17,7 @@
 #include "engine/render/ui_animation.h"
 #include "engine/scene/command_line.h"
 #include "engine/ui/screen.h"
+#include "engine/webview/web_view.h"
 
 namespace engine {
 namespace {
@@ -146,15 +147,18 @@ int RunWindow(const AppOptions& options, const AppDefinition& app, const std::st
     World world;
     ApplyScreenOptions(options);
     SdlInputBridge bridge(world);
-    int winW = 0, winH = 0, pixW = 0, pixH = 0;
+    int winW = 0, winH = 0, pixW = 0, pixH = 0, winX = -1, winY = -1;
     auto syncSize = [&] {
-      int ww = 0, wh = 0;
+      int ww = 0, wh = 0, wx = 0, wy = 0;
       SDL_GetWindowSize(window, &ww, &wh);
+      SDL_GetWindowPosition(window, &wx, &wy);
       int pw = renderer->Width(), ph = renderer->Height();
-      if (ww == winW && wh == winH && pw == pixW && ph == pixH) return;
-      winW = ww, winH = wh, pixW = pw, pixH = ph;
+      if (ww == winW && wh == winH && pw == pixW && ph == pixH && wx == winX && wy == winY) return;
+      winW = ww, winH = wh, pixW = pw, pixH = ph, winX = wx, winY = wy;
       bridge.SetWindowMetrics(ww, wh, pw, ph);
       Screen::SetSize(pw, ph);
+      // Web views show over the game window.
+      WebViews::Of(world).SetWindowFrame(wx, wy, ww, wh);
     };
     syncSize();
     Prepare(world, pixW, pixH, app);

@@ -116,6 +116,11 @@ void WebViews::SetWindowSize(int width, int height) {
   }
 }
 
+void WebViews::SetWindowFrame(int x, int y, int width, int height) {
+  position_ = std::pair{x, y};
+  SetWindowSize(width, height);
+}
+
 void WebViews::Add(WebView* view) { views_.push_back(Handle<WebView>(view)); }
 
 void WebViews::Remove(WebView* view) {

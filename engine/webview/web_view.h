@@ -20,8 +20,10 @@
 //   ClearCookies` empties the store every view shares (it is kept on disk between runs).
 // - `SetLoadTimeout` (off by default): a page that has not finished after that many seconds of
 //   unscaled time is stopped and reported as a page error (kLoadTimedOut).
-// - The close request (the window's close button, the Escape key: the back key) asks
-//   `OnShouldClose`; true, or no handler, hides the view.
+// - The view's window has the game's bar above the page, with a back arrow the page never
+//   covers. The close request (that arrow, the window's close button, the Escape key: the back
+//   key) asks `OnShouldClose`; true, or no handler, hides the view. A shown view is in front and
+//   has the keyboard.
 
 #include <cstdint>
 #include <functional>
@@ -128,6 +130,10 @@ class WebViews {
   // Size in pixels of the windows views open (the game window's by default).
   void SetWindowSize(int width, int height);
   std::pair<int, int> WindowSize() const { return {width_, height_}; }
+  // The game window's place and size on the screen: a view shows over it.
+  void SetWindowFrame(int x, int y, int width, int height);
+  // The place set with SetWindowFrame; nothing before.
+  std::optional<std::pair<int, int>> WindowPosition() const { return position_; }
 
  private:
   friend class WebView;
@@ -139,6 +145,7 @@ class WebViews {
   std::unique_ptr<IWebPlatform> platform_;
   std::vector<Handle<WebView>> views_;
   int width_ = 540, height_ = 960;
+  std::optional<std::pair<int, int>> position_;
 };
 
 class WebView : public Component, private IWebViewSink {

@@ -16,6 +16,17 @@ namespace {
 
 constexpr int kPumpLimit = 200;  // main-loop iterations per frame at most
 
+// The game's colours behind the page and in the bar: a gold ring around a gold arrow on the
+// header's green.
+constexpr const char* kBarStyle =
+    "#webview-window { background: #0b3a2b; }\n"
+    "#webview-bar { background: #0b3a2b; border-bottom: 2px solid #d1a43a; padding: 8px 14px; }\n"
+    "#webview-back { min-width: 44px; min-height: 44px; padding: 0; border-radius: 26px;"
+    " border: 4px solid #d1a43a; background: #17604a; background-image: none; box-shadow: none;"
+    " color: #f4cf63; font: bold 24px \"DejaVu Sans\", sans-serif; }\n"
+    "#webview-back:hover { background: #1e7659; }\n"
+    "#webview-back:active { background: #124c3b; }\n";
+
 // A reference-counted link from GLib callbacks to a view: the view clears `view` when it goes,
 // so a late callback (a script result, a cookie stored) finds nothing to call.
 class WebKitView;
@@ -65,10 +76,12 @@ class WebKitView final : public INativeWebView {
                              gpointer self);
   static gboolean OnDelete(GtkWidget* widget, GdkEvent* event, gpointer self);
   static gboolean OnKey(GtkWidget* widget, GdkEventKey* event, gpointer self);
+  static void OnBackClicked(GtkButton* button, gpointer self);
 
   WebKitPlatform& platform_;
   IWebViewSink& sink_;
   GtkWidget* window_ = nullptr;
+  GtkWidget* back_ = nullptr;
   WebKitWebView* view_ = nullptr;
   WebKitUserContentManager* content_ = nullptr;
   GCancellable* cancellable_ = nullptr;
@@ -88,6 +101,7 @@ class WebKitPlatform final : public IWebPlatform {
   void Pump() override;
 
   WebKitCookieManager* Cookies() const { return cookies_; }
+  const WebViews& Views() const { return WebViews::Of(world_); }
   void Register(WebKitView* view) { views_.push_back(view); }
   void Unregister(WebKitView* view) { std::erase(views_, view); }
 
@@ -150,6 +164,12 @@ bool WebKitPlatform::Start(std::string* error) {
                                          &WebKitPlatform::OnSchemeRequest, this, nullptr);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(
       webkit_web_context_get_security_manager(context_), std::string(kWebMessageScheme).c_str());
+  // The game's bar above every page: its back arrow is never covered by the page.
+  GtkCssProvider* css = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(css, kBarStyle, -1, nullptr);
+  gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
+                                            GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(css);
   started_ = true;
   return true;
 }
@@ -221,12 +241,24 @@ WebKitView::WebKitView(WebKitPlatform& platform, IWebViewSink& sink, WebKitWebCo
 
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window_), "Account");
+  gtk_widget_set_name(window_, "webview-window");
   gtk_window_set_default_size(GTK_WINDOW(window_), width, height);
-  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  // The bar with the back arrow on top, the page below it.
+  GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  GtkWidget* bar = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
+  gtk_widget_set_name(bar, "webview-bar");
+  back_ = gtk_button_new_with_label("\u2190");
+  gtk_widget_set_name(back_, "webview-back");
+  gtk_widget_set_can_focus(back_, FALSE);
+  gtk_box_pack_start(GTK_BOX(bar), back_, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(column), bar, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(view_), TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(window_), column);
+  g_signal_connect(back_, "clicked", G_CALLBACK(&WebKitView::OnBackClicked), this);
   g_signal_connect(window_, "delete-event", G_CALLBACK(&WebKitView::OnDelete), this);
   g_signal_connect(window_, "key-press-event", G_CALLBACK(&WebKitView::OnKey), this);
   // Realised but not shown: pages load and run while the window is hidden.
-  gtk_widget_show(GTK_WIDGET(view_));
+  gtk_widget_show_all(column);
   gtk_widget_realize(window_);
   platform_.Register(this);
 }
@@ -237,6 +269,7 @@ WebKitView::~WebKitView() {
   g_cancellable_cancel(cancellable_);
   g_signal_handlers_disconnect_by_data(view_, this);
   g_signal_handlers_disconnect_by_data(window_, this);
+  g_signal_handlers_disconnect_by_data(back_, this);
   webkit_web_view_stop_loading(view_);
   gtk_widget_destroy(window_);
   g_object_unref(view_);
@@ -300,10 +333,19 @@ void WebKitView::StopLoading() {
 }
 
 void WebKitView::SetVisible(bool visible) {
-  if (visible)
+  if (visible) {
+    // Over the game window, as large.
+    const WebViews& views = platform_.Views();
+    if (auto position = views.WindowPosition())
+      gtk_window_move(GTK_WINDOW(window_), position->first, position->second);
+    gtk_window_resize(GTK_WINDOW(window_), views.WindowSize().first, views.WindowSize().second);
     gtk_widget_show_all(window_);
-  else
+    // In front and given the keys: the page's fields and the back key reach it.
+    gtk_window_present(GTK_WINDOW(window_));
+    gtk_widget_grab_focus(GTK_WIDGET(view_));
+  } else {
     gtk_widget_hide(window_);
+  }
 }
 
 void WebKitView::SetOpacity(float alpha) { gtk_widget_set_opacity(window_, alpha); }
@@ -437,6 +479,10 @@ void WebKitView::OnProcessEnded(WebKitWebView*, WebKitWebProcessTerminationReaso
 gboolean WebKitView::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
   static_cast<WebKitView*>(self)->sink_.CloseRequested();
   return TRUE;  // the component decides whether the window hides
+}
+
+void WebKitView::OnBackClicked(GtkButton*, gpointer self) {
+  static_cast<WebKitView*>(self)->sink_.CloseRequested();
 }
 
 gboolean WebKitView::OnKey(GtkWidget*, GdkEventKey* event, gpointer self) {

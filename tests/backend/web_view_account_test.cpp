@@ -6,6 +6,7 @@
 
 #include "backend/web_account_fixture.h"
 #include "engine/net/url.h"
+#include "engine/ui/input.h"
 
 using testing_support::BackendOp;
 using testing_support::FakeAnswer;
@@ -199,7 +200,21 @@ TEST_F(WebViewAccountTest, ALoadingStateWithoutACallTimesOutOnceAfterThirtySecon
   EXPECT_EQ(events.size(), 1u);
 }
 
-TEST_F(WebViewAccountTest, BackInTheRealMoneyFormReloadsTheAccountPage) {
+// Every way out of the real-money form reloads the account page, keeps the window and goes on
+// (the caller checks the form with the back end): the game's back arrow, the page window's close
+// request (its bar's arrow, its Escape key), the game window's Escape key, the page saying the
+// details are saved, and the page's own link back into the game.
+struct LeavingTheRealMoneyForm : WebViewAccountTest, ::testing::WithParamInterface<const char*> {
+  void Leave(std::string_view way) {
+    if (way == "BackArrow") backArrow->Press();
+    if (way == "PageWindowClose") Page().RequestClose();
+    if (way == "GameWindowEscape") engine::InputState::Of(world).KeyDown(engine::KeyCode::Escape);
+    if (way == "Saved") Page().Post("rmfSaved");
+    if (way == "PageLinkBack") Page().Post("backToGame");
+  }
+};
+
+TEST_P(LeavingTheRealMoneyForm, ReloadsTheAccountPageAndGoesOn) {
   OpenToDialog(true);
   Page().Post(ScriptedOperatorPage::LoggedIn());
   Wait(0.3f);
@@ -215,10 +230,11 @@ TEST_F(WebViewAccountTest, BackInTheRealMoneyFormReloadsTheAccountPage) {
   EXPECT_FALSE(SpinnerShows());
   EXPECT_TRUE(Page().visible);
 
-  // The back arrow: the account page again, the window kept.
-  backArrow->Press();
+  Leave(GetParam());
   Wait(0.1f);
+  engine::InputState::Of(world).KeyUp(engine::KeyCode::Escape);
   EXPECT_EQ(Page().LastLoad(), backend.webUrl);
+  EXPECT_FALSE(Page().visible);
   EXPECT_FALSE(backArrow->Owner()->ActiveSelf());
   EXPECT_EQ(account->CurrentTimerErrorCode(), PrizingErrorCodes::RealMoneyFormCompletedTimeout);
   EXPECT_EQ(closed, 0);
@@ -227,12 +243,29 @@ TEST_F(WebViewAccountTest, BackInTheRealMoneyFormReloadsTheAccountPage) {
   EXPECT_FALSE(account->RealMoneyFormActive());
   EXPECT_EQ(Runs(S::ListenForLogoutEvents), 1);  // the logout listeners again
   EXPECT_TRUE(Page().Live());
+  EXPECT_EQ(events, (std::vector<std::string>{"success"}));  // the login's, nothing since
 
   // Back outside the form: the view goes and the opening is cancelled.
   Page().RequestClose();
   Wait(0.1f);
   EXPECT_FALSE(Page().Live());
   EXPECT_EQ(events.back(), "cancel login");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LeavingTheRealMoneyForm,
+                         ::testing::Values("BackArrow", "PageWindowClose", "GameWindowEscape",
+                                           "Saved", "PageLinkBack"),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST_F(WebViewAccountTest, SavedOrLinkBackOutsideTheRealMoneyFormChangeNothing) {
+  OpenToDialog(true);
+  Page().Post("rmfSaved");
+  Page().Post("backToGame");
+  Wait(0.2f);
+  EXPECT_TRUE(Page().Live());
+  EXPECT_TRUE(Page().visible);
+  EXPECT_EQ(Page().loads.size(), 1u);
+  EXPECT_TRUE(events.empty());
 }
 
 TEST_F(WebViewAccountTest, TheRealMoneyFormWithoutAWebViewNeedsALoginAndACancelStillAnswers) {

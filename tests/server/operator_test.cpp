@@ -229,20 +229,25 @@ TEST_P(OperatorTest, JoiningLoggingInAndOutKeepsOneSessionOfThreeCookies) {
   EXPECT_EQ(OperatorPost("login", {{"Username", "Jeanne_M"}, {"Password", "correct horse"}})->status, 429);
 }
 
+// The form does not ask for the birth date again (the sign-up's stands); one it is given is
+// checked all the same.
 TEST_P(OperatorTest, TheRealMoneyFormNeedsASessionAndValidDetails) {
   OperatorSession s = Join("Marc", "marc@example.fr");
-  Json details = {{"FirstName", "Marc"}, {"LastName", "Durand"}, {"BirthDate", "1985-03-02"},
-                  {"Address", "3 place Bellecour"}, {"City", "Lyon"}, {"PostalCode", "69002"},
-                  {"Country", "FR"}, {"IdNumber", "XK-99812"}};
+  Json details = {
+      {"FirstName", "Marc"},   {"LastName", "Durand"},  {"Address", "3 place Bellecour"},
+      {"City", "Lyon"},        {"PostalCode", "69002"}, {"Country", "FR"},
+      {"IdNumber", "XK-99812"}};
   EXPECT_EQ(OperatorPost("rmf", details)->status, 401);
   Json bad = details;
   bad["Country"] = "france";
   bad["PostalCode"] = "<b>";
+  bad["BirthDate"] = "2099-01-01";
   auto refused = OperatorPost("rmf", bad, s.Cookie());
   EXPECT_EQ(refused->status, 400);
   Json faults = Json::parse(refused->body)["errorDetails"];
   EXPECT_TRUE(faults.contains("Country"));
   EXPECT_TRUE(faults.contains("PostalCode"));
+  EXPECT_TRUE(faults.contains("BirthDate"));
   EXPECT_FALSE(Json::parse(Page("/operator/api/session", s.Cookie())->body)["rmOkay"].get<bool>());
   EXPECT_EQ(OperatorPost("rmf", details, s.Cookie())->status, 200);
   EXPECT_TRUE(Json::parse(Page("/operator/api/session", s.Cookie())->body)["rmOkay"].get<bool>());

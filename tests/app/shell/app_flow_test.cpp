@@ -402,7 +402,7 @@ TEST(AppHome, TheChallengePopupShowsThePagesChallengeWhenItsDotIsOn) {
 }
 
 // Other screens than the reference: a tall phone with a notch and a home bar, and a tablet;
-// the free build's prizes screen on the phone.
+// the free build's challenges screen on the phone, the real-prize build's prizes on the tablet.
 TEST(AppFitting, TheScreensFitATallPhoneAndATablet) {
   struct Size {
     int width, height;
@@ -431,7 +431,9 @@ TEST(AppFitting, TheScreensFitATallPhoneAndATablet) {
     ASSERT_TRUE(app.Tap("PrizesButton"));
     ASSERT_TRUE(app.WaitForState("PrizingState"));
     app.Seconds(1);
-    app.Shoot("app-prizes-" + tag + ".png");
+    // The free build's prizes button opens the challenges; the picture is named for what it shows.
+    app.Shoot(std::string(size.build == BuildType::F2P ? "app-challenges-" : "app-prizes-") + tag +
+              ".png");
     service->Stop();
   }
 }

@@ -1,9 +1,10 @@
 // The real-prize build end to end with the real web view (WebKitGTK on the X display; label
 // "webview", run under Xvfb by scripts/test), against the back-end service and its stand-in
 // operator in the test's process: joining the operator from the entry screen, the home screen,
-// a completed challenge's chest on the prizes screen, the real-money form the claim asks for,
-// the claim, the chest popup and the operator page's logout. Screenshots of the operator's
-// join page, its real-money form, the prize grid and the chest popup (screenshots/ in the
+// a completed challenge's chest on the prizes screen, the real-money form the claim asks for
+// (saving it goes on with the claim), the claim, the chest popup and the operator page's
+// logout. Screenshots of the operator's join page, its birth-date dialog, its real-money form,
+// the prize grid and the chest popup (screenshots/ in the
 // test's build folder).
 
 #include <gtest/gtest.h>
@@ -117,7 +118,17 @@ TEST_F(RealPrizeFlow, JoinTheOperatorCompleteTheRealMoneyFormClaimAChestAndLogOu
   ASSERT_TRUE(SnapshotPage("webview-operator-join.png"));
   Submit("accountForm", {{"username", "Jeanne"}, {"email", "jeanne@example.fr"}, {"password", "correct horse"}});
   ASSERT_TRUE(PageShows("document.forms.dobForm"));
-  Submit("dobForm", {{"birthDate", "1990-05-17"}});
+  // The birth date starts empty: three boxes with the parts' placeholders, no date picker.
+  EXPECT_EQ(
+      Evaluate(
+          "(function(){var f=document.forms.dobForm;return ['Day','Month','Year'].map(function(p){"
+          "var i=f.elements['birthDate'+p];return i.type+':'+i.value+':'+i.placeholder;}).join(' "
+          "');})()"),
+      "\"text::DD text::MM text::YYYY\"");
+  EXPECT_EQ(Evaluate("document.querySelectorAll('input[type=date]').length"), "0");
+  app->Seconds(1.6f);  // the dialog script shows the body
+  ASSERT_TRUE(SnapshotPage("webview-operator-dob.png"));
+  Submit("dobForm", {{"birthDateDay", "17"}, {"birthDateMonth", "5"}, {"birthDateYear", "1990"}});
   ASSERT_TRUE(PageShows("document.forms.eulaForm"));
   EXPECT_EQ(Evaluate("(function(){document.forms.eulaForm.elements.accept.checked=true;"
                      "document.forms.eulaForm.querySelector('button[type=submit]').click();return true;})()"),
@@ -160,16 +171,16 @@ TEST_F(RealPrizeFlow, JoinTheOperatorCompleteTheRealMoneyFormClaimAChestAndLogOu
   ASSERT_TRUE(PageShows("document.forms.rmfForm"));
   ASSERT_TRUE(app->Until([&] { return View()->IsShowing(); }, 10));
   ASSERT_TRUE(SnapshotPage("webview-operator-rmf.png"));
+  // The birth date given at sign-up is not asked again.
+  EXPECT_EQ(Evaluate("document.forms.rmfForm.querySelectorAll('[name^=birthDate]').length"), "0");
   Submit("rmfForm", {{"firstName", "Jeanne"},
                      {"lastName", "Martin"},
-                     {"birthDate", "1990-05-17"},
                      {"address", "12 rue des Lilas"},
                      {"city", "Lyon"},
                      {"postalCode", "69003"},
                      {"idNumber", "AB123456"}});
-  ASSERT_TRUE(PageShows("document.querySelector('#rmfBody .done')")) << "the operator kept the form";
-  // Leaving the form: the check runs again, the claim goes out, the page logs out.
-  Account()->OnBackButton();
+  // Saved: the form is left by itself, the check runs again, the claim goes out, the page logs
+  // out.
   ASSERT_TRUE(app->Until([&] { return app->Find("ChestRewardPopup") && app->Find("Root", app->Find("ChestRewardPopup")); }, 60))
       << "the chest popup";
   app->Seconds(1.5f);

@@ -17,6 +17,12 @@
 #include "support/loopback_http_server.h"
 #include "engine/scene/temp_folder.h"
 
+// Xlib's macros (None, Status...) after the project's headers.
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
 using engine::ScriptResult;
 using engine::WebView;
 using engine::WebViewMessage;
@@ -84,6 +90,28 @@ struct RealWebView : ::testing::Test {
     return result;
   }
 };
+
+// The widget of that name under `widget`, depth first.
+GtkWidget* Named(GtkWidget* widget, const char* name) {
+  if (g_strcmp0(gtk_widget_get_name(widget), name) == 0) return widget;
+  if (!GTK_IS_CONTAINER(widget)) return nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  GtkWidget* found = nullptr;
+  for (GList* child = children; child && !found; child = child->next)
+    found = Named(GTK_WIDGET(child->data), name);
+  g_list_free(children);
+  return found;
+}
+
+// The shown web view window's widget of that name.
+GtkWidget* InShownWindow(const char* name) {
+  GList* windows = gtk_window_list_toplevels();
+  GtkWidget* found = nullptr;
+  for (GList* w = windows; w && !found; w = w->next)
+    if (gtk_widget_get_mapped(GTK_WIDGET(w->data))) found = Named(GTK_WIDGET(w->data), name);
+  g_list_free(windows);
+  return found;
+}
 
 }  // namespace
 
@@ -169,4 +197,64 @@ TEST_F(RealWebView, ClearedCookiesAreGoneForTheNextPage) {
   view->Load(url);
   ASSERT_TRUE(PumpUntil([&] { return messages.size() >= 2; }));
   EXPECT_EQ(messages[1].Argument("cookie").value_or("?"), "");
+}
+
+// The way back never depends on the page: the bar's back arrow above it takes a real click of
+// the pointer (the X server's test extension, as a mouse would), and the Escape key goes to the
+// shown page's window and asks to close too.
+TEST_F(RealWebView, TheBarsBackArrowAndTheEscapeKeyAskToClose) {
+  int asked = 0;
+  view->OnShouldClose = [&] {
+    ++asked;
+    return true;
+  };
+  view->Load(server.Url("/page"));
+  ASSERT_TRUE(PumpUntil([&] { return !finished.empty(); }));
+  ASSERT_TRUE(view->Show(false, 0));
+  GtkWidget* back = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    back = InShownWindow("webview-back");
+    return back && gtk_widget_get_mapped(back) && gtk_widget_get_allocated_width(back) > 0;
+  })) << "no back arrow in the shown window";
+  GtkWidget* barWidget = InShownWindow("webview-bar");
+  ASSERT_TRUE(barWidget);
+  GtkAllocation arrow{}, bar{};
+  gtk_widget_get_allocation(back, &arrow);
+  gtk_widget_get_allocation(barWidget, &bar);
+  EXPECT_GE(arrow.width, 44);
+  EXPECT_GE(arrow.height, 44);
+  EXPECT_LE(arrow.y + arrow.height, bar.y + bar.height) << "the arrow is in the bar";
+  GList* column = gtk_container_get_children(GTK_CONTAINER(gtk_widget_get_parent(barWidget)));
+  const guint parts = g_list_length(column);
+  GtkAllocation web{};
+  if (parts == 2) gtk_widget_get_allocation(GTK_WIDGET(g_list_nth_data(column, 1)), &web);
+  g_list_free(column);
+  ASSERT_EQ(parts, 2u) << "the bar and the page";
+  EXPECT_GE(web.y, bar.y + bar.height) << "the page starts below the bar";
+
+  // A click in the arrow's middle, at its place on the screen.
+  Display* x = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+  int left = 0, top = 0;
+  gdk_window_get_origin(gtk_widget_get_window(back), &left, &top);
+  XTestFakeMotionEvent(x, -1, left + arrow.x + arrow.width / 2, top + arrow.y + arrow.height / 2,
+                       0);
+  PumpUntil([] { return false; }, 0.2);
+  XTestFakeButtonEvent(x, 1, True, 0);
+  XTestFakeButtonEvent(x, 1, False, 0);
+  XFlush(x);
+  ASSERT_TRUE(PumpUntil([&] { return asked == 1; }, 10)) << "the arrow's click did not ask";
+  EXPECT_FALSE(view->IsShowing());
+
+  // Shown again: it has the keyboard, and Escape asks.
+  ASSERT_TRUE(view->Show(false, 0));
+  ASSERT_TRUE(PumpUntil([&] {
+    GtkWidget* shown = InShownWindow("webview-back");
+    return shown && gtk_window_has_toplevel_focus(GTK_WINDOW(gtk_widget_get_toplevel(shown)));
+  })) << "the shown page's window has no keyboard";
+  const KeyCode escape = XKeysymToKeycode(x, XK_Escape);
+  XTestFakeKeyEvent(x, escape, True, 0);
+  XTestFakeKeyEvent(x, escape, False, 0);
+  XFlush(x);
+  ASSERT_TRUE(PumpUntil([&] { return asked == 2; }, 10)) << "Escape did not ask";
+  EXPECT_FALSE(view->IsShowing());
 }

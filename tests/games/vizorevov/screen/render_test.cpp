@@ -86,6 +86,8 @@ TEST_F(RenderFixture, TheBonusRound) {
   testing_support::TakeScreenshot(world, "vizorevov-bonus-round.png");
 }
 
+#if TRAINER_DEBUG_TOOLS
+// A build without the developer tools has no menu to draw.
 TEST_F(RenderFixture, TheDeveloperMenu) {
   Start(12345);
   Seconds(1);
@@ -95,6 +97,7 @@ TEST_F(RenderFixture, TheDeveloperMenu) {
   Frames(2);
   testing_support::TakeScreenshot(world, "vizorevov-debug-menu.png");
 }
+#endif
 
 struct FrenchRenderFixture : RenderFixture {
   FrenchRenderFixture() : RenderFixture(SupportedLocales::French) {}

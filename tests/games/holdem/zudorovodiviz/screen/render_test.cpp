@@ -59,7 +59,9 @@ TEST_F(Rendering, ScoreCard) {
   testing_support::TakeScreenshot(world, "zudorovodiviz-score-card.png");
 }
 
-// The developer panel over a choose round, its equities shown and a scenario forced.
+#if TRAINER_DEBUG_TOOLS
+// The developer panel over a choose round, its equities shown and a scenario forced (a build
+// without the developer tools has none).
 TEST_F(Rendering, DeveloperPanel) {
   ASSERT_TRUE(fonts);
   OpenOn(7, 1, 4242);
@@ -74,6 +76,7 @@ TEST_F(Rendering, DeveloperPanel) {
   Seconds(0.5f);
   testing_support::TakeScreenshot(world, "zudorovodiviz-debugger.png");
 }
+#endif
 
 TEST_F(Rendering, ResultsPanel) {
   ASSERT_TRUE(fonts);
