@@ -210,10 +210,12 @@ SceneObject* BuildChallengeIcon(engine::World& world, SceneObject* parent, const
   engine::Label* caption =
       key.empty() ? AppLook::Text(text, "Caption", Caption(id), 52, Theme(Role::BodyPrimary), true)
                   : AppLook::KeyText(text, "Caption", key, 52, Theme(Role::BodyPrimary), true);
-  engine::PlaceRect(caption->GetRectTransform(), {0, 0}, {1, 1}, {0, 0}, {-36, -60});
+  // Inside the ring at every size the medallion is shown at.
+  engine::PlaceRect(caption->GetRectTransform(), {0.16f, 0.2f}, {0.84f, 0.8f}, {0, 0}, {0, 0});
   caption->SetAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
+  caption->SetWordWrapping(false);  // a word shrinks to fit ("NICE!" never breaks before "!")
   caption->SetAutoSizing(true);
-  caption->SetFontSizeRange(22, 52);
+  caption->SetFontSizeRange(14, 52);
   icon->_textRoot = text;
 
   engine::Image* lock = AppLook::Panel(root, "Lock", Theme(Role::InactiveSupport), "circle");
