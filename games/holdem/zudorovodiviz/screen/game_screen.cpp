@@ -682,22 +682,24 @@ void BuildDebugger(Build& b, ZudorovodIvizGameManager* manager, SceneObject* rou
   RectOf(root)->Stretch();
   auto* debugger = root->AddComponent<ZudorovodIvizDebugger>();
   Image* panel = AppLook::Panel(root, "Panel", Color(0.02f, 0.06f, 0.05f, 1), "panel_28");
-  Top(panel->GetRectTransform(), 0, 226, {1040, 274});
+  Top(panel->GetRectTransform(), 0, 226, {1040, 256});
   panel->SetRaycastTarget(true);
   SceneObject* p = panel->Owner();
 
-  debugger->_showEquities = DebugButton(p, "ShowEquities", "Show Equities", -300, 20, {400, 84}).button;
+  debugger->_showEquities =
+      DebugButton(p, "ShowEquities", "Show Equities", -300, 14, {400, 80}).button;
   Label* rounds = Words(p, "NextRound", "", 32, Color::White(), true);
-  Top(rounds->GetRectTransform(), 130, 20, {320, 84});
+  Top(rounds->GetRectTransform(), 130, 14, {320, 80});
   debugger->_numberOfRoundsText = rounds;
-  debugger->_numberOfRoundsButton = DebugButton(p, "RoundCount", "+1 Round", 400, 20, {200, 84}).button;
+  debugger->_numberOfRoundsButton =
+      DebugButton(p, "RoundCount", "+1 Round", 400, 14, {200, 80}).button;
 
   Label* current = Words(p, "CurrentScenario", "", 30, Theme(P::Title), true);
-  Top(current->GetRectTransform(), -230, 118, {540, 50});
+  Top(current->GetRectTransform(), -230, 104, {540, 50});
   debugger->_currentScenarioIndex = current;
 
   Image* field = AppLook::Panel(p, "NextScenarioId", Color(1, 1, 1, 0.12f), "panel_22");
-  Top(field->GetRectTransform(), -250, 182, {500, 84});
+  Top(field->GetRectTransform(), -250, 164, {500, 80});
   field->SetRaycastTarget(true);
   auto* input = field->Owner()->AddComponent<engine::InputField>();
   Label* typed = Words(field->Owner(), "Text", "", 34, Color::White());
@@ -705,12 +707,13 @@ void BuildDebugger(Build& b, ZudorovodIvizGameManager* manager, SceneObject* rou
   input->SetTextComponent(typed);
   input->SetText("Next Scenario Index = ?");
   debugger->_nextScenarioId = input;
-  engine::ButtonParts force = DebugButton(p, "SetNextScenario", "Set Next Scenario Index", 262, 182, {476, 84});
+  engine::ButtonParts force =
+      DebugButton(p, "SetNextScenario", "Set Next Scenario Index", 262, 164, {476, 80});
   debugger->_setIndexOfNextRoundScenario = force.button;
   AppLook::OnClick(force.button, debugger, &ZudorovodIvizDebugger::OnSetNextScenario);
 
   Label* equity = Words(p, "HandEquity", "", 30, Color::White(), true);
-  Top(equity->GetRectTransform(), 280, 118, {420, 50});
+  Top(equity->GetRectTransform(), 280, 104, {420, 50});
   debugger->_singleHandEquity = equity;
 
   debugger->_handOneEquity = EquityBadge(seats[0]->Owner()->Parent(), "DebugEquity");
