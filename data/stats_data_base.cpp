@@ -152,6 +152,13 @@ StatsDataBase::Floats StatsDataBase::PadWithZeros(const Floats& values, int size
   return out;
 }
 
+StatsDataBase::Floats StatsDataBase::PadRecentGames(const Floats& scores, int size) {
+  if (size <= 0 || scores.size() >= static_cast<size_t>(size)) return scores;
+  Floats out(static_cast<size_t>(size), kNotPlayed);
+  std::copy(scores.begin(), scores.end(), out.end() - static_cast<std::ptrdiff_t>(scores.size()));
+  return out;
+}
+
 float StatsDataBase::GetAverage(const Floats& values) {
   if (values.empty()) return 0;
   return std::trunc(GetSum(values) / static_cast<float>(values.size()));

@@ -116,6 +116,10 @@ class StatsDataBase {
   static Floats GetLast_N_Values(const Floats& values, int n);
   // The list itself when it has `size` entries or more; otherwise zeros first, then the list.
   static Floats PadWithZeros(const Floats& values, int size);
+  // The scores of the recent games, oldest first, `size` entries: the games not played yet come
+  // first as kNotPlayed (the line graph's missing points), not as scores of 0.
+  static constexpr float kNotPlayed = -1;
+  static Floats PadRecentGames(const Floats& scores, int size);
   // The mean cut to its whole part; 0 for no entries.
   static float GetAverage(const Floats& values);
   // Σ weight × value / Σ weight (/ 0.1 when the weights add up to 0).

@@ -143,7 +143,7 @@ int VizoRevovStatsData::MonthSpan() const {
 // --- scores
 
 Floats VizoRevovStatsData::GetRecentGameScores() const {
-  return PadWithZeros(VizoRevovRecentGames, DataArraySizes::NumberOfRecentGamesToTrack);
+  return PadRecentGames(VizoRevovRecentGames, DataArraySizes::NumberOfRecentGamesToTrack);
 }
 
 Floats VizoRevovStatsData::GetAverageScoresFromLastWeek() const {

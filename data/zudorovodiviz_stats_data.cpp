@@ -131,7 +131,7 @@ int ZudorovodIvizStatsData::GetNumberOfDaysOnRecord() const {
 }
 
 Floats ZudorovodIvizStatsData::GetRecentGameScores() const {
-  return PadWithZeros(ZudorovodIvizRecentGames, DataArraySizes::NumberOfRecentGamesToTrack);
+  return PadRecentGames(ZudorovodIvizRecentGames, DataArraySizes::NumberOfRecentGamesToTrack);
 }
 
 Floats ZudorovodIvizStatsData::GetAverageScoresFromLastWeek() const {

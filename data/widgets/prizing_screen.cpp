@@ -1,6 +1,9 @@
 #include "data/widgets/prizing_screen.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "data/local_cache.h"
 #include "data/progression_manager.h"
@@ -13,6 +16,39 @@
 
 using AppLook::Role;
 using AppLook::Theme;
+
+namespace {
+
+// The cards' grids of challenges: inside the card's padding, at most five to a row, rows as even
+// as the count allows (five as one row, not four and one); every card's cells of one size, the
+// size that fits the longest row.
+constexpr float kGridWidth = 920;
+constexpr float kGridCell = 220;
+constexpr float kGridSpacing = 12;
+constexpr int kMostPerRow = 5;
+
+int Columns(int count) {
+  if (count <= 0) return 1;
+  const int rows = (count + kMostPerRow - 1) / kMostPerRow;
+  return (count + rows - 1) / rows;
+}
+
+void FitGridRows(const std::vector<SequencedContainer*>& containers) {
+  int widest = 1;
+  for (SequencedContainer* container : containers)
+    widest = std::max(widest, Columns(container->ElementCount()));
+  const float fit =
+      (kGridWidth - kGridSpacing * static_cast<float>(widest - 1)) / static_cast<float>(widest);
+  const float cell = std::min(kGridCell, std::floor(fit));
+  for (SequencedContainer* container : containers)
+    if (auto* layout = container->Owner()->GetComponent<engine::GridLayoutGroup>()) {
+      layout->SetCellSize({cell, cell});
+      layout->SetConstraint(engine::GridLayoutGroup::Constraint::FixedColumnCount,
+                            Columns(container->ElementCount()));
+    }
+}
+
+}  // namespace
 
 void PrizingScreenController::Initialize(const std::shared_ptr<PrizingData>& prizingData) {
   AchievementManager::Definitions challenges;
@@ -28,11 +64,17 @@ void PrizingScreenController::Initialize(const std::shared_ptr<PrizingData>& pri
     if (engine::SceneObject* prizes = _prizingGrid.Get()) prizes->SetActive(false);
   }
   // A game without challenges yet (its challenge kinds are not built) shows no empty card.
-  if (ChallengeGridView* grid = _challengeGrid.Get())
+  if (ChallengeGridView* grid = _challengeGrid.Get()) {
+    std::vector<SequencedContainer*> shown;
     for (const auto& handle : grid->_gridContainers)
-      if (SequencedContainer* container = handle.Get())
+      if (SequencedContainer* container = handle.Get()) {
         if (engine::SceneObject* card = container->Owner()->Parent(); card && container->ElementCount() == 0)
           card->SetActive(false);
+        else
+          shown.push_back(container);
+      }
+    FitGridRows(shown);
+  }
   if (engine::RectTransform* content = _screenContent.Get())
     for (int i = 0; i < 3; ++i) engine::LayoutRebuilder::ForceRebuildLayoutImmediate(content);
 }
@@ -114,8 +156,8 @@ void BuildPrizingScreen(engine::World& world, engine::SceneObject* root) {
     grid->_gridTitles.emplace_back(heading->Owner());
     engine::SceneObject* cells = engine::CreateUIObject(world, "Grid", cardObject);
     auto* layout = cells->AddComponent<engine::GridLayoutGroup>();
-    layout->SetCellSize({220, 220});
-    layout->SetSpacing({12, 24});
+    layout->SetCellSize({kGridCell, kGridCell});
+    layout->SetSpacing({kGridSpacing, 24});
     layout->SetConstraint(engine::GridLayoutGroup::Constraint::FixedColumnCount, 4);
     layout->SetChildAlignment(engine::TextAnchor::UpperCenter);
     cells->AddComponent<engine::ContentSizeFitter>()->SetVerticalFit(

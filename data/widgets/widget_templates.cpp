@@ -159,10 +159,16 @@ SceneObject* BuildAchievementsPopup(engine::World& world, SceneObject* parent) {
   return root;
 }
 
+// A medallion that names its goal in the game's own word; a check mark would read as done.
+std::string CaptionKey(const std::string& id) {
+  return id.find("nice_choice") != std::string::npos ? "strongest_hand_popup_nice" : "";
+}
+
 // The caption of a challenge's medallion: its number ("5K", "10") or a short sign.
 std::string Caption(const std::string& id) {
   static const std::map<std::string, std::string> kSigns = {
-      {"find_the_nuts", "3×"}, {"win_bonus_hand", "B"}, {"nice_choice", "✔"},
+      {"find_the_nuts", "3×"},
+      {"win_bonus_hand", "B"},
       {"four_of_a_kind", "4×"},
   };
   for (const auto& [suffix, sign] : kSigns)
@@ -200,11 +206,16 @@ SceneObject* BuildChallengeIcon(engine::World& world, SceneObject* parent, const
   SceneObject* starArea = engine::CreateUIObject(world, "StarArea", text);
   engine::PlaceRect(engine::UiRect(starArea), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {130, 130});
   AppLook::Icon(starArea, "Star", AppLook::IconKind::Star, AppLook::WithAlpha(Theme(Role::BodyPrimary), 0.35f));
-  engine::Label* caption = AppLook::Text(text, "Caption", Caption(id), 52, Theme(Role::BodyPrimary), true);
-  engine::PlaceRect(caption->GetRectTransform(), {0, 0}, {1, 1}, {0, 0}, {-36, -60});
+  const std::string key = CaptionKey(id);
+  engine::Label* caption =
+      key.empty() ? AppLook::Text(text, "Caption", Caption(id), 52, Theme(Role::BodyPrimary), true)
+                  : AppLook::KeyText(text, "Caption", key, 52, Theme(Role::BodyPrimary), true);
+  // Inside the ring at every size the medallion is shown at.
+  engine::PlaceRect(caption->GetRectTransform(), {0.16f, 0.2f}, {0.84f, 0.8f}, {0, 0}, {0, 0});
   caption->SetAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
+  caption->SetWordWrapping(false);  // a word shrinks to fit ("NICE!" never breaks before "!")
   caption->SetAutoSizing(true);
-  caption->SetFontSizeRange(22, 52);
+  caption->SetFontSizeRange(14, 52);
   icon->_textRoot = text;
 
   engine::Image* lock = AppLook::Panel(root, "Lock", Theme(Role::InactiveSupport), "circle");

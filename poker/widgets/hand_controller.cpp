@@ -22,14 +22,14 @@ std::vector<std::optional<Card>> Optional(const std::vector<Card>& cards) {
 void HandController::PlaceCards(bool flipped) {
   PokerServices::PlaySound(engine::NameOf(AudioSFXNames::NQ_Larkmoor_AIOF_Hand_Deal));
   SetFlipped(flipped);
-  if (engine::Animator* animator = _animator.Get()) animator->SetTrigger("Enter");
+  Trigger("Enter", "Exit");
 }
 
 void HandController::PlaceCards(std::span<const std::optional<Card>> cards, bool flipped) {
   PokerServices::PlaySound(engine::NameOf(AudioSFXNames::NQ_Larkmoor_AIOF_Hand_Deal));
   PopulateCardInfo(cards);
   SetFlipped(flipped);
-  if (engine::Animator* animator = _animator.Get()) animator->SetTrigger("Enter");
+  Trigger("Enter", "Exit");
 }
 
 void HandController::PlaceCards(const std::vector<Card>& cards, bool flipped) {
@@ -65,7 +65,16 @@ void HandController::SetFlipped(bool flipped) {
 
 void HandController::RemoveCards() {
   if (!Owner()->ActiveInHierarchy()) return;
-  if (engine::Animator* animator = _animator.Get()) animator->SetTrigger("Exit");
+  Trigger("Exit", "Enter");
+}
+
+void HandController::Trigger(const char* name, const char* cancelled) {
+  engine::Animator* animator = _animator.Get();
+  if (!animator) return;
+  // The latest of "Enter" and "Exit" decides. A trigger the row could not take (cards put away
+  // twice: no transition from Exit to Exit) would otherwise wait and take the next cards away.
+  animator->ResetTrigger(cancelled);
+  animator->SetTrigger(name);
 }
 
 void HandController::SetFade(const std::vector<Card>& cards) {

@@ -42,7 +42,9 @@ class HandController : public engine::Component {
   engine::Handle<HandLabelHandler> _handRankLabelHandler;
   std::vector<engine::Handle<engine::ParticleEmitter>> _winParticles;
 
-  // The deal sound, then face down or up, then "Enter"; with cards, their faces first.
+  // The deal sound, then face down or up, then "Enter"; with cards, their faces first. "Enter"
+  // and "Exit" cancel each other: the later one decides, a pending "Exit" never takes the new
+  // cards away.
   void PlaceCards(bool flipped);
   void PlaceCards(std::span<const std::optional<Card>> cards, bool flipped);
   void PlaceCards(const std::vector<Card>& cards, bool flipped);
@@ -52,7 +54,7 @@ class HandController : public engine::Component {
   void PopulateCardInfo(const std::vector<Card>& cards);
   // The bool "Flipped"; only while the view and its parents are active.
   void SetFlipped(bool flipped);
-  // "Exit"; only while the view and its parents are active.
+  // "Exit" (a pending "Enter" cancelled); only while the view and its parents are active.
   void RemoveCards();
   // The views whose card is in the list stay bright; the others (and empty views) are dimmed.
   void SetFade(const std::vector<Card>& cards);
@@ -76,6 +78,8 @@ class HandController : public engine::Component {
   HandLabelHandler* CurrentLabel() const { return _currentLabelHandler.Get(); }
 
  private:
+  void Trigger(const char* name, const char* cancelled);
+
   engine::Handle<HandLabelHandler> _currentLabelHandler;
 };
 

@@ -1,5 +1,6 @@
 #include "poker/widgets/hand_view_templates.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "poker/widgets/hand_controller.h"
 #include "poker/widgets/hand_label_handler.h"
 #include "poker/widgets/hand_outline_handler.h"
+#include "ui/localization/localizer.h"
 #include "ui/palette/color_palette.h"
 
 namespace TablePoker {
@@ -187,7 +189,25 @@ HandController* BuildHandView(engine::World& world, SceneObject* parent, const s
     engine::UiRect(card->Owner())->SetAnchoredPosition({x, 0});
     hand->_cardControllers.push_back(card);
   }
-  if (layout.foldChip) {
+  if (layout.foldChip && !layout.foldChipKey.empty()) {
+    // A neutral tag: folding is a choice, not a mistake.
+    engine::Image* chip =
+        Child(root, "FoldChip", "panel_22", ColorPaletteManager::ThemeColor(K::BannerColorDefault),
+              {0, 0}, {std::min(rowWidth, 240.0f), 76});
+    Child(chip->Owner(), "Rim", "outline_22", ColorPaletteManager::ThemeColor(K::Border), {0, 0},
+          {std::min(rowWidth, 240.0f), 76});
+    engine::Label* text = engine::CreateLabel(chip->Owner(), "Text", "", 40);
+    engine::PlaceRect(text->GetRectTransform(), {0, 0}, {1, 1}, {0, 0}, {-24, -8});
+    text->SetAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
+    text->SetStyle(engine::kFontStyleBold);
+    text->SetColor(ColorPaletteManager::ThemeColor(K::BodyPrimary));
+    text->SetWordWrapping(false);
+    text->SetAutoSizing(true);
+    text->SetFontSizeRange(22, 40);
+    text->Owner()->AddComponent<Localizer>()->key = layout.foldChipKey;
+    chip->Owner()->SetActive(false);
+    hand->_foldChip = chip->Owner();
+  } else if (layout.foldChip) {
     engine::Image* chip = Child(root, "FoldChip", "circle",
                                 ColorPaletteManager::ThemeColor(K::ProgressNegative),
                                 {rowWidth / 2 - 10, layout.cardHeight / 2 - 10}, {84, 84});

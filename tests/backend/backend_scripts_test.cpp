@@ -175,7 +175,7 @@ TEST_P(ScriptsTest, VizoRevovSessionsThroughTheServiceFillTheStatisticsRecord) {
   const Floats& recent = graphs.HistoryGraphValues[0];
   ASSERT_EQ(recent.size(), 15u);
   for (size_t i = 0; i < 3; ++i) EXPECT_EQ(recent[12 + i], static_cast<float>(games[i]->TotalScore()));
-  EXPECT_EQ(recent[0], 0.0f);
+  EXPECT_EQ(recent[0], StatsDataBase::kNotPlayed) << "no game there";
   const float mean = static_cast<float>(games[0]->TotalScore() + games[1]->TotalScore() + games[2]->TotalScore()) / 3;
   ASSERT_EQ(graphs.HistoryGraphValues[1].size(), 7u);
   EXPECT_FLOAT_EQ(graphs.HistoryGraphValues[1].back(), mean);

@@ -127,6 +127,30 @@ TEST_F(VizoRevovRecord, NoGamesNoRowsAndNoHandsNoAverages) {
   EXPECT_EQ(graphs.HistoryGraphNames[3][0].rfind("graph_names_", 0), 0u);
 }
 
+// The recent games' line: a player of one game sees one score after fourteen missing points; a
+// game that scored 0 is a point at 0.
+TEST_F(VizoRevovRecord, RecentGamesNotPlayedAreMissingPoints) {
+  constexpr float N = StatsDataBase::kNotPlayed;
+  struct Case {
+    const char* recent;
+    Floats line;
+  } cases[] = {
+      {"[]", Floats(15, N)},
+      {"[2150]", {N, N, N, N, N, N, N, N, N, N, N, N, N, N, 2150}},
+      {"[0,300]", {N, N, N, N, N, N, N, N, N, N, N, N, N, 0, 300}},
+      {"[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15]", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.recent);
+    const auto& r = Read(std::string(R"({"VizoRevovAllTime":{"AllTimeGamesPlayed":1},"VizoRevovRecentGames":)") +
+                         c.recent + "}");
+    StatsGraphData graphs;
+    r.InitializeGraphData(graphs);
+    EXPECT_EQ(graphs.HistoryGraphValues[0], c.line);
+    EXPECT_EQ(graphs.HistoryGraphNames[0].size(), 15u);
+  }
+}
+
 TEST_F(VizoRevovRecord, HandQualityAndMadeHandsInPercent) {
   // The last day: 10 hands, of which 2 OK, 3 nice, 4 great and 1 nut; the week before it 12
   // hands with the same counts.
@@ -258,7 +282,9 @@ TEST_F(ZudorovodIvizRecord, GraphPagesScoresRatingsAndSevenFigures) {
   EXPECT_EQ(r.GetHighScore(), "1830");
   StatsGraphData graphs;
   r.InitializeGraphData(graphs);
-  EXPECT_EQ(graphs.HistoryGraphValues[0], (Floats{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 800, 1000, 1200}));
+  constexpr float N = StatsDataBase::kNotPlayed;
+  EXPECT_EQ(graphs.HistoryGraphValues[0], (Floats{N, N, N, N, N, N, N, N, N, N, N, N, 800, 1000, 1200}))
+      << "games not played are missing points, not scores of 0";
   EXPECT_EQ(graphs.HistoryGraphValues[1], (Floats{0, 0, 0, 0, 900, 0, 1200}));
   EXPECT_EQ(graphs.HistoryGraphValues[3].size(), 12u);
   EXPECT_EQ(r.GetLineGraphAverage(0), 1000);

@@ -99,7 +99,7 @@ int VuzOvIzIverStatsData::GetNumberOfDaysOnRecord() const {
 }
 
 Floats VuzOvIzIverStatsData::GetRecentGameScores() const {
-  return PadWithZeros(VuzOvIzIverRecentGames, DataArraySizes::NumberOfRecentGamesToTrack);
+  return PadRecentGames(VuzOvIzIverRecentGames, DataArraySizes::NumberOfRecentGamesToTrack);
 }
 
 Floats VuzOvIzIverStatsData::GetAverageScoresFromLastWeek() const {

@@ -115,8 +115,9 @@ struct StatsScreenServer : ::testing::TestWithParam<Locale> {
                                     "stats-screen-" + what + "-" + GetParam().code + ".png");
   }
   bool Shown(engine::Handle<engine::SceneObject> o) const { return o->ActiveInHierarchy(); }
+  // Entries with a score (not 0, not a game that was not played).
   static int NonZero(const std::vector<float>& values) {
-    return static_cast<int>(std::count_if(values.begin(), values.end(), [](float v) { return v != 0; }));
+    return static_cast<int>(std::count_if(values.begin(), values.end(), [](float v) { return v > 0; }));
   }
 };
 

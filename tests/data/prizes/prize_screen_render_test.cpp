@@ -55,6 +55,25 @@ TEST_F(PrizeScreenRender, TheChestGridAndTheChestPopup) {
   TakeScreenshot(world, "prizes-chest-popup-fr.png");
 }
 
+// The free build's challenges: one card per game, each game's challenges in one row.
+TEST_F(PrizeScreenRender, TheFreeBuildsChallengeCards) {
+  Complete(2);
+  const BuildType saved = LocalCache::BuildType;
+  LocalCache::BuildType = BuildType::F2P;
+  screenObject->SetActive(false);
+  engine::SceneObject* free = engine::CreateUIObject(world, "FreePrizingScreen", canvas.object);
+  engine::UiRect(free)->Stretch();
+  {
+    engine::ConstructionScope built(world);
+    BuildPrizingScreen(world, free);
+  }
+  free->GetComponent<PrizingScreenController>()->Initialize(PrizingData::Deserialize(kCatalogue, std::nullopt));
+  header->Owner()->SetAsLastSibling();
+  Wait(1.5f);
+  TakeScreenshot(world, "prizes-challenges-free-fr.png");
+  LocalCache::BuildType = saved;
+}
+
 TEST_F(PrizeScreenRender, TheOfflineMessage) {
   Complete(2);
   screen->Initialize(nullptr);

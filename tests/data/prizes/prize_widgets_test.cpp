@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <map>
 
 #include "data/player_files.h"
 #include "data/prizes/prize_screen_fixture.h"
@@ -328,6 +330,54 @@ TEST_F(PrizeWidgetsTest, TheFreeBuildHidesThePrizeGrid) {
   EXPECT_FALSE(grid->Owner()->ActiveSelf());
   EXPECT_FALSE(screen->_scrollView->Enabled());
   EXPECT_TRUE(grid->Elements().empty());
+  LocalCache::BuildType = saved;
+}
+
+// Each game's challenges in rows as even as their count allows, inside their card: five make
+// one row (not four and one); the real-prize build's twelve make three rows of four.
+TEST_F(PrizeWidgetsTest, ChallengeRowsAreEvenAndInsideTheirCard) {
+  const BuildType saved = LocalCache::BuildType;
+  struct Case {
+    BuildType build;
+    std::vector<std::vector<int>> rows;  // cells per row, per game card
+  } cases[] = {{BuildType::F2P, {{5}, {3}, {4}}}, {BuildType::RealPrizing, {{4, 4, 4}}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(engine::NameOf(c.build));
+    LocalCache::BuildType = c.build;
+    // The fixture's screen is the real-prize build's; the free build's is made here.
+    engine::SceneObject* object = nullptr;
+    PrizingScreenController* built = screen;
+    if (c.build == BuildType::F2P) {
+      object = engine::CreateUIObject(world, "FreePrizingScreen", canvas.object);
+      engine::UiRect(object)->Stretch();
+      {
+        engine::ConstructionScope scope(world);
+        BuildPrizingScreen(world, object);
+      }
+      built = object->GetComponent<PrizingScreenController>();
+      built->Initialize(PrizingData::Deserialize(kCatalogue, std::nullopt));
+    } else {
+      Show();
+    }
+    Wait(1);
+    ChallengeGridView* challenges = built->_challengeGrid.Get();
+    for (size_t card = 0; card < c.rows.size(); ++card) {
+      SCOPED_TRACE("card " + std::to_string(card));
+      SequencedContainer* container = challenges->_gridContainers[card].Get();
+      const engine::Rect frame = container->Owner()->Parent()->FindChild("Frame")->GetComponent<engine::RectTransform>()->WorldRect();
+      std::map<int, int> rows;  // row's y → cells
+      for (ChallengeGridElement* cell : container->Owner()->GetComponentsInChildren<ChallengeGridElement>()) {
+        const engine::Rect at = cell->Owner()->GetComponent<engine::RectTransform>()->WorldRect();
+        ++rows[static_cast<int>(std::lround(at.center().y))];
+        EXPECT_GE(at.x, frame.x) << cell->ChallengeDefinition()->Id;
+        EXPECT_LE(at.x + at.width, frame.x + frame.width) << cell->ChallengeDefinition()->Id;
+      }
+      std::vector<int> counts;
+      for (auto it = rows.rbegin(); it != rows.rend(); ++it) counts.push_back(it->second);
+      EXPECT_EQ(counts, c.rows[card]);
+    }
+    if (object) world.DestroyImmediate(object);
+  }
   LocalCache::BuildType = saved;
 }
 

@@ -136,6 +136,27 @@ TEST_F(Widgets, CellsReadTheirStatusInTheTooltipAndTheIcon) {
   }
 }
 
+// A medallion names its goal; none shows a check mark, which reads as a challenge already done.
+TEST_F(Widgets, MedallionsNameTheirGoalWithoutACheckMark) {
+  engine::TemplateRegistry& templates = engine::TemplateRegistry::Of(world);
+  const std::pair<const char*, const char*> cases[] = {
+      {"vizorevov_score_5000", "5K"},       {"vizorevov_find_the_nuts_3x", "3×"},
+      {"strongest_hand_streak_10", "10"},   {"strongest_hand_lightning_5", "5"},
+      {"strongest_hand_nice_choice", "NICE!"}, {"all_in_or_fold_four_of_a_kind", "4×"},
+  };
+  for (const auto& [id, caption] : cases) {
+    SCOPED_TRACE(id);
+    const std::string path = std::string("Test/Medallion/") + id;
+    RegisterChallengeIcon(templates, path, id, engine::Color::White());
+    engine::SceneObject* icon = templates.Instantiate(path, canvas);
+    ASSERT_NE(icon, nullptr);
+    pump.Frames(1);
+    const std::string text = icon->FindChild("TextRoot")->FindChild("Caption")->GetComponent<engine::Label>()->Text();
+    EXPECT_EQ(text, caption);
+    EXPECT_EQ(text.find("✔"), std::string::npos);
+  }
+}
+
 TEST_F(Widgets, TappingACompletedChallengeTogglesItsTooltipAndSendsTheEvent) {
   FourStatuses();
   LocalCache::BuildType = BuildType::F2P;

@@ -59,6 +59,7 @@ void ZudorovodIvizGameManager::Initialize(SessionComplete sessionComplete) {
   _sessionComplete = std::move(sessionComplete);
   _isQuitting = _ending = _handedBack = false;
   _lightningRound = _gameOver = _isLightningRoundTimerExpired = _roundInProgress = false;
+  _lightningClockStarted = false;
   _lightningRoundRound = 1;
   if (SettingsMenu* menu = _settingsMenu.Get()) {
     menu->OnQuitGame = Later(&ZudorovodIvizGameManager::OnSettingsQuitOrRestart);
@@ -167,7 +168,10 @@ void ZudorovodIvizGameManager::OnStartRoundComplete() {
 
 void ZudorovodIvizGameManager::OnOpeningDealComplete() {
   if (_isQuitting || _ending) return;
-  if (!_lightningRound) {
+  if (!_lightningRound || !_lightningClockStarted) {
+    // A clock starts when its cards are up: a round's own, and the lightning clock with the
+    // first question's cards (it then runs on across the questions).
+    _lightningClockStarted = _lightningRound;
     if (ZudorovodIvizTimer* timer = _timer.Get())
       timer->StartTiming(true, Later(&ZudorovodIvizGameManager::OnTimerExpired));
   } else if (_isLightningRoundTimerExpired) {
@@ -292,10 +296,9 @@ void ZudorovodIvizGameManager::OnLightningRoundStarted() {
   if (ZudorovodIvizRoundTrackerController* tracker = _roundTracker.Get())
     tracker->Owner()->SetActive(false);
   if (engine::SceneObject* banner = _lightningBanner.Get()) banner->SetActive(true);
-  if (ZudorovodIvizTimer* timer = _timer.Get()) {
+  if (ZudorovodIvizTimer* timer = _timer.Get())
     timer->SetTime(SHTunables::Data().LightningRoundLengthSeconds);
-    timer->StartTiming(true, Later(&ZudorovodIvizGameManager::OnTimerExpired));
-  }
+  _lightningClockStarted = false;
   engine::AudioToolkit::Instance().StopMusic(0);
   PlayMusic(AudioMusicNames::jazz_kit_demo_2);
 }

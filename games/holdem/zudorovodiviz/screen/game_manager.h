@@ -10,6 +10,8 @@
 //   A round can end in a time-out instead: a timed-out record and the next-round button.
 //   After the last round: the lightning intro, then questions, each resolved, logged and
 //   cleared within 1 s; then the ending (`_endGameDelay`) and the log handed back, once.
+//   A clock starts when its cards are up: a round's at the end of its opening deal, the one
+//   lightning clock at the end of the first question's.
 //
 // The lightning phase ends on a wrong answer, or when its clock has run out: at once when the
 // player is being asked (the game never waits for an answer after the clock), else as soon as
@@ -168,6 +170,7 @@ class ZudorovodIvizGameManager : public engine::Component {
   bool _lightningRound = false;
   bool _gameOver = false;
   bool _isLightningRoundTimerExpired = false;
+  bool _lightningClockStarted = false;
   bool _isQuitting = false;
   bool _countdownComplete = false;
   bool _ending = false;

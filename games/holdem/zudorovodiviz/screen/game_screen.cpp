@@ -226,6 +226,25 @@ class HiddenButtonPassThrough : public engine::Component {
   }
 };
 
+// While the lightning banner shows, the round box counts the lightning questions instead of
+// the rounds (the round count would run past the last round).
+class LightningRoundBox : public engine::Component {
+ public:
+  std::vector<engine::Handle<SceneObject>> _roundParts, _questionParts;
+
+ protected:
+  void OnEnabled() override { Swap(true); }
+  void OnDisabled() override { Swap(false); }
+
+ private:
+  void Swap(bool lightning) {
+    for (const auto& part : _roundParts)
+      if (SceneObject* o = part.Get()) o->SetActive(!lightning);
+    for (const auto& part : _questionParts)
+      if (SceneObject* o = part.Get()) o->SetActive(lightning);
+  }
+};
+
 ButtonStateHandler* AnimatedButton(SceneObject* button) {
   auto* group = button->AddComponent<engine::CanvasGroup>();
   group->SetBlocksRaycasts(false);
@@ -275,6 +294,15 @@ SceneObject* TopBar(Build& b, ZudorovodIvizGameManager* manager, SettingsMenu* s
   Label* round = Words(roundBox->Owner(), "Value", "--", 74, Color::White(), true);
   Centre(round->GetRectTransform(), 0, -16, {170, 90});
   manager->_roundNumberLabel = round;
+  Label* questionTitle =
+      KeyWords(roundBox->Owner(), "QuestionTitle", "strongest_hand_question_title", 30,
+               Theme(P::BodySecondary), true);
+  Centre(questionTitle->GetRectTransform(), 0, 44, {170, 40});
+  questionTitle->Owner()->SetActive(false);
+  Label* question = Words(roundBox->Owner(), "Question", "", 74, Color::White(), true);
+  Centre(question->GetRectTransform(), 0, -16, {170, 90});
+  question->Owner()->SetActive(false);
+  manager->_lightningQuestionLabel = question;
 
   SceneObject* clockHolder = engine::CreateUIObject(b.world, "Clock", bar);
   Top(RectOf(clockHolder), 392, kTopBar - 8, {172, 172});
@@ -366,9 +394,16 @@ TablePoker::HandController* Seat(Build& b, SceneObject* table, int seat, float x
   TablePoker::HandViewLayout layout;
   layout.cardWidth = kCardWidth;
   layout.cardHeight = kCardHeight;
+  layout.foldChipKey = "strongest_hand_fold_tag";
   TablePoker::HandController* hand =
       TablePoker::BuildHandView(b.world, holder, "Hand", layout);
   RectOf(hand->Owner())->SetAnchoredPosition({0, 20});
+  // The hand's name over its cards, shown in choose rounds; it comes and goes with the cards.
+  Label* caption =
+      Words(hand->Owner()->FindChild("Cards"), "Caption", "", 30, Theme(P::BodySecondary), true);
+  engine::PlaceRect(caption->GetRectTransform(), {0.5f, 1}, {0.5f, 1}, {0, 46}, {320, 40});
+  caption->Owner()->SetActive(false);
+  choose->_handCaptions.emplace_back(caption);
   Image* tap = engine::CreateImage(holder, "Tap", Color(1, 1, 1, 0));
   Centre(tap->GetRectTransform(), 0, 50, {420, 280});
   auto* button = tap->Owner()->AddComponent<engine::Button>();
@@ -647,22 +682,24 @@ void BuildDebugger(Build& b, ZudorovodIvizGameManager* manager, SceneObject* rou
   RectOf(root)->Stretch();
   auto* debugger = root->AddComponent<ZudorovodIvizDebugger>();
   Image* panel = AppLook::Panel(root, "Panel", Color(0.02f, 0.06f, 0.05f, 1), "panel_28");
-  Top(panel->GetRectTransform(), 0, 226, {1040, 274});
+  Top(panel->GetRectTransform(), 0, 226, {1040, 256});
   panel->SetRaycastTarget(true);
   SceneObject* p = panel->Owner();
 
-  debugger->_showEquities = DebugButton(p, "ShowEquities", "Show Equities", -300, 20, {400, 84}).button;
+  debugger->_showEquities =
+      DebugButton(p, "ShowEquities", "Show Equities", -300, 14, {400, 80}).button;
   Label* rounds = Words(p, "NextRound", "", 32, Color::White(), true);
-  Top(rounds->GetRectTransform(), 130, 20, {320, 84});
+  Top(rounds->GetRectTransform(), 130, 14, {320, 80});
   debugger->_numberOfRoundsText = rounds;
-  debugger->_numberOfRoundsButton = DebugButton(p, "RoundCount", "+1 Round", 400, 20, {200, 84}).button;
+  debugger->_numberOfRoundsButton =
+      DebugButton(p, "RoundCount", "+1 Round", 400, 14, {200, 80}).button;
 
   Label* current = Words(p, "CurrentScenario", "", 30, Theme(P::Title), true);
-  Top(current->GetRectTransform(), -230, 118, {540, 50});
+  Top(current->GetRectTransform(), -230, 104, {540, 50});
   debugger->_currentScenarioIndex = current;
 
   Image* field = AppLook::Panel(p, "NextScenarioId", Color(1, 1, 1, 0.12f), "panel_22");
-  Top(field->GetRectTransform(), -250, 182, {500, 84});
+  Top(field->GetRectTransform(), -250, 164, {500, 80});
   field->SetRaycastTarget(true);
   auto* input = field->Owner()->AddComponent<engine::InputField>();
   Label* typed = Words(field->Owner(), "Text", "", 34, Color::White());
@@ -670,12 +707,13 @@ void BuildDebugger(Build& b, ZudorovodIvizGameManager* manager, SceneObject* rou
   input->SetTextComponent(typed);
   input->SetText("Next Scenario Index = ?");
   debugger->_nextScenarioId = input;
-  engine::ButtonParts force = DebugButton(p, "SetNextScenario", "Set Next Scenario Index", 262, 182, {476, 84});
+  engine::ButtonParts force =
+      DebugButton(p, "SetNextScenario", "Set Next Scenario Index", 262, 164, {476, 80});
   debugger->_setIndexOfNextRoundScenario = force.button;
   AppLook::OnClick(force.button, debugger, &ZudorovodIvizDebugger::OnSetNextScenario);
 
   Label* equity = Words(p, "HandEquity", "", 30, Color::White(), true);
-  Top(equity->GetRectTransform(), 280, 118, {420, 50});
+  Top(equity->GetRectTransform(), 280, 104, {420, 50});
   debugger->_singleHandEquity = equity;
 
   debugger->_handOneEquity = EquityBadge(seats[0]->Owner()->Parent(), "DebugEquity");
@@ -714,13 +752,25 @@ SceneObject* BuildGameScreen(engine::World& world, SceneObject* parent) {
   Top(banner->GetRectTransform(), 0, kTracker, {1020, 124});
   Label* bannerTitle = KeyWords(banner->Owner(), "Title", "strongest_hand_lightning_title", 58,
                                 Theme(P::InGameBonus), true);
-  Centre(bannerTitle->GetRectTransform(), -150, 0, {640, 90});
-  Label* questionCaption = KeyWords(banner->Owner(), "QuestionCaption", "strongest_hand_question_title",
-                                    28, Theme(P::BodySecondary), true);
-  Centre(questionCaption->GetRectTransform(), 330, 26, {260, 40});
-  Label* question = Words(banner->Owner(), "Question", "", 56, Color::White(), true);
-  Centre(question->GetRectTransform(), 330, -20, {200, 70});
+  Centre(bannerTitle->GetRectTransform(), 0, 0, {900, 90});
   banner->Owner()->SetActive(false);
+  {
+    SceneObject* roundBox = root->FindChild("TopBar")->FindChild("Round");
+    auto* swap = banner->Owner()->AddComponent<LightningRoundBox>();
+    for (const char* part : {"Title", "Value"})
+      swap->_roundParts.emplace_back(roundBox->FindChild(part));
+    for (const char* part : {"QuestionTitle", "Question"})
+      swap->_questionParts.emplace_back(roundBox->FindChild(part));
+  }
+
+  // The vignette from the deal to the score card's Next: it dims the top bar, the tracker and
+  // the felt, never the message, the cards or the round buttons the player reads and taps.
+  Image* vignette = AppLook::Panel(root, "Vignette", Color(0, 0, 0, 0.62f), "");
+  vignette->GetRectTransform()->Stretch();
+  vignette->Owner()->AddComponent<engine::CanvasGroup>()->SetAlpha(0);
+  auto* vignetteHandler = vignette->Owner()->AddComponent<GenericAnimatorHandler>();
+  vignetteHandler->_animator =
+      vignette->Owner()->AddComponent<engine::Animator>(VignetteController());
 
   MessagePanel* message = BuildMessage(b);
 
@@ -747,12 +797,19 @@ SceneObject* BuildGameScreen(engine::World& world, SceneObject* parent) {
   auto* guess = ratings->AddComponent<GuessButtonTextSetter>();
   const char* bandKeys[] = {"strongest_hand_weak", "strongest_hand_good", "strongest_hand_strong"};
   const char* bandNames[] = {"Weak", "Good", "Strong"};
-  const AppLook::ButtonStyle bandStyles[] = {AppLook::ButtonStyle::Secondary,
-                                             AppLook::ButtonStyle::Secondary,
-                                             AppLook::ButtonStyle::Primary};
+  // Three equal buttons: none looks chosen before the player chooses.
   for (int i = 0; i < 3; ++i) {
-    SceneObject* button = RoundButton(b, ratings, bandNames[i], bandKeys[i], bandStyles[i],
-                                      -330.0f + 330.0f * static_cast<float>(i), 300);
+    SceneObject* button =
+        RoundButton(b, ratings, bandNames[i], bandKeys[i], AppLook::ButtonStyle::Secondary,
+                    -330.0f + 330.0f * static_cast<float>(i), 300);
+    if (i == 0) {
+      // A Weak rating folds the hand: the button says so under its name.
+      Label* name = button->GetComponentInChildren<Label>();
+      engine::PlaceRect(name->GetRectTransform(), {0, 0.36f}, {1, 1}, {0, -4}, {-56, -18});
+      Label* fold =
+          KeyWords(button, "Fold", "strongest_hand_fold_tag", 30, Theme(P::BodySecondary), true);
+      engine::PlaceRect(fold->GetRectTransform(), {0, 0}, {1, 0.4f}, {0, 12}, {-56, -10});
+    }
     rate->_ratingButtons.emplace_back(AnimatedButton(button));
     engine::Handle<ZudorovodIvizGameManager> game(manager);
     button->GetComponent<engine::Button>()->onClick.AddPersistentBoundListener(manager, [game, i] {
@@ -790,13 +847,6 @@ SceneObject* BuildGameScreen(engine::World& world, SceneObject* parent) {
 
   ZudorovodIvizPopupDriver* popups = BuildPopups(b);
   visuals->_popupDriver = popups;
-
-  // The vignette behind the score card.
-  Image* vignette = AppLook::Panel(root, "Vignette", Color(0, 0, 0, 0.62f), "");
-  vignette->GetRectTransform()->Stretch();
-  vignette->Owner()->AddComponent<engine::CanvasGroup>()->SetAlpha(0);
-  auto* vignetteHandler = vignette->Owner()->AddComponent<GenericAnimatorHandler>();
-  vignetteHandler->_animator = vignette->Owner()->AddComponent<engine::Animator>(VignetteController());
 
   ZudorovodIviz::RoundScoreCard* card = BuildScoreCard(b, manager, keeper);
   BonusRoundIntroController* intro = BuildLightningIntro(b, manager);
@@ -836,6 +886,7 @@ SceneObject* BuildGameScreen(engine::World& world, SceneObject* parent) {
     m->_scoringVisualDirector = visuals;
     m->_seatOneRect = RectOf(seats[1]->Owner()->Parent());
     m->_seatOneX = -kSeatX;
+    m->_handCaptions = choose->_handCaptions;
   }
   rate->_equityMeter = meter;
   rate->_guessButtons = guess;
@@ -854,7 +905,6 @@ SceneObject* BuildGameScreen(engine::World& world, SceneObject* parent) {
   manager->_startCountdown = countdown;
   manager->_vignette = vignetteHandler;
   manager->_lightningBanner = banner->Owner();
-  manager->_lightningQuestionLabel = question;
   manager->_lightningRoundIntro = intro;
   manager->_lightningSequence = lightningSequence;
   return root;

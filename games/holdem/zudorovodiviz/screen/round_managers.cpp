@@ -5,6 +5,7 @@
 #include "engine/audio/audio_toolkit.h"
 #include "engine/core/scene_object.h"
 #include "engine/text/format.h"
+#include "engine/text/letter_case.h"
 #include "games/holdem/zudorovodiviz/scoring.h"
 #include "games/holdem/zudorovodiviz/screen/equity_meter.h"
 #include "games/holdem/zudorovodiviz/screen/game_manager.h"
@@ -241,6 +242,18 @@ void AbstractRoundManager::FadeAllBut(const std::vector<TablePoker::Card>& winni
     if (HandController* view = HandView(seat)) view->SetFade(winningCards);
 }
 
+void AbstractRoundManager::ShowHandCaptions(int seats) {
+  for (size_t seat = 0; seat < _handCaptions.size(); ++seat) {
+    engine::Label* caption = _handCaptions[seat].Get();
+    if (!caption) continue;
+    const bool shown = static_cast<int>(seat) < seats;
+    if (shown)
+      caption->SetText(engine::ToUpper(Localized("strongest_hand_label")) + " " +
+                       std::to_string(seat + 1));
+    caption->Owner()->SetActive(shown);
+  }
+}
+
 int AbstractRoundManager::ScoreAnswer(const EquityGuessResult& result) {
   const ZudorovodIviz::AnswerScore score =
       ZudorovodIviz::ScoreAnswer(result, InLightningRound(), _winningStreak);
@@ -281,6 +294,7 @@ void ChooseZudorovodIvizRoundManager::OnStartRound() {
     view->SetLabelVisible(false);
     view->SetLabelText("");
   }
+  ShowHandCaptions(players);
   if (ZudorovodIvizScoreKeeper* keeper = _scoreKeeper.Get())
     keeper->SetRoundType(RoundType::ChooseZudorovodIviz);
   SetMessage("strongest_hand_starting_instruction_2", {engine::FormatArg(_winColor)});
@@ -500,6 +514,7 @@ void RateSingleHandRoundManager::OnStartRound() {
     }
   if (!InLightningRound())
     if (ZudorovodIvizRoundTrackerController* tracker = _roundTracker.Get()) tracker->OnNewRound();
+  ShowHandCaptions(0);
   const int players = _game->GetPlayerCount();
   if (HandController* view = HandView(0)) {
     view->Owner()->SetActive(true);

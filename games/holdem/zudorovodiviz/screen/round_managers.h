@@ -66,6 +66,8 @@ class AbstractRoundManager : public engine::Component {
   // Seat 1's place: centred over the board at a two-player table, at `_seatOneX` with three.
   engine::Handle<engine::RectTransform> _seatOneRect;
   float _seatOneX = 0;
+  // Seat captions over the cards ("HAND 1" …), the names the score card gives the hands.
+  std::vector<engine::Handle<engine::Label>> _handCaptions;  // seats 0..2
 
   void Initialize(std::shared_ptr<ZudorovodIvizGame> game, ZudorovodIvizGameManager* gameManager);
   // The opening deal (a routine on this component); `onComplete` runs when the opening cards are
@@ -122,6 +124,8 @@ class AbstractRoundManager : public engine::Component {
   std::vector<TablePoker::Card> MarkShowdown(const TablePoker::PokerGameResults& results,
                                              int selectedSeat, bool everyLoserNegative);
   void FadeAllBut(const std::vector<TablePoker::Card>& winningCards);
+  // Names the first `seats` hands in their captions and hides the other captions.
+  void ShowHandCaptions(int seats);
   // A time-out: every card leaves, the tracker marks the round, the streak ends, the message.
   void ClearAfterTimeUp();
   // Part-1 points and the streak for the score keeper; returns the streak after the answer.

@@ -12,6 +12,8 @@
 #include "games/holdem/zudorovodiviz/screen/round_score.h"
 #include "screen_fixture.h"
 #include "support/screenshot.h"
+#include "ui/palette/color_palette.h"
+#include "ui/widgets/button_state_handler.h"
 
 namespace {
 
@@ -31,12 +33,89 @@ struct Rendering : zi_screen::ScreenFixture {
   }
 };
 
+// The hands of a choose round carry the names the score card gives them.
 TEST_F(Rendering, ChooseRound) {
   ASSERT_TRUE(fonts);
   OpenOn(7, 1, 4242);
   ASSERT_EQ(Manager().Game()->GetRoundType(), RoundType::ChooseZudorovodIviz);
   Seconds(2);
+  for (int seat = 0; seat < 3; ++seat) {
+    engine::Label* caption = parts.choose->_handCaptions[static_cast<size_t>(seat)].Get();
+    const bool dealt = seat < Manager().Game()->GetPlayerCount();
+    EXPECT_EQ(caption->Owner()->ActiveInHierarchy(), dealt) << seat;
+    if (dealt) {
+      EXPECT_EQ(caption->Text(), "HAND " + std::to_string(seat + 1));
+    }
+  }
   testing_support::TakeScreenshot(world, "zudorovodiviz-choose-round.png");
+}
+
+// A rate question: three equal buttons (none looks chosen), the Weak one saying it folds; the
+// hands carry no names.
+TEST_F(Rendering, RateRoundQuestion) {
+  ASSERT_TRUE(fonts);
+  OpenOn(2, 0, 99);
+  ASSERT_EQ(Manager().Game()->GetRoundType(), RoundType::RateSingleHand);
+  const engine::Color face = parts.ratingButtons[0]->GetComponent<engine::Image>()->GetColor();
+  for (engine::SceneObject* button : parts.ratingButtons)
+    EXPECT_EQ(button->GetComponent<engine::Image>()->GetColor(), face) << button->Name();
+  engine::SceneObject* fold = parts.ratingButtons[0]->FindChild("Fold");
+  ASSERT_NE(fold, nullptr);
+  EXPECT_EQ(fold->GetComponent<engine::Label>()->Text(), "FOLD");
+  for (const auto& caption : parts.rate->_handCaptions)
+    EXPECT_FALSE(caption.Get()->Owner()->ActiveInHierarchy());
+  testing_support::TakeScreenshot(world, "zudorovodiviz-rate-round.png");
+}
+
+// A Weak rating folds: the hand wears a neutral FOLD tag (no red cross beside "Correct!"); at
+// the showdown the vignette dims the top of the screen, never the cards or CONTINUE.
+TEST_F(Rendering, ShowdownOfAFold) {
+  ASSERT_TRUE(fonts);
+  OpenOn(2, 0, 99);
+  Bot bot(world, parts, Plan{});
+  auto visible = [](engine::SceneObject* o) {
+    auto* handler = o->GetComponent<ButtonStateHandler>();
+    return o->ActiveInHierarchy() && handler && handler->IsVisible();
+  };
+  bot.Tap(parts.ratingButtons[0]);
+  engine::SceneObject* chip = parts.hands[0]->_foldChip.Get();
+  ASSERT_TRUE(chip->ActiveInHierarchy());
+  EXPECT_EQ(chip->GetComponentInChildren<engine::Label>()->Text(), "FOLD");
+  EXPECT_NE(chip->GetComponent<engine::Image>()->GetColor(),
+            ColorPaletteManager::ThemeColor(ColorPaletteLookups::ProgressNegative));
+  ASSERT_TRUE(WaitFor([&] { return visible(parts.dealButton); }, 2));
+  bot.Tap(parts.dealButton);
+  ASSERT_TRUE(WaitFor([&] { return visible(parts.continueButton); }, 5));
+  Seconds(0.6f);
+  const testing_support::Screenshot picture = testing_support::TakeScreenshot(world, "zudorovodiviz-showdown-fold.png");
+  const engine::Rect button = parts.continueButton->GetComponent<engine::RectTransform>()->WorldRect();
+  const engine::Color32 seen =
+      picture.shot.AtScreenPoint(button.x + button.width * 0.08f, button.center().y);
+  const engine::Color32 face = parts.continueButton->GetComponent<engine::Image>()->GetColor().ToColor32();
+  EXPECT_NEAR(seen.r, face.r, 12);
+  EXPECT_NEAR(seen.g, face.g, 12);
+  EXPECT_NEAR(seen.b, face.b, 12) << "CONTINUE is not dimmed";
+  const engine::Rect top = parts.settingsButton->GetComponent<engine::RectTransform>()->WorldRect();
+  const engine::Color32 settings = picture.shot.AtScreenPoint(top.center().x, top.y + top.height * 0.1f);
+  const engine::Color32 settingsFace =
+      parts.settingsButton->GetComponent<engine::Image>()->GetColor().ToColor32();
+  EXPECT_LT(settings.g + 20, settingsFace.g) << "the top bar is dimmed";
+}
+
+// The lightning phase counts its questions in the round box; there is no round 11.
+TEST_F(Rendering, LightningQuestion) {
+  ASSERT_TRUE(fonts);
+  Open();
+  Bot bot(world, parts, Plan{{}, 3, true});
+  ASSERT_TRUE(bot.PlayUntil([&] { return Manager().LightningRound() && Manager().RoundInProgress(); }, 400));
+  Seconds(0.8f);
+  engine::SceneObject* box = parts.root->FindChild("TopBar")->FindChild("Round");
+  EXPECT_FALSE(box->FindChild("Value")->ActiveInHierarchy());
+  EXPECT_FALSE(box->FindChild("Title")->ActiveInHierarchy());
+  ASSERT_TRUE(box->FindChild("Question")->ActiveInHierarchy());
+  EXPECT_EQ(box->FindChild("Question")->GetComponent<engine::Label>()->Text(), "1");
+  EXPECT_EQ(box->FindChild("QuestionTitle")->GetComponent<engine::Label>()->Text(), "QUESTION");
+  testing_support::TakeScreenshot(world, "zudorovodiviz-lightning-question.png");
 }
 
 TEST_F(Rendering, RateRoundWithTheEquityMeter) {
@@ -53,9 +132,16 @@ TEST_F(Rendering, ScoreCard) {
   ASSERT_TRUE(fonts);
   OpenOn(5, 1, 1234);
   Bot bot(world, parts, Plan{{Answer::Right}, 0, true});
+  ASSERT_TRUE(WaitFor([&] { return Manager().RoundInProgress(); }, 2));
+  std::vector<std::string> names;
+  for (const auto& caption : parts.choose->_handCaptions) names.push_back(caption.Get()->Text());
   ASSERT_TRUE(bot.PlayUntil([&] { return parts.scoreCard->IsShown(); }, 20));
   Seconds(1);
   EXPECT_TRUE(parts.scoreCard->IsReadyForExit());
+  const int chosen = Manager().CurrentRoundManager()->Selection();
+  ASSERT_GE(chosen, 0);
+  EXPECT_EQ(parts.scoreCard->_choice1.Get()->Text(), names[static_cast<size_t>(chosen)])
+      << "the card names the hand as the table did";
   testing_support::TakeScreenshot(world, "zudorovodiviz-score-card.png");
 }
 

@@ -167,4 +167,66 @@ TEST_F(Session, AnswersOutsideAQuestionAreIgnored) {
   EXPECT_EQ(Manager().CurrentRoundManager()->Selection(), 0);
 }
 
+// Every round shows all of its hands for as long as its clock runs, whichever kind of round came
+// before it (a hand put away twice once came back and left again at once), also at slow frames.
+TEST_F(Session, EveryRoundShowsItsHandsWhileItsClockRuns) {
+  using Id = ZudorovodIvizGameManager::ScenarioId;
+  const Id choose{0, 1, 4711}, rate{3, 0, 777};
+  struct Case {
+    const char* name;
+    Id first, second;
+    float frame;
+  } cases[] = {{"choose, choose", choose, choose, kFrame},
+               {"choose, rate", choose, rate, kFrame},
+               {"rate, choose", rate, choose, kFrame},
+               {"rate, rate", rate, rate, kFrame},
+               {"choose, rate, slow frames", choose, rate, 0.25f}};
+  auto shown = [](TablePoker::HandController* hand) {
+    engine::SceneObject* cards = hand->Owner()->FindChild("Cards");
+    return hand->Owner()->ActiveInHierarchy() && cards && cards->ActiveInHierarchy() &&
+           cards->LocalScale().x > 0.9f;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open();
+    Manager()._forcedScenario = c.first;
+    Bot bot(world, parts, Plan{});
+    ASSERT_TRUE(bot.PlayUntil([&] { return Manager().RoundInProgress(); }, 10));
+    Manager()._forcedScenario = c.second;
+    ASSERT_TRUE(bot.PlayUntil(
+        [&] { return Manager().CurrentRoundNumber == 2 && Manager().RoundInProgress(); }, 30));
+    const int players = Manager().Game()->GetPlayerCount();
+    // From the end of the cards' entrance (0.22 s) to the clock's end, at the given frame length.
+    for (float t = 0; t < 11; t += c.frame) {
+      world.Step(c.frame);
+      if (t < 0.3f) continue;
+      for (int seat = 0; seat < players; ++seat)
+        ASSERT_TRUE(shown(parts.hands[seat]))
+            << "seat " << seat << " at " << t
+            << " s, leaving: " << parts.hands[seat]->_animator.Get()->IsInState("Exit");
+    }
+    EXPECT_TRUE(Manager().RoundInProgress()) << "the clock still runs";
+    game->Close();
+    Frames(2);
+  }
+}
+
+// The lightning clock starts with the first question's cards, not before its deal; a stall of
+// the frames costs the player at most one frame's share of the clock.
+TEST_F(Session, TheLightningClockStartsWhenTheFirstQuestionIsUp) {
+  Open();
+  Bot bot(world, parts, Plan{{}, 3, true});
+  ASSERT_TRUE(bot.PlayUntil(
+      [&] { return Manager().LightningRound() && parts.lightningIntro->IsShown(); }, 400));
+  EXPECT_FALSE(parts.timer->IsRunning()) << "no clock during the intro";
+  ASSERT_TRUE(
+      bot.PlayUntil([&] { return Manager().LightningRound() && Manager().RoundInProgress(); }, 20));
+  EXPECT_TRUE(parts.timer->IsRunning());
+  EXPECT_GT(parts.timer->PerFrameTimeRemaining(), 29.9f)
+      << "the first question's deal took none of it";
+  world.Step(5.0f);
+  EXPECT_GT(parts.timer->PerFrameTimeRemaining(), 29.5f) << "a 5 s stall";
+  EXPECT_TRUE(Manager().RoundInProgress());
+}
+
 }  // namespace
