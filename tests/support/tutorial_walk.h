@@ -1,6 +1,7 @@
 #pragma once
 // Watches a running tutorial frame by frame and keeps what it got in the player's way:
-// - the open popup's panel meets one of the running step's subjects (what it explains);
+// - the open popup's panel meets one of the running step's subjects (what it explains) or the
+//   skip control;
 // - a shown pointer arrow meets the piece it points at or the text of one of its labels;
 // - a shown spotlight's hole leaves out part of a subject.
 // Each fault is kept once, with the step, the popup's message and the piece.
@@ -86,6 +87,16 @@ class TutorialWalk : public engine::Component {
       const std::string message = popup->_text.Get() ? popup->_text->Text() : std::string();
       popups_.insert(step + ": " + message);
       const engine::Rect panel = popup->_panelTransform->WorldRect();
+      // The skip control draws over the popup: the two stay apart.
+      if (engine::SceneObject* skip =
+              popup->Owner()->Parent()
+                  ? popup->Owner()->Parent()->FindChild(TutorialState::kSkipLink)
+                  : nullptr)
+        if (skip->ActiveInHierarchy())
+          for (engine::SceneObject* button : skip->Children())
+            if (button->ActiveInHierarchy() && Meet(panel, RectOf(button)))
+              Fault(step + ": the popup \"" + message + "\" " + Span(panel) +
+                    " meets the skip control " + Span(RectOf(button)));
       for (engine::SceneObject* subject : subjects) {
         ++subjectsChecked_;
         if (Meet(panel, RectOf(subject)))

@@ -137,7 +137,13 @@ void TutorialPopup::KeepClearOfSubjects(engine::RectTransform* panel) {
                        (0.5f - panel->Pivot().y) * height;
   std::vector<std::pair<float, float>> taken;
   bool meets = false;
-  for (engine::SceneObject* subject : step->Subjects()) {
+  // The subjects, and the skip control where it shows (it draws over the popup).
+  std::vector<engine::SceneObject*> obstacles = step->Subjects();
+  if (engine::SceneObject* skip = layer->Owner()->FindChild(TutorialState::kSkipLink);
+      skip && skip->ActiveInHierarchy())
+    for (engine::SceneObject* button : skip->Children())
+      if (button->ActiveInHierarchy()) obstacles.push_back(button);
+  for (engine::SceneObject* subject : obstacles) {
     engine::RectTransform* rect = subject->GetComponent<engine::RectTransform>();
     if (!rect || !subject->ActiveInHierarchy()) continue;
     float low = 0, high = 0;

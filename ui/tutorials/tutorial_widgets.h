@@ -9,11 +9,12 @@
 //     Middle  anchors and pivot centred, y = margin;
 //     Bottom  anchors (0.5, 0), pivot centred, y = height / 2 + margin (standing above the bottom);
 //   height being the panel's size delta along y. When the panel so placed meets one of the running
-//   step's subjects (TutorialState::SetSubjects), it moves, centred, into the band between the
-//   subjects (or the screen's edges) nearest to that place that holds it with `kClearance` to
-//   spare, or, when none does, into the tallest band, its message made smaller (down to
-//   `kSmallestMessage`) until it fits there. Calls made while no tutorial runs are ignored,
-//   so a step that lingers after a skip cannot open it again. While it closes it takes no taps.
+//   step's subjects (TutorialState::SetSubjects) or the shown skip control, it moves, centred, into
+//   the band between them (or the screen's edges) nearest to that place that holds it with
+//   `kClearance` to spare, or, when none does, into the tallest band, its message made smaller
+//   (down to `kSmallestMessage`) until it fits there. Calls made while no tutorial runs are
+//   ignored, so a step that lingers after a skip cannot open it again. While it closes it takes no
+//   taps.
 // - `TutorialMaskHelper`: up to three dimming masks (upper, middle, lower); unset ones are
 //   skipped. `ShowHide(mask, show)` switches one, or all three for `All`; `SetMask(list)` shows
 //   exactly the listed ones (`All`: the three) and hides the others.
