@@ -124,6 +124,32 @@ void ExpectUsable(AppDriver& app) {
   app.Seconds(0.3f);
 }
 
+// The hole a spotlight leaves takes in the page's piece (the first active one of that name).
+::testing::AssertionResult Lit(engine::SceneObject* spotlight, engine::SceneObject* page,
+                               const char* piece) {
+  using testing_support::TutorialWalk;
+  engine::SceneObject* found = nullptr;
+  std::vector<engine::SceneObject*> todo{page};
+  while (!todo.empty() && !found) {
+    engine::SceneObject* o = todo.front();
+    todo.erase(todo.begin());
+    if (o != page && o->Name() == piece && o->ActiveInHierarchy()) found = o;
+    for (engine::SceneObject* child : o->Children()) todo.push_back(child);
+  }
+  if (!found) return ::testing::AssertionFailure() << "no " << piece;
+  const engine::Rect hole =
+      engine::Rect::MinMax(TutorialWalk::RectOf(spotlight->FindChild("Left")).xMax(),
+                           TutorialWalk::RectOf(spotlight->FindChild("Below")).yMax(),
+                           TutorialWalk::RectOf(spotlight->FindChild("Right")).xMin(),
+                           TutorialWalk::RectOf(spotlight->FindChild("Above")).yMin());
+  const engine::Rect r = TutorialWalk::RectOf(found);
+  if (r.xMin() < hole.xMin() - 1 || r.xMax() > hole.xMax() + 1 || r.yMin() < hole.yMin() - 1 ||
+      r.yMax() > hole.yMax() + 1)
+    return ::testing::AssertionFailure() << piece << " " << TutorialWalk::Span(r)
+                                         << " outside the hole " << TutorialWalk::Span(hole);
+  return ::testing::AssertionSuccess();
+}
+
 // Through the prizes screen and back: the home state is entered again.
 ::testing::AssertionResult HomeAgain(AppDriver& app) {
   if (!app.Tap("PrizesButton")) return ::testing::AssertionFailure() << "no prizes button";
@@ -190,6 +216,11 @@ TEST_F(FrontEndTutorials, FirstStartSwipeLessonThenThePointerAtTheTutorialButton
     EXPECT_TRUE(pointer->_overlay->ActiveInHierarchy());
     app.Seconds(0.5f);
     app.Shoot("app-tutorial-pointer-en.png");
+    EXPECT_FALSE(testing_support::TutorialWalk::Meet(
+        testing_support::TutorialWalk::RectOf(pointer->_arrow->FindChild("Visual")),
+        testing_support::TutorialWalk::RectOf(
+            app.Find("HighScore", Home(app)->Pages().front()->Owner()))))
+        << "the arrow leaves the high score readable";
     EXPECT_EQ(StoredProgress(), 0);
     ASSERT_TRUE(app.Tap(pointer->ButtonCopy()->Owner()));
     app.Seconds(0.5f);
@@ -244,10 +275,14 @@ TEST_F(FrontEndTutorials, TheLaterTutorialsOnTheirConditions) {
     SCOPED_TRACE(stages[i]);
     ASSERT_TRUE(app.Until([&] { return PopupText(app) == LocalizationManager::TextOf(stages[i]); }, 5));
     for (int m = 0; m < 3; ++m) EXPECT_EQ(masks[m]->ActiveInHierarchy(), m == i);
+    engine::SceneObject* page = Home(app)->Pages().front()->Owner();
     if (i == 0) {
       app.Seconds(0.5f);
       app.Shoot("app-tutorial-progression-en.png");
+      EXPECT_TRUE(Lit(masks[0], page, "ShapeModel")) << "the level bar the message names";
+      EXPECT_TRUE(Lit(masks[0], page, "LevelPill"));
     }
+    if (i == 1) EXPECT_TRUE(Lit(masks[1], page, "HighScore"));
     ASSERT_TRUE(TapPopupButton(app, "Button1"));
   }
   ASSERT_TRUE(app.Until([&] { return PopupText(app) == LocalizationManager::TextOf("ftpe_tutorial_progression_4_f2p"); }, 5));
