@@ -56,17 +56,25 @@ MiniGameHomeScreenController* HomeOf(HorizontalScrollLayout* pager) {
 
 }  // namespace
 
-void FrontEndTutorials::AimSpotlightAt(engine::SceneObject* spotlight, HorizontalScrollLayout* pager,
-                                       const char* piece) {
+std::vector<engine::SceneObject*> FrontEndTutorials::AimSpotlightAt(
+    engine::SceneObject* spotlight, HorizontalScrollLayout* pager,
+    std::initializer_list<const char*> pieces) {
+  std::vector<engine::SceneObject*> found;
   TutorialSpotlight* light = spotlight ? spotlight->GetComponent<TutorialSpotlight>() : nullptr;
-  if (!light) return;
+  if (!light) return found;
   MiniGameHomeScreenController* home = HomeOf(pager);
   const int index = pager ? pager->CurrentIndex() : -1;
   engine::SceneObject* page = home && index >= 0 && index < static_cast<int>(home->Pages().size())
                                   ? home->Pages()[static_cast<size_t>(index)]->Owner()
                                   : nullptr;
-  light->_target = page ? FindActive(page, piece) : nullptr;
+  light->_targets.clear();
+  for (const char* piece : pieces)
+    if (engine::SceneObject* o = page ? FindActive(page, piece) : nullptr) {
+      light->_targets.emplace_back(o);
+      found.push_back(o);
+    }
   light->Aim();
+  return found;
 }
 
 // --- definitions ------------------------------------------------------------------------------
@@ -211,6 +219,9 @@ engine::Routine FrontEndTutorialPlayGame::PointAtTutorialButton() {
   });
   copy.button->SetInteractable(false);
   _copy = copy.button;
+  SetSubjects({copy.object});
+  if (engine::SceneObject* arrow = _arrow.Get())
+    if (auto* pointer = arrow->GetComponent<TutorialArrow>()) pointer->_target = copy.object;
   co_await engine::WaitSeconds{_screenChangeDelay};
   Show(_arrow, true);
   Show(_clickBlocker, true);
@@ -231,12 +242,13 @@ void FrontEndTutorialProgression::OnTutorialStart() {
   Show(_clickBlocker, true);
 }
 
-void FrontEndTutorialProgression::Stage(engine::SceneObject* hidden, engine::SceneObject* mask, const char* piece,
-                                        const char* messageKey, void (FrontEndTutorialProgression::*next)(),
-                                        float margin) {
+void FrontEndTutorialProgression::Stage(engine::SceneObject* hidden, engine::SceneObject* mask,
+                                        std::initializer_list<const char*> pieces,
+                                        const char* messageKey,
+                                        void (FrontEndTutorialProgression::*next)(), float margin) {
   if (CleanedUp()) return;
   if (hidden) hidden->SetActive(false);
-  FrontEndTutorials::AimSpotlightAt(mask, _minigameLayout.Get(), piece);
+  SetSubjects(FrontEndTutorials::AimSpotlightAt(mask, _minigameLayout.Get(), pieces));
   if (mask) mask->SetActive(true);
   engine::Handle<FrontEndTutorialProgression> self(this);
   if (TutorialPopup* popup = Popup())
@@ -246,23 +258,25 @@ void FrontEndTutorialProgression::Stage(engine::SceneObject* hidden, engine::Sce
 }
 
 void FrontEndTutorialProgression::LevelStage() {
-  Stage(nullptr, _levelMask.Get(), "LevelPill", "ftpe_tutorial_progression_1",
+  // The level bar is the shape around the game's emblem; the pill names the level.
+  Stage(nullptr, _levelMask.Get(), {"ShapeModel", "LevelPill"}, "ftpe_tutorial_progression_1",
         &FrontEndTutorialProgression::HighScoreStage, -500);
 }
 
 void FrontEndTutorialProgression::HighScoreStage() {
-  Stage(_levelMask.Get(), _highScoreMask.Get(), "HighScore", "ftpe_tutorial_progression_2",
-        &FrontEndTutorialProgression::StatsStage, 275);
+  Stage(_levelMask.Get(), _highScoreMask.Get(), {"HighScoreWord", "HighScore"},
+        "ftpe_tutorial_progression_2", &FrontEndTutorialProgression::StatsStage, 275);
 }
 
 void FrontEndTutorialProgression::StatsStage() {
-  Stage(_highScoreMask.Get(), _statsMask.Get(), "StatsButton", "ftpe_tutorial_progression_3",
+  Stage(_highScoreMask.Get(), _statsMask.Get(), {"StatsButton"}, "ftpe_tutorial_progression_3",
         &FrontEndTutorialProgression::AccountStage, 100);
 }
 
 void FrontEndTutorialProgression::AccountStage() {
   if (CleanedUp()) return;
   Show(_statsMask, false);
+  SetSubjects({});
   _skipAccountCreation = PersistentDataStorage::Exists() && PersistentDataStorage::Instance()->PersonalizedAccount();
   if (_skipAccountCreation) {
     FinishTutorial();
@@ -297,10 +311,13 @@ void FrontEndTutorialProgression::OnTutorialFinished() {
 void FrontEndTutorialChallengeUnlocked::OnTutorialStart() {
   TutorialReady();
   Show(_clickBlocker, true);
-  FrontEndTutorials::AimSpotlightAt(_levelMask.Get(), _minigameLayout.Get(), "ChallengesButton");
+  SetSubjects(FrontEndTutorials::AimSpotlightAt(_levelMask.Get(), _minigameLayout.Get(),
+                                                {"ChallengesButton"}));
   Show(_levelMask, true);
+  // Above the level pill, clear of the button row.
   if (TutorialPopup* popup = Popup())
-    popup->InitWithAnchor("ftpe_tutorial_challenge_unlocked", kOk, [] {}, Anchor::Middle, -500);
+    popup->InitWithAnchor(
+        "ftpe_tutorial_challenge_unlocked", kOk, [] {}, Anchor::Middle, 100);
 }
 
 void FrontEndTutorialChallengeUnlocked::OnAchievementsButton() {
@@ -345,8 +362,20 @@ void RaisedPrizesButton::Lower() {
   if (engine::Canvas* canvas = _canvas.Get()) canvas->Owner()->world().DestroyImmediate(canvas);
 }
 
+namespace {
+
+void PointAtPrizesButton(TutorialState* step, engine::SceneObject* arrow, engine::Button* prizes) {
+  if (!prizes) return;
+  step->SetSubjects({prizes->Owner()});
+  if (auto* pointer = arrow ? arrow->GetComponent<TutorialArrow>() : nullptr)
+    pointer->_target = prizes->Owner();
+}
+
+}  // namespace
+
 void FrontEndTutorialChallengeCompleted::OnTutorialStart() {
   TutorialReady();
+  PointAtPrizesButton(this, _arrow.Get(), _prizesButton.Get());
   Show(_overlay, true);
   Show(_arrow, true);
   if (TutorialPopup* popup = Popup())
@@ -373,6 +402,7 @@ void FrontEndTutorialChallengeCompleted::OnTutorialFinished() {
 void FrontEndTutorialChallengeCompleted::OnTutorialCleanup() { _raised.Lower(); }
 
 void FrontEndTutorialPrizing::OnTutorialStart() {
+  PointAtPrizesButton(this, _arrow.Get(), _prizesButton.Get());
   Show(_overlay, true);
   Show(_arrow, true);
   if (TutorialPopup* popup = Popup()) popup->InitWithAnchor(BuildKey("ftpe_tutorial_prizing_1"), Anchor::Middle, 100);

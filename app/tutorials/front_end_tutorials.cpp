@@ -144,32 +144,6 @@ const engine::TypeInfo& FrontEndTutorialPrizing::StaticType() {
   return type;
 }
 
-void TutorialSpotlight::Aim() {
-  Vector2 at{}, hole{};
-  if (SceneObject* target = _target.Get(); target && target->ActiveInHierarchy()) {
-    engine::RectTransform* rect = target->GetComponent<engine::RectTransform>();
-    const Vector2 middle = rect->GetRect().center();
-    const engine::Vector3 point = Owner()->InverseTransformPoint(rect->LocalToWorld({middle.x, middle.y, 0}));
-    // The target's size as drawn (it may be scaled while it animates in).
-    const engine::Vector3 corner = Owner()->InverseTransformPoint(
-        rect->LocalToWorld({middle.x + rect->Width() / 2, middle.y + rect->Height() / 2, 0}));
-    at = {point.x, point.y};
-    hole = {2 * (corner.x - point.x) + _margin, 2 * (corner.y - point.y) + _margin};
-  }
-  const float half = kFar / 2;
-  const struct {
-    const char* side;
-    Vector2 at, size;
-  } boxes[] = {{"Above", {0, at.y + hole.y / 2 + half}, {kFar, kFar}},
-               {"Below", {0, at.y - hole.y / 2 - half}, {kFar, kFar}},
-               {"Left", {at.x - hole.x / 2 - half, at.y}, {kFar, hole.y}},
-               {"Right", {at.x + hole.x / 2 + half, at.y}, {kFar, hole.y}}};
-  for (const auto& box : boxes)
-    if (SceneObject* o = Owner()->FindChild(box.side))
-      engine::PlaceRect(engine::UiRect(o), kCentre, kCentre, box.at, box.size);
-  if (engine::RectTransform* fill = _fill.Get()) engine::PlaceRect(fill, kCentre, kCentre, at, hole);
-}
-
 namespace FrontEndTutorials {
 
 void RegisterTemplates(engine::TemplateRegistry& registry) {
@@ -197,7 +171,8 @@ void RegisterTemplates(engine::TemplateRegistry& registry) {
   RegisterStep<FrontEndTutorialPlayGame>(registry, "FrontEndTutorialPlayGame", [](auto* step, SceneObject* root) {
     step->_overlay = Overlay(root);
     step->_clickBlocker = ClickBlocker(root);
-    step->_arrow = ArrowAt(root, "Arrow", {0, -500}, 0, TutorialArrow::Modes::Tap);
+    // Below the tutorial button, pointing up: above it the arrow would cover the high score.
+    step->_arrow = ArrowAt(root, "Arrow", {0, -720}, 180, TutorialArrow::Modes::Tap);
   });
   RegisterStep<FrontEndTutorialProgression>(registry, "FrontEndTutorialProgression", [](auto* step, SceneObject* root) {
     step->_levelMask = Spotlight(root, "LevelMask");

@@ -18,8 +18,10 @@
 // current (it does not exist before).
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
@@ -134,7 +136,8 @@ class FrontEndTutorialProgression : public TutorialState {
 
  private:
   // One lesson: the previous mask off, this one on over the page's piece, its popup.
-  void Stage(engine::SceneObject* hidden, engine::SceneObject* mask, const char* piece, const char* messageKey,
+  void Stage(engine::SceneObject* hidden, engine::SceneObject* mask,
+             std::initializer_list<const char*> pieces, const char* messageKey,
              void (FrontEndTutorialProgression::*next)(), float margin);
 };
 
@@ -213,26 +216,15 @@ class FrontEndTutorialPrizing : public TutorialState {
   bool _listeningToState = false;
 };
 
-// Everything dimmed but a hole that follows one piece of the screen (it may still be animating
-// in), with an optional rectangle kept over the hole (a highlighted button). No target: no hole.
-class TutorialSpotlight : public engine::Component {
- public:
-  engine::Handle<engine::SceneObject> _target;
-  engine::Handle<engine::RectTransform> _fill;
-  float _margin = 36;
-
-  void Aim();
-
- protected:
-  void OnLateFrame() override { Aim(); }
-};
-
 namespace FrontEndTutorials {
 
 inline constexpr const char* kPrefix = "FrontEnd/Tutorials/";
 
-// Points a spotlight at the named piece of the pager's current page (none on screen: no hole).
-void AimSpotlightAt(engine::SceneObject* spotlight, HorizontalScrollLayout* pager, const char* piece);
+// Points a spotlight at the named pieces of the pager's current page (none on screen: no hole) and
+// returns those found.
+std::vector<engine::SceneObject*> AimSpotlightAt(engine::SceneObject* spotlight,
+                                                 HorizontalScrollLayout* pager,
+                                                 std::initializer_list<const char*> pieces);
 
 // The step templates and the steps' type descriptors.
 void RegisterTemplates(engine::TemplateRegistry& registry);

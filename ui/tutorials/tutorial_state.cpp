@@ -55,6 +55,23 @@ void TutorialState::TutorialReady() {
   if (engine::SceneObject* skip = _skipTutorialButton.Get()) skip->SetActive(true);
 }
 
+void TutorialState::SetSubjects(std::initializer_list<engine::SceneObject*> subjects) {
+  SetSubjects(std::vector<engine::SceneObject*>(subjects));
+}
+
+void TutorialState::SetSubjects(const std::vector<engine::SceneObject*>& subjects) {
+  _subjects.clear();
+  for (engine::SceneObject* subject : subjects)
+    if (subject) _subjects.emplace_back(subject);
+}
+
+std::vector<engine::SceneObject*> TutorialState::Subjects() const {
+  std::vector<engine::SceneObject*> present;
+  for (const engine::Handle<engine::SceneObject>& subject : _subjects)
+    if (engine::SceneObject* o = subject.Get()) present.push_back(o);
+  return present;
+}
+
 void TutorialState::SetBlocker(bool enabled) {
   if (engine::Image* blocker = _tutorialBlocker.Get()) blocker->SetEnabled(enabled);
 }

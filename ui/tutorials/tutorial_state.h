@@ -11,6 +11,8 @@
 // 3. `FinishTutorial` when its goal is met: the completion callback first (the director then
 //    creates the next step, which starts a frame later, or ends the tutorial), then
 //    `OnTutorialFinished`, then `CleanupTutorial`.
+//    `SetSubjects` names what the step talks about at the moment (the pieces of the screen its
+//    popup explains, or its spotlight lights): the popup is placed clear of them.
 // 4. `CleanupTutorial`: the tutorial popup closes, the blocker image is disabled,
 //    `OnTutorialCleanup` undoes the step's changes to the screen, and the step's object is
 //    destroyed. A skip runs only this: the director calls it on the running step, and neither the
@@ -22,6 +24,8 @@
 // it (engine::TypeRegistry) at start-up, as this class's descriptor is (RegisterTutorialTypes).
 
 #include <functional>
+#include <initializer_list>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -51,6 +55,10 @@ class TutorialState : public engine::Component {
   void CleanupTutorial();
 
   bool Started() const { return _started; }
+  // What the step talks about now; the subjects still present.
+  void SetSubjects(std::initializer_list<engine::SceneObject*> subjects);
+  void SetSubjects(const std::vector<engine::SceneObject*>& subjects);
+  std::vector<engine::SceneObject*> Subjects() const;
   bool CleanedUp() const { return _cleanedUp; }
 
  protected:
@@ -70,6 +78,7 @@ class TutorialState : public engine::Component {
   engine::Routine WaitForNQLinks();
 
   std::function<void()> _onTutorialCompleted;
+  std::vector<engine::Handle<engine::SceneObject>> _subjects;
   bool _started = false;
   bool _cleanedUp = false;
 };

@@ -237,6 +237,9 @@ SceneObject* BuildArrow(SceneObject* parent, const std::string& name, float x, f
   root->SetLocalEulerAngles({0, 0, rotation});
   SceneObject* visual = engine::CreateUIObject(world, "Visual", root);
   engine::UiRect(visual)->Stretch();
+  // Its pivot at the tip too: the moves' positions are offsets from the tip, and a tap's squeeze
+  // keeps the tip where it points.
+  engine::UiRect(visual)->SetPivot({0.5f, 0});
   const std::vector<Vector2> outline = {{0.5f, 0},     {1, 0.46f},    {0.69f, 0.46f}, {0.69f, 1},
                                         {0.31f, 1},    {0.31f, 0.46f}, {0, 0.46f}};
   SceneObject* edge = engine::CreateUIObject(world, "Outline", visual);

@@ -1,11 +1,23 @@
 #include "ui/tutorials/tutorial_widgets.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
 #include "engine/text/format.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/ui_builder.h"
 #include "ui/localization/localization_manager.h"
+#include "ui/tutorials/tutorial_state.h"
 #include "ui/tutorials/tutorial_state_director.h"
 
 namespace {
+
+// The dimming boxes reach past any screen's edge.
+constexpr float kSpotlightReach = 4000;
+constexpr engine::Vector2 kCentre{0.5f, 0.5f};
 
 std::string Localized(const std::string& key) {
   return LocalizationManager::TextOf(key);
@@ -72,6 +84,11 @@ void TutorialPopup::InitWithLocalizedMessage(const std::string& message, const s
 void TutorialPopup::SetAnchoredPosition(AnchorPosition anchorPosition, float anchorMargin) {
   engine::RectTransform* panel = _panelTransform.Get();
   if (!panel) return;
+  // Every message starts at the popup's own size (an earlier one may have been made smaller).
+  if (engine::Label* text = _text.Get()) {
+    if (_messageSize <= 0) _messageSize = text->FontSize();
+    text->SetFontSize(_messageSize);
+  }
   engine::LayoutRebuilder::ForceRebuildLayoutImmediate(panel);
   const float x = panel->AnchoredPosition().x;
   float y = panel->AnchoredPosition().y;
@@ -97,9 +114,95 @@ void TutorialPopup::SetAnchoredPosition(AnchorPosition anchorPosition, float anc
       break;
   }
   panel->SetAnchoredPosition({x, y});
+  KeepClearOfSubjects(panel);
 }
 
-// --- masks, objects, arrow -----------------------------------------------------------------------
+void TutorialPopup::OnLateFrame() {
+  if (auto* group = Owner()->GetComponent<engine::CanvasGroup>())
+    group->SetBlocksRaycasts(!IsExiting());
+}
+
+void TutorialPopup::KeepClearOfSubjects(engine::RectTransform* panel) {
+  TutorialState* step =
+      TutorialStateDirector::Exists() ? TutorialStateDirector::Instance()->CurrentStep() : nullptr;
+  engine::RectTransform* area = panel->ParentRect();
+  engine::RectTransform* layer = area ? area->ParentRect() : nullptr;
+  if (!step || !layer) return;
+  // The popup's root covers the layer and may be scaled by its opening: the sums are made in the
+  // layer's space, where the root at rest has the same coordinates as its own.
+  const engine::Rect bounds = area->GetRect();
+  const engine::Vector2 anchor = panel->AnchorMin();
+  const float height = panel->Height();
+  const float wanted = bounds.yMin() + anchor.y * bounds.height + panel->AnchoredPosition().y +
+                       (0.5f - panel->Pivot().y) * height;
+  std::vector<std::pair<float, float>> taken;
+  bool meets = false;
+  // The subjects, and the skip control where it shows (it draws over the popup).
+  std::vector<engine::SceneObject*> obstacles = step->Subjects();
+  if (engine::SceneObject* skip = layer->Owner()->FindChild(TutorialState::kSkipLink);
+      skip && skip->ActiveInHierarchy())
+    for (engine::SceneObject* button : skip->Children())
+      if (button->ActiveInHierarchy()) obstacles.push_back(button);
+  for (engine::SceneObject* subject : obstacles) {
+    engine::RectTransform* rect = subject->GetComponent<engine::RectTransform>();
+    if (!rect || !subject->ActiveInHierarchy()) continue;
+    float low = 0, high = 0;
+    bool first = true;
+    for (const engine::Vector3& corner : rect->WorldCorners()) {
+      const float y = layer->Owner()->InverseTransformPoint(corner).y;
+      low = first ? y : std::min(low, y);
+      high = first ? y : std::max(high, y);
+      first = false;
+    }
+    taken.emplace_back(low, high);
+    meets = meets || (low < wanted + height / 2 && high > wanted - height / 2);
+  }
+  if (!meets) return;
+  // The free bands between the taken extents, from the bottom edge to the top edge.
+  std::sort(taken.begin(), taken.end());
+  std::vector<std::pair<float, float>> bands;
+  float from = bounds.yMin();
+  for (const auto& [low, high] : taken) {
+    if (low > from) bands.emplace_back(from, low);
+    from = std::max(from, high);
+  }
+  if (bounds.yMax() > from) bands.emplace_back(from, bounds.yMax());
+  if (bands.empty()) return;
+  // The nearest centre a band allows.
+  auto nearest = [&](const std::pair<float, float>& band) {
+    return std::clamp(wanted, band.first + height / 2 + kClearance,
+                      band.second - height / 2 - kClearance);
+  };
+  const std::pair<float, float>* best = nullptr;
+  for (const auto& band : bands) {
+    if (band.second - band.first < height + 2 * kClearance) continue;
+    if (!best || std::abs(nearest(band) - wanted) < std::abs(nearest(*best) - wanted)) best = &band;
+  }
+  float centre = 0;
+  if (best) {
+    centre = nearest(*best);
+  } else {
+    // No band holds it: the message gets smaller until the tallest band does (or the size floor).
+    const auto tallest = std::max_element(
+        bands.begin(), bands.end(),
+        [](const auto& a, const auto& b) { return a.second - a.first < b.second - b.first; });
+    const float room = tallest->second - tallest->first - 2 * kClearance;
+    if (engine::Label* text = _text.Get())
+      for (float size = text->FontSize() - 2; size >= kSmallestMessage && panel->Height() > room;
+           size -= 2) {
+        text->SetFontSize(size);
+        engine::LayoutRebuilder::ForceRebuildLayoutImmediate(panel);
+      }
+    centre = (tallest->first + tallest->second) / 2;
+  }
+  panel->SetAnchorMin({0.5f, 0.5f});
+  panel->SetAnchorMax({0.5f, 0.5f});
+  panel->SetPivot({0.5f, 0.5f});
+  panel->SetAnchoredPosition({panel->AnchoredPosition().x, centre - bounds.center().y});
+}
+
+// --- masks, objects, arrow, spotlight
+// -----------------------------------------------------------------------
 
 void TutorialMaskHelper::Show(const engine::Handle<engine::SceneObject>& mask, bool show) {
   if (engine::SceneObject* o = mask.Get()) o->SetActive(show);
@@ -140,11 +243,81 @@ void TutorialObjectHelper::ShowHide(bool show) {
   if (engine::SceneObject* o = _tutorialObject.Get()) o->SetActive(show);
 }
 
+void TutorialArrow::Follow() {
+  engine::SceneObject* target = _target.Get();
+  engine::RectTransform* own = Owner()->GetComponent<engine::RectTransform>();
+  engine::RectTransform* rect = target ? target->GetComponent<engine::RectTransform>() : nullptr;
+  engine::RectTransform* parent = own ? own->ParentRect() : nullptr;
+  if (!rect || !parent || !target->ActiveInHierarchy()) return;
+  // The target's bounds in the parent's space.
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool first = true;
+  for (const engine::Vector3& corner : rect->WorldCorners()) {
+    const engine::Vector3 p = parent->Owner()->InverseTransformPoint(corner);
+    x0 = first ? p.x : std::min(x0, p.x);
+    y0 = first ? p.y : std::min(y0, p.y);
+    x1 = first ? p.x : std::max(x1, p.x);
+    y1 = first ? p.y : std::max(y1, p.y);
+    first = false;
+  }
+  // The arrow points down at rotation 0; it turns anticlockwise.
+  const float angle = Owner()->LocalEulerAngles().z * 3.14159265f / 180;
+  const engine::Vector2 direction{std::sin(angle), -std::cos(angle)};
+  const engine::Vector2 centre{(x0 + x1) / 2, (y0 + y1) / 2};
+  const float reach =
+      std::abs(direction.x) * (x1 - x0) / 2 + std::abs(direction.y) * (y1 - y0) / 2 + _gap;
+  const engine::Vector2 tip{centre.x - direction.x * reach, centre.y - direction.y * reach};
+  // From the parent's space to the anchored position (both anchors at one point).
+  const engine::Rect area = parent->GetRect();
+  const engine::Vector2 anchor = own->AnchorMin();
+  own->SetAnchoredPosition(
+      {tip.x - (area.x + anchor.x * area.width), tip.y - (area.y + anchor.y * area.height)});
+}
+
 void TutorialArrow::OnEnabled() {
   engine::Animator* animator = _animator.Get();
   if (!animator) return;
   animator->SetInteger(_modeParameter, static_cast<int>(_mode));
   animator->SetTrigger(_enterTrigger);
+}
+
+void TutorialSpotlight::Aim() {
+  // The targets' bounds as drawn (they may be scaled while they animate in), in this object's
+  // space.
+  bool any = false;
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  for (const engine::Handle<engine::SceneObject>& handle : _targets) {
+    engine::SceneObject* target = handle.Get();
+    if (!target || !target->ActiveInHierarchy()) continue;
+    engine::RectTransform* rect = target->GetComponent<engine::RectTransform>();
+    if (!rect) continue;
+    for (const engine::Vector3& corner : rect->WorldCorners()) {
+      const engine::Vector3 p = Owner()->InverseTransformPoint(corner);
+      x0 = any ? std::min(x0, p.x) : p.x;
+      y0 = any ? std::min(y0, p.y) : p.y;
+      x1 = any ? std::max(x1, p.x) : p.x;
+      y1 = any ? std::max(y1, p.y) : p.y;
+      any = true;
+    }
+  }
+  engine::Vector2 at{}, hole{};
+  if (any) {
+    at = {(x0 + x1) / 2, (y0 + y1) / 2};
+    hole = {x1 - x0 + _margin, y1 - y0 + _margin};
+  }
+  const float half = kSpotlightReach / 2;
+  const struct {
+    const char* side;
+    engine::Vector2 at, size;
+  } boxes[] = {{"Above", {0, at.y + hole.y / 2 + half}, {kSpotlightReach, kSpotlightReach}},
+               {"Below", {0, at.y - hole.y / 2 - half}, {kSpotlightReach, kSpotlightReach}},
+               {"Left", {at.x - hole.x / 2 - half, at.y}, {kSpotlightReach, hole.y}},
+               {"Right", {at.x + hole.x / 2 + half, at.y}, {kSpotlightReach, hole.y}}};
+  for (const auto& box : boxes)
+    if (engine::SceneObject* o = Owner()->FindChild(box.side))
+      engine::PlaceRect(engine::UiRect(o), kCentre, kCentre, box.at, box.size);
+  if (engine::RectTransform* fill = _fill.Get())
+    engine::PlaceRect(fill, kCentre, kCentre, at, hole);
 }
 
 // --- skip buttons -----------------------------------------------------------------------------

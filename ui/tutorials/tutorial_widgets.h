@@ -8,14 +8,23 @@
 //     Top     anchors (0.5, 1), pivot centred, y = −height / 2 − margin (hanging below the top);
 //     Middle  anchors and pivot centred, y = margin;
 //     Bottom  anchors (0.5, 0), pivot centred, y = height / 2 + margin (standing above the bottom);
-//   height being the panel's size delta along y. Calls made while no tutorial runs are ignored,
-//   so a step that lingers after a skip cannot open it again.
+//   height being the panel's size delta along y. When the panel so placed meets one of the running
+//   step's subjects (TutorialState::SetSubjects) or the shown skip control, it moves, centred, into
+//   the band between them (or the screen's edges) nearest to that place that holds it with
+//   `kClearance` to spare, or, when none does, into the tallest band, its message made smaller
+//   (down to `kSmallestMessage`) until it fits there. Calls made while no tutorial runs are
+//   ignored, so a step that lingers after a skip cannot open it again. While it closes it takes no
+//   taps.
 // - `TutorialMaskHelper`: up to three dimming masks (upper, middle, lower); unset ones are
 //   skipped. `ShowHide(mask, show)` switches one, or all three for `All`; `SetMask(list)` shows
 //   exactly the listed ones (`All`: the three) and hides the others.
 // - `TutorialObjectHelper`: shows or hides its one object (a step's pointer arrow).
-// - `TutorialArrow`: when enabled, sets the animator's integer `_modeParameter` to `_mode` and
-//   fires `_enterTrigger` (the exit trigger is left to the animation states).
+// - `TutorialArrow`: with a `_target` (the piece of the screen it points at) it follows it, every
+//   frame after the layout: its tip `_gap` short of the target's edge that faces it, so it never
+//   covers the target's labels; without one it stays where it was placed. When enabled, sets the
+//   animator's integer `_modeParameter` to `_mode` and fires `_enterTrigger` (the exit trigger is
+//   left to the animation states).
+// - `TutorialSpotlight`: a dimmed screen with a hole around the pieces it lights.
 // - `SkipTutorialButton`: the skip buttons, one for the home screens (`_isFETutorialButton`) and
 //   one in a game. The director subscribes `OnStateChanged` to the app's state changes: the
 //   button's object is active exactly when (the state is the gameplay state) differs from
@@ -57,11 +66,20 @@ class TutorialPopup : public PopupBase {
                                 Callback onButton2Pressed, AnchorPosition anchorPosition,
                                 float anchorMargin);
 
+  static constexpr float kClearance = 16;
+  static constexpr float kSmallestMessage = 30;
+
   // The popup-opened step (public for tests).
   void SetAnchoredPosition(AnchorPosition anchorPosition, float anchorMargin);
 
+ protected:
+  // A closing popup lets taps through to what it uncovers.
+  void OnLateFrame() override;
+
  private:
   static bool TutorialRunning();
+  void KeepClearOfSubjects(engine::RectTransform* panel);
+  float _messageSize = 0;  // the message's own font size, read at the first placement
   Callback Placement(AnchorPosition anchorPosition, float anchorMargin);
 };
 
@@ -96,13 +114,34 @@ class TutorialArrow : public engine::Component {
   enum class Modes : int32_t { Default = 0, Tap = 1, Swipe = 2 };
 
   engine::Handle<engine::Animator> _animator;
+  engine::Handle<engine::SceneObject> _target;
+  float _gap = 8;
   std::string _enterTrigger = "Enter";
   std::string _exitTrigger = "Exit";
   std::string _modeParameter = "Mode";
   Modes _mode = Modes::Default;
 
+  // The tip to the target's facing edge (nothing without a target on screen).
+  void Follow();
+
  protected:
   void OnEnabled() override;
+  void OnLateFrame() override { Follow(); }
+};
+
+// Everything dimmed but a hole that follows pieces of the screen (they may still be animating in),
+// around all of them with `_margin` to spare, with an optional rectangle kept over the hole (a
+// highlighted button). No target on screen: no hole.
+class TutorialSpotlight : public engine::Component {
+ public:
+  std::vector<engine::Handle<engine::SceneObject>> _targets;
+  engine::Handle<engine::RectTransform> _fill;
+  float _margin = 36;
+
+  void Aim();
+
+ protected:
+  void OnLateFrame() override { Aim(); }
 };
 
 class SkipTutorialButton : public engine::Component {

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/core/world.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/input.h"
 #include "ui/localization/localization_manager.h"
 #include "ui/widgets/widget_animator.h"
@@ -16,6 +17,7 @@ void Tooltip::ShowTooltip(bool active) {
   if (active == _active || _setThisFrame) return;
   WidgetAnimator::SetTrigger(_animator, active ? "In" : "Out");
   _active = active;
+  TakeTaps(active);
   _setThisFrame = true;
 }
 
@@ -27,6 +29,13 @@ engine::EventToken Tooltip::AddHyperlinkListener(
 
 void Tooltip::RemoveHyperlinkListener(engine::EventToken token) {
   if (RichTextHyperlinks* links = _hyperlink.Get()) links->OnLinkClicked.Remove(token);
+}
+
+void Tooltip::TakeTaps(bool on) {
+  if (auto* group = Owner()->GetComponent<engine::CanvasGroup>()) {
+    group->SetBlocksRaycasts(on);
+    group->SetInteractable(on);
+  }
 }
 
 void Tooltip::OnPointerClick(engine::PointerEventData& e) {

@@ -7,6 +7,9 @@
 //   remembered for the frame. After every frame's updates, a release of the primary pointer that
 //   did not tap the tooltip closes it; the tap that opened it (a change this frame) does not.
 // - `SetTextKey(key, args)`: the text is the key's localized text with `args`.
+// - A hidden tooltip (it is only faded out) takes no taps: the canvas group on its object blocks
+//   raycasts exactly while it is shown, so it never swallows taps meant for what lies above or
+//   below it (its own canvas may sort above other screens' panels).
 
 #include <initializer_list>
 #include <string_view>
@@ -37,9 +40,12 @@ class Tooltip : public engine::Component, public engine::IPointerClickHandler {
   bool Active() const { return _active; }
 
  protected:
+  void OnEnabled() override { TakeTaps(_active); }
   void OnLateFrame() override;
 
  private:
+  void TakeTaps(bool on);
+
   bool _active = false;
   bool _setThisFrame = false;
   bool _tapped = false;

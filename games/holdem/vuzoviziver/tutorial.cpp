@@ -10,6 +10,7 @@
 #include "engine/ui/graphic.h"
 #include "framework/links/link_fields.h"
 #include "games/holdem/vuzoviziver/game_manager.h"
+#include "poker/widgets/card_controller.h"
 #include "ui/localization/localization_manager.h"
 #include "ui/minigames/mini_games.h"
 
@@ -69,6 +70,8 @@ void Step::OnTutorialStart() {
   }
   SetArrow(_allInArrow, false);
   SetArrow(_foldArrow, false);
+  AimArrow(_allInArrow, _buttonAllIn.Get());
+  AimArrow(_foldArrow, _buttonFold.Get());
   SetInputBlocker(true);
   VuzOvIzIverGameManager* manager = _gameManager.Get();
   if (!manager) return;
@@ -91,7 +94,8 @@ Routine Step::FirstScenario() {
   SetButtonsEnabled(false, false);
   co_await WaitSeconds{_layoutDisplayTime};
   SetFade(true);
-  Popup("all_in_or_fold_tutorial_buildAHand1", &Step::OnFirstPopupClosed);
+  Popup("all_in_or_fold_tutorial_buildAHand1", &Step::OnFirstPopupClosed,
+        {Piece::Opponent, Piece::Board, Piece::Player});
 }
 
 // Only All In can be played, with no clock running; the game's own result buttons lead on, and
@@ -123,7 +127,8 @@ Routine Step::SecondScenario() {
   SetButtonsEnabled(false, false);
   co_await WaitSeconds{_layoutDisplayTime};
   SetFade(true);
-  Popup("all_in_or_fold_tutorial_buildAHand2", &Step::OnSecondPopupClosed);
+  Popup("all_in_or_fold_tutorial_buildAHand2", &Step::OnSecondPopupClosed,
+        {Piece::Board, Piece::Player});
 }
 
 void Step::OnSecondPopupClosed() {
@@ -190,7 +195,9 @@ Routine Step::ThirdScenario() {
   _finalRound = true;
   co_await WaitSeconds{_layoutDisplayTime};
   SetFade(true);
-  Popup("all_in_or_fold_tutorial_buildAHand3", &Step::OnThirdPopupClosed);
+  // The round just won stays readable: its message and banner.
+  Popup("all_in_or_fold_tutorial_buildAHand3", &Step::OnThirdPopupClosed,
+        {Piece::Message, Piece::Banner, Piece::Board});
   ListenToRoundEnd();
 }
 
@@ -219,6 +226,7 @@ Routine Step::FinalScenario() {
       if (ButtonStateHandler* b = button.Get()) b->Owner()->SetActive(false);
   }
   co_await WaitSeconds{_layoutDisplayTime};
+  SetSubjects(Pieces({Piece::Message, Piece::Banner, Piece::Score}));
   if (TutorialPopup* popup = TutorialState::Popup()) {
     engine::Handle<Step> self(this);
     popup->InitWithAnchorAndMessageParam(
@@ -266,9 +274,54 @@ void Step::SetButtonsEnabled(bool allIn, bool fold) {
   if (engine::Button* b = _buttonFold.Get()) b->SetInteractable(fold);
 }
 
-void Step::Popup(const char* messageKey, void (Step::*onContinue)()) {
+std::vector<engine::SceneObject*> Step::Pieces(std::initializer_list<Piece> pieces) const {
+  std::vector<engine::SceneObject*> found;
+  VuzOvIzIverGameManager* manager = _gameManager.Get();
+  if (!manager) return found;
+  auto add = [&found](engine::SceneObject* o) {
+    if (o && o->ActiveInHierarchy()) found.push_back(o);
+  };
+  // A hand is the cards it shows.
+  auto cards = [&add](TablePoker::HandController* hand) {
+    if (hand)
+      for (const engine::Handle<TablePoker::CardController>& card : hand->_cardControllers)
+        if (card.Get()) add(card->Owner());
+  };
+  for (Piece piece : pieces) switch (piece) {
+      case Piece::Opponent:
+        cards(manager->_opponentHand.Get());
+        break;
+      case Piece::Board:
+        cards(manager->_communityHand.Get());
+        break;
+      case Piece::Player:
+        cards(manager->_playerHand.Get());
+        break;
+      case Piece::Message:
+        if (engine::Label* text = manager->_messageText.Get()) add(text->Owner());
+        break;
+      case Piece::Banner:
+        add(manager->_popupHandAccepted.Get());
+        add(manager->_popupHandRejected.Get());
+        break;
+      case Piece::Score:
+        if (engine::Label* text = manager->_scoreText.Get()) add(text->Owner());
+        break;
+    }
+  return found;
+}
+
+void Step::AimArrow(engine::Handle<engine::SceneObject>& arrow, engine::Button* button) {
+  if (engine::SceneObject* a = arrow.Get())
+    if (auto* pointer = a->GetComponent<TutorialArrow>())
+      pointer->_target = button ? button->Owner() : nullptr;
+}
+
+void Step::Popup(const char* messageKey, void (Step::*onContinue)(),
+                 std::initializer_list<Piece> about) {
   TutorialPopup* popup = TutorialState::Popup();
   if (!popup) return;
+  SetSubjects(Pieces(about));
   engine::Handle<Step> self(this);
   popup->InitWithAnchor(
       messageKey, "tutorial_continue",

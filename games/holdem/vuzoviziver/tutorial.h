@@ -23,8 +23,10 @@
 // delay does not bring it back) and its target graphic, white at full or half opacity.
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
@@ -103,8 +105,13 @@ class VuzOvIzIverTutorialBuildingAHand : public TutorialState {
   void OnFold();
   void OnRoundFinished(bool won);
   void ListenToRoundEnd();
-  void Popup(const char* messageKey, void (VuzOvIzIverTutorialBuildingAHand::*onContinue)());
+  // The pieces of the game screen a popup talks about.
+  enum class Piece { Opponent, Board, Player, Message, Banner, Score };
+  std::vector<engine::SceneObject*> Pieces(std::initializer_list<Piece> pieces) const;
+  void Popup(const char* messageKey, void (VuzOvIzIverTutorialBuildingAHand::*onContinue)(),
+             std::initializer_list<Piece> about);
   void SetArrow(engine::Handle<engine::SceneObject>& arrow, bool shown);
+  void AimArrow(engine::Handle<engine::SceneObject>& arrow, engine::Button* button);
   void SetInputBlocker(bool on);
   void SetFade(bool on);
   void DestroyOverlay();

@@ -99,12 +99,18 @@ void GPTutorialBonusHandState::BonusHandGameComplete(bool found) {
   if (!found) {
     if (VizoRevovMain* main = Main())
       if (HandLegendController* legend = main->_handLegend.Get()) legend->ShowBonusMissed();
-    Show("vizorevov_tutorial_gameplay_bonusHand2", "tutorial_tryAgain", [this] { TryAgain(); }, Anchor::Top,
-         150);
     if (GridBoard* board = Board()) {
       board->ClearCardTileSelection();
       board->HighlightCards(PlantedCells(), true);
+      // The popup keeps clear of the hand it reveals.
+      std::vector<engine::SceneObject*> planted;
+      for (int cell : PlantedCells())
+        if (CardTile* tile = board->TileAt(cell)) planted.push_back(tile->Owner());
+      SetSubjects(planted);
     }
+    Show(
+        "vizorevov_tutorial_gameplay_bonusHand2", "tutorial_tryAgain", [this] { TryAgain(); },
+        Anchor::Top, 150);
     return;
   }
   After(_bonusRoundEndDuration, [this] {

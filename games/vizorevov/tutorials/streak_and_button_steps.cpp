@@ -16,9 +16,14 @@ engine::Button* MainButtonOf(ToggleConfirmButton* button) {
   return button ? button->_mainButton.Get() : nullptr;
 }
 
-// The arrow on the step's mask object.
-TutorialObjectHelper* ArrowOf(TutorialMaskHelper* mask) {
-  return mask ? mask->Owner()->GetComponent<TutorialObjectHelper>() : nullptr;
+// The arrow on the step's mask object, aimed at `button`.
+TutorialObjectHelper* ArrowOf(TutorialMaskHelper* mask, engine::Button* button) {
+  TutorialObjectHelper* helper =
+      mask ? mask->Owner()->GetComponent<TutorialObjectHelper>() : nullptr;
+  if (engine::SceneObject* arrow = helper ? helper->_tutorialObject.Get() : nullptr)
+    if (auto* pointer = arrow->GetComponent<TutorialArrow>())
+      pointer->_target = button ? button->Owner() : nullptr;
+  return helper;
 }
 }  // namespace
 
@@ -95,8 +100,8 @@ const engine::TypeInfo& GPTutorialShuffleState::StaticType() {
 
 void GPTutorialShuffleState::OnTutorialStart() {
   VizoRevovTutorialState::OnTutorialStart();
-  _tutorialArrow = ArrowOf(_tutorialMaskObject.Get());
   ToggleConfirmButton* shuffle = _shuffleButton.Get();
+  _tutorialArrow = ArrowOf(_tutorialMaskObject.Get(), MainButtonOf(shuffle));
   SetAnimatorEnabled(shuffle, false);
   if (engine::Button* main = MainButtonOf(shuffle)) {
     engine::Handle<GPTutorialShuffleState> self(this);
@@ -159,7 +164,7 @@ const engine::TypeInfo& GPTutorialBurnState::StaticType() {
 
 void GPTutorialBurnState::OnTutorialStart() {
   VizoRevovTutorialState::OnTutorialStart();
-  _tutorialArrow = ArrowOf(_tutorialMaskObject.Get());
+  _tutorialArrow = ArrowOf(_tutorialMaskObject.Get(), MainButtonOf(_burnButton.Get()));
   PlaceExplicitCards({{2, 's', 11}, {3, 'c', 12}, {7, 's', 17}, {9, 'h', 18}, {5, 'd', 19}});
   if (GridBoard* board = Board()) {
     board->PlaceAllCards(false);

@@ -98,8 +98,14 @@ void VizoRevovTutorialState::SetHighlight(std::initializer_list<GPHighlights> hi
   if (!_initialized) BuildHighlightTable();
   for (size_t i = 0; i < _highlightCanvases.size(); ++i)
     if (engine::Canvas* canvas = _highlightCanvases[i].Get()) canvas->SetSortingOrder(_originalSorting[i]);
+  // The raised sections are what the step talks about (the overlay's own canvas is the dimming).
+  std::vector<engine::SceneObject*> subjects;
   for (GPHighlights h : highlights)
-    if (engine::Canvas* canvas = HighlightCanvas(h)) canvas->SetSortingOrder(kRaisedSortingOrder);
+    if (engine::Canvas* canvas = HighlightCanvas(h)) {
+      canvas->SetSortingOrder(kRaisedSortingOrder);
+      if (h != GPHighlights::Overlay) subjects.push_back(canvas->Owner());
+    }
+  SetSubjects(subjects);
   if (engine::SceneObject* overlay = _overlay.Get()) {
     engine::Canvas* grid = _gridCanvas.Get();
     const bool gridRaised = grid && grid->SortingOrder() == kRaisedSortingOrder;
@@ -115,6 +121,7 @@ void VizoRevovTutorialState::DisableHighlightOverlay() {
     for (size_t i = 0; i < _highlightCanvases.size(); ++i)
       if (engine::Canvas* canvas = _highlightCanvases[i].Get()) canvas->SetSortingOrder(_originalSorting[i]);
   if (engine::SceneObject* overlay = _overlay.Get()) overlay->SetActive(false);
+  SetSubjects({});
 }
 
 // --- shared operations -------------------------------------------------------------------------

@@ -12,7 +12,8 @@
 //
 // `SetHighlight(list)`: every section canvas back to its own sorting order, the listed ones raised
 // to `kRaisedSortingOrder`, the overlay shown (at local depth 0 when the grid is raised, else
-// -100). An empty list dims the whole screen. `DisableHighlightOverlay` restores and hides.
+// -100); the raised sections (but the overlay's) become the step's subjects. An empty list dims
+// the whole screen. `DisableHighlightOverlay` restores and hides.
 //
 // Board events are subscribed through `Listen`, which keeps the token: `StopListening` (and the
 // step's destruction) removes it, so no handler of a finished step stays on the board.

@@ -4,7 +4,9 @@
 // the skip control, and the progress on this device and on the back end. Screenshot:
 // screenshots/app-tutorial-intro-en.png (the swipe lesson's first popup) and
 // app-tutorial-progression-en.png (the level lesson), app-tutorial-challenge-en.png (the
-// challenge button lit).
+// challenge button lit), app-tutorial-pointer-en.png (the arrow at the tutorial button) and
+// app-tutorial-prizes-en.png (the arrow at the prizes button). Every tutorial is watched: no popup
+// over what it explains, no arrow over what it points at, the spotlight round every piece named.
 
 #include <gtest/gtest.h>
 
@@ -16,16 +18,19 @@
 #include "app/home/mini_game_home_page.h"
 #include "app/home/mini_game_home_screen_controller.h"
 #include "app/service/embedded_service.h"
+#include "app/settings/settings_panel.h"
 #include "app/tutorials/front_end_tutorials.h"
 #include "app_driver.h"
-#include "service_folder.h"
 #include "data/local_cache.h"
 #include "data/persistent_data_storage.h"
 #include "data/progression_manager.h"
 #include "engine/scene/temp_folder.h"
+#include "service_folder.h"
+#include "support/tutorial_walk.h"
 #include "ui/localization/localization_manager.h"
 #include "ui/tutorials/tutorial_player_data.h"
 #include "ui/tutorials/tutorial_state_director.h"
+#include "ui/tutorials/tutorial_templates.h"
 #include "ui/tutorials/tutorial_widgets.h"
 
 namespace {
@@ -69,22 +74,80 @@ int32_t StoredProgress() {
   return TutorialProgressJson::ValueOf(TutorialPlayerData::Provider()->TutorialProgressMap(), GameType::none);
 }
 
-// Nothing of a tutorial left on screen and nothing in the way of the player's taps: the page's
-// challenge button opens its popup.
-void ExpectUsable(AppDriver& app) {
-  EXPECT_FALSE(Director().TutorialInProgress());
-  EXPECT_FALSE(OpenPopup(app));
+// Nothing a tutorial made is left: no step, mask or overlay, the blocker off, the popup closed and
+// no canvas of the tutorials' sorting bands (a lifted button, an overlay) anywhere.
+void ExpectNothingLeftBehind(AppDriver& app) {
   engine::SceneObject* content = app.Find("TutorialContentRoot");
   ASSERT_TRUE(content);
   EXPECT_EQ(content->ChildCount(), 0u) << "no step, mask or overlay left";
   EXPECT_FALSE(app.Find("TutorialBlocker")->GetComponent<engine::Image>()->Enabled());
+  EXPECT_FALSE(OpenPopup(app));
+  for (engine::Canvas* canvas : app.world().FindAll<engine::Canvas>(false))
+    if (canvas->OverrideSorting() &&
+        (canvas->SortingOrder() == TutorialTemplates::kOverlaySortingOrder ||
+         canvas->SortingOrder() == TutorialTemplates::kRaisedSortingOrder))
+      ADD_FAILURE() << "a tutorial canvas is left on " << canvas->Owner()->Name();
+}
+
+// The header's settings button opens the panel and a tap on each row reaches it: its sub-panel
+// slides in. The panel is closed again.
+void ExpectSettingsTabsTakeTaps(AppDriver& app) {
+  ASSERT_TRUE(app.Tap("SettingsButton"));
+  ASSERT_TRUE(app.Until([&] { return app.Find("SettingsPanel") && app.Settled(); }, 5));
+  auto* panel = app.Find("SettingsPanel")->GetComponent<SettingsPanel>();
+  std::vector<engine::SceneObject*> rows;
+  for (engine::SceneObject* row : app.Find("Options", panel->Owner())->Children())
+    if (row->ActiveInHierarchy()) rows.push_back(row);
+  ASSERT_GE(rows.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {  // profile, sound and language, tutorials
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(app.Tap("Button", rows[i]));
+    app.Seconds(0.6f);
+    EXPECT_EQ(panel->_selectedPanel, static_cast<int>(i)) << "the tap reached the row";
+  }
+  ASSERT_TRUE(app.Tap("CloseButton", panel->Owner()));
+  app.Seconds(0.6f);
+}
+
+// Nothing of a tutorial left on screen and nothing in the way of the player's taps: the settings
+// panel's rows and the page's challenge button take them.
+void ExpectUsable(AppDriver& app) {
+  EXPECT_FALSE(Director().TutorialInProgress());
+  ExpectNothingLeftBehind(app);
   EXPECT_FALSE(app.Find("SkipTutorial"));
   EXPECT_FALSE(app.InputBlocked());
+  ExpectSettingsTabsTakeTaps(app);
   ASSERT_TRUE(app.Tap("ChallengesButton", Home(app)->Pages().front()->Owner()));
   app.Seconds(0.5f);
   ASSERT_TRUE(app.Find("AchievementsPopup")) << "the home screen takes taps";
   ASSERT_TRUE(app.Tap("CloseButton", app.Find("AchievementsPopup")));
   app.Seconds(0.3f);
+}
+
+// The hole a spotlight leaves takes in the page's piece (the first active one of that name).
+::testing::AssertionResult Lit(engine::SceneObject* spotlight, engine::SceneObject* page,
+                               const char* piece) {
+  using testing_support::TutorialWalk;
+  engine::SceneObject* found = nullptr;
+  std::vector<engine::SceneObject*> todo{page};
+  while (!todo.empty() && !found) {
+    engine::SceneObject* o = todo.front();
+    todo.erase(todo.begin());
+    if (o != page && o->Name() == piece && o->ActiveInHierarchy()) found = o;
+    for (engine::SceneObject* child : o->Children()) todo.push_back(child);
+  }
+  if (!found) return ::testing::AssertionFailure() << "no " << piece;
+  const engine::Rect hole =
+      engine::Rect::MinMax(TutorialWalk::RectOf(spotlight->FindChild("Left")).xMax(),
+                           TutorialWalk::RectOf(spotlight->FindChild("Below")).yMax(),
+                           TutorialWalk::RectOf(spotlight->FindChild("Right")).xMin(),
+                           TutorialWalk::RectOf(spotlight->FindChild("Above")).yMin());
+  const engine::Rect r = TutorialWalk::RectOf(found);
+  if (r.xMin() < hole.xMin() - 1 || r.xMax() > hole.xMax() + 1 || r.yMin() < hole.yMin() - 1 ||
+      r.yMax() > hole.yMax() + 1)
+    return ::testing::AssertionFailure() << piece << " " << TutorialWalk::Span(r)
+                                         << " outside the hole " << TutorialWalk::Span(hole);
+  return ::testing::AssertionSuccess();
 }
 
 // Through the prizes screen and back: the home state is entered again.
@@ -117,6 +180,7 @@ TEST_F(FrontEndTutorials, FirstStartSwipeLessonThenThePointerAtTheTutorialButton
   ASSERT_TRUE(service);
   {
     AppDriver app(folder.path(), AppDriver::ShippedOptions(service->Url()));
+    auto* walk = testing_support::TutorialWalk::Attach(app.world());
     ASSERT_TRUE(FirstStart(app));
     ASSERT_TRUE(app.Until([&] { return OpenPopup(app) != nullptr; }));
     auto* intro = Running<FrontEndTutorialIntroHome>();
@@ -150,6 +214,13 @@ TEST_F(FrontEndTutorials, FirstStartSwipeLessonThenThePointerAtTheTutorialButton
     ASSERT_TRUE(app.Until([&] { return pointer->ButtonCopy() && pointer->ButtonCopy()->IsInteractable(); }, 5));
     EXPECT_TRUE(pointer->_arrow->ActiveInHierarchy());
     EXPECT_TRUE(pointer->_overlay->ActiveInHierarchy());
+    app.Seconds(0.5f);
+    app.Shoot("app-tutorial-pointer-en.png");
+    EXPECT_FALSE(testing_support::TutorialWalk::Meet(
+        testing_support::TutorialWalk::RectOf(pointer->_arrow->FindChild("Visual")),
+        testing_support::TutorialWalk::RectOf(
+            app.Find("HighScore", Home(app)->Pages().front()->Owner()))))
+        << "the arrow leaves the high score readable";
     EXPECT_EQ(StoredProgress(), 0);
     ASSERT_TRUE(app.Tap(pointer->ButtonCopy()->Owner()));
     app.Seconds(0.5f);
@@ -160,6 +231,8 @@ TEST_F(FrontEndTutorials, FirstStartSwipeLessonThenThePointerAtTheTutorialButton
     EXPECT_FALSE(app.Find("TutorialContentRoot")->ChildCount());
     ASSERT_TRUE(app.Tap("Button2", app.Find("GenericTwoButtonPopup")));  // skip the game's tutorials
     ASSERT_TRUE(app.WaitForState("MiniGameGameplayState"));
+    EXPECT_GT(walk->ArrowsChecked(), 0);
+    testing_support::ExpectNothingInTheWay(*walk);
   }
   std::filesystem::remove(std::filesystem::path(folder.path()) / "TutorialProgress.json");
   {
@@ -181,6 +254,7 @@ TEST_F(FrontEndTutorials, FirstStartSwipeLessonThenThePointerAtTheTutorialButton
 TEST_F(FrontEndTutorials, TheLaterTutorialsOnTheirConditions) {
   ASSERT_TRUE(service);
   AppDriver app(folder.path(), AppDriver::ShippedOptions(service->Url()));
+  auto* walk = testing_support::TutorialWalk::Attach(app.world());
   ASSERT_TRUE(FirstStart(app));
   ASSERT_TRUE(app.Until([&] { return Running<FrontEndTutorialIntroHome>() != nullptr; }));
   ASSERT_TRUE(app.SkipHomeTutorial());
@@ -201,10 +275,14 @@ TEST_F(FrontEndTutorials, TheLaterTutorialsOnTheirConditions) {
     SCOPED_TRACE(stages[i]);
     ASSERT_TRUE(app.Until([&] { return PopupText(app) == LocalizationManager::TextOf(stages[i]); }, 5));
     for (int m = 0; m < 3; ++m) EXPECT_EQ(masks[m]->ActiveInHierarchy(), m == i);
+    engine::SceneObject* page = Home(app)->Pages().front()->Owner();
     if (i == 0) {
       app.Seconds(0.5f);
       app.Shoot("app-tutorial-progression-en.png");
+      EXPECT_TRUE(Lit(masks[0], page, "ShapeModel")) << "the level bar the message names";
+      EXPECT_TRUE(Lit(masks[0], page, "LevelPill"));
     }
+    if (i == 1) EXPECT_TRUE(Lit(masks[1], page, "HighScore"));
     ASSERT_TRUE(TapPopupButton(app, "Button1"));
   }
   ASSERT_TRUE(app.Until([&] { return PopupText(app) == LocalizationManager::TextOf("ftpe_tutorial_progression_4_f2p"); }, 5));
@@ -248,6 +326,8 @@ TEST_F(FrontEndTutorials, TheLaterTutorialsOnTheirConditions) {
   ASSERT_TRUE(app.Until([&] { return Running<FrontEndTutorialPrizing>() != nullptr && OpenPopup(app); }));
   auto* prizing = Running<FrontEndTutorialPrizing>();
   EXPECT_FALSE(app.Find("SkipTutorial")) << "this step offers no skip";
+  app.Seconds(0.5f);
+  app.Shoot("app-tutorial-prizes-en.png");
   EXPECT_TRUE(prizing->_overlay->ActiveInHierarchy());
   ASSERT_TRUE(app.Tap("PrizesButton"));
   ASSERT_TRUE(app.WaitForState("PrizingState"));
@@ -272,6 +352,31 @@ TEST_F(FrontEndTutorials, TheLaterTutorialsOnTheirConditions) {
   ASSERT_TRUE(app.WaitForState("PrizingState")) << "the button's own action";
   EXPECT_FALSE(Director().TutorialInProgress());
   EXPECT_EQ(StoredProgress(), 5);
+  // Right after the last one, on the prizes screen: nothing of it left, the settings take taps.
+  app.Seconds(1);
+  ExpectNothingLeftBehind(app);
+  ExpectSettingsTabsTakeTaps(app);
+  EXPECT_GT(walk->SpotlightsChecked(), 0);
+  EXPECT_GT(walk->ArrowsChecked(), 0);
+  testing_support::ExpectNothingInTheWay(*walk);
+}
+
+// The real-prize build's prizes screen, right after the home tutorial: its prize cards' hidden
+// tooltips (on canvases of their own, above the settings panel) take none of the taps meant for
+// the settings rows over them.
+TEST_F(FrontEndTutorials, ThePrizesScreenLeavesTheSettingsRowsTheirTaps) {
+  ASSERT_TRUE(service);
+  LocalCache::BuildType = BuildType::RealPrizing;
+  AppDriver app(folder.path(), AppDriver::ShippedOptions(service->Url()));
+  ASSERT_TRUE(FirstStart(app));
+  ASSERT_TRUE(app.Until([&] { return Running<FrontEndTutorialIntroHome>() != nullptr; }));
+  ASSERT_TRUE(app.SkipHomeTutorial());
+  ASSERT_TRUE(app.Tap("PrizesButton"));
+  ASSERT_TRUE(app.WaitForState("PrizingState"));
+  ASSERT_TRUE(app.Until([&] { return app.Find("PrizingGridElement") != nullptr; }, 10));
+  app.Seconds(1);
+  ExpectNothingLeftBehind(app);
+  ExpectSettingsTabsTakeTaps(app);
 }
 
 // Each step that shows the skip control, skipped: the tutorial counts as done and nothing of it

@@ -2,8 +2,8 @@
 
 #include "engine/core/bind.h"
 #include "engine/core/scene_object.h"
-#include "engine/scene/templates.h"
 #include "engine/core/world.h"
+#include "engine/scene/templates.h"
 #include "engine/ui/graphic.h"
 #include "games/holdem/community_hand_dealer.h"
 #include "games/holdem/zudorovod_iviz_timer.h"
@@ -14,6 +14,7 @@
 #include "games/holdem/zudorovodiviz/tutorials/tutorial_deals.h"
 #include "poker/hand.h"
 #include "poker/table.h"
+#include "poker/widgets/card_controller.h"
 #include "poker/widgets/hand_controller.h"
 #include "ui/localization/localization_manager.h"
 #include "ui/tutorials/tutorial_state_director.h"
@@ -178,6 +179,13 @@ void SHBaseTutorialState::ShowScore() {
 
 void SHBaseTutorialState::ShowPopup(const std::string& messageKey, const std::string& buttonKey,
                                     TutorialPopup::AnchorPosition anchor, float margin) {
+  // Every popup talks about the cards on the table.
+  std::vector<engine::SceneObject*> shown;
+  for (HandController* hand : {Hand(0), Hand(1), Hand(2), Community()})
+    if (hand)
+      for (const engine::Handle<TablePoker::CardController>& card : hand->_cardControllers)
+        if (card.Get() && card->Owner()->ActiveInHierarchy()) shown.push_back(card->Owner());
+  SetSubjects(shown);
   if (TutorialPopup* popup = Popup())
     popup->InitWithAnchor(messageKey, buttonKey, engine::BindTo(this, [this] { OnButtonPressed(); }), anchor,
                           margin);

@@ -22,6 +22,7 @@
 #include "games/holdem/vuzoviziver/tutorial.h"
 #include "support/screenshot.h"
 #include "support/tutorial_stage.h"
+#include "support/tutorial_walk.h"
 #include "ui/localization/localization_manager.h"
 #include "ui/tutorials/tutorial_player_data.h"
 
@@ -144,6 +145,8 @@ struct VuzOvIzIverTutorialStep : testing_support::VuzOvIzIverScreenFixture {
   PlayerData player;
   std::unique_ptr<testing_support::TutorialStage> stage;
   Step* step = nullptr;
+  // Every step of every test is watched: no popup over what it explains, no arrow over a label.
+  testing_support::TutorialWalk* walk = nullptr;
 
   VuzOvIzIverTutorialStep() {
     char pattern[] = "/tmp/voi-tutorial-XXXXXX";
@@ -151,6 +154,9 @@ struct VuzOvIzIverTutorialStep : testing_support::VuzOvIzIverScreenFixture {
     engine::SetPersistentDataPath(data);
     TutorialPlayerData::SetProvider(&player);
     MiniGames::SetCurrentGameSource([] { return MiniGames::GameType::VuzOvIzIver; });
+  }
+  void TearDown() override {
+    if (walk) testing_support::ExpectNothingInTheWay(*walk);
   }
   ~VuzOvIzIverTutorialStep() override {
     stage.reset();
@@ -165,6 +171,7 @@ struct VuzOvIzIverTutorialStep : testing_support::VuzOvIzIverScreenFixture {
     stage->AddState("MiniGameHomeState");
     stage->AddState("MiniGameGameplayState", [this](engine::SceneObject*) { Open(99); });
     stage->Create({VuzOvIzIver::VuzOvIzIverTutorialSet()});
+    walk = testing_support::TutorialWalk::Attach(world);
     stage->Go("MiniGameHomeState");
     stage->Go("MiniGameGameplayState");
     step = dynamic_cast<Step*>(stage->director->CurrentStep());
@@ -288,6 +295,8 @@ TEST_F(VuzOvIzIverTutorialStep, TheFourScenariosInTurn) {
   EXPECT_NE(events.back().body.find(R"("tutorial_type":"VuzOvIzIver")"), std::string::npos);
   Seconds(2);
   EXPECT_TRUE(logs.empty()) << "no game log is handed over";
+  EXPECT_GT(walk->ArrowsChecked(), 0) << "the All In and Fold arrows were watched";
+  EXPECT_EQ(walk->Popups().size(), 4u) << "the walk met the four popups";
 }
 
 // A second scenario the clock ends (all in forced on its first spot, which loses) goes on to a

@@ -22,6 +22,7 @@
 #include "games/vizorevov/tutorials/tutorial_steps.h"
 #include "games/vizorevov/tutorials/vizorevov_tutorials.h"
 #include "support/tutorial_stage.h"
+#include "support/tutorial_walk.h"
 #include "ui/localization/localization_manager.h"
 
 namespace vr_tutorials {
@@ -39,6 +40,8 @@ struct TutorialFixture : ::testing::Test {
   std::unique_ptr<testing_support::TutorialStage> stage;
   VizoRevovScreen::ScreenParts parts;
   std::vector<std::shared_ptr<GameLogBase>> logs;
+  // Every step of every test is watched: no popup over what it explains, no arrow over a label.
+  testing_support::TutorialWalk* walk = nullptr;
 
   TutorialFixture() {
     engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
@@ -62,8 +65,12 @@ struct TutorialFixture : ::testing::Test {
   // The tutorial director with the game's set (or another), then the home screen.
   void Begin(std::shared_ptr<const TutorialSet> set = VizoRevovTutorials::TutorialSet()) {
     stage->Create({std::move(set)}, std::make_shared<TutorialSet>(), std::make_shared<TutorialSet>());
+    walk = testing_support::TutorialWalk::Attach(world);
     world.Step(0);
     stage->Go(kHome);
+  }
+  void TearDown() override {
+    if (walk) testing_support::ExpectNothingInTheWay(*walk);
   }
   ~TutorialFixture() override {
     stage.reset();

@@ -141,6 +141,18 @@ TEST_P(FirstTutorial, FromTheCountdownToTheBonusHand) {
   }
   // Nothing was found: the bonus legend offers no percentage it did not pay.
   EXPECT_EQ(parts.legend->_bonusValue->Text(), "0%");
+  // Nothing is drawn over the hand the popup reveals: not the popup, not the "TIME'S UP!" banner.
+  stage->Frames(2);
+  const std::string timesUp = LocalizationManager::TextOf("vizorevov_popup_times_up");
+  for (engine::Label* label : world.FindAll<engine::Label>(false)) {
+    if (label->Text() != timesUp) continue;
+    engine::SceneObject* banner = label->Owner()->Parent();
+    for (int cell : planted)
+      EXPECT_FALSE(testing_support::TutorialWalk::Meet(
+          testing_support::TutorialWalk::RectOf(banner),
+          testing_support::TutorialWalk::RectOf(parts.board->TileAt(cell)->Owner())))
+          << "the banner covers cell " << cell;
+  }
   ASSERT_TRUE(Continue("vizorevov_tutorial_gameplay_bonusHand2"));
   EXPECT_EQ(parts.timer->Variant(), GameTimerController::VizoRevovVariant::BonusHand);
   ASSERT_TRUE(stage->Until([&] { return parts.timer->IsCounting(); }, 4));
@@ -154,6 +166,7 @@ TEST_P(FirstTutorial, FromTheCountdownToTheBonusHand) {
   EXPECT_EQ(stage->layer.popup->_button2Label.Get()->Text(),
             LocalizationManager::TextOf("tutorial_tutorial_number", {engine::FormatArg(2)}));
   ASSERT_TRUE(Continue("vizorevov_tutorial_gameplay_bonusHand3", goOn ? 2 : 1));
+  EXPECT_GT(walk->ArrowsChecked(), 0) << "the shuffle and burn arrows were watched";
   stage->Seconds(1);
   EXPECT_EQ(Progress(), 1);
   EXPECT_TRUE(logs.empty()) << "a tutorial game hands back no log";

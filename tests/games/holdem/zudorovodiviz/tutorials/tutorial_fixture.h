@@ -15,15 +15,16 @@
 #include "engine/text/culture.h"
 #include "engine/ui/label.h"
 #include "engine/ui/screen.h"
-#include "poker/widgets/hand_controller.h"
-#include "poker/widgets/hand_label_handler.h"
 #include "framework/zj_debug.h"
 #include "games/holdem/zudorovodiviz/screen/game_manager.h"
 #include "games/holdem/zudorovodiviz/screen/game_screen.h"
 #include "games/holdem/zudorovodiviz/screen/standalone.h"
 #include "games/holdem/zudorovodiviz/tutorials/sh_tutorial_state.h"
 #include "games/holdem/zudorovodiviz/tutorials/tutorial_steps.h"
+#include "poker/widgets/hand_controller.h"
+#include "poker/widgets/hand_label_handler.h"
 #include "support/tutorial_stage.h"
+#include "support/tutorial_walk.h"
 #include "ui/tutorials/tutorial_player_data.h"
 #include "ui/widgets/button_state_handler.h"
 
@@ -58,6 +59,8 @@ struct TutorialFixture : ::testing::Test {
   std::unique_ptr<testing_support::TutorialStage> stage;
   std::vector<std::shared_ptr<ZudorovodIviz::GameLog>> logs;
   int screensBuilt = 0;
+  // Every step of every test is watched: no popup over the cards it explains.
+  testing_support::TutorialWalk* walk = nullptr;
 
   TutorialFixture() {
     engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
@@ -79,6 +82,9 @@ struct TutorialFixture : ::testing::Test {
         });
     });
   }
+  void TearDown() override {
+    if (walk) testing_support::ExpectNothingInTheWay(*walk);
+  }
   ~TutorialFixture() override {
     stage.reset();
     TutorialPlayerData::ClearProvider(&data);
@@ -90,6 +96,7 @@ struct TutorialFixture : ::testing::Test {
   void Start(int progress = 0) {
     data.progress.Set(GameType::ZudorovodIviz, progress);
     stage->Create({ZudorovodIvizTutorial::Tutorials()});
+    walk = testing_support::TutorialWalk::Attach(world);
     stage->Go("MiniGameHomeState");
     stage->Go("MiniGameGameplayState");
   }
