@@ -96,8 +96,8 @@ constexpr uint64_t kNoShortcut = ~uint64_t{0};
 // make the board's flush (both cards of a suit the board holds three of, or one card of a suit
 // it holds four of) are ranked one by one and taken out of their pair's count. A board of one
 // suit has no shortcut.
-uint64_t AgainstOneOnBoard(const HandEvaluator& ev, Partial full, Strength hero,
-                           const uint8_t* rest, int n) {
+[[gnu::noinline]] uint64_t AgainstOneOnBoard(const HandEvaluator& ev, Partial full, Strength hero,
+                                             const uint8_t* rest, int n) {
   int flushSuit = -1, onBoard = 0;
   for (int suit = 0; suit < 4; ++suit) {
     const int held = std::popcount((full.mask >> (16 * suit)) & 0x1FFF);
@@ -148,10 +148,6 @@ uint64_t AgainstOneOnBoard(const HandEvaluator& ev, Partial full, Strength hero,
 // the opponents may hold in `rest`): sixths summed over every opponents' deal.
 uint64_t AgainstRandomOnBoard(const HandEvaluator& ev, Partial full, Strength hero,
                               const uint8_t* rest, int n, int opponents) {
-  if (opponents == 1) {
-    const uint64_t sixths = AgainstOneOnBoard(ev, full, hero, rest, n);
-    if (sixths != kNoShortcut) return sixths;
-  }
   uint32_t below = 0, level = 0;
   std::array<uint32_t, 52> belowWith{}, levelWith{};  // per rest card: hands holding it
   for (int i = 0; i < n; ++i) {
@@ -342,8 +338,11 @@ std::optional<EquityCounts> EquityAgainstRandom(HoleCards hand, int opponents,
     for (uint8_t c : unseen)
       if (!(full.mask & (uint64_t{1} << (16 * (c / 13) + c % 13))))
         rest[static_cast<size_t>(n++)] = c;
+    const Strength hero = ev.Evaluate(Join(full, hole));
+    const uint64_t one =
+        opponents == 1 ? AgainstOneOnBoard(ev, full, hero, rest.data(), n) : kNoShortcut;
     counts.sixths[0] +=
-        AgainstRandomOnBoard(ev, full, ev.Evaluate(Join(full, hole)), rest.data(), n, opponents);
+        one != kNoShortcut ? one : AgainstRandomOnBoard(ev, full, hero, rest.data(), n, opponents);
     counts.deals += opponents == 1 ? kOneOpponent : kTwoOpponents;
   });
   return counts;
