@@ -11,7 +11,9 @@
 // a two-level perfect hash maps the sum to the best non-flush strength. The suit counters
 // start at 3 and flag a suit with 5 or more cards in bit 3 of its nibble; such a hand is at
 // best that suit's flush (7 cards leave too few for a full house), looked up by the suit's
-// 13-bit value mask. The tables (about 380 KB) are built on first use in a few milliseconds.
+// 13-bit value mask. The tables (about 380 KB) are built on first use (some tens of ms);
+// sums of two card keys, indexed by the two codes read as one 16-bit word, are a compile-time
+// table (about 100 KB, some 21 KB of it ever read) for six and seven cards.
 
 #include <array>
 #include <bit>
