@@ -79,6 +79,71 @@ void ForEachCompletion(const std::vector<uint8_t>& cards, int k, Partial p, F&& 
   }
 }
 
+// The suit of a card code, and its value index.
+int SuitOf(int card) {
+  return card / 13;
+}
+int ValueOf(int card) {
+  return card % 13;
+}
+
+// What AgainstOneOnBoard answers when the board leaves no shortcut.
+constexpr uint64_t kNoShortcut = ~uint64_t{0};
+
+// Seat 0 against one random hand on a full board, opponents' hands taken by their two values:
+// without five cards of one suit a hand's strength depends on its values alone, so each pair of
+// values is ranked once and counted as often as the unseen cards allow. Only the hands that can
+// make the board's flush (both cards of a suit the board holds three of, or one card of a suit
+// it holds four of) are ranked one by one and taken out of their pair's count. A board of one
+// suit has no shortcut.
+[[gnu::noinline]] uint64_t AgainstOneOnBoard(const HandEvaluator& ev, Partial full, Strength hero,
+                                             const uint8_t* rest, int n) {
+  int flushSuit = -1, onBoard = 0;
+  for (int suit = 0; suit < 4; ++suit) {
+    const int held = std::popcount((full.mask >> (16 * suit)) & 0x1FFF);
+    if (held >= 3) flushSuit = suit, onBoard = held;
+  }
+  if (onBoard == 5) return kNoShortcut;
+  std::array<int, 13> avail{};
+  for (int i = 0; i < n; ++i) ++avail[static_cast<size_t>(ValueOf(rest[i]))];
+  std::array<std::array<int, 13>, 13> taken{};  // [low][high] value index
+  uint64_t below = 0, level = 0;
+  if (flushSuit >= 0) {
+    for (int i = 0; i < n; ++i) {
+      const bool iSuited = SuitOf(rest[i]) == flushSuit;
+      if (onBoard == 3 && !iSuited) continue;
+      const Partial pi = HandEvaluator::Add(full, rest[i]);
+      for (int j = i + 1; j < n; ++j) {
+        const bool jSuited = SuitOf(rest[j]) == flushSuit;
+        if (onBoard == 3 ? !jSuited : !(iSuited || jSuited)) continue;
+        const Strength s = ev.Evaluate(HandEvaluator::Add(pi, rest[j]));
+        below += s < hero;
+        level += s == hero;
+        const int a = ValueOf(rest[i]), b = ValueOf(rest[j]);
+        ++taken[static_cast<size_t>(std::min(a, b))][static_cast<size_t>(std::max(a, b))];
+      }
+    }
+  }
+  const uint32_t key = static_cast<uint32_t>(full.key);
+  for (int lo = 0; lo < 13; ++lo) {
+    const int64_t al = avail[static_cast<size_t>(lo)];
+    if (al == 0) continue;
+    for (int hi = lo; hi < 13; ++hi) {
+      const int64_t ah = avail[static_cast<size_t>(hi)];
+      const int64_t hands = (lo == hi ? al * (al - 1) / 2 : al * ah) -
+                            taken[static_cast<size_t>(lo)][static_cast<size_t>(hi)];
+      if (hands <= 0) continue;
+      const Strength s =
+          ev.ValuesStrength(key + HandEvaluator::RankKey(lo) + HandEvaluator::RankKey(hi));
+      if (s < hero)
+        below += static_cast<uint64_t>(hands);
+      else if (s == hero)
+        level += static_cast<uint64_t>(hands);
+    }
+  }
+  return 6 * below + 3 * level;
+}
+
 // Seat 0 against random hands on one full board (the board's cards in `full`, the 45 cards
 // the opponents may hold in `rest`): sixths summed over every opponents' deal.
 uint64_t AgainstRandomOnBoard(const HandEvaluator& ev, Partial full, Strength hero,
@@ -128,6 +193,101 @@ double EquityCounts::Percent(int seat) const {
   return static_cast<double>(static_cast<long double>(num) / static_cast<long double>(den));
 }
 
+namespace {
+
+// Pot shares of one deal: 6 to a lone winner, 3 or 2 to each of tied winners.
+std::array<uint64_t, 3> Shares(const std::array<Strength, 3>& strength, size_t seats) {
+  Strength best = 0;
+  for (size_t s = 0; s < seats; ++s) best = std::max(best, strength[s]);
+  int winners = 0;
+  for (size_t s = 0; s < seats; ++s) winners += strength[s] == best;
+  const uint64_t share = static_cast<uint64_t>(6 / winners);
+  std::array<uint64_t, 3> out{};
+  for (size_t s = 0; s < seats; ++s)
+    if (strength[s] == best) out[s] = share;
+  return out;
+}
+
+uint64_t Choose(int n, int k) {
+  if (k < 0 || k > n) return 0;
+  uint64_t r = 1;
+  for (int i = 1; i <= k; ++i) r = r * static_cast<uint64_t>(n - k + i) / static_cast<uint64_t>(i);
+  return r;
+}
+
+// Every completion of the board counted by the values it deals. A completion from which no
+// seat can make a flush settles on the values alone, so each multiset of dealt values is
+// settled once and weighted by the completions that deal it. The completions that give some
+// seat five cards of a suit s (the board then holds at least three of s, so only one suit can)
+// are dealt out one by one, and each adds the difference between its real shares and the
+// shares its values alone gave. Nothing when every completion may make a flush.
+std::optional<EquityCounts> EquityByValues(const HandEvaluator& ev,
+                                           const std::array<Partial, 3>& holes, size_t seats,
+                                           std::span<const uint8_t> board,
+                                           const std::vector<uint8_t>& unseen) {
+  const int k = 5 - static_cast<int>(board.size());
+  std::array<int, 4> atLeast{};  // dealt cards of the suit that let some seat make a flush
+  for (int suit = 0; suit < 4; ++suit) {
+    int most = 0;
+    for (size_t s = 0; s < seats; ++s)
+      most = std::max(most, std::popcount((holes[s].mask >> (16 * suit)) & 0x1FFF));
+    const int onBoard = std::popcount((Sum(board).mask >> (16 * suit)) & 0x1FFF);
+    atLeast[static_cast<size_t>(suit)] = 5 - most - onBoard;
+    if (atLeast[static_cast<size_t>(suit)] <= 0) return std::nullopt;
+  }
+
+  std::array<uint32_t, 3> known{};
+  const Partial boardSum = Sum(board);
+  for (size_t s = 0; s < seats; ++s) known[s] = static_cast<uint32_t>(Join(boardSum, holes[s]).key);
+  std::array<int, 13> avail{};
+  for (uint8_t c : unseen) ++avail[static_cast<size_t>(ValueOf(c))];
+
+  EquityCounts counts;
+  // Multisets of k values, at most avail[v] of value v: weight = product of C(avail, count).
+  auto byValues = [&](auto&& self, int v, int left, uint32_t key, uint64_t weight) -> void {
+    if (left == 0) {
+      std::array<Strength, 3> strength{};
+      for (size_t s = 0; s < seats; ++s) strength[s] = ev.ValuesStrength(known[s] + key);
+      const std::array<uint64_t, 3> share = Shares(strength, seats);
+      for (size_t s = 0; s < seats; ++s) counts.sixths[s] += weight * share[s];
+      counts.deals += weight;
+      return;
+    }
+    if (v == 13) return;
+    const int most = std::min(left, avail[static_cast<size_t>(v)]);
+    for (int c = 0; c <= most; ++c)
+      self(self, v + 1, left - c, key + static_cast<uint32_t>(c) * HandEvaluator::RankKey(v),
+           weight * Choose(avail[static_cast<size_t>(v)], c));
+  };
+  byValues(byValues, 0, k, 0, 1);
+
+  // The completions where a flush is possible: j cards of the suit, k - j of the others.
+  for (int suit = 0; suit < 4; ++suit) {
+    std::vector<uint8_t> inSuit, others;
+    for (uint8_t c : unseen) (SuitOf(c) == suit ? inSuit : others).push_back(c);
+    auto settle = [&](Partial full) {
+      std::array<Strength, 3> real{}, values{};
+      bool differ = false;
+      for (size_t s = 0; s < seats; ++s) {
+        const Partial p = Join(full, holes[s]);
+        real[s] = ev.Evaluate(p);
+        values[s] = ev.ValuesStrength(static_cast<uint32_t>(p.key));
+        differ |= real[s] != values[s];
+      }
+      if (!differ) return;
+      const std::array<uint64_t, 3> a = Shares(real, seats), b = Shares(values, seats);
+      for (size_t s = 0; s < seats; ++s) counts.sixths[s] += a[s] - b[s];  // exact modulo 2^64
+    };
+    for (int j = atLeast[static_cast<size_t>(suit)]; j <= k; ++j)
+      ForEachCompletion(inSuit, j, boardSum, [&](Partial withSuit) {
+        ForEachCompletion(others, k - j, withSuit, settle);
+      });
+  }
+  return counts;
+}
+
+}  // namespace
+
 std::optional<EquityCounts> EquityOfHands(std::span<const HoleCards> hands,
                                           std::span<const uint8_t> board) {
   if (hands.size() < 2 || hands.size() > 3 || board.size() > 5) return std::nullopt;
@@ -140,22 +300,21 @@ std::optional<EquityCounts> EquityOfHands(std::span<const HoleCards> hands,
   const size_t seats = hands.size();
   std::array<Partial, 3> holes{};
   for (size_t s = 0; s < seats; ++s) holes[s] = Sum(hands[s]);
+  const std::vector<uint8_t> unseen = Unseen(*used);
+  // From the flop back the values carry most completions.
+  if (board.size() <= 3) {
+    if (std::optional<EquityCounts> counts = EquityByValues(ev, holes, seats, board, unseen))
+      return counts;
+  }
   EquityCounts counts;
   auto deal = [&](Partial full) {
     std::array<Strength, 3> strength{};
-    Strength best = 0;
-    for (size_t s = 0; s < seats; ++s) {
-      strength[s] = ev.Evaluate(Join(full, holes[s]));
-      best = std::max(best, strength[s]);
-    }
-    int winners = 0;
-    for (size_t s = 0; s < seats; ++s) winners += strength[s] == best;
-    const uint64_t share = static_cast<uint64_t>(6 / winners);
-    for (size_t s = 0; s < seats; ++s)
-      if (strength[s] == best) counts.sixths[s] += share;
+    for (size_t s = 0; s < seats; ++s) strength[s] = ev.Evaluate(Join(full, holes[s]));
+    const std::array<uint64_t, 3> share = Shares(strength, seats);
+    for (size_t s = 0; s < seats; ++s) counts.sixths[s] += share[s];
     ++counts.deals;
   };
-  ForEachCompletion(Unseen(*used), 5 - static_cast<int>(board.size()), Sum(board), deal);
+  ForEachCompletion(unseen, 5 - static_cast<int>(board.size()), Sum(board), deal);
   return counts;
 }
 
@@ -179,8 +338,11 @@ std::optional<EquityCounts> EquityAgainstRandom(HoleCards hand, int opponents,
     for (uint8_t c : unseen)
       if (!(full.mask & (uint64_t{1} << (16 * (c / 13) + c % 13))))
         rest[static_cast<size_t>(n++)] = c;
+    const Strength hero = ev.Evaluate(Join(full, hole));
+    const uint64_t one =
+        opponents == 1 ? AgainstOneOnBoard(ev, full, hero, rest.data(), n) : kNoShortcut;
     counts.sixths[0] +=
-        AgainstRandomOnBoard(ev, full, ev.Evaluate(Join(full, hole)), rest.data(), n, opponents);
+        one != kNoShortcut ? one : AgainstRandomOnBoard(ev, full, hero, rest.data(), n, opponents);
     counts.deals += opponents == 1 ? kOneOpponent : kTwoOpponents;
   });
   return counts;

@@ -1,6 +1,8 @@
 #pragma once
 // Exact hold'em equities by enumeration: every deal of the unknown cards counts once, and a
-// split pot is shared evenly between the tied hands.
+// split pot is shared evenly between the tied hands. Deals that no suit can turn into a flush
+// are settled by their values alone, once per multiset of values and weighted by how many deals
+// share it; only the deals where a flush is possible are dealt out card by card.
 //
 // Cards are codes 0..51 as Card::Index() gives them (suit index * 13 + value - 2).
 

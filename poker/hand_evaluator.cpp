@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cstdlib>
 
 #if defined(__x86_64__)
@@ -255,12 +256,24 @@ void HandEvaluator::EvaluateManyOneByOne(std::span<const std::array<uint8_t, 7>>
 
 namespace {
 
-bool HasWidePath() {
+bool HasAvx512Path() {
 #if defined(__x86_64__)
   static const bool has = [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
            __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vbmi");
+  }();
+  return has;
+#else
+  return false;
+#endif
+}
+
+bool HasAvx2Path() {
+#if defined(__x86_64__)
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
   }();
   return has;
 #else
@@ -288,11 +301,69 @@ struct alignas(64) WideTables {
 
 }  // namespace
 
+bool HandEvaluator::HasPath(BatchPath path) {
+  switch (path) {
+    case BatchPath::kAvx512:
+      return HasAvx512Path();
+    case BatchPath::kAvx2:
+      return HasAvx2Path();
+    default:
+      return true;
+  }
+}
+
+HandEvaluator::BatchPath HandEvaluator::BestPath() {
+  static const BatchPath best = [] {
+    if (HasAvx512Path()) return BatchPath::kAvx512;
+    if (!HasAvx2Path()) return BatchPath::kOneByOne;
+    // 8,192 fixed sets, each path timed three times in turn; the faster best time wins.
+    std::vector<std::array<uint8_t, 7>> hands(8192);
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    for (auto& hand : hands) {
+      uint64_t used = 0;
+      for (int i = 0; i < 7;) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const int c = static_cast<int>((state >> 33) % 52);
+        if (used >> c & 1) continue;
+        used |= uint64_t{1} << c;
+        hand[static_cast<size_t>(i++)] = static_cast<uint8_t>(c);
+      }
+    }
+    std::vector<Strength> out(hands.size());
+    const HandEvaluator& ev = Get();
+    double fastest[2] = {1e300, 1e300};
+    for (int round = 0; round < 3; ++round) {
+      for (int p = 0; p < 2; ++p) {
+        const auto start = std::chrono::steady_clock::now();
+        ev.EvaluateManyWith(p == 0 ? BatchPath::kOneByOne : BatchPath::kAvx2, hands, out.data());
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        fastest[p] = std::min(fastest[p], took.count());
+      }
+    }
+    return fastest[1] < fastest[0] ? BatchPath::kAvx2 : BatchPath::kOneByOne;
+  }();
+  return best;
+}
+
+bool HandEvaluator::EvaluateManyWith(BatchPath path, std::span<const std::array<uint8_t, 7>> hands,
+                                     Strength* out) const {
+  if (!HasPath(path)) return false;
+  size_t wide = 0;
+  if (path == BatchPath::kAvx512) {
+    wide = hands.size() / 16 * 16;
+    if (wide > 0) EvaluateWide(hands.data()->data(), wide, out);
+  } else if (path == BatchPath::kAvx2) {
+    // Its loads run 2 bytes past a block of eight: the last block leaves one set for the tail.
+    wide = hands.empty() ? 0 : (hands.size() - 1) / 8 * 8;
+    if (wide > 0) EvaluateAvx2(hands.data()->data(), wide, out);
+  }
+  EvaluateManyOneByOne(hands.subspan(wide), out + wide);
+  return true;
+}
+
 void HandEvaluator::EvaluateMany(std::span<const std::array<uint8_t, 7>> hands,
                                  Strength* out) const {
-  const size_t wide = HasWidePath() ? hands.size() / 16 * 16 : 0;
-  if (wide > 0) EvaluateWide(hands.data()->data(), wide, out);
-  EvaluateManyOneByOne(hands.subspan(wide), out + wide);
+  EvaluateManyWith(BestPath(), hands, out);
 }
 
 #if defined(__x86_64__)
@@ -358,8 +429,111 @@ void HandEvaluator::EvaluateMany(std::span<const std::array<uint8_t, 7>> hands,
   }
 }
 #pragma GCC diagnostic pop
+
+namespace {
+
+// Per value index: the three bytes of its rank key (16-byte tables for byte shuffles, both
+// halves of a 256-bit register); per suit index: clubs 1 and diamonds 16, hearts 1 and spades 16.
+struct alignas(32) Avx2Tables {
+  std::array<std::array<uint8_t, 32>, 5> byIndex{};
+  constexpr Avx2Tables(const uint32_t (&rankKey)[13]) {
+    for (int half = 0; half < 2; ++half) {
+      for (int v = 0; v < 13; ++v)
+        for (int k = 0; k < 3; ++k)
+          byIndex[static_cast<size_t>(k)][static_cast<size_t>(16 * half + v)] =
+              static_cast<uint8_t>(rankKey[v] >> (8 * k));
+      const size_t base = static_cast<size_t>(16 * half);
+      byIndex[3][base + 0] = 1;
+      byIndex[3][base + 1] = 16;
+      byIndex[4][base + 2] = 1;
+      byIndex[4][base + 3] = 16;
+    }
+  }
+};
+
+}  // namespace
+
+[[gnu::target("avx2")]] void HandEvaluator::EvaluateAvx2(const uint8_t* codes, size_t n,
+                                                         Strength* out) const {
+  static constexpr Avx2Tables kTables(kRankKey);
+  __m256i table[5];
+  for (int k = 0; k < 5; ++k)
+    table[k] = _mm256_load_si256(
+        reinterpret_cast<const __m256i*>(kTables.byIndex[static_cast<size_t>(k)].data()));
+  // Two sets of seven bytes per 128-bit half, spread to eight bytes each; the eighth byte
+  // becomes 0xFF, which every shuffle below turns into 0 and no comparison counts.
+  const __m256i spread = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, -1, 7, 8, 9, 10, 11, 12, 13, -1, 0,
+                                          1, 2, 3, 4, 5, 6, -1, 7, 8, 9, 10, 11, 12, 13, -1);
+  const __m256i pad = _mm256_set1_epi64x(static_cast<long long>(0xFF00000000000000ull));
+  const __m256i c12 = _mm256_set1_epi8(12), c25 = _mm256_set1_epi8(25), c38 = _mm256_set1_epi8(38),
+                c13 = _mm256_set1_epi8(13);
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i suitStart = _mm256_set1_epi64x(0x3333), flushBits = _mm256_set1_epi64x(0x8888);
+  const __m256i mulLow = _mm256_set1_epi64x(static_cast<long long>(kHashMul & 0xFFFFFFFFu));
+  const __m256i mulHigh = _mm256_set1_epi64x(static_cast<long long>(kHashMul >> 32));
+  const __m256i slotMask = _mm256_set1_epi32(kSlots - 1), byteMask = _mm256_set1_epi32(0xFF);
+  const __m256i strengthMask = _mm256_set1_epi32(0xFFFF);
+  // Lanes come out as sets 0 4 1 5 2 6 3 7.
+  const __m256i inOrder = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+  const int* displacement = reinterpret_cast<const int*>(displacement_.data());
+  const int* rank = reinterpret_cast<const int*>(rank_.data());
+  for (size_t i = 0; i < n; i += 8) {
+    const uint8_t* block = codes + 7 * i;
+    __m256i bucket[2], base[2];
+    unsigned flushes = 0;
+    for (int q = 0; q < 2; ++q) {
+      const uint8_t* four = block + 28 * q;
+      const __m256i raw = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(four + 14),
+                                              reinterpret_cast<const __m128i*>(four));
+      const __m256i cards = _mm256_or_si256(_mm256_shuffle_epi8(raw, spread), pad);
+      // Suit and value index by comparisons (the pad byte reads as -1 and stays 0xFF).
+      const __m256i ge13 = _mm256_cmpgt_epi8(cards, c12), ge26 = _mm256_cmpgt_epi8(cards, c25),
+                    ge39 = _mm256_cmpgt_epi8(cards, c38);
+      const __m256i suit = _mm256_or_si256(
+          _mm256_sub_epi8(_mm256_sub_epi8(_mm256_sub_epi8(zero, ge13), ge26), ge39), pad);
+      const __m256i value =
+          _mm256_sub_epi8(_mm256_sub_epi8(_mm256_sub_epi8(cards, _mm256_and_si256(ge13, c13)),
+                                          _mm256_and_si256(ge26, c13)),
+                          _mm256_and_si256(ge39, c13));
+      __m256i sums[5];
+      for (int k = 0; k < 3; ++k)
+        sums[k] = _mm256_sad_epu8(_mm256_shuffle_epi8(table[k], value), zero);
+      for (int k = 3; k < 5; ++k)
+        sums[k] = _mm256_sad_epu8(_mm256_shuffle_epi8(table[k], suit), zero);
+      const __m256i key = _mm256_add_epi64(
+          sums[0], _mm256_add_epi64(_mm256_slli_epi64(sums[1], 8), _mm256_slli_epi64(sums[2], 16)));
+      const __m256i suits =
+          _mm256_add_epi64(suitStart, _mm256_or_si256(sums[3], _mm256_slli_epi64(sums[4], 8)));
+      const __m256i noFlush = _mm256_cmpeq_epi64(_mm256_and_si256(suits, flushBits), zero);
+      flushes |= (~static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(noFlush))) & 0xFu)
+                 << (4 * q);
+      // Slot(key): the 64-bit product from two 32-bit ones (the key has fewer than 32 bits).
+      const __m256i h = _mm256_add_epi64(_mm256_mul_epu32(key, mulLow),
+                                         _mm256_slli_epi64(_mm256_mul_epu32(key, mulHigh), 32));
+      bucket[q] = _mm256_srli_epi64(h, 64 - kBucketBits);
+      base[q] = _mm256_srli_epi64(h, 24);
+    }
+    const __m256i buckets = _mm256_blend_epi32(bucket[0], _mm256_slli_epi64(bucket[1], 32), 0xAA);
+    const __m256i bases = _mm256_blend_epi32(base[0], _mm256_slli_epi64(base[1], 32), 0xAA);
+    const __m256i d = _mm256_and_si256(_mm256_i32gather_epi32(displacement, buckets, 1), byteMask);
+    const __m256i slots = _mm256_and_si256(_mm256_add_epi32(bases, d), slotMask);
+    const __m256i strengths =
+        _mm256_and_si256(_mm256_i32gather_epi32(rank, slots, 2), strengthMask);
+    const __m256i ordered = _mm256_permutevar8x32_epi32(strengths, inOrder);
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(ordered, ordered), 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm256_castsi256_si128(packed));
+    // Lane bit 4 q + k is set k of half q: set 4 q + k.
+    for (; flushes; flushes &= flushes - 1) {
+      const int k = std::countr_zero(flushes);
+      out[i + static_cast<size_t>(k)] = Evaluate7(block + 7 * k);
+    }
+  }
+}
 #else
 void HandEvaluator::EvaluateWide(const uint8_t* codes, size_t n, Strength* out) const {
+  for (size_t i = 0; i < n; ++i) out[i] = Evaluate7(codes + 7 * i);
+}
+void HandEvaluator::EvaluateAvx2(const uint8_t* codes, size_t n, Strength* out) const {
   for (size_t i = 0; i < n; ++i) out[i] = Evaluate7(codes + 7 * i);
 }
 #endif

@@ -11,11 +11,14 @@
 // a two-level perfect hash maps the sum to the best non-flush strength. The suit counters
 // start at 3 and flag a suit with 5 or more cards in bit 3 of its nibble; such a hand is at
 // best that suit's flush (7 cards leave too few for a full house), looked up by the suit's
-// 13-bit value mask. The tables (about 380 KB) are built on first use in a few milliseconds.
+// 13-bit value mask. The tables (about 380 KB) are built on first use (some tens of ms);
+// sums of two card keys, indexed by the two codes read as one 16-bit word, are a compile-time
+// table (about 100 KB, some 21 KB of it ever read) for six and seven cards.
 
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -84,24 +87,42 @@ class HandEvaluator {
 
   // Strength of n (5 to 7) distinct card codes.
   Strength Evaluate(const uint8_t* cards, int n) const {
-    uint64_t key = kSuitStart;
-    for (int i = 0; i < n; ++i) key += kCardKey[cards[i]];
-    uint64_t flush = key & kFlushBits;
-    if (flush) return flush_[SuitedValues(cards, n, FlushSuit(flush))];
-    return rank_[Slot(static_cast<uint32_t>(key))];
+    switch (n) {
+      case 5:
+        return Evaluate5(cards);
+      case 6:
+        return Evaluate6(cards);
+      case 7:
+        return Evaluate7(cards);
+      default: {
+        uint64_t key = kSuitStart;
+        for (int i = 0; i < n; ++i) key += kCardKey[cards[i]];
+        return FromKey(key, cards, n);
+      }
+    }
+  }
+  // Five cards one by one: callers that rank sets in order change the last cards in place, and
+  // reading two of them as one word would wait for those byte stores.
+  Strength Evaluate5(const uint8_t* cards) const {
+    return FromKey(kSuitStart + kCardKey[cards[0]] + kCardKey[cards[1]] + kCardKey[cards[2]] +
+                       kCardKey[cards[3]] + kCardKey[cards[4]],
+                   cards, 5);
+  }
+  // Six and seven cards two at a time: their codes read as one 16-bit word index the sums of
+  // two card keys (fewer loads for sets already in memory).
+  Strength Evaluate6(const uint8_t* cards) const {
+    return FromKey(kSuitStart + PairKey(cards) + PairKey(cards + 2) + PairKey(cards + 4), cards, 6);
   }
   Strength Evaluate7(const uint8_t* cards) const {
-    uint64_t key = kSuitStart + kCardKey[cards[0]] + kCardKey[cards[1]] + kCardKey[cards[2]] +
-                   kCardKey[cards[3]] + kCardKey[cards[4]] + kCardKey[cards[5]] +
-                   kCardKey[cards[6]];
-    uint64_t flush = key & kFlushBits;
-    if (flush) return flush_[SuitedValues(cards, 7, FlushSuit(flush))];
-    return rank_[Slot(static_cast<uint32_t>(key))];
+    return FromKey(
+        kSuitStart + PairKey(cards) + PairKey(cards + 2) + PairKey(cards + 4) + kCardKey[cards[6]],
+        cards, 7);
   }
 
   // The strength of seven distinct cards and the five that make it: of the five-card sets as
   // strong as the seven, the one first in lexicographic order of positions (Table::IndexSets).
   BestFive BestFiveOfSeven(const uint8_t* cards) const {
+    // Card by card: the table's callers write the codes just before.
     uint64_t key = kSuitStart + kCardKey[cards[0]] + kCardKey[cards[1]] + kCardKey[cards[2]] +
                    kCardKey[cards[3]] + kCardKey[cards[4]] + kCardKey[cards[5]] +
                    kCardKey[cards[6]];
@@ -168,12 +189,22 @@ class HandEvaluator {
   Strength ValuesStrength(uint32_t rankKeySum) const { return rank_[Slot(rankKeySum)]; }
   Strength FlushStrength(uint32_t suitValues) const { return flush_[suitValues]; }
 
-  // Strengths of many seven-card sets (codes as above), in order: out[i] for hands[i]. Sixteen
-  // sets at a time with AVX-512 byte permutes where the processor has them (the rank keys are
-  // looked up in registers and summed per set), one by one otherwise; the results are the same.
+  // Strengths of many seven-card sets (codes as above), in order: out[i] for hands[i]. The
+  // widest path the processor has: sixteen sets at a time with AVX-512 byte permutes, eight at
+  // a time with AVX2 byte shuffles and gathers, one by one otherwise; the results are the same.
   void EvaluateMany(std::span<const std::array<uint8_t, 7>> hands, Strength* out) const;
-  // The one-by-one path (what EvaluateMany does without AVX-512).
+  // The one-by-one path (what EvaluateMany does on a processor without AVX2).
   void EvaluateManyOneByOne(std::span<const std::array<uint8_t, 7>> hands, Strength* out) const;
+
+  enum class BatchPath { kOneByOne, kAvx2, kAvx512 };
+  // Whether this processor runs the path (kOneByOne always), and the path EvaluateMany takes:
+  // AVX-512 where the processor has it; else AVX2 where it has that and the path beats one by
+  // one on a short timed sample at the first call (gathers are slow on some AVX2 processors).
+  static bool HasPath(BatchPath path);
+  static BatchPath BestPath();
+  // EvaluateMany through one path; false (nothing written) when the processor lacks it.
+  bool EvaluateManyWith(BatchPath path, std::span<const std::array<uint8_t, 7>> hands,
+                        Strength* out) const;
 
   // The logical rank of a strength, as Hand::CalculateHandRank gives it for its five cards.
   HandRank ToHandRank(Strength strength) const;
@@ -240,18 +271,43 @@ class HandEvaluator {
     return table;
   }();
 
-  // EvaluateMany's wide path: n sets of 7 codes from `codes`, a multiple of 16 of them.
+  // The wide paths: n sets of 7 codes from `codes`, a multiple of 16 (AVX-512) or of 8 (AVX2)
+  // of them; the AVX2 path reads up to 2 bytes past the last set.
   void EvaluateWide(const uint8_t* codes, size_t n, Strength* out) const;
+  void EvaluateAvx2(const uint8_t* codes, size_t n, Strength* out) const;
+
+  // The key sums of two cards by the word their two codes make (first code in the low byte).
+  static constexpr size_t kPairWords = 51 * 256 + 52;
+  static constexpr std::array<uint64_t, kPairWords> kPairKey = [] {
+    std::array<uint64_t, kPairWords> keys{};
+    for (int a = 0; a < 52; ++a)
+      for (int b = 0; b < 52; ++b)
+        keys[static_cast<size_t>(a + 256 * b)] = kCardKey[a] + kCardKey[b];
+    return keys;
+  }();
+  static uint64_t PairKey(const uint8_t* two) {
+    uint16_t word;
+    std::memcpy(&word, two, 2);
+    if constexpr (std::endian::native == std::endian::big)
+      word = static_cast<uint16_t>(word >> 8 | word << 8);
+    return kPairKey[word];
+  }
+  Strength FromKey(uint64_t key, const uint8_t* cards, int n) const {
+    const uint64_t flush = key & kFlushBits;
+    if (flush) [[unlikely]]
+      return flush_[SuitedValues(cards, n, FlushSuit(flush))];
+    return rank_[Slot(static_cast<uint32_t>(key))];
+  }
 
   static int FlushSuit(uint64_t flushBits) { return (std::countr_zero(flushBits) - 35) >> 2; }
   static uint32_t SuitMask(uint64_t mask, int suit) {
     return static_cast<uint32_t>(mask >> (16 * suit)) & 0x1FFF;
   }
+  // Without branches: the cards' bits summed, then the suit's 13.
   static uint32_t SuitedValues(const uint8_t* cards, int n, int suit) {
-    uint32_t m = 0;
-    for (int i = 0; i < n; ++i)
-      if (cards[i] / 13 == suit) m |= 1u << (cards[i] % 13);
-    return m;
+    uint64_t bits = 0;
+    for (int i = 0; i < n; ++i) bits += kCardBit[cards[i]];
+    return SuitMask(bits, suit);
   }
   uint32_t Slot(uint32_t rankKey) const {
     uint64_t h = rankKey * kHashMul;

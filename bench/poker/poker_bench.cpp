@@ -101,7 +101,8 @@ void Random7(benchmark::State& state) {
   for (auto _ : state) {
     uint64_t sum = 0;
     for (size_t i = 0; i < hands.size(); i += kChunk) {
-      const auto chunk = std::span<const Seven>(hands).subspan(i, std::min(kChunk, hands.size() - i));
+      const auto chunk =
+          std::span<const Seven>(hands).subspan(i, std::min(kChunk, hands.size() - i));
       if constexpr (kBatch)
         ev.EvaluateMany(chunk, out.data());
       else
@@ -112,8 +113,41 @@ void Random7(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kRandomHands);
 }
-void Fast7Random(benchmark::State& state) { Random7<true>(state); }
-void OneByOne7Random(benchmark::State& state) { Random7<false>(state); }
+void Fast7Random(benchmark::State& state) {
+  Random7<true>(state);
+}
+void OneByOne7Random(benchmark::State& state) {
+  Random7<false>(state);
+}
+
+// The batch call through one path; an error where the processor lacks it.
+void Path7Random(benchmark::State& state, HandEvaluator::BatchPath path) {
+  if (!HandEvaluator::HasPath(path)) {
+    state.SkipWithError("this processor lacks the path");
+    return;
+  }
+  const auto& hands = RandomHands();
+  const HandEvaluator& ev = HandEvaluator::Get();
+  constexpr size_t kChunk = 4096;
+  std::vector<HandEvaluator::Strength> out(kChunk);
+  for (auto _ : state) {
+    uint64_t sum = 0;
+    for (size_t i = 0; i < hands.size(); i += kChunk) {
+      const auto chunk =
+          std::span<const Seven>(hands).subspan(i, std::min(kChunk, hands.size() - i));
+      ev.EvaluateManyWith(path, chunk, out.data());
+      for (size_t k = 0; k < chunk.size(); ++k) sum += out[k];
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kRandomHands);
+}
+void Avx2Random7(benchmark::State& state) {
+  Path7Random(state, HandEvaluator::BatchPath::kAvx2);
+}
+void Avx512Random7(benchmark::State& state) {
+  Path7Random(state, HandEvaluator::BatchPath::kAvx512);
+}
 
 // One call per set, as before the batch call.
 void Single7Random(benchmark::State& state) {
@@ -125,6 +159,25 @@ void Single7Random(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * kRandomHands);
+}
+
+// Five and six cards per call: the first five or six of each random set.
+template <int N>
+void SingleRandom(benchmark::State& state) {
+  const auto& hands = RandomHands();
+  const HandEvaluator& ev = HandEvaluator::Get();
+  for (auto _ : state) {
+    uint64_t sum = 0;
+    for (const Seven& hand : hands) sum += ev.Evaluate(hand.data(), N);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kRandomHands);
+}
+void Single5Random(benchmark::State& state) {
+  SingleRandom<5>(state);
+}
+void Single6Random(benchmark::State& state) {
+  SingleRandom<6>(state);
 }
 
 // Every seven-card set in order, ranked by the value-state walk.
@@ -199,7 +252,8 @@ void FastBestFiveRandom(benchmark::State& state) {
 
 // The same through the table's Hand-returning search (cards as Card objects in a Hand), for
 // the fast and the reference search.
-template <Hand (*Find)(const std::array<TablePoker::Card, 2>&, const std::array<TablePoker::Card, 5>&)>
+template <Hand (*Find)(const std::array<TablePoker::Card, 2>&,
+                       const std::array<TablePoker::Card, 5>&)>
 void BestHandRandom(benchmark::State& state) {
   const auto& hands = RandomHands();
   const int64_t n = state.range(0);
@@ -213,7 +267,9 @@ void BestHandRandom(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * n);
 }
-void FastBestHandRandom(benchmark::State& state) { BestHandRandom<&Table::FindBestHand>(state); }
+void FastBestHandRandom(benchmark::State& state) {
+  BestHandRandom<&Table::FindBestHand>(state);
+}
 void ReferenceBestHandRandom(benchmark::State& state) {
   BestHandRandom<&Table::FindBestHandReference>(state);
 }
@@ -263,7 +319,6 @@ void Reference5All(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 2598960);
 }
 
-
 // --- Exact equity -------------------------------------------------------------------------
 
 TablePoker::HoleCards Hole(const char* a, const char* b) {
@@ -305,6 +360,17 @@ void EquityThreeWayFlopLine(benchmark::State& state) {
   CheckDeals(state, e, uint64_t{1081} * 893970);
 }
 
+// AsKs against one random hand on Qh7d2c: 1,081 turns and rivers times 990 opponents' hands.
+void EquityHeadsUpFlopRandom(benchmark::State& state) {
+  const uint8_t flop[3] = {static_cast<uint8_t>(Card::FromText("Qh")->Index()),
+                           static_cast<uint8_t>(Card::FromText("7d")->Index()),
+                           static_cast<uint8_t>(Card::FromText("2c")->Index())};
+  std::optional<TablePoker::EquityCounts> e;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(e = TablePoker::EquityAgainstRandom(Hole("As", "Ks"), 1, flop));
+  CheckDeals(state, e, uint64_t{1081} * 990);
+}
+
 // One hand's share on a full board for every hand at once (the starting-hand sweep's step).
 void EquitySharesOnBoard(benchmark::State& state) {
   const auto& boards = TablePoker::BoardsUpToSuits();
@@ -322,6 +388,10 @@ void EquitySharesOnBoard(benchmark::State& state) {
 BENCHMARK(Fast7Random)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(OneByOne7Random)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(Single7Random)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(Avx2Random7)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(Avx512Random7)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(Single5Random)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(Single6Random)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(Fast7InOrder)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(Partial7InOrder)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(Reference7Random)->Arg(200'000)->Unit(benchmark::kMillisecond);
@@ -335,6 +405,7 @@ BENCHMARK(Reference5All)->Unit(benchmark::kMillisecond);
 BENCHMARK(EquityHeadsUpPreflop)->Unit(benchmark::kMillisecond);
 BENCHMARK(EquityThreeWayPreflop)->Unit(benchmark::kMillisecond);
 BENCHMARK(EquityThreeWayFlopLine)->Unit(benchmark::kMillisecond);
+BENCHMARK(EquityHeadsUpFlopRandom)->Unit(benchmark::kMillisecond);
 BENCHMARK(EquitySharesOnBoard)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -149,6 +149,9 @@ TEST(EquityOfHands, MatchesTheReferenceShowdownOnEveryStreet) {
       {"Ts 9s | Jc Tc | 2d 2h", "Js 8s 2s 3c"},     // turn, three hands
       {"Qc Jd | Qd Jc | Qh Js", "Ad Kh Tc 3s 4d"},  // river, three-way split
       {"Ac Ad | Kc Kd", "2h 3h 4h 5h 6h"},          // the board plays
+      {"Ah Kh | Qc Jc", "2h 5h 9h"},                // a flush drawn to on every completion
+      {"Ah 2d | 9h 8h | Kc Qs", "Th 4h 3c"},        // one card of the suit makes a flush
+      {"Tc 9c | 8d 8s", "Jc"},                      // one board card, four to deal
   };
   for (const Case& c : cases) {
     std::vector<HoleCards> hands;
@@ -166,29 +169,42 @@ TEST(EquityOfHands, MatchesTheReferenceShowdownOnEveryStreet) {
   }
 }
 
-// Before the flop the enumeration runs over 1,712,304 boards; summed over every flop, the flop
-// enumerations count each board once for each of the ten flops it holds.
+// Before the flop the enumeration runs over every board; summed over every flop, the flop
+// enumerations count each board once for each of the ten flops it holds. Two hands, and three
+// with a suited one (completions with three cards of its suit may give it a flush).
 TEST(EquityOfHands, PreflopCountsAreTheSumOverEveryFlop) {
-  const std::vector<HoleCards> hands = {Hole("Ac Kd"), Hole("Qh Qs")};
-  const auto preflop = EquityOfHands(hands, {});
-  ASSERT_TRUE(preflop);
-  EXPECT_EQ(preflop->deals, 1712304u);
-  EquityCounts sum;
-  const std::vector<uint8_t> rest = Rest(Mask(hands[0]) | Mask(hands[1]));
-  for (size_t i = 0; i < rest.size(); ++i)
-    for (size_t j = i + 1; j < rest.size(); ++j)
-      for (size_t k = j + 1; k < rest.size(); ++k) {
-        const uint8_t flop[3] = {rest[i], rest[j], rest[k]};
-        const auto e = EquityOfHands(hands, flop);
-        for (int s = 0; s < 3; ++s)
-          sum.sixths[static_cast<size_t>(s)] += e->sixths[static_cast<size_t>(s)];
-        sum.deals += e->deals;
-      }
-  EquityCounts tenTimes = *preflop;
-  for (uint64_t& x : tenTimes.sixths) x *= 10;
-  tenTimes.deals *= 10;
-  EXPECT_EQ(tenTimes, sum);
-  EXPECT_NEAR(preflop->Percent(1), 57.16, 0.01);
+  struct Case {
+    std::vector<HoleCards> hands;
+    uint64_t boards;
+    double percent1;
+  };
+  const Case cases[] = {{{Hole("Ac Kd"), Hole("Qh Qs")}, 1712304, 57.16},
+                        {{Hole("Ac Kd"), Hole("Qh Qs"), Hole("7s 6s")}, 1370754, 0}};
+  for (const Case& c : cases) {
+    const auto preflop = EquityOfHands(c.hands, {});
+    ASSERT_TRUE(preflop);
+    EXPECT_EQ(preflop->deals, c.boards);
+    EquityCounts sum;
+    uint64_t used = 0;
+    for (const HoleCards& h : c.hands) used |= Mask(h);
+    const std::vector<uint8_t> rest = Rest(used);
+    for (size_t i = 0; i < rest.size(); ++i)
+      for (size_t j = i + 1; j < rest.size(); ++j)
+        for (size_t k = j + 1; k < rest.size(); ++k) {
+          const uint8_t flop[3] = {rest[i], rest[j], rest[k]};
+          const auto e = EquityOfHands(c.hands, flop);
+          for (int s = 0; s < 3; ++s)
+            sum.sixths[static_cast<size_t>(s)] += e->sixths[static_cast<size_t>(s)];
+          sum.deals += e->deals;
+        }
+    EquityCounts tenTimes = *preflop;
+    for (uint64_t& x : tenTimes.sixths) x *= 10;
+    tenTimes.deals *= 10;
+    EXPECT_EQ(tenTimes, sum) << c.hands.size() << " hands";
+    if (c.percent1 > 0) {
+      EXPECT_NEAR(preflop->Percent(1), c.percent1, 0.01);
+    }
+  }
 }
 
 TEST(EquityOfHands, RefusesBadInput) {

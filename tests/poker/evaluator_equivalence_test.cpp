@@ -183,25 +183,143 @@ TEST(ValueStateWalk, CategoryTotalsWithoutCodes) {
   }
 }
 
-// The batch call against one set at a time: random sets, sets crowded into one or two suits
-// (flushes in many lanes), and lengths that leave a partial block.
-TEST(EvaluateMany, AgreesWithOneSetAtATime) {
+// The batch paths, each where the processor has it.
+using BatchPath = HandEvaluator::BatchPath;
+
+std::string PathName(const testing::TestParamInfo<BatchPath>& info) {
+  switch (info.param) {
+    case BatchPath::kAvx512:
+      return "Avx512";
+    case BatchPath::kAvx2:
+      return "Avx2";
+    default:
+      return "OneByOne";
+  }
+}
+
+class BatchPaths : public testing::TestWithParam<BatchPath> {
+ protected:
+  void SetUp() override {
+    if (!HandEvaluator::HasPath(GetParam()))
+      GTEST_SKIP() << "this processor lacks the " << PathName({GetParam(), 0})
+                   << " path; it is not checked here";
+  }
+};
+
+// Against one set at a time: random sets, sets crowded into one or two suits (flushes in many
+// lanes), and lengths that leave a partial block.
+TEST_P(BatchPaths, AgreesWithOneSetAtATime) {
   const HandEvaluator& ev = HandEvaluator::Get();
   engine::Random random(0xBA7C4000u);
   const std::vector<uint8_t> all = AllCodes();
   std::vector<uint8_t> twoSuits;
   for (int c = 0; c < 26; ++c) twoSuits.push_back(static_cast<uint8_t>(c));
-  for (size_t length :
-       {size_t{0}, size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{4099}, size_t{200000}}) {
+  for (size_t length : {size_t{0}, size_t{1}, size_t{7}, size_t{8}, size_t{9}, size_t{15},
+                        size_t{16}, size_t{17}, size_t{4099}, size_t{200000}}) {
     std::vector<std::array<uint8_t, 7>> hands(length);
     for (size_t i = 0; i < length; ++i) hands[i] = Draw(random, i % 3 == 0 ? twoSuits : all);
-    std::vector<HandEvaluator::Strength> batch(length + 1, 0xFFFF), single(length);
-    ev.EvaluateMany(hands, batch.data());
-    ev.EvaluateManyOneByOne(hands, single.data());
-    for (size_t i = 0; i < length; ++i) {
-      ASSERT_EQ(single[i], ev.Evaluate7(hands[i].data()));
-      ASSERT_EQ(batch[i], single[i]) << "set " << i << " of " << length;
-    }
+    std::vector<HandEvaluator::Strength> batch(length + 1, 0xFFFF);
+    ASSERT_TRUE(ev.EvaluateManyWith(GetParam(), hands, batch.data()));
+    for (size_t i = 0; i < length; ++i)
+      ASSERT_EQ(batch[i], ev.Evaluate7(hands[i].data())) << "set " << i << " of " << length;
     EXPECT_EQ(batch[length], 0xFFFF);  // nothing written past the end
   }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, BatchPaths,
+                         testing::Values(BatchPath::kOneByOne, BatchPath::kAvx2,
+                                         BatchPath::kAvx512),
+                         PathName);
+
+// Every seven-card set whose first card falls in the shard, through each path, against the
+// evaluator's running sums (the sums the category totals above check).
+class BatchPathShards : public testing::TestWithParam<std::tuple<BatchPath, int>> {};
+
+TEST_P(BatchPathShards, EverySevenCardSetAgrees) {
+  const auto [path, shard] = GetParam();
+  if (!HandEvaluator::HasPath(path))
+    GTEST_SKIP() << "this processor lacks the " << PathName({path, 0})
+                 << " path; it is not checked here";
+  const HandEvaluator& ev = HandEvaluator::Get();
+  constexpr size_t kBlock = 4096;
+  std::vector<std::array<uint8_t, 7>> hands;
+  std::vector<HandEvaluator::Strength> expected, batch(kBlock);
+  hands.reserve(kBlock);
+  expected.reserve(kBlock);
+  long checked = 0;
+  auto flush = [&] {
+    ASSERT_TRUE(ev.EvaluateManyWith(path, hands, batch.data()));
+    for (size_t i = 0; i < hands.size(); ++i) {
+      if (batch[i] == expected[i]) continue;
+      std::vector<Card> cards;
+      for (uint8_t c : hands[i]) cards.push_back(Card::FromIndex(c));
+      FAIL() << Describe(cards) << ": batch " << batch[i] << ", one by one " << expected[i];
+    }
+    checked += static_cast<long>(hands.size());
+    hands.clear();
+    expected.clear();
+  };
+  using P = HandEvaluator::Partial;
+  std::array<uint8_t, 7> s{};
+  for (int a = shard; a < 46; a += kShards) {
+    s[0] = static_cast<uint8_t>(a);
+    const P pa = HandEvaluator::Add(HandEvaluator::Empty(), a);
+    for (int b = a + 1; b < 47; ++b) {
+      s[1] = static_cast<uint8_t>(b);
+      const P pb = HandEvaluator::Add(pa, b);
+      for (int c = b + 1; c < 48; ++c) {
+        s[2] = static_cast<uint8_t>(c);
+        const P pc = HandEvaluator::Add(pb, c);
+        for (int d = c + 1; d < 49; ++d) {
+          s[3] = static_cast<uint8_t>(d);
+          const P pd = HandEvaluator::Add(pc, d);
+          for (int e = d + 1; e < 50; ++e) {
+            s[4] = static_cast<uint8_t>(e);
+            const P pe = HandEvaluator::Add(pd, e);
+            for (int f = e + 1; f < 51; ++f) {
+              s[5] = static_cast<uint8_t>(f);
+              const P pf = HandEvaluator::Add(pe, f);
+              for (int g = f + 1; g < 52; ++g) {
+                s[6] = static_cast<uint8_t>(g);
+                hands.push_back(s);
+                expected.push_back(ev.Evaluate(HandEvaluator::Add(pf, g)));
+                if (hands.size() == kBlock) {
+                  ASSERT_NO_FATAL_FAILURE(flush());
+                }
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+  ASSERT_NO_FATAL_FAILURE(flush());
+  long total = 0;
+  for (int a = shard; a < 46; a += kShards) {
+    const long n = 51 - a;  // C(51 - a, 6) sets start with card a
+    total += n * (n - 1) * (n - 2) * (n - 3) * (n - 4) * (n - 5) / 720;
+  }
+  EXPECT_EQ(checked, total);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, BatchPathShards,
+                         testing::Combine(testing::Values(BatchPath::kOneByOne, BatchPath::kAvx2,
+                                                          BatchPath::kAvx512),
+                                          testing::Range(0, kShards)),
+                         [](const testing::TestParamInfo<std::tuple<BatchPath, int>>& info) {
+                           return PathName({std::get<0>(info.param), info.index}) + "_" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
+
+// EvaluateMany itself takes the best path.
+TEST(EvaluateMany, AgreesWithOneSetAtATime) {
+  const HandEvaluator& ev = HandEvaluator::Get();
+  engine::Random random(0xBA7C4001u);
+  const std::vector<uint8_t> all = AllCodes();
+  std::vector<std::array<uint8_t, 7>> hands(10007);
+  for (auto& h : hands) h = Draw(random, all);
+  std::vector<HandEvaluator::Strength> batch(hands.size());
+  ev.EvaluateMany(hands, batch.data());
+  for (size_t i = 0; i < hands.size(); ++i) ASSERT_EQ(batch[i], ev.Evaluate7(hands[i].data()));
+  EXPECT_TRUE(HandEvaluator::HasPath(HandEvaluator::BestPath()));
 }
