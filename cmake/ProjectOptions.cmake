@@ -1,7 +1,7 @@
 # Warnings and sanitizers for every target of the project.
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 # g++ 12 reports false -Wrestrict positives inside std::string at -O2 (GCC bug 105329).
-add_compile_options(-Wno-restrict)
+add_compile_options($<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 if(TRAINER_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
@@ -17,8 +17,16 @@ else()
 endif()
 option(TRAINER_DEBUG_TOOLS "Build the developer tools" ${_trainer_debug_tools_default})
 
-# Where the shipped resources live; the binaries look here unless a setting says otherwise.
+# Where the shipped resources live. Tests and tools read them here; the game and the benchmarks
+# find them through the link file at the top of the build folder (engine/scene/resources.h), and
+# an installed game in share/poker-trainer beside its bin/ folder.
 set(TRAINER_RESOURCE_DIR "${PROJECT_SOURCE_DIR}/resources")
+file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/resource-folder.txt" CONTENT "${TRAINER_RESOURCE_DIR}\n")
+include(GNUInstallDirs)
+set(TRAINER_INSTALL_RESOURCE_DIR "${CMAKE_INSTALL_DATADIR}/poker-trainer")
+# The installed resources as seen from the installed executables.
+file(RELATIVE_PATH TRAINER_INSTALLED_RESOURCES "${CMAKE_INSTALL_FULL_BINDIR}"
+     "${CMAKE_INSTALL_FULL_DATADIR}/poker-trainer")
 
 # trainer_test(<name> SOURCES ... LIBS ... [LABELS ...])
 # One test binary, its cases discovered by ctest, run headless with a time limit.

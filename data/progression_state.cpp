@@ -5,7 +5,8 @@
 #include "data/player_files.h"
 #include "engine/data/json.h"
 
-const engine::TypeInfo& ProgressionState::LevelStatus::StaticType() {
+const engine::TypeInfo& ProgressionLevelStatus::StaticType() {
+  using LevelStatus = ProgressionLevelStatus;
   static const engine::TypeInfo type =
       engine::TypeInfo::Build<LevelStatus>("ProgressionState+LevelStatus")
           .Field("CurrentLevel", &LevelStatus::CurrentLevel)

@@ -27,17 +27,21 @@
 #include "engine/data/type_info.h"
 #include "ui/minigames/mini_games.h"
 
+// One game's entry of ProgressionState, declared outside it: the member defaults of a nested
+// class are unusable until the enclosing class is complete, and the record's map needs them.
+struct ProgressionLevelStatus {
+  int32_t CurrentLevel = 0;          // index into the game's level list
+  int32_t GamesCompleteAtLevel = 0;  // games counted since reaching CurrentLevel
+  int32_t HighestScore = 0;
+  bool operator==(const ProgressionLevelStatus&) const = default;
+  static const engine::TypeInfo& StaticType();
+};
+
 class ProgressionState {
  public:
   using GameType = MiniGames::GameType;
 
-  struct LevelStatus {
-    int32_t CurrentLevel = 0;          // index into the game's level list
-    int32_t GamesCompleteAtLevel = 0;  // games counted since reaching CurrentLevel
-    int32_t HighestScore = 0;
-    bool operator==(const LevelStatus&) const = default;
-    static const engine::TypeInfo& StaticType();
-  };
+  using LevelStatus = ProgressionLevelStatus;
 
   struct ChallengeStatus {
     std::string Id;

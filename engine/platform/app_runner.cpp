@@ -5,7 +5,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 #include <thread>
 
 #include "engine/core/application.h"
@@ -16,6 +18,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/ui_animation.h"
 #include "engine/scene/command_line.h"
+#include "engine/scene/resources.h"
 #include "engine/ui/screen.h"
 #include "engine/webview/web_view.h"
 
@@ -25,6 +28,7 @@ namespace {
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitNoResources = 2;
 constexpr int kDefaultHeadlessFrames = 60;
 
 bool ParsePositive(const std::string& text, int& out) {
@@ -271,7 +275,8 @@ ParsedAppArguments ParseAppArguments(const std::vector<std::string>& args) {
     } else if (name == "--safe-area") {
       if (!takeValue()) return out;
       if (!ParseInsets(value, o.safeArea)) {
-        out.error = "--safe-area needs TOP,BOTTOM,LEFT,RIGHT in whole pixels, not \"" + value + "\"";
+        out.error =
+            "--safe-area needs TOP,BOTTOM,LEFT,RIGHT in whole pixels, not \"" + value + "\"";
         return out;
       }
     } else if (name == "--dpi") {
@@ -333,6 +338,16 @@ int RunApp(int argc, const char* const* argv, const AppDefinition& app) {
   if (parsed.options.help) {
     std::printf("%s%s", AppUsage(program).c_str(), app.extraUsage.c_str());
     return kExitOk;
+  }
+  const std::string resources = LocateResourceRoot();
+  std::error_code ec;
+  if (resources.empty() || !std::filesystem::is_directory(resources, ec)) {
+    const std::string where = resources.empty()
+                                  ? std::string("no resources folder found")
+                                  : "the resources folder \"" + resources + "\" does not exist";
+    std::fprintf(stderr, "%s: %s; give --resource-dir DIR or set %s\n", program.c_str(),
+                 where.c_str(), kResourceFolderEnvironmentVariable);
+    return kExitNoResources;
   }
   Application::SetProductName(app.title);
   return parsed.options.headless ? RunHeadless(parsed.options, app, program)

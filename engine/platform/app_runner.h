@@ -28,7 +28,11 @@
 // Without a display (no DISPLAY or WAYLAND_DISPLAY, and no SDL_VIDEODRIVER chosen; or SDL's
 // video fails to start) it prints one line naming the headless flags and exits with status 2.
 //
-// Exit status: 0 done, 1 the renderer or the screenshot failed, 2 usage or no display.
+// Without the shipped resources (engine/scene/resources.h: none found, or the folder given does
+// not exist) it prints one line saying so and exits with status 2.
+//
+// Exit status: 0 done, 1 the renderer or the screenshot failed, 2 usage, no display or no
+// resources.
 
 #include <functional>
 #include <string>

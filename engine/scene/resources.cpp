@@ -4,11 +4,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <vector>
 
 #include "engine/core/log.h"
 #include "engine/scene/files.h"
+
+#ifndef TRAINER_INSTALLED_RESOURCES
+#define TRAINER_INSTALLED_RESOURCES "../share/poker-trainer"
+#endif
 
 namespace engine {
 namespace {
@@ -44,6 +49,17 @@ std::string ExecutableFolder() {
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   return ec ? std::string() : exe.parent_path().string();
+}
+
+// The folder a build's link file names, or nothing when it names no folder.
+std::string FollowBuildLink(const fs::path& link) {
+  std::optional<std::string> text = files::ReadAllText(link.string());
+  if (!text) return {};
+  std::string target = *text;
+  while (!target.empty() && (target.back() == '\n' || target.back() == '\r')) target.pop_back();
+  std::error_code ec;
+  if (target.empty() || !fs::is_directory(target, ec)) return {};
+  return target;
 }
 
 }  // namespace
@@ -90,12 +106,24 @@ std::optional<std::string> ResourceFolder::LoadText(std::string_view resourcePat
   return files::ReadAllText(*file);
 }
 
+std::string FindInstalledResources(std::string_view executableFolder) {
+  if (executableFolder.empty()) return {};
+  std::error_code ec;
+  fs::path installed = fs::path(std::string(executableFolder)) / TRAINER_INSTALLED_RESOURCES;
+  if (!fs::is_directory(installed, ec)) return {};
+  return installed.lexically_normal().string();
+}
+
 std::string FindResourcesNear(std::string_view startFolder) {
   std::error_code ec;
   fs::path dir = fs::path(std::string(startFolder));
   while (!dir.empty()) {
     fs::path candidate = dir / "resources";
     if (fs::is_directory(candidate, ec)) return candidate.string();
+    if (fs::is_regular_file(dir / kBuildResourceLink, ec)) {
+      std::string linked = FollowBuildLink(dir / kBuildResourceLink);
+      if (!linked.empty()) return linked;
+    }
     if (fs::exists(dir / ".git", ec)) break;  // the repository top: look no further
     fs::path parent = dir.parent_path();
     if (parent == dir) break;
@@ -104,14 +132,19 @@ std::string FindResourcesNear(std::string_view startFolder) {
   return {};
 }
 
+std::string LocateResourceRoot() {
+  if (!gExplicitRoot.empty()) return gExplicitRoot;
+  const char* env = std::getenv(kResourceFolderEnvironmentVariable);
+  if (env && *env) return env;
+  const std::string exeFolder = ExecutableFolder();
+  std::string root = FindInstalledResources(exeFolder);
+  if (root.empty()) root = FindResourcesNear(exeFolder);
+  return root;
+}
+
 ResourceFolder& Resources() {
   if (!gFolder) {
-    std::string root = gExplicitRoot;
-    if (root.empty()) {
-      const char* env = std::getenv(kResourceFolderEnvironmentVariable);
-      if (env && *env) root = env;
-    }
-    if (root.empty()) root = FindResourcesNear(ExecutableFolder());
+    std::string root = LocateResourceRoot();
     if (root.empty())
       log::Warning("No resources folder found; set --resource-dir or TRAINER_RESOURCE_DIR");
     gFolder = std::make_unique<ResourceFolder>(root);

@@ -13,8 +13,11 @@
 //
 // The process-wide folder (`Resources()`) is located on first use: a path set by
 // `SetResourceRoot` (the `--resource-dir` flag does this), else the environment variable
-// TRAINER_RESOURCE_DIR, else a "resources" folder beside the executable or beside one of its
-// parent folders, up to the repository top (a folder holding ".git").
+// TRAINER_RESOURCE_DIR, else the installed copy (share/poker-trainer beside the bin/ folder of
+// the executable), else the nearest of the executable's folder and its parents, up to the
+// repository top (a folder holding ".git"), that holds a "resources" folder or the build's
+// link file (kBuildResourceLink, one line naming the checkout's resources folder; the build
+// writes it at the top of the build folder, so a build anywhere finds its checkout).
 
 #include <array>
 #include <optional>
@@ -45,13 +48,19 @@ class ResourceFolder {
 };
 
 inline constexpr const char* kResourceFolderEnvironmentVariable = "TRAINER_RESOURCE_DIR";
+inline constexpr const char* kBuildResourceLink = "resource-folder.txt";
 
 // The process-wide resource folder.
 ResourceFolder& Resources();
 // Sets the process-wide root; an empty path goes back to locating it on next use.
 void SetResourceRoot(std::string_view root);
-// The nearest "<folder>/resources" for `startFolder` and its parents, stopping after the first
-// folder that holds ".git"; empty when there is none.
+// The root `Resources()` would use, found without a message; empty when there is none.
+std::string LocateResourceRoot();
+// The installed resources for an executable in `executableFolder`, when they are there.
+std::string FindInstalledResources(std::string_view executableFolder);
+// The nearest "<folder>/resources", or the folder a "<folder>/resource-folder.txt" names, for
+// `startFolder` and its parents, stopping after the first folder that holds ".git"; empty when
+// there is none. A link naming no folder is passed over.
 std::string FindResourcesNear(std::string_view startFolder);
 
 // Shorthand for `Resources().LoadText(resourcePath)`.

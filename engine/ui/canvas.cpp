@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/each_component.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/ui/rect_transform.h"
@@ -31,11 +32,23 @@ void Canvas::SetScaleFactor(float f) {
   UpdateRoot();
 }
 
+namespace {
+
+// The first enabled canvas of `o`, or null.
+Canvas* EnabledCanvasOf(const SceneObject& o) {
+  Canvas* found = nullptr;
+  EachComponent<Canvas>(o, [&](Canvas& c) {
+    if (!found && c.Enabled()) found = &c;
+  });
+  return found;
+}
+
+}  // namespace
+
 bool Canvas::IsRootCanvas() const {
   SceneObject* o = Owner();
   for (SceneObject* p = o ? o->Parent() : nullptr; p; p = p->Parent())
-    for (Canvas* c : p->GetComponents<Canvas>())
-      if (c->Enabled()) return false;
+    if (EnabledCanvasOf(*p)) return false;
   return true;
 }
 
@@ -43,8 +56,9 @@ Canvas* Canvas::RootCanvas() const {
   const Canvas* root = this;
   SceneObject* o = Owner();
   for (SceneObject* p = o ? o->Parent() : nullptr; p; p = p->Parent())
-    for (Canvas* c : p->GetComponents<Canvas>())
-      if (c->Enabled()) root = c;
+    EachComponent<Canvas>(*p, [&](Canvas& c) {
+      if (c.Enabled()) root = &c;
+    });
   return const_cast<Canvas*>(root);
 }
 
@@ -52,8 +66,7 @@ int Canvas::EffectiveSortingOrder() const {
   if (overrideSorting_ || IsRootCanvas()) return sortingOrder_;
   SceneObject* o = Owner();
   for (SceneObject* p = o ? o->Parent() : nullptr; p; p = p->Parent())
-    for (Canvas* c : p->GetComponents<Canvas>())
-      if (c->Enabled()) return c->EffectiveSortingOrder();
+    if (Canvas* c = EnabledCanvasOf(*p)) return c->EffectiveSortingOrder();
   return sortingOrder_;
 }
 

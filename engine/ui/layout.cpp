@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "engine/core/each_component.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/ui_system.h"
 
@@ -16,20 +17,20 @@ float LayoutProperty(const RectTransform& rect, F&& get, float fallback) {
   if (!o) return fallback;
   float value = fallback;
   int best = INT_MIN;
-  for (Component* c : o->AllComponents()) {
-    auto* e = dynamic_cast<ILayoutElement*>(c);
-    if (!e || !c->IsActiveAndEnabled()) continue;
+  EachComponent<Component>(*o, [&](Component& c) {
+    auto* e = dynamic_cast<ILayoutElement*>(&c);
+    if (!e || !c.IsActiveAndEnabled()) return;
     int priority = e->LayoutPriority();
-    if (priority < best) continue;
+    if (priority < best) return;
     float v = get(*e);
-    if (v < 0) continue;
+    if (v < 0) return;
     if (priority > best) {
       value = v;
       best = priority;
     } else if (v > value) {
       value = v;
     }
-  }
+  });
   return value;
 }
 
@@ -40,29 +41,29 @@ void CalcPass(RectTransform* rect, bool vertical) {
     SceneObject* child = o->Child(i);
     if (RectTransform* r = child->GetComponent<RectTransform>()) CalcPass(r, vertical);
   }
-  for (Component* c : o->AllComponents()) {
-    auto* e = dynamic_cast<ILayoutElement*>(c);
-    if (!e || !c->IsActiveAndEnabled()) continue;
+  EachComponent<Component>(*o, [&](Component& c) {
+    auto* e = dynamic_cast<ILayoutElement*>(&c);
+    if (!e || !c.IsActiveAndEnabled()) return;
     if (vertical)
       e->CalculateLayoutInputVertical();
     else
       e->CalculateLayoutInputHorizontal();
-  }
+  });
 }
 
 void ControlPass(RectTransform* rect, bool vertical) {
   SceneObject* o = rect->Owner();
   if (!o || !o->ActiveInHierarchy()) return;
   auto run = [&](bool selfControllers) {
-    for (Component* c : o->AllComponents()) {
-      auto* ctl = dynamic_cast<ILayoutController*>(c);
-      if (!ctl || !c->IsActiveAndEnabled()) continue;
-      if ((dynamic_cast<ILayoutSelfController*>(c) != nullptr) != selfControllers) continue;
+    EachComponent<Component>(*o, [&](Component& c) {
+      auto* ctl = dynamic_cast<ILayoutController*>(&c);
+      if (!ctl || !c.IsActiveAndEnabled()) return;
+      if ((dynamic_cast<ILayoutSelfController*>(&c) != nullptr) != selfControllers) return;
       if (vertical)
         ctl->SetLayoutVertical();
       else
         ctl->SetLayoutHorizontal();
-    }
+    });
   };
   run(true);
   run(false);
@@ -249,10 +250,10 @@ void LayoutGroup::CalculateLayoutInputHorizontal() {
     RectTransform* r = child->GetComponent<RectTransform>();
     if (!r) continue;
     bool ignore = false;
-    for (ILayoutIgnorer* ig : child->GetComponents<ILayoutIgnorer>()) {
-      auto* c = dynamic_cast<Component*>(ig);
-      if (c && c->IsActiveAndEnabled() && ig->IgnoreLayout()) ignore = true;
-    }
+    EachComponent<ILayoutIgnorer>(*child, [&](ILayoutIgnorer& ig) {
+      auto* c = dynamic_cast<Component*>(&ig);
+      if (c && c->IsActiveAndEnabled() && ig.IgnoreLayout()) ignore = true;
+    });
     if (!ignore) children_.push_back(r);
   }
 }
@@ -355,11 +356,14 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
   float padding = axis == 0 ? Padding().horizontal() : Padding().vertical();
   float alignment = AlignmentOnAxis(axis);
   bool alongOtherAxis = isVertical ^ (axis == 1);
-  std::vector<RectTransform*> children = RectChildren();
-  if (reverse_) std::reverse(children.begin(), children.end());
+  // The children in layout order (reversed when the group starts from the far end).
+  const std::vector<RectTransform*>& rectChildren = RectChildren();
+  const size_t count = rectChildren.size();
+  auto childAt = [&](size_t k) { return rectChildren[reverse_ ? count - 1 - k : k]; };
   float innerSize = size - padding;
   if (alongOtherAxis) {
-    for (RectTransform* child : children) {
+    for (size_t k = 0; k < count; ++k) {
+      RectTransform* child = childAt(k);
       float min, preferred, flexible;
       GetChildSizes(child, axis, min, preferred, flexible);
       float required = mathf::Clamp(innerSize, min, flexible > 0 ? size : preferred);
@@ -385,7 +389,8 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
   float minMaxLerp = 0;
   if (TotalMin(axis) != TotalPreferred(axis))
     minMaxLerp = mathf::Clamp01((size - TotalMin(axis)) / (TotalPreferred(axis) - TotalMin(axis)));
-  for (RectTransform* child : children) {
+  for (size_t k = 0; k < count; ++k) {
+    RectTransform* child = childAt(k);
     float min, preferred, flexible;
     GetChildSizes(child, axis, min, preferred, flexible);
     float childSize =

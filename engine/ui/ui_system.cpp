@@ -171,14 +171,39 @@ struct WalkContext {
   bool interactable = true;
   bool clipped = false;
   Rect clip;
-  std::vector<const RectTransform*> masks;
+  size_t maskDepth = 0;  // the first entries of the walk's mask stack
 };
 
 struct Batch {
-  Canvas* canvas;
-  int order;
-  bool overlay;
+  Canvas* canvas = nullptr;
+  int order = 0;
+  bool overlay = false;
+  // The first `count` items are this build's; the rest keep their memory for the next.
   std::vector<DrawItem> items;
+  size_t count = 0;
+};
+
+// What one build shares over its walk; batches and their items keep their memory from one
+// build to the next, so that a build of an unchanged screen allocates nothing.
+struct Walker {
+  std::vector<Batch>& batches;
+  size_t used = 0;
+  std::vector<const RectTransform*>& maskStack;
+
+  size_t Take(Canvas* canvas, int order, bool overlay) {
+    if (used == batches.size()) batches.emplace_back();
+    Batch& b = batches[used++];
+    b.canvas = canvas;
+    b.order = order;
+    b.overlay = overlay;
+    b.count = 0;
+    return used - 1;
+  }
+  DrawItem& NewItem(size_t bi) {
+    Batch& b = batches[bi];
+    if (b.count == b.items.size()) b.items.emplace_back();
+    return b.items[b.count++];
+  }
 };
 
 // The UI components of one object, found in one pass over its components (the draw list is
@@ -251,8 +276,7 @@ void ApplyGroup(WalkContext& ctx, CanvasGroup* g) {
   }
 }
 
-void Walk(SceneObject* o, size_t bi, WalkContext ctx, Canvas* sorting,
-          std::vector<Batch>& batches) {
+void Walk(SceneObject* o, size_t bi, WalkContext ctx, Canvas* sorting, Walker& walker) {
   if (!o->ActiveInHierarchy() || o->IsDestroyed()) return;
   std::vector<Graphic*> graphicSpill;
   std::vector<CanvasGroup*> groupSpill;
@@ -260,11 +284,9 @@ void Walk(SceneObject* o, size_t bi, WalkContext ctx, Canvas* sorting,
   parts.Read(*o, graphicSpill, groupSpill);
   Canvas* canvas = parts.canvas;
   if (parts.anyCanvas && !canvas) return;  // a disabled canvas hides what it holds
-  if (canvas && canvas != batches[bi].canvas) {
+  if (canvas && canvas != walker.batches[bi].canvas) {
     if (canvas->OverrideSorting()) {
-      bool overlay = batches[bi].overlay;
-      batches.push_back({canvas, canvas->SortingOrder(), overlay, {}});
-      bi = batches.size() - 1;
+      bi = walker.Take(canvas, canvas->SortingOrder(), walker.batches[bi].overlay);
       sorting = canvas;
     }
     ctx.canvas = canvas;
@@ -278,19 +300,20 @@ void Walk(SceneObject* o, size_t bi, WalkContext ctx, Canvas* sorting,
   if (rectMask && !rectMask->IsActiveAndEnabled()) rectMask = nullptr;
   auto add = [&](Graphic* g) {
     if (!g->IsActiveAndEnabled()) return;
-    DrawItem& item = batches[bi].items.emplace_back();
+    DrawItem& item = walker.NewItem(bi);
     item.graphic = g;
     item.canvas = ctx.canvas;
     item.sortingCanvas = sorting;
-    item.sortingOrder = batches[bi].order;
-    item.overlay = batches[bi].overlay;
+    item.sortingOrder = walker.batches[bi].order;
+    item.overlay = walker.batches[bi].overlay;
     item.alpha = ctx.alpha;
     item.blocksRaycasts = ctx.blocks;
     item.interactable = ctx.interactable;
     item.hidden = mask && !mask->ShowMaskGraphic();
     item.clipped = ctx.clipped;
     item.clipRect = ctx.clip;
-    if (!ctx.masks.empty()) item.masks = ctx.masks;
+    item.masks.assign(walker.maskStack.begin(),
+                      walker.maskStack.begin() + static_cast<std::ptrdiff_t>(ctx.maskDepth));
   };
   for (size_t i = 0; i < parts.graphicCount; ++i) add(parts.graphics[i]);
   if (parts.moreGraphics)
@@ -300,10 +323,12 @@ void Walk(SceneObject* o, size_t bi, WalkContext ctx, Canvas* sorting,
       Rect r = rt->WorldRect();
       ctx.clip = ctx.clipped ? Rect::Intersection(ctx.clip, r) : r;
       ctx.clipped = true;
-      ctx.masks.push_back(rt);
+      walker.maskStack.resize(ctx.maskDepth);
+      walker.maskStack.push_back(rt);
+      ++ctx.maskDepth;
     }
   }
-  for (size_t i = 0; i < o->ChildCount(); ++i) Walk(o->Child(i), bi, ctx, sorting, batches);
+  for (size_t i = 0; i < o->ChildCount(); ++i) Walk(o->Child(i), bi, ctx, sorting, walker);
 }
 
 }  // namespace
@@ -311,6 +336,7 @@ void Walk(SceneObject* o, size_t bi, WalkContext ctx, Canvas* sorting,
 struct UISystem::DrawScratch {
   std::vector<Batch> batches;
   std::vector<Canvas*> roots;
+  std::vector<const RectTransform*> maskStack;
 };
 
 std::vector<DrawItem> UISystem::BuildDrawList() const {
@@ -320,34 +346,22 @@ std::vector<DrawItem> UISystem::BuildDrawList() const {
 }
 
 void UISystem::BuildDrawList(std::vector<DrawItem>& out) const {
-  out.clear();
   if (!scratch_) scratch_ = std::make_unique<DrawScratch>();
   std::vector<Batch>& batches = scratch_->batches;
-  // Batches keep their item memory from one build to the next.
-  for (Batch& b : batches) b.items.clear();
-  size_t used = 0;
-  auto take = [&](Canvas* canvas, int order, bool overlay) {
-    if (used == batches.size()) batches.push_back({});
-    Batch& b = batches[used++];
-    b.canvas = canvas;
-    b.order = order;
-    b.overlay = overlay;
-    return used - 1;
-  };
+  Walker walker{batches, 0, scratch_->maskStack};
   // The roots the last update found, while they still hold; else found again.
   const bool cached = rootsValid_ && structureVersion_ == world_.StructureVersion();
   if (!cached) scratch_->roots = RootCanvases();
   for (Canvas* root : cached ? roots_ : scratch_->roots) {
     bool overlay = root->GetRenderMode() == RenderMode::ScreenSpaceOverlay ||
                    (root->GetRenderMode() == RenderMode::ScreenSpaceCamera && !root->WorldCamera());
-    take(root, root->SortingOrder(), overlay);
+    // A walk may take further batches (canvases that override their sorting).
+    const size_t bi = walker.Take(root, root->SortingOrder(), overlay);
     WalkContext ctx;
     ctx.canvas = root;
-    // A walk may append batches (canvases that override their sorting) after the used part.
-    batches.resize(used);
-    Walk(root->Owner(), used - 1, ctx, root, batches);
-    used = batches.size();
+    Walk(root->Owner(), bi, ctx, root, walker);
   }
+  const size_t used = walker.used;
   // Overlays last, then by sorting order, keeping hierarchy order among equals: a stable
   // insertion sort of the few batches (no buffer to allocate).
   auto before = [](const Batch& a, const Batch& b) {
@@ -357,8 +371,13 @@ void UISystem::BuildDrawList(std::vector<DrawItem>& out) const {
   for (size_t i = 1; i < used; ++i)
     for (size_t j = i; j > 0 && before(batches[j], batches[j - 1]); --j)
       std::swap(batches[j], batches[j - 1]);
+  // Copied into the items `out` already holds, so that their mask lists keep their memory.
+  size_t total = 0;
+  for (size_t i = 0; i < used; ++i) total += batches[i].count;
+  out.resize(total);
+  size_t k = 0;
   for (size_t i = 0; i < used; ++i)
-    for (auto& item : batches[i].items) out.push_back(std::move(item));
+    for (size_t j = 0; j < batches[i].count; ++j) out[k++] = batches[i].items[j];
 }
 
 }  // namespace engine

@@ -63,7 +63,7 @@ struct TunerMembers {
   template <class T, class C>
   void Add(std::string name, TunerFuncAttrib, void (C::*method)()) {
     static_assert(std::is_base_of_v<C, T>);
-    Member m{std::move(name), Kind::Func};
+    Member m = Named(std::move(name), Kind::Func);
     m.invoke = [method](engine::Component& c) {
       if (T* t = dynamic_cast<T*>(&c)) (static_cast<C*>(t)->*method)();
     };
@@ -71,7 +71,7 @@ struct TunerMembers {
   }
   template <class T>
   void Add(std::string name, TunerFuncAttrib, void (*fn)()) {
-    Member m{std::move(name), Kind::Func};
+    Member m = Named(std::move(name), Kind::Func);
     m.invoke = [fn](engine::Component&) { fn(); };
     methods.push_back(std::move(m));
   }
@@ -92,6 +92,12 @@ struct TunerMembers {
   }
 
  private:
+  static Member Named(std::string name, Kind kind) {
+    Member m;
+    m.name = std::move(name);
+    m.kind = kind;
+    return m;
+  }
   static void Keep(Member& m, TunerIntAttrib a) { m.intAttrib = a; }
   static void Keep(Member& m, TunerFloatAttrib a) { m.floatAttrib = a; }
   static void Keep(Member&, TunerBoolAttrib) {}
@@ -99,7 +105,7 @@ struct TunerMembers {
   template <class T, class M, class C>
   Member& AddField(std::string name, Kind kind, M C::*field) {
     static_assert(std::is_base_of_v<engine::Component, T> && std::is_base_of_v<C, T>);
-    Member m{std::move(name), kind};
+    Member m = Named(std::move(name), kind);
     m.address = [field](engine::Component& c) -> void* {
       T* t = dynamic_cast<T*>(&c);
       return t ? &(static_cast<C*>(t)->*field) : nullptr;
@@ -109,7 +115,7 @@ struct TunerMembers {
   }
   template <class M>
   Member& AddStatic(std::string name, Kind kind, M* field) {
-    Member m{std::move(name), kind};
+    Member m = Named(std::move(name), kind);
     m.address = [field](engine::Component&) -> void* { return field; };
     fields.push_back(std::move(m));
     return fields.back();

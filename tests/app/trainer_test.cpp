@@ -1,5 +1,7 @@
 // The trainer executable: its flags, one-line errors, the headless run from a fresh data folder
-// to the first screen, the window loop on SDL's dummy driver, and the developer flag --game.
+// to the first screen, the window loop on SDL's dummy driver, the developer flag --game, and
+// where it finds its resources: run from another folder as built, as a build folder outside the
+// checkout holds it, and installed (cmake --install into a temporary prefix).
 
 #include <gtest/gtest.h>
 
@@ -7,9 +9,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "engine/render/renderer.h"
+#include "engine/scene/resources.h"
 #include "engine/scene/temp_folder.h"
 
 namespace {
@@ -22,9 +26,7 @@ struct ProcessResult {
   std::string output;
 };
 
-// Runs the trainer through the shell with `env` prefixed (e.g. "SDL_VIDEODRIVER=dummy").
-ProcessResult Trainer(const std::string& env, const std::string& args) {
-  const std::string cmd = "env " + env + " '" TRAINER_EXE "' " + args + " 2>&1";
+ProcessResult Shell(const std::string& cmd) {
   ProcessResult run;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return run;
@@ -33,6 +35,11 @@ ProcessResult Trainer(const std::string& env, const std::string& args) {
   const int raw = pclose(p);
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   return run;
+}
+
+// Runs the trainer through the shell with `env` prefixed (e.g. "SDL_VIDEODRIVER=dummy").
+ProcessResult Trainer(const std::string& env, const std::string& args) {
+  return Shell("env " + env + " '" TRAINER_EXE "' " + args + " 2>&1");
 }
 
 bool Near(Color32 a, Color32 b, int tolerance) {
@@ -53,8 +60,9 @@ void ExpectLanguageScreen(const Snapshot& shot) {
 TEST(TrainerExecutable, AFreshStartShowsTheLanguageChoiceHeadless) {
   TempFolder dir;
   const std::string png = dir / "out.png";
-  ProcessResult run = Trainer("-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER TRAINER_DATA_DIR=" + (dir / "data"),
-                              "--headless --frames 200 --screenshot '" + png + "'");
+  ProcessResult run =
+      Trainer("-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER TRAINER_DATA_DIR=" + (dir / "data"),
+              "--headless --frames 200 --screenshot '" + png + "'");
   EXPECT_EQ(run.status, 0) << run.output;
   ExpectLanguageScreen(Snapshot::LoadPng(png));
 }
@@ -70,8 +78,9 @@ TEST(TrainerExecutable, WithoutADisplayItSaysSoInOneLine) {
 TEST(TrainerExecutable, HelpListsTheFlagsAndABadValueIsOneLineAndStatusTwo) {
   ProcessResult help = Trainer("", "--help");
   EXPECT_EQ(help.status, 0);
-  for (const char* flag : {"--headless", "--frames N", "--screenshot FILE", "--size WxH", "--safe-area",
-                           "--dpi N", "--data-dir DIR", "--build f2p|rm", "--market", "--game"})
+  for (const char* flag :
+       {"--headless", "--frames N", "--screenshot FILE", "--size WxH", "--safe-area", "--dpi N",
+        "--data-dir DIR", "--build f2p|rm", "--market", "--game"})
     EXPECT_NE(help.output.find(flag), std::string::npos) << flag << " in\n" << help.output;
   struct Case {
     const char* args;
@@ -90,12 +99,13 @@ TEST(TrainerExecutable, HelpListsTheFlagsAndABadValueIsOneLineAndStatusTwo) {
     ProcessResult bad = Trainer("", c.args);
     EXPECT_EQ(bad.status, 2) << bad.output;
     EXPECT_NE(bad.output.find(c.says), std::string::npos) << bad.output;
-    EXPECT_NE(bad.output.find("--help"), std::string::npos) << "it points at the help: " << bad.output;
+    EXPECT_NE(bad.output.find("--help"), std::string::npos)
+        << "it points at the help: " << bad.output;
     EXPECT_EQ(bad.output.find('\n'), bad.output.size() - 1) << "one line: " << bad.output;
   }
   TempFolder dir;
-  ProcessResult variant =
-      Trainer("TRAINER_DATA_DIR=" + (dir / "data"), "--headless --frames 1 --build f2p --market es");
+  ProcessResult variant = Trainer("TRAINER_DATA_DIR=" + (dir / "data"),
+                                  "--headless --frames 1 --build f2p --market es");
   EXPECT_EQ(variant.status, 0) << variant.output;
 }
 
@@ -126,6 +136,91 @@ TEST(TrainerExecutable, TheDeveloperFlagOpensVizoRevovOnItsOwn) {
   const Snapshot shot = Snapshot::LoadPng(png);
   ASSERT_FALSE(shot.Empty());
   EXPECT_TRUE(Near(shot.At(270, 480), {7, 43, 32}, 14)) << "the game's board";
+}
+
+// Where the game finds its resources. Each run starts in a fresh working folder outside the
+// checkout, with no resource setting, as a player would start it.
+class TrainerResources : public ::testing::Test {
+ protected:
+  ProcessResult Headless(const std::string& exe) {
+    std::filesystem::remove(cwd / "f.png");
+    return Shell("cd '" + cwd.path() + "' && env -u " +
+                 std::string(engine::kResourceFolderEnvironmentVariable) +
+                 " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + exe +
+                 "' --data-dir data --headless --frames 10 --screenshot f.png 2>&1");
+  }
+  // Not the magenta of a palette that could not be read: less than half the picture magenta,
+  // and more than one colour.
+  void ExpectDrawnWithResources() {
+    const Snapshot shot = Snapshot::LoadPng(cwd / "f.png");
+    ASSERT_FALSE(shot.Empty());
+    int magenta = 0;
+    bool varied = false;
+    for (int y = 0; y < shot.height; ++y)
+      for (int x = 0; x < shot.width; ++x) {
+        magenta += Near(shot.At(x, y), {255, 0, 255}, 24);
+        varied = varied || !Near(shot.At(x, y), shot.At(0, 0), 0);
+      }
+    EXPECT_LT(magenta, shot.width * shot.height / 2) << "magenta pixels";
+    EXPECT_TRUE(varied) << "one colour";
+  }
+  static void ExpectNoResourcesLine(const ProcessResult& run) {
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_NE(run.output.find("no resources folder found"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find('\n'), run.output.size() - 1) << "one line: " << run.output;
+  }
+  // The built executable as a build folder outside the checkout holds it: the executable and the
+  // build's link file to the checkout's resources (or the executable alone).
+  std::string BuildFolderElsewhere(bool withLink) {
+    const std::filesystem::path folder = elsewhere / "build";
+    std::filesystem::create_directories(folder);
+    std::error_code ec;
+    std::filesystem::create_hard_link(TRAINER_EXE, folder / "trainer", ec);
+    if (ec) std::filesystem::copy_file(TRAINER_EXE, folder / "trainer");
+    if (withLink)
+      std::filesystem::copy_file(
+          std::filesystem::path(TRAINER_BUILD_DIR) / engine::kBuildResourceLink,
+          folder / engine::kBuildResourceLink);
+    return folder / "trainer";
+  }
+  // cmake --install of this build into a fresh prefix; the prefix.
+  std::string Install() {
+    const std::string prefix = elsewhere / "prefix";
+    ProcessResult install = Shell(
+        "'" CMAKE_COMMAND "' --install '" TRAINER_BUILD_DIR "' --prefix '" + prefix + "' 2>&1");
+    EXPECT_EQ(install.status, 0) << install.output;
+    return prefix;
+  }
+
+  TempFolder cwd, elsewhere;
+};
+
+TEST_F(TrainerResources, TheBuiltGameFindsTheCheckoutsResourcesFromAnyFolder) {
+  for (bool copied : {false, true}) {
+    SCOPED_TRACE(copied ? "a build folder outside the checkout" : "the build folder");
+    ProcessResult run = Headless(copied ? BuildFolderElsewhere(true) : TRAINER_EXE);
+    EXPECT_EQ(run.status, 0) << run.output;
+    ExpectDrawnWithResources();
+  }
+}
+
+TEST_F(TrainerResources, TheInstalledGameAndServiceRunFromThePrefix) {
+  const std::filesystem::path prefix = Install();
+  EXPECT_TRUE(std::filesystem::is_regular_file(
+      prefix / "share/poker-trainer/Palette/ColorPaletteData.json"));
+  ProcessResult server = Shell("'" + (prefix / "bin/trainer-server").string() + "' --help 2>&1");
+  EXPECT_EQ(server.status, 0) << server.output;
+  ProcessResult run = Headless(prefix / "bin/trainer");
+  EXPECT_EQ(run.status, 0) << run.output;
+  ExpectDrawnWithResources();
+}
+
+TEST_F(TrainerResources, WithoutResourcesTheGameSaysSoInOneLineAndStops) {
+  ExpectNoResourcesLine(Headless(BuildFolderElsewhere(false)));
+  const std::filesystem::path prefix = Install();
+  std::filesystem::remove_all(prefix / "share/poker-trainer");
+  ExpectNoResourcesLine(Headless(prefix / "bin/trainer"));
+  EXPECT_FALSE(std::filesystem::exists(cwd / "f.png")) << "no picture without resources";
 }
 
 }  // namespace

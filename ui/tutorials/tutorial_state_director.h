@@ -98,7 +98,7 @@ class TutorialStateDirector : public NQSingleton<TutorialStateDirector>,
   // Every set done (100), saved.
   void SkipTutorials();
   // Every set back to 0, saved.
-  void ResetTutorialProgress();
+  void ResetTutorialProgress() override;
   // Deletes "TutorialProgress.json" (sign-out); no director needed.
   static void DeleteLocalTutorialProgression();
   void CreateTutorialSkippedEvent();

@@ -103,6 +103,10 @@ TEST_F(Resources, FolderIsFoundBesideTheExecutableOrAParentUpToTheRepositoryTop)
   std::filesystem::create_directories(tree / "repo/build/tests/unit");
   std::filesystem::create_directories(tree / "resources");  // above the repository top
   std::filesystem::create_directories(tree / "other/bin");
+  // Build folders outside the checkout: a link file to the checkout's resources, one to nothing.
+  tree.Put("out/build/" + std::string(engine::kBuildResourceLink), tree / "repo/resources\n");
+  std::filesystem::create_directories(tree / "out/build/bench/unit");
+  tree.Put("stale/build/" + std::string(engine::kBuildResourceLink), tree / "gone\n");
   struct Case {
     std::string start;
     std::string expected;
@@ -111,6 +115,9 @@ TEST_F(Resources, FolderIsFoundBesideTheExecutableOrAParentUpToTheRepositoryTop)
       {tree / "repo/build/tests/unit", tree / "repo/resources"},
       {tree / "repo", tree / "repo/resources"},
       {tree / "other/bin", tree / "resources"},  // no repository: any parent will do
+      {tree / "out/build", tree / "repo/resources"},
+      {tree / "out/build/bench/unit", tree / "repo/resources"},
+      {tree / "stale/build", tree / "resources"},  // the dead link is passed over
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.start);
@@ -119,6 +126,15 @@ TEST_F(Resources, FolderIsFoundBesideTheExecutableOrAParentUpToTheRepositoryTop)
   std::filesystem::remove_all(tree / "repo/resources");
   EXPECT_EQ(engine::FindResourcesNear(tree / "repo/build/tests/unit"), "")
       << "the search stops at the repository top";
+}
+
+TEST_F(Resources, AnInstalledExecutableFindsTheShareFolderBesideItsBinFolder) {
+  TempFolder prefix;
+  std::filesystem::create_directories(prefix / "bin");
+  EXPECT_EQ(engine::FindInstalledResources(prefix / "bin"), "");
+  std::filesystem::create_directories(prefix / "share/poker-trainer");
+  EXPECT_EQ(engine::FindInstalledResources(prefix / "bin"), prefix / "share/poker-trainer");
+  EXPECT_EQ(engine::FindInstalledResources(""), "");
 }
 
 TEST_F(Resources, ProcessFolderFollowsTheSettingThenTheEnvironment) {

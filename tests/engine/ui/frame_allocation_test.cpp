@@ -6,6 +6,8 @@
 #include <string>
 
 #include "engine/core/world.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/input.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/screen.h"
@@ -80,6 +82,55 @@ TEST(FrameAllocations, HitTestsOfAMovingPointerAllocateNothing) {
   EXPECT_EQ(AllocationCount() - before, 0u);
   EXPECT_EQ(events->GetPointerEventData(engine::kMouseLeft).CurrentRaycastObject()->Name(), "Cell")
       << "the hit tests still find the cells";
+}
+
+// What game screens hold beyond plain images, under a hovering and dragging pointer: cells
+// inside a mask and a rectangle mask, a nested canvas that sorts on its own (a popup's, with
+// its own raycaster), and a layout that is rebuilt in every frame.
+TEST(FrameAllocations, MasksNestedCanvasesAndLayoutRebuildsAllocateNothing) {
+  engine::Screen::ResetToDefaults();
+  engine::World world;
+  engine::LayoutElement* growing = nullptr;
+  {
+    engine::ConstructionScope scope(world);
+    engine::CreateEventSystem(world);
+    engine::CanvasParts canvas = engine::CreateCanvas(world, "Canvas");
+    engine::Image* viewport = engine::CreateImage(canvas.object, "Viewport");
+    viewport->Owner()->AddComponent<engine::Mask>();
+    engine::UiRect(viewport->Owner())->Stretch();
+    engine::SceneObject* clip = engine::CreateUIObject(world, "Clip", viewport->Owner());
+    clip->AddComponent<engine::RectMask2D>();
+    engine::UiRect(clip)->Stretch();
+    clip->AddComponent<engine::VerticalLayoutGroup>();
+    for (int i = 0; i < 12; ++i) {
+      engine::Image* row = engine::CreateImage(clip, "Row");
+      engine::CreateLabel(row->Owner(), "Name", std::to_string(i), 20)->SetRaycastTarget(false);
+      auto* element = row->Owner()->AddComponent<engine::LayoutElement>();
+      element->SetPreferredHeight(60);
+      if (i == 0) growing = element;
+    }
+    engine::SceneObject* popup = engine::CreateUIObject(world, "Popup", clip);
+    engine::UiRect(popup)->Stretch();
+    auto* popupCanvas = popup->AddComponent<engine::Canvas>();
+    popupCanvas->SetOverrideSorting(true);
+    popupCanvas->SetSortingOrder(5);
+    popup->AddComponent<engine::GraphicRaycaster>();
+    for (int i = 0; i < 4; ++i) engine::CreateImage(popup, "Chip");
+  }
+  engine::InputState& input = engine::InputState::Of(world);
+  input.PointerDown(engine::kMouseLeft, {20, 1850});
+  auto frame = [&](int i) {
+    growing->SetPreferredHeight(60.0f + static_cast<float>(i % 2));
+    input.PointerMove(engine::kMouseLeft, {20.0f + static_cast<float>(i % 3), 1850});
+    world.Step(1.0f / 60);
+  };
+  for (int i = 0; i < 3; ++i) frame(i);  // lists and queues grow to their size
+  const uint64_t rebuilds = engine::UISystem::Of(world).LayoutRebuildCount();
+  const uint64_t before = AllocationCount();
+  for (int i = 3; i < 33; ++i) frame(i);
+  EXPECT_EQ(AllocationCount() - before, 0u);
+  EXPECT_GE(engine::UISystem::Of(world).LayoutRebuildCount() - rebuilds, 30u)
+      << "the layout was rebuilt in every frame";
 }
 
 }  // namespace

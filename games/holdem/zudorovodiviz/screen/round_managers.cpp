@@ -35,15 +35,6 @@ std::string Localized(std::string_view key) {
   return LocalizationManager::TextOf(key);
 }
 
-// "<1" for an equity strictly between 0 and 1, else its integer part.
-
-std::vector<TablePoker::Card> Cards(const TablePoker::Board::Slots& slots) {
-  std::vector<TablePoker::Card> cards;
-  for (const auto& c : slots)
-    if (c) cards.push_back(*c);
-  return cards;
-}
-
 }  // namespace
 
 // --- guess buttons -----------------------------------------------------------------------------
