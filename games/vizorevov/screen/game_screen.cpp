@@ -412,9 +412,10 @@ GridBoardPopupDriver* BuildPopups(Build& b, SceneObject* board) {
       FittedWords(timesUp, "Text", Text("vizorevov_popup_times_up"), 100, Color::White(), true);
   Centre(up->GetRectTransform(), 0, 0, {700, 150});
 
-  // The bonus round's ribbon across the board's bottom edge.
+  // The bonus round's ribbon in the message strip over the board (empty in the bonus round), clear
+  // of the board's frame and the buttons under it.
   SceneObject* ribbon = Banner(layer, "BonusHand", WithAlpha(Theme(P::BannerColorPositive), 1),
-                               -(kBoardSize / 2), {600, 66});
+                               kBoardSize / 2 + (kBoardTop - kMessage) - 48, {600, 66});
   Label* beat = FittedWords(ribbon, "HandToBeat", Text("vizorevov_hand_to_beat"), 40,
                             Theme(P::InGameBonus), true);
   Centre(beat->GetRectTransform(), 0, 0, {560, 56});
