@@ -99,7 +99,7 @@ SkipTutorialButton* BuildSkipButton(SceneObject* skip, const char* name, bool fr
   if (frontEnd)
     engine::PlaceRect(engine::UiRect(holder), {1, 0}, {1, 0}, {-28, 40}, {260, 96}, {1, 0});
   else
-    engine::PlaceRect(engine::UiRect(holder), {1, 1}, {1, 1}, {-10, -44}, {220, 96}, {1, 1});
+    engine::PlaceRect(engine::UiRect(holder), {1, 1}, {1, 1}, {-10, -44}, {148, 96}, {1, 1});
   Tag(holder, name);
   auto* component = holder->AddComponent<SkipTutorialButton>();
   component->_isFETutorialButton = frontEnd;
