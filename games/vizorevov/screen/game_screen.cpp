@@ -528,7 +528,7 @@ HandLegendBaseValue* LegendRow(Build& b, SceneObject* parent, PokerHand::Rank ra
                       HorizontalAlignment::Left);
   engine::PlaceRect(name->GetRectTransform(), {0, 0}, {1, 1}, {22, 0}, {-170, 0}, {0, 0.5f});
   name->GetRectTransform()->SetOffsetMin({22, 0});
-  name->GetRectTransform()->SetOffsetMax({-150, 0});
+  name->GetRectTransform()->SetOffsetMax({-180, 0});  // a clear gap before the widest value, 1 000
   name->SetAutoSizing(true);
   name->SetFontSizeRange(22, 34);
   Label* value =
