@@ -51,6 +51,7 @@ struct RowLook {
   engine::Color frame;          // the background fill's own colour
   engine::Color placement;      // the placement background's own colour
   engine::Color base;           // the panel under it all
+  float text = 0;               // the row height the text is sized for; 0: its own
 };
 
 SceneObject* BuildRow(engine::World& world, SceneObject* parent, const char* name,
@@ -67,22 +68,23 @@ SceneObject* BuildRow(engine::World& world, SceneObject* parent, const char* nam
   engine::Image* placement = Panel(root, "Placement", look.placement, look.placementSprite);
   engine::PlaceRect(placement->GetRectTransform(), {0, 0.5f}, {0, 0.5f}, {22 + disc / 2, 0},
                     {disc, disc});
-  engine::Label* place = Text(root, "PlacementText", "", look.height * 0.3f, Theme(Role::BodyPrimary));
+  const float text = look.text > 0 ? look.text : look.height;
+  engine::Label* place = Text(root, "PlacementText", "", text * 0.3f, Theme(Role::BodyPrimary));
   place->SetAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
   place->SetWordWrapping(false);
   engine::PlaceRect(place->GetRectTransform(), {0, 0.5f}, {0, 0.5f}, {22 + disc / 2, 0},
                     {disc + 30, disc});
-  engine::Label* playerName = Text(root, "Name", "", look.height * 0.34f, Theme(Role::BodyPrimary));
+  engine::Label* playerName = Text(root, "Name", "", text * 0.34f, Theme(Role::BodyPrimary));
   playerName->SetAlignment(engine::HorizontalAlignment::Left, engine::VerticalAlignment::Middle);
   playerName->SetWordWrapping(false);
   playerName->SetAutoSizing(true);
-  playerName->SetFontSizeRange(look.height * 0.24f, look.height * 0.34f);
+  playerName->SetFontSizeRange(text * 0.24f, text * 0.34f);
   playerName->SetOverflow(engine::TextOverflow::Truncate);
   engine::RectTransform* nameRect = playerName->GetRectTransform();
   nameRect->SetAnchors({0, 0}, {1, 1});
   nameRect->SetOffsetMin({disc + 60, 0});
   nameRect->SetOffsetMax({-250, 0});
-  engine::Label* score = Text(root, "Score", "", look.height * 0.36f, Theme(Role::BodyPrimary), true);
+  engine::Label* score = Text(root, "Score", "", text * 0.36f, Theme(Role::BodyPrimary), true);
   score->SetAlignment(engine::HorizontalAlignment::Right, engine::VerticalAlignment::Middle);
   engine::PlaceRect(score->GetRectTransform(), {1, 0.5f}, {1, 0.5f}, {-30, 0}, {230, look.height},
                     {1, 0.5f});
@@ -117,20 +119,22 @@ SceneObject* BuildResultsPlayerRow(engine::World& world, SceneObject* parent) {
                    Theme(Role::BannerColorDefault)});
 }
 
-// The results screen's rows: five fit its leaderboard area.
+// The results screen's rows: five fit its leaderboard area, their text as large as the full
+// rows' so that it reads on a phone.
 constexpr float kCompactRowHeight = 68;
 constexpr float kCompactRowSpacing = 8;
+constexpr float kCompactRowText = 100;
 
 SceneObject* BuildCompactRow(engine::World& world, SceneObject* parent) {
   return BuildRow(world, parent, "ResultsRow",
                   {kCompactRowHeight, "circle", Theme(Role::Divider), Theme(Role::Background),
-                   WithAlpha(Theme(Role::Background), 0.6f)});
+                   WithAlpha(Theme(Role::Background), 0.6f), kCompactRowText});
 }
 
 SceneObject* BuildCompactPlayerRow(engine::World& world, SceneObject* parent) {
   return BuildRow(world, parent, "ResultsPlayerRow",
                   {kCompactRowHeight, "circle", Theme(Role::Divider), Theme(Role::Background),
-                   Theme(Role::BannerColorDefault)});
+                   Theme(Role::BannerColorDefault), kCompactRowText});
 }
 
 SceneObject* BuildTab(engine::World& world, SceneObject* parent) {
@@ -252,7 +256,9 @@ SceneObject* BuildResultsBoard(engine::World& world, SceneObject* parent, bool c
   SequencedContainer* content =
       StatsTemplates::ListContainer(rows, compact ? kCompactRowSpacing : 10, 0.4f, false);
   // Beside the period switch a short board sits level with it, not at the top of its place.
-  if (compact) rows->GetComponent<engine::VerticalLayoutGroup>()->SetChildAlignment(engine::TextAnchor::MiddleCenter);
+  if (compact)
+    rows->GetComponent<engine::VerticalLayoutGroup>()->SetChildAlignment(
+        engine::TextAnchor::MiddleCenter);
   rows->SetActive(false);
   controller->_leaderboardContent = content;
   controller->_leaderboardItemPrefab = std::string(compact ? kResultsScreenRow : kResultsRow);

@@ -122,6 +122,18 @@ void Dropdown::Show() {
   for (SceneObject* p = self; p; p = p->Parent())
     for (Canvas* c : p->GetComponents<Canvas>())
       if (c->Enabled()) canvas = c;
+  // A list that would pass the bottom of the screen opens upwards when that fits better.
+  if (Canvas* root = canvas ? canvas->RootCanvas() : nullptr)
+    if (auto* screen = root->Owner()->GetComponent<RectTransform>()) {
+      const float bottom = screen->WorldCorners()[0].y, top = screen->WorldCorners()[1].y;
+      const auto below = lrt->WorldCorners();
+      const float dropTop = self->GetComponent<RectTransform>()->WorldCorners()[1].y;
+      if (below[0].y < bottom && top - dropTop > below[1].y - bottom) {
+        lrt->SetAnchors({0, 1}, {1, 1});
+        lrt->SetPivot({0.5f, 0});
+        lrt->SetAnchoredPosition({0, 0});
+      }
+    }
   if (canvas) {
     SceneObject* blocker = w.CreateObject("Blocker", canvas->Owner());
     blocker->AddComponent<RectTransform>()->Stretch();

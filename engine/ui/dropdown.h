@@ -3,7 +3,8 @@
 //
 // - `Value` is the index of the chosen option; setting a different value shows it in the caption
 //   and invokes `onValueChanged` (setting the same value does nothing).
-// - A click on the drop-down (or `Show`) opens the list: a child "Dropdown List" on its own
+// - A click on the drop-down (or `Show`) opens the list below it (above it when it would pass the
+//   bottom of the screen and there is more room above): a child "Dropdown List" on its own
 //   canvas sorted above everything (30000), one "Item i: text" toggle per option, the current one
 //   on, and a full-screen "Blocker" under the root canvas (sorting 29999) that closes the list
 //   when tapped. Choosing an item sets the value and closes the list. `shown` and `hidden` are

@@ -44,8 +44,8 @@ std::string CardPath(int i) {
 
 // Every clip writes the same properties (the row's activity and scale, each back's activity), so
 // no state falls back to the captured defaults of another's.
-std::shared_ptr<AnimationClip> RowClip(const std::string& name, int cards, float length,
-                                       bool shown, std::vector<std::pair<float, float>> scaleX,
+std::shared_ptr<AnimationClip> RowClip(const std::string& name, int cards, float length, bool shown,
+                                       std::vector<std::pair<float, float>> scaleX,
                                        std::vector<std::pair<float, float>> scaleY,
                                        std::vector<std::pair<float, bool>> backs) {
   auto clip = std::make_shared<AnimationClip>(name, length);
@@ -70,10 +70,10 @@ std::shared_ptr<const engine::AnimatorController> BuildHandViewController(int ca
   c->AddState("TurnUp",
               RowClip("TurnUp", cards, 0.2f, true, turn, still, {{0, true}, {0.1f, false}}));
   c->AddState("Exit", RowClip("Exit", cards, 0.2f, false, leave, leave, {{0, false}}));
-  c->AddAnyStateTransition("Up", {AnimatorCondition::Trigger("Enter"),
-                                  AnimatorCondition::IsFalse("Flipped")});
-  c->AddAnyStateTransition("Down", {AnimatorCondition::Trigger("Enter"),
-                                    AnimatorCondition::IsTrue("Flipped")});
+  c->AddAnyStateTransition(
+      "Up", {AnimatorCondition::Trigger("Enter"), AnimatorCondition::IsFalse("Flipped")});
+  c->AddAnyStateTransition(
+      "Down", {AnimatorCondition::Trigger("Enter"), AnimatorCondition::IsTrue("Flipped")});
   c->AddAnyStateTransition("Exit", {AnimatorCondition::Trigger("Exit")}).ToSelf(false);
   for (const char* up : {"Up", "TurnUp"})
     c->AddTransition(up, "TurnDown", {AnimatorCondition::IsTrue("Flipped")});
@@ -107,8 +107,12 @@ HandLabelHandler* BuildLabel(SceneObject* parent, const std::string& name, float
       Child(parent, name, "panel_22", ColorPaletteManager::ThemeColor(K::LabelBackgroundDefault),
             {0, y}, {300, 64});
   engine::Label* text = engine::CreateLabel(background->Owner(), "Value", "", 36);
-  text->GetRectTransform()->Stretch();
+  // One line inside the pill's rounded ends; long hand names shrink rather than wrap out.
+  engine::PlaceRect(text->GetRectTransform(), {0, 0}, {1, 1}, {0, 0}, {-28, -8});
   text->SetAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
+  text->SetWordWrapping(false);
+  text->SetAutoSizing(true);
+  text->SetFontSizeRange(22, 36);
   text->SetStyle(engine::kFontStyleBold);
   text->SetRaycastTarget(false);
   text->SetColor(ColorPaletteManager::ThemeColor(K::LabelDefault));
@@ -144,7 +148,9 @@ CardController* BuildCardView(SceneObject* parent, const std::string& name, floa
       Child(card, "Value", "", Color::Black(), {0, height * 0.2f}, {width * 0.62f, height * 0.4f});
   engine::Image* suit =
       Child(card, "Suit", "", Color::Black(), {0, -height * 0.2f}, {width * 0.5f, width * 0.5f});
-  Child(card, "Back", "card_back", Color::White(), {0, 0}, {width, height})->Owner()->SetActive(false);
+  Child(card, "Back", "card_back", Color::White(), {0, 0}, {width, height})
+      ->Owner()
+      ->SetActive(false);
   engine::Image* mask =
       Child(card, "Fade", "panel_14", Color(0.02f, 0.08f, 0.06f, 0.62f), {0, 0}, {width, height});
   mask->Owner()->SetActive(false);
@@ -174,8 +180,8 @@ HandController* BuildHandView(engine::World& world, SceneObject* parent, const s
   if (layout.outlines) {
     auto* outlines = root->AddComponent<HandOutlineHandler>();
     outlines->_primaryOutline = BuildOutline(root, "Outline", K::CardSelectionOutline, outlineSize);
-    outlines->_alternateOutline = BuildOutline(root, "WinOutline", K::ProgressPositive,
-                                               outlineSize + Vector2{18, 18});
+    outlines->_alternateOutline =
+        BuildOutline(root, "WinOutline", K::ProgressPositive, outlineSize + Vector2{18, 18});
     hand->_outlineHandler = outlines;
   }
   SceneObject* row = engine::CreateUIObject(world, "Cards", root);

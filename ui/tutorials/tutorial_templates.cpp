@@ -53,7 +53,8 @@ TutorialPopup* BuildPopup(engine::World& world, SceneObject* layer) {
 
   engine::Image* frame = engine::CreateImage(root, "Frame", Theme(P::Border));
   frame->SetSprite("panel_36");
-  engine::PlaceRect(frame->GetRectTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {kPopupWidth, 400});
+  engine::PlaceRect(frame->GetRectTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
+                    {kPopupWidth, 400});
   auto* column = frame->Owner()->AddComponent<engine::VerticalLayoutGroup>();
   column->SetPadding({64, 64, 56, 52});
   column->SetSpacing(40);
@@ -116,7 +117,7 @@ SkipTutorialButton* BuildSkipButton(SceneObject* skip, const char* name, bool fr
   button.label->SetStyle(engine::kFontStyleBold);
   button.label->SetWordWrapping(false);
   button.label->SetAutoSizing(true);
-  button.label->SetFontSizeRange(18, 34);
+  button.label->SetFontSizeRange(24, 34);  // 12 px on a 540-wide phone
   engine::PlaceRect(button.label->GetRectTransform(), {0, 0}, {1, 1}, {0, 0}, {-24, -12});
   auto* text = button.label->Owner()->AddComponent<Localizer>();
   text->key = "tutorial_skip";
@@ -160,8 +161,8 @@ SceneObject* BuildLayer(engine::World& world, SceneObject* parent) {
 
 using Keys = std::vector<std::pair<float, engine::Vector3>>;
 
-std::shared_ptr<engine::AnimationClip> Move(const char* name, const Keys& position, const Keys& scale,
-                                            float length, bool loop) {
+std::shared_ptr<engine::AnimationClip> Move(const char* name, const Keys& position,
+                                            const Keys& scale, float length, bool loop) {
   auto clip = std::make_shared<engine::AnimationClip>(name, length, loop);
   if (!position.empty()) clip->AddVector3Track("Visual", "localPosition", position);
   if (!scale.empty()) clip->AddVector3Track("Visual", "localScale", scale);
@@ -178,11 +179,13 @@ LayerParts FindParts(SceneObject* layer) {
   LayerParts p;
   p.root = layer;
   if (!layer) return p;
-  if (SceneObject* o = layer->FindChild("TutorialBlocker")) p.blocker = o->GetComponent<engine::Image>();
+  if (SceneObject* o = layer->FindChild("TutorialBlocker"))
+    p.blocker = o->GetComponent<engine::Image>();
   p.contentRoot = layer->FindChild("TutorialContentRoot");
   if (SceneObject* o = layer->FindChild("TutorialPopup")) {
     p.popup = o->GetComponent<TutorialPopup>();
-    if (SceneObject* row = o->FindChild("Frame") ? o->FindChild("Frame")->FindChild("Buttons") : nullptr) {
+    if (SceneObject* row =
+            o->FindChild("Frame") ? o->FindChild("Frame")->FindChild("Buttons") : nullptr) {
       p.popupButton1 = row->FindChild("Button1");
       p.popupButton2 = row->FindChild("Button2");
     }
@@ -211,16 +214,21 @@ std::shared_ptr<const engine::AnimatorController> ArrowAnimatorController() {
     const engine::Vector3 rest{0, 0, 0}, one{1, 1, 1};
     c->AddState("Hidden", Move("Hidden", {{0, rest}}, {{0, {0, 0, 1}}}, 0.1f, false));
     // Towards the tip and back (the tip is the rectangle's bottom).
-    c->AddState("Nudge", Move("Nudge", {{0, {0, 40, 0}}, {0.5f, rest}, {1, {0, 40, 0}}}, {{0, one}}, 1, true));
-    c->AddState("Tap", Move("Tap", {{0, {0, 30, 0}}, {0.35f, rest}, {0.5f, rest}, {0.9f, {0, 30, 0}}},
-                            {{0, one}, {0.35f, {0.9f, 0.9f, 1}}, {0.5f, one}}, 0.9f, true));
+    c->AddState("Nudge", Move("Nudge", {{0, {0, 40, 0}}, {0.5f, rest}, {1, {0, 40, 0}}}, {{0, one}},
+                              1, true));
+    c->AddState("Tap",
+                Move("Tap", {{0, {0, 30, 0}}, {0.35f, rest}, {0.5f, rest}, {0.9f, {0, 30, 0}}},
+                     {{0, one}, {0.35f, {0.9f, 0.9f, 1}}, {0.5f, one}}, 0.9f, true));
     c->AddState("Swipe", Move("Swipe", {{0, {-90, 0, 0}}, {0.9f, {90, 0, 0}}, {1.2f, {90, 0, 0}}},
                               {{0, one}}, 1.2f, true));
     c->SetDefaultState("Hidden");
     using engine::AnimatorCondition;
-    c->AddAnyStateTransition("Nudge", {AnimatorCondition::Trigger("Enter"), AnimatorCondition::IntEquals("Mode", 0)});
-    c->AddAnyStateTransition("Tap", {AnimatorCondition::Trigger("Enter"), AnimatorCondition::IntEquals("Mode", 1)});
-    c->AddAnyStateTransition("Swipe", {AnimatorCondition::Trigger("Enter"), AnimatorCondition::IntEquals("Mode", 2)});
+    c->AddAnyStateTransition(
+        "Nudge", {AnimatorCondition::Trigger("Enter"), AnimatorCondition::IntEquals("Mode", 0)});
+    c->AddAnyStateTransition(
+        "Tap", {AnimatorCondition::Trigger("Enter"), AnimatorCondition::IntEquals("Mode", 1)});
+    c->AddAnyStateTransition(
+        "Swipe", {AnimatorCondition::Trigger("Enter"), AnimatorCondition::IntEquals("Mode", 2)});
     c->AddAnyStateTransition("Hidden", {AnimatorCondition::Trigger("Exit")});
     return std::shared_ptr<const engine::AnimatorController>(std::move(c));
   }();

@@ -7,7 +7,9 @@
 
 #include "engine/text/format.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/label.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_builder.h"
 #include "ui/localization/localization_manager.h"
 #include "ui/tutorials/tutorial_state.h"
@@ -62,11 +64,9 @@ void TutorialPopup::InitWithAnchor(const std::string& messageKey, const std::str
        Placement(anchorPosition, anchorMargin));
 }
 
-void TutorialPopup::InitWithAnchorAndMessageParam(const std::string& messageKey,
-                                                  const std::string& messageParam,
-                                                  const std::string& buttonKey,
-                                                  Callback onButtonPressed,
-                                                  AnchorPosition anchorPosition, float anchorMargin) {
+void TutorialPopup::InitWithAnchorAndMessageParam(
+    const std::string& messageKey, const std::string& messageParam, const std::string& buttonKey,
+    Callback onButtonPressed, AnchorPosition anchorPosition, float anchorMargin) {
   if (!TutorialRunning()) return;
   Init(LocalizationManager::TextOf(messageKey, {engine::FormatArg(messageParam)}),
        Localized(buttonKey), std::move(onButtonPressed), Placement(anchorPosition, anchorMargin));
@@ -333,4 +333,20 @@ void SkipTutorialButton::SkipCurrentTutorial() {
 
 void SkipTutorialButton::OnEnabled() {
   if (Localizer* text = _text.Get()) text->SetText({});
+}
+
+void SkipTutorialButton::OnLateFrame() {
+  // The game's button sits in the corner of the game's top bar: only as wide as its word needs at
+  // the label's smallest size (a long word in some languages), so that it covers little else.
+  Localizer* text = _text.Get();
+  engine::Label* label = text ? text->text.Get() : nullptr;
+  auto* rect = Owner()->GetComponent<engine::RectTransform>();
+  if (_isFETutorialButton || !label || !rect || label->FontSize() <= 0 ||
+      label->Text() == _fittedText)
+    return;
+  _fittedText = label->Text();
+  constexpr float kNarrowest = 148, kWidest = 240, kPadding = 32;
+  const float word =
+      label->GetPreferredValues(_fittedText, 0).x * label->FontSizeMin() / label->FontSize();
+  rect->SetSizeDelta({std::clamp(word + kPadding, kNarrowest, kWidest), rect->SizeDelta().y});
 }

@@ -28,8 +28,8 @@
 // - `SkipTutorialButton`: the skip buttons, one for the home screens (`_isFETutorialButton`) and
 //   one in a game. The director subscribes `OnStateChanged` to the app's state changes: the
 //   button's object is active exactly when (the state is the gameplay state) differs from
-//   `_isFETutorialButton`. When enabled it refreshes its label; its press skips the running
-//   tutorial.
+//   `_isFETutorialButton`. When enabled it refreshes its label; the game's button is as wide as
+//   its word needs (148 to 240 units); its press skips the running tutorial.
 
 #include <functional>
 #include <string>
@@ -158,4 +158,8 @@ class SkipTutorialButton : public engine::Component {
 
  protected:
   void OnEnabled() override;
+  void OnLateFrame() override;
+
+ private:
+  std::string _fittedText;  // the game button's width is fitted to this text
 };

@@ -101,8 +101,9 @@ Image* Picture(SceneObject* parent, const char* name, Color color, const char* s
   return image;
 }
 
-Label* Words(SceneObject* parent, const char* name, const std::string& text, float size, Color color,
-             bool bold = false, HorizontalAlignment align = HorizontalAlignment::Center) {
+Label* Words(SceneObject* parent, const char* name, const std::string& text, float size,
+             Color color, bool bold = false,
+             HorizontalAlignment align = HorizontalAlignment::Center) {
   Label* label = engine::CreateLabel(parent, name, text, size);
   label->SetColor(color);
   label->SetAlignment(align, VerticalAlignment::Middle);
@@ -183,7 +184,8 @@ SceneObject* BuildCardTile(engine::World& world, SceneObject* parent) {
 }
 
 // A template's root picture: `parent` is null when the registry builds its inspection copy.
-Image* RootPicture(engine::World& world, SceneObject* parent, const char* name, const char* sprite) {
+Image* RootPicture(engine::World& world, SceneObject* parent, const char* name,
+                   const char* sprite) {
   Image* image = engine::CreateUIObject(world, name, parent)->AddComponent<Image>();
   image->SetSprite(sprite);
   image->SetRaycastTarget(false);
@@ -230,8 +232,8 @@ void BuildBackground(Build& b) {
   constexpr int kSteps = 14;
   for (int i = 0; i < kSteps; ++i) {
     const float size = 2300 - 105.0f * static_cast<float>(i);
-    Image* light = Picture(felt->Owner(), "Light", WithAlpha(Color(0.08f, 0.38f, 0.27f, 1), 0.085f),
-                           "circle");
+    Image* light =
+        Picture(felt->Owner(), "Light", WithAlpha(Color(0.08f, 0.38f, 0.27f, 1), 0.085f), "circle");
     Top(light->GetRectTransform(), 0, kBoardTop + kBoardSize / 2 - size / 2, {size * 0.8f, size});
   }
 }
@@ -294,13 +296,18 @@ void BuildTopBar(Build& b, VizoRevovMain* main, GameTimerView* view, SettingsMen
   Top(clock->GetRectTransform(), 0, kTopBar - 6, {176, 176});
   Image* clockFace = Picture(clock->Owner(), "Face", Color(0.05f, 0.16f, 0.12f, 1), "circle");
   Centre(clockFace->GetRectTransform(), 0, 0, {160, 160});
+  // Both texts (the seconds or "GO!", "TUTORIAL") keep to boxes inside the face's circle, clear
+  // of the ring, and shrink no smaller than reads on a phone.
   Label* seconds = FittedWords(clock->Owner(), "Seconds", "", 78, Color::White(), true);
-  Centre(seconds->GetRectTransform(), 0, 0, {150, 110});
+  Centre(seconds->GetRectTransform(), 0, 0, {136, 84});
+  seconds->SetFontSizeRange(24, 78);
   Label* info = FittedWords(clock->Owner(), "Info", "", 40, Color::White(), true);
-  Centre(info->GetRectTransform(), 0, 0, {150, 110});
+  Centre(info->GetRectTransform(), 0, 0, {152, 34});
+  info->SetFontSizeRange(24, 40);
   info->SetEnabled(false);
   view->_secondsLabel = seconds;
-  view->_warningAnimator = seconds->Owner()->AddComponent<engine::Animator>(ClockWarningController());
+  view->_warningAnimator =
+      seconds->Owner()->AddComponent<engine::Animator>(ClockWarningController());
   seconds->Owner()->AddComponent<PlayAnimationSound>();
   view->_infoLabel = info;
   view->_warningColor = Theme(P::ProgressNegative);
@@ -352,8 +359,8 @@ GridBoardPopupDriver* BuildPopups(Build& b, SceneObject* board) {
   using Style = GridBoardPopupDriver::PopupStyle;
 
   // The tier shout-outs.
-  SceneObject* value = Banner(layer, "HandValue", WithAlpha(Theme(P::BannerColorPositive), 0.95f), 150,
-                              {780, 210});
+  SceneObject* value =
+      Banner(layer, "HandValue", WithAlpha(Theme(P::BannerColorPositive), 0.95f), 150, {780, 210});
   auto* shout = value->AddComponent<ScoringPopupHandValueHelper>();
   const char* keys[] = {"vizorevov_popup_nuts", "vizorevov_popup_great", "vizorevov_popup_nice",
                         "vizorevov_popup_ok"};
@@ -363,13 +370,14 @@ GridBoardPopupDriver* BuildPopups(Build& b, SceneObject* board) {
     Centre(l->GetRectTransform(), 0, 0, {720, 170});
     shout->_handValueShoutouts.emplace_back(l->Owner());
   }
-  Label* bonus = FittedWords(value, "Bonus", Text("vizorevov_popup_bonus"), 100, Theme(P::InGameBonus), true);
+  Label* bonus =
+      FittedWords(value, "Bonus", Text("vizorevov_popup_bonus"), 100, Theme(P::InGameBonus), true);
   Centre(bonus->GetRectTransform(), 0, 0, {720, 170});
   shout->_bonusValueShoutout = bonus->Owner();
 
   // Base points and multiplier.
-  SceneObject* modifier = Banner(layer, "Modifier", WithAlpha(Theme(P::PanelFill), 0.97f), -110,
-                                 {600, 200});
+  SceneObject* modifier =
+      Banner(layer, "Modifier", WithAlpha(Theme(P::PanelFill), 0.97f), -110, {600, 200});
   auto* sums = modifier->AddComponent<ScoringPopupModifierHelper>();
   Label* standard = FittedWords(modifier, "Standard", Text("vizorevov_popup_points"), 34,
                                 Theme(P::BodySecondary), true);
@@ -383,7 +391,8 @@ GridBoardPopupDriver* BuildPopups(Build& b, SceneObject* board) {
   Centre(base->GetRectTransform(), -165, -26, {270, 110});
   Label* sign = Words(modifier, "Sign", "\xC3\x97", 70, Theme(P::BodySecondary), true);
   Centre(sign->GetRectTransform(), 15, -26, {80, 110});
-  Label* times = Words(modifier, "Multiplier", "", 88, Theme(P::Points), true, HorizontalAlignment::Left);
+  Label* times =
+      Words(modifier, "Multiplier", "", 88, Theme(P::Points), true, HorizontalAlignment::Left);
   Centre(times->GetRectTransform(), 175, -26, {220, 110});
   sums->_baseScores = {base};
   sums->_signs = {sign};
@@ -391,26 +400,31 @@ GridBoardPopupDriver* BuildPopups(Build& b, SceneObject* board) {
   sums->_streakIndicator = streak->Owner();
   sums->_standardIndicator = standard->Owner();
 
-  SceneObject* rejected = Banner(layer, "RejectedHand", WithAlpha(Theme(P::BannerColorNegative), 0.96f),
-                                 0, {760, 170});
-  Label* no = FittedWords(rejected, "Text", Text("vizorevov_popup_rejected"), 62, Color::White(), true);
+  SceneObject* rejected =
+      Banner(layer, "RejectedHand", WithAlpha(Theme(P::BannerColorNegative), 0.96f), 0, {760, 170});
+  Label* no =
+      FittedWords(rejected, "Text", Text("vizorevov_popup_rejected"), 62, Color::White(), true);
   Centre(no->GetRectTransform(), 0, 0, {700, 130});
 
   SceneObject* timesUp = Banner(layer, "TimesUp", WithAlpha(Theme(P::BannerColorNegative), 0.96f),
                                 kGridSize / 2 - 120, {760, 190});
-  Label* up = FittedWords(timesUp, "Text", Text("vizorevov_popup_times_up"), 100, Color::White(), true);
+  Label* up =
+      FittedWords(timesUp, "Text", Text("vizorevov_popup_times_up"), 100, Color::White(), true);
   Centre(up->GetRectTransform(), 0, 0, {700, 150});
 
-  // The bonus round's ribbon across the board's bottom edge.
+  // The bonus round's ribbon in the message strip over the board (empty in the bonus round), clear
+  // of the board's frame and the buttons under it.
   SceneObject* ribbon = Banner(layer, "BonusHand", WithAlpha(Theme(P::BannerColorPositive), 1),
-                               -(kBoardSize / 2), {600, 66});
+                               kBoardSize / 2 + (kBoardTop - kMessage) - 48, {600, 66});
   Label* beat = FittedWords(ribbon, "HandToBeat", Text("vizorevov_hand_to_beat"), 40,
                             Theme(P::InGameBonus), true);
   Centre(beat->GetRectTransform(), 0, 0, {560, 56});
   beat->Owner()->AddComponent<HandToBeatHelper>();
 
-  driver->_popupObjects = {{Style::HandValue, value}, {Style::Modifier, modifier},
-                           {Style::RejectedHand, rejected}, {Style::TimesUp, timesUp},
+  driver->_popupObjects = {{Style::HandValue, value},
+                           {Style::Modifier, modifier},
+                           {Style::RejectedHand, rejected},
+                           {Style::TimesUp, timesUp},
                            {Style::BonusHand, ribbon}};
   layer->SetActive(false);
   return driver;
@@ -438,8 +452,8 @@ BonusRoundIntroController* BuildBonusIntro(Build& b, SceneObject* board, VizoRev
   SceneObject* root = engine::CreateUIObject(b.world, "BonusIntro", board);
   Centre(RectOf(root), 0, 0, {kGridSize, kGridSize});
   auto* intro = root->AddComponent<BonusRoundIntroController>();
-  intro->_animator = root->AddComponent<engine::Animator>(
-      BonusRoundIntroController::DefaultAnimatorController());
+  intro->_animator =
+      root->AddComponent<engine::Animator>(BonusRoundIntroController::DefaultAnimatorController());
   SceneObject* content = engine::CreateUIObject(b.world, "Content", root);
   RectOf(content)->Stretch();
   content->AddComponent<engine::CanvasGroup>();
@@ -480,13 +494,15 @@ ToggleConfirmButton* BuildGameButton(Build& b, SceneObject* row, const char* nam
   Top(RectOf(holder), x, 0, {460, 136});
   auto* toggle = holder->AddComponent<ToggleConfirmButton>();
   Tag(holder, withConfirm ? kShuffleButtonTag : kBurnButtonTag);
-  toggle->_buttonAnimator = holder->AddComponent<engine::Animator>(WidgetAnimations::ConfirmAnimatorController());
+  toggle->_buttonAnimator =
+      holder->AddComponent<engine::Animator>(WidgetAnimations::ConfirmAnimatorController());
   SceneObject* face = BuildButtonFace(holder, "Main", Text(key), Theme(P::BannerColorDefault),
                                       Color::White(), {460, 136});
   toggle->_mainButton = face->GetComponent<engine::Button>();
   if (withConfirm) {
     engine::ButtonParts confirm = engine::CreateButton(holder, "Confirm", "", 20);
-    engine::PlaceRect(RectOf(confirm.object), {1, 0.5f}, {1, 0.5f}, {-14, 0}, {108, 108}, {1, 0.5f});
+    engine::PlaceRect(RectOf(confirm.object), {1, 0.5f}, {1, 0.5f}, {-14, 0}, {108, 108},
+                      {1, 0.5f});
     confirm.image->SetSprite("circle");
     confirm.image->SetColor(Theme(P::ProgressPositive));
     confirm.label->Owner()->SetActive(false);
@@ -498,8 +514,8 @@ ToggleConfirmButton* BuildGameButton(Build& b, SceneObject* row, const char* nam
   return toggle;
 }
 
-HandLegendBaseValue* LegendRow(Build& b, SceneObject* parent, PokerHand::Rank rank, float x, float top,
-                               float width, engine::Handle<engine::Animator>& animator) {
+HandLegendBaseValue* LegendRow(Build& b, SceneObject* parent, PokerHand::Rank rank, float x,
+                               float top, float width, engine::Handle<engine::Animator>& animator) {
   const std::string key = PokerHand::GetLocalizationKeyOfHandRank(rank);
   SceneObject* row = engine::CreateUIObject(b.world, key.c_str(), parent);
   Top(RectOf(row), x, top, {width, kRowHeight});
@@ -512,10 +528,11 @@ HandLegendBaseValue* LegendRow(Build& b, SceneObject* parent, PokerHand::Rank ra
                       HorizontalAlignment::Left);
   engine::PlaceRect(name->GetRectTransform(), {0, 0}, {1, 1}, {22, 0}, {-170, 0}, {0, 0.5f});
   name->GetRectTransform()->SetOffsetMin({22, 0});
-  name->GetRectTransform()->SetOffsetMax({-150, 0});
+  name->GetRectTransform()->SetOffsetMax({-180, 0});  // a clear gap before the widest value, 1 000
   name->SetAutoSizing(true);
   name->SetFontSizeRange(22, 34);
-  Label* value = Words(row, "Value", "0", 38, Theme(P::BodyPrimary), true, HorizontalAlignment::Right);
+  Label* value =
+      Words(row, "Value", "0", 38, Theme(P::BodyPrimary), true, HorizontalAlignment::Right);
   engine::PlaceRect(value->GetRectTransform(), {1, 0.5f}, {1, 0.5f}, {-20, 0}, {150, kRowHeight},
                     {1, 0.5f});
   auto* entry = row->AddComponent<HandLegendBaseValue>();
@@ -552,7 +569,8 @@ HandLegendController* BuildLegend(Build& b) {
   Label* bonusTitle = FittedWords(badge->Owner(), "Title", Text("vizorevov_bonus_title"), 44,
                                   Theme(P::Title), true);
   Top(bonusTitle->GetRectTransform(), 0, 30, {340, 60});
-  Label* percent = FittedWords(badge->Owner(), "Percent", "\xE2\x80\x93", 140, Theme(P::InGameBonus), true);
+  Label* percent =
+      FittedWords(badge->Owner(), "Percent", "\xE2\x80\x93", 140, Theme(P::InGameBonus), true);
   Top(percent->GetRectTransform(), 0, 96, {360, 180});
   Label* beat = FittedWords(bonusLegend, "HandToBeat", Text("vizorevov_hand_to_beat"), 40,
                             Theme(P::InGameBonus), true);
@@ -563,9 +581,9 @@ HandLegendController* BuildLegend(Build& b) {
                                         PokerHand::Rank::FourOfAKind};
   for (int i = 0; i < 3; ++i) {
     const int index = 9 - static_cast<int>(bonusRanks[i]);
-    HandLegendBaseValue* row =
-        LegendRow(b, bonusLegend, bonusRanks[i], 210, (kRowHeight + kRowGap) * static_cast<float>(i + 1),
-                  560, legend->_bonusHandAnimators[static_cast<size_t>(index)]);
+    HandLegendBaseValue* row = LegendRow(b, bonusLegend, bonusRanks[i], 210,
+                                         (kRowHeight + kRowGap) * static_cast<float>(i + 1), 560,
+                                         legend->_bonusHandAnimators[static_cast<size_t>(index)]);
     // The bonus rows name the hands that win; their values are the percentage beside them.
     if (SequencedNumberLabel* v = row->_valueSequencedLabel.Get())
       if (Label* l = v->TextLabel()) l->Owner()->SetActive(false);
@@ -601,7 +619,8 @@ HandLegendController* BuildLegend(Build& b) {
 
 #if TRAINER_DEBUG_TOOLS
 // A developer button: a rounded face with a white label.
-engine::ButtonParts DebugButton(SceneObject* parent, const char* name, const char* text, float size) {
+engine::ButtonParts DebugButton(SceneObject* parent, const char* name, const char* text,
+                                float size) {
   engine::ButtonParts button = engine::CreateButton(parent, name, text, size);
   button.image->SetSprite("panel_24");
   button.image->SetColor(Theme(P::BannerColorDefault));
@@ -627,7 +646,8 @@ void BuildDebugMenu(Build& b, VizoRevovMain* main, GameTimerController* timer) {
   open.image->SetSprite("panel_30");
   open.image->SetColor(WithAlpha(Theme(P::InactiveSupport), 0.9f));
 
-  Image* panel = RimmedPanel(layer, "DebugMenu", WithAlpha(Color(0.02f, 0.06f, 0.05f, 1), 0.95f), 28);
+  Image* panel =
+      RimmedPanel(layer, "DebugMenu", WithAlpha(Color(0.02f, 0.06f, 0.05f, 1), 0.95f), 28);
   Top(panel->GetRectTransform(), 0, kMessage, {1000, 410});
   SceneObject* menuObject = panel->Owner();
   auto* menu = menuObject->AddComponent<VizoRevovDebugMenu>();
@@ -652,7 +672,8 @@ void BuildDebugMenu(Build& b, VizoRevovMain* main, GameTimerController* timer) {
 
   engine::ButtonParts nth = DebugButton(menuObject, "NthBestHand", "Next best hand", 34);
   Top(RectOf(nth.object), -235, 220, {430, 100});
-  Label* result = Words(menuObject, "NthResult", "", 30, Color::White(), false, HorizontalAlignment::Left);
+  Label* result =
+      Words(menuObject, "NthResult", "", 30, Color::White(), false, HorizontalAlignment::Left);
   result->SetWordWrapping(true);
   Top(result->GetRectTransform(), 235, 216, {440, 110});
   auto* nthBest = nth.object->AddComponent<NthBestHand>();
@@ -662,8 +683,10 @@ void BuildDebugMenu(Build& b, VizoRevovMain* main, GameTimerController* timer) {
 
   engine::Handle<SceneObject> menuObjectHandle(menuObject);
   open.button->onClick.AddPersistentBoundListener(main, [menuHandle, menuObjectHandle] {
-    if (VizoRevovDebugMenu* m = menuHandle.Get()) m->ShowHide();
-    else if (SceneObject* o = menuObjectHandle.Get()) o->SetActive(true);
+    if (VizoRevovDebugMenu* m = menuHandle.Get())
+      m->ShowHide();
+    else if (SceneObject* o = menuObjectHandle.Get())
+      o->SetActive(true);
   });
   menuObject->SetActive(false);
 }
@@ -707,10 +730,14 @@ SceneObject* BuildGameScreen(engine::World& world, SceneObject* parent) {
   Image* background = engine::CreateImage(board, "GameBoardBackground", Color(0, 0, 0, 0));
   Centre(background->GetRectTransform(), 0, 0, {kBoardSize - 24, kBoardSize - 24});
   background->Owner()->SetTag(GridBoard::kBoardTag);
+  // The tiles are clipped to the frame's inside: falling cards appear at its top edge.
+  constexpr float kInside = kBoardSize - 24, kMargin = (kInside - kGridSize) / 2;
   SceneObject* tiles = engine::CreateUIObject(world, "Tiles", board);
-  Centre(RectOf(tiles), 0, 0, {kGridSize, kGridSize});
+  Centre(RectOf(tiles), 0, 0, {kInside, kInside});
   auto* grid = tiles->AddComponent<engine::GridLayoutGroup>();
   grid->SetChildAlignment(engine::TextAnchor::UpperLeft);
+  grid->SetPadding({kMargin, kMargin, kMargin, kMargin});
+  tiles->AddComponent<engine::RectMask2D>();
   SceneObject* line = engine::CreateUIObject(world, "Line", board);
   Centre(RectOf(line), 0, 0, {kGridSize, kGridSize});
   auto* builder = board->AddComponent<CardBuilder>();
@@ -819,9 +846,11 @@ ScreenParts FindParts(SceneObject* root) {
     p.shuffle = s->GetComponent<ToggleConfirmButton>();
     p.shuffleConfirm = s->FindChild("Confirm");
   }
-  if (SceneObject* s = Find(root, {"Buttons", "Burn"})) p.burn = s->GetComponent<ToggleConfirmButton>();
+  if (SceneObject* s = Find(root, {"Buttons", "Burn"}))
+    p.burn = s->GetComponent<ToggleConfirmButton>();
   p.settingsButton = Find(root, {"TopBar", "SettingsButton"});
-  if (SceneObject* l = root->FindChild("Legend")) p.legend = l->GetComponent<HandLegendController>();
+  if (SceneObject* l = root->FindChild("Legend"))
+    p.legend = l->GetComponent<HandLegendController>();
   if (SceneObject* m = root->FindChild("Message")) p.message = m->GetComponent<MessagePanel>();
   p.overlay = Find(root, {"TutorialOverlay", "Screen_Overlay"});
   p.debugMenuButton = Find(root, {"DeveloperLayer", "DebugMenuButton"});

@@ -16,6 +16,7 @@ void GameTimerView::SetSecondsText(std::string_view text, bool visible) {
   int seconds = 0;
   for (char c : text) {
     digits = digits && c >= '0' && c <= '9';
+    if (!digits) break;  // a word ("GO!", "СТАРТ!"), not a count
     seconds = seconds * 10 + (c - '0');
   }
   const bool warn = digits && seconds <= 10;

@@ -222,6 +222,27 @@ TEST_F(DropdownTest, ChoosingAnItemFromTheOpenList) {
   EXPECT_EQ(changes, (std::vector<int>{2}));
 }
 
+// Near the bottom of the screen the list opens upwards, whole, and its items still choose.
+TEST_F(DropdownTest, AListThatWouldPassTheBottomOfTheScreenOpensUpwards) {
+  engine::Image* bg = MakeBox(canvas.object, "Low", 500, 100, 400, 80);
+  auto* low = bg->Owner()->AddComponent<engine::Dropdown>();
+  low->SetItemHeight(80);
+  low->AddOptions(std::vector<std::string>{"English", "Deutsch", "Français"});
+  Frame();
+  Tap({700, 140});
+  ASSERT_TRUE(low->IsExpanded());
+  const auto corners = low->ListObject()->GetComponent<engine::RectTransform>()->WorldCorners();
+  EXPECT_FLOAT_EQ(corners[0].y, 180) << "from the drop-down's top edge";
+  EXPECT_FLOAT_EQ(corners[1].y, 420);
+  Tap({700, 200});  // the last item, nearest the drop-down
+  EXPECT_EQ(low->Value(), 2);
+  // The first drop-down, high on the screen, still opens downwards.
+  Tap({300, 1040});
+  ASSERT_TRUE(dropdown->IsExpanded());
+  EXPECT_FLOAT_EQ(
+      dropdown->ListObject()->GetComponent<engine::RectTransform>()->WorldCorners()[1].y, 1000);
+}
+
 // The world goes away with the list open and a field focused: nothing may outlive it.
 TEST_F(DropdownTest, WorldTearsDownWithTheListOpen) {
   engine::Image* bg = MakeBox(canvas.object, "Field", 600, 0, 400, 80);

@@ -45,9 +45,10 @@ void Figure(SceneObject* panel, const char* name, const char* captionKey, float 
   FromTop(tile->GetRectTransform(), x, top + 84, {238, 168});
   Label* number = Words(tile->Owner(), "Value", "", 48, Theme(P::Points), true);
   FromTop(number->GetRectTransform(), 0, 54, {218, 64});
-  Label* caption = Words(tile->Owner(), "Caption", Text(captionKey), 24, Theme(P::BodySecondary));
+  Label* caption = Words(tile->Owner(), "Caption", Text(captionKey), 26, Theme(P::BodySecondary));
   caption->SetWordWrapping(true);
-  FromTop(caption->GetRectTransform(), 0, 122, {218, 68});
+  caption->SetFontSizeRange(25, 26);  // two lines rather than unreadably small
+  FromTop(caption->GetRectTransform(), 0, 122, {232, 68});
   value = number;
 }
 
@@ -69,7 +70,8 @@ SceneObject* BuildResultsPanel(engine::World& world, SceneObject* parent) {
   Figure(body, "Folds", "all_in_or_fold_results_folds", -128, figures, results->_numberOfFolds);
   Figure(body, "FoldsPerRound", "all_in_or_fold_results_avg_folds", 128, figures,
          results->_avgFoldsPerRound);
-  Figure(body, "TimePerHand", "all_in_or_fold_results_avg_time", 384, figures, results->_avgTimePerHand);
+  Figure(body, "TimePerHand", "all_in_or_fold_results_avg_time", 384, figures,
+         results->_avgTimePerHand);
   return root;
 }
 

@@ -120,7 +120,8 @@ std::shared_ptr<const engine::AnimatorController> ScoreCardController() {
     auto hidden = ScaleClip("CardHidden", "Panel", {{0, 0}, {0.01f, 0}});
     hidden->AddActivationTrack("Panel", {{0, false}});
     c->AddState("Hidden", hidden);
-    auto enter = ScaleClip("CardEnter", "Panel", {{0, 0.3f}, {0.22f, 1.05f}, {0.32f, 1}, {0.7f, 1}});
+    auto enter =
+        ScaleClip("CardEnter", "Panel", {{0, 0.3f}, {0.22f, 1.05f}, {0.32f, 1}, {0.7f, 1}});
     enter->AddEvent(0.45f, "PlayResultsSound");
     enter->AddEvent(0.7f, "ReadyForExit");
     c->AddState("Enter", enter);
@@ -197,7 +198,8 @@ void BuildBackground(Build& b, SequenceHandler* lightning) {
   felt->GetRectTransform()->Stretch();
   const float sizes[] = {2000, 1560, 1180};
   for (float size : sizes) {
-    Image* light = AppLook::Panel(felt->Owner(), "Light", Color(0.07f, 0.36f, 0.26f, 0.33f), "circle");
+    Image* light =
+        AppLook::Panel(felt->Owner(), "Light", Color(0.07f, 0.36f, 0.26f, 0.33f), "circle");
     Top(light->GetRectTransform(), 0, kBoard + kCardHeight / 2 - size / 2, {size * 0.82f, size});
   }
   // The lightning phase: the felt takes on a stormy blue.
@@ -278,8 +280,10 @@ SceneObject* TopBar(Build& b, ZudorovodIvizGameManager* manager, SettingsMenu* s
 
   Image* scoreBox = AppLook::Card(bar, "Score");
   Top(scoreBox->GetRectTransform(), -150, kTopBar, {400, 152});
-  KeyWords(scoreBox->Owner(), "Title", "strongest_hand_score_title", 30, Theme(P::BodySecondary), true)
-      ->GetRectTransform()->SetAnchoredPosition({0, 44});
+  Centre(KeyWords(scoreBox->Owner(), "Title", "strongest_hand_score_title", 30,
+                  Theme(P::BodySecondary), true)
+             ->GetRectTransform(),
+         0, 44, {360, 40});
   Label* score = Words(scoreBox->Owner(), "Value", "0", 74, Theme(P::Points), true);
   Centre(score->GetRectTransform(), 0, -16, {360, 90});
   auto* counter = score->Owner()->AddComponent<TotalPointsUpdater>();
@@ -355,13 +359,15 @@ ZudorovodIvizRoundTrackerController* BuildTracker(Build& b, SceneObject* parent,
   for (int r = 0; r < 2; ++r) {
     const float y = r == 0 ? 28 : -28;
     Label* caption = KeyWords(root, keys[r], keys[r], 28, Theme(P::BodySecondary), true);
-    engine::PlaceRect(caption->GetRectTransform(), {0, 0.5f}, {0, 0.5f}, {112, y}, {196, 44});
+    // Clear of the row, which starts 192 from the left.
+    engine::PlaceRect(caption->GetRectTransform(), {0, 0.5f}, {0, 0.5f}, {102, y}, {168, 44});
     SceneObject* row = engine::CreateUIObject(b.world, r == 0 ? "Choices" : "Outcomes", root);
     engine::PlaceRect(RectOf(row), {1, 0.5f}, {1, 0.5f}, {-22, y}, {rowWidth, 44}, {1, 0.5f});
     if (r == 0) {
       // Lines first, so the cells draw over them.
       for (int i = 0; i + 1 < kRounds; ++i) {
-        Image* line = AppLook::Panel(row, "Line" + std::to_string(i), Theme(P::InGameBonus), "panel_4");
+        Image* line =
+            AppLook::Panel(row, "Line" + std::to_string(i), Theme(P::InGameBonus), "panel_4");
         engine::PlaceRect(line->GetRectTransform(), {0, 0.5f}, {0, 0.5f},
                           {kCell + static_cast<float>(i) * (kCell + 14) + 7, 0}, {40, 10});
         tracker->_streakLines.emplace_back(line);
@@ -427,13 +433,13 @@ ZudorovodIviz::EquityMeter* BuildEquityMeter(Build& b, SceneObject* parent) {
   Top(RectOf(root), 0, kMeter, {980, 190});
   Image* card = AppLook::Card(root, "Frame");
   card->GetRectTransform()->Stretch();
-  Label* meterTitle =
-      KeyWords(card->Owner(), "Title", "strongest_hand_meter_title", 30, Theme(P::BodySecondary), true);
-  Centre(meterTitle->GetRectTransform(), -300, 60, {320, 44});
+  Label* meterTitle = KeyWords(card->Owner(), "Title", "strongest_hand_meter_title", 30,
+                               Theme(P::BodySecondary), true);
+  Centre(meterTitle->GetRectTransform(), -300, 68, {320, 44});
   auto* meter = root->AddComponent<ZudorovodIviz::EquityMeter>();
   constexpr float kBar = 820;
   Image* track = AppLook::Panel(root, "Track", Color(0, 0, 0, 0.4f), "panel_12");
-  Centre(track->GetRectTransform(), 0, -8, {kBar, 24});
+  Centre(track->GetRectTransform(), 0, -20, {kBar, 24});
   SceneObject* left = engine::CreateUIObject(b.world, "Zero", track->Owner());
   engine::PlaceRect(RectOf(left), {0, 0.5f}, {0, 0.5f}, {0, 0}, {0, 0});
   SceneObject* right = engine::CreateUIObject(b.world, "Hundred", track->Owner());
@@ -455,11 +461,12 @@ ZudorovodIviz::EquityMeter* BuildEquityMeter(Build& b, SceneObject* parent) {
   meter->_lowerThresholdText = lowerText;
   meter->_upperThresholdText = upperText;
   SceneObject* marker = engine::CreateUIObject(b.world, "Marker", track->Owner());
-  Centre(RectOf(marker), 0, 0, {118, 74});
+  // The pin stays under the title, wherever the value puts it.
+  Centre(RectOf(marker), 0, 0, {118, 64});
   Image* pin = AppLook::Panel(marker, "Pin", Theme(P::InGameBonus), "panel_22");
-  Centre(pin->GetRectTransform(), 0, 34, {118, 74});
+  Centre(pin->GetRectTransform(), 0, 30, {118, 64});
   Label* value = Words(marker, "Value", "", 44, Theme(P::CardBlack), true);
-  Centre(value->GetRectTransform(), 0, 34, {108, 66});
+  Centre(value->GetRectTransform(), 0, 30, {108, 58});
   value->SetRichText(true);
   meter->_valueMarker = marker;
   meter->_markerText = value;
@@ -492,23 +499,28 @@ ZudorovodIvizPopupDriver* BuildPopups(Build& b) {
     rim->Owner()->AddComponent<engine::Animator>(PopController());
     return std::pair{rim->Owner(), text};
   };
-  auto [close, closeText] = banner("Close", "strongest_hand_popup_close",
-                                   WithAlpha(Theme(P::BannerColorNegative), 0.96f), Color::White(), 0);
-  auto [nice, niceText] = banner("Nice", "strongest_hand_popup_nice",
-                                 WithAlpha(Theme(P::BannerColorPositive), 0.96f), Theme(P::Title), 0);
-  auto [great, greatText] = banner("Great", "strongest_hand_popup_great",
-                                   WithAlpha(Theme(P::BannerColorPositive), 0.98f), Theme(P::InGameBonus), 0);
+  auto [close, closeText] =
+      banner("Close", "strongest_hand_popup_close", WithAlpha(Theme(P::BannerColorNegative), 0.96f),
+             Color::White(), 0);
+  auto [nice, niceText] =
+      banner("Nice", "strongest_hand_popup_nice", WithAlpha(Theme(P::BannerColorPositive), 0.96f),
+             Theme(P::Title), 0);
+  auto [great, greatText] =
+      banner("Great", "strongest_hand_popup_great", WithAlpha(Theme(P::BannerColorPositive), 0.98f),
+             Theme(P::InGameBonus), 0);
   auto [ok, okText] = banner("Ok", "strongest_hand_popup_ok",
                              WithAlpha(Theme(P::BannerColorDefault), 0.96f), Color::White(), 0);
-  auto [lose, loseText] = banner("Lose", "strongest_hand_popup_lose",
-                                 WithAlpha(Theme(P::BannerColorNegative), 0.98f), Color::White(), 0);
-  auto [streak, streakText] = banner("Streak", "strongest_hand_popup_streak",
-                                     WithAlpha(Theme(P::PanelFill), 0.98f), Theme(P::BodySecondary), -190);
+  auto [lose, loseText] =
+      banner("Lose", "strongest_hand_popup_lose", WithAlpha(Theme(P::BannerColorNegative), 0.98f),
+             Color::White(), 0);
+  auto [streak, streakText] =
+      banner("Streak", "strongest_hand_popup_streak", WithAlpha(Theme(P::PanelFill), 0.98f),
+             Theme(P::BodySecondary), -190);
   RectOf(streak)->SetSizeDelta({520, 150});
-  Centre(streakText->GetRectTransform(), 0, 32, {460, 60});
+  Centre(streakText->GetRectTransform(), 0, 36, {460, 56});
   streakText->SetFontSizeRange(20, 40);
   Label* percent = Words(streak, "Percent", "", 84, Theme(P::InGameBonus), true);
-  Centre(percent->GetRectTransform(), 0, -28, {460, 90});
+  Centre(percent->GetRectTransform(), 0, -32, {460, 76});
   auto* helper = streak->AddComponent<ZudorovodIvizStreakPopupHelper>();
   helper->_streakValueLabels = {percent};
   using Sound = ZudorovodIvizPopupDriver::PopupSound;
@@ -541,7 +553,8 @@ void CardLine(SceneObject* panel, const char* name, std::string_view key, float 
 // The score card's content, shared by the in-game card and the results rows.
 void FillScoreContent(ZudorovodIviz::RoundScoreBase* card, SceneObject* panel, float top) {
   CardLine(panel, "Choice", "strongest_hand_card_choice", top, card->_choice1, card->_choice2);
-  CardLine(panel, "Result", "strongest_hand_card_result", top + 104, card->_result1, card->_result2);
+  CardLine(panel, "Result", "strongest_hand_card_result", top + 104, card->_result1,
+           card->_result2);
   CardLine(panel, "Bonus", "strongest_hand_card_bonus", top + 208, card->_bonus1, card->_bonus2);
   SceneObject* bonus = panel->FindChild("Bonus");
   // Bonus: the icon beside the first text, the dash when there is no bonus at all.
@@ -578,7 +591,8 @@ ZudorovodIviz::RoundScoreCard* BuildScoreCard(Build& b, ZudorovodIvizGameManager
   Image* panel = AppLook::Card(root, "Panel");
   Centre(panel->GetRectTransform(), 0, 40, {900, 940});
   SceneObject* content = panel->Owner();
-  Label* title = KeyWords(content, "Title", "strongest_hand_card_title", 40, Theme(P::BodySecondary), true);
+  Label* title =
+      KeyWords(content, "Title", "strongest_hand_card_title", 40, Theme(P::BodySecondary), true);
   Top(title->GetRectTransform(), 0, 40, {400, 60});
   Label* round = Words(content, "Round", "0", 96, Theme(P::Title), true);
   Top(round->GetRectTransform(), 0, 100, {300, 110});
@@ -611,7 +625,8 @@ BonusRoundIntroController* BuildLightningIntro(Build& b, ZudorovodIvizGameManage
   SceneObject* root = engine::CreateUIObject(b.world, "LightningIntro", b.root);
   RectOf(root)->Stretch();
   auto* intro = root->AddComponent<BonusRoundIntroController>();
-  intro->_animator = root->AddComponent<engine::Animator>(BonusRoundIntroController::DefaultAnimatorController());
+  intro->_animator =
+      root->AddComponent<engine::Animator>(BonusRoundIntroController::DefaultAnimatorController());
   SceneObject* content = engine::CreateUIObject(b.world, "Content", root);
   RectOf(content)->Stretch();
   content->AddComponent<engine::CanvasGroup>();
@@ -626,11 +641,12 @@ BonusRoundIntroController* BuildLightningIntro(Build& b, ZudorovodIvizGameManage
   Label* title = KeyWords(panel->Owner(), "Title", "strongest_hand_lightning_title", 84,
                           Theme(P::Title), true);
   Top(title->GetRectTransform(), 0, 200, {820, 110});
-  Label* instructions = AppLook::Text(panel->Owner(), "Instructions", "", 44, Theme(P::BodyPrimary));
+  Label* instructions =
+      AppLook::Text(panel->Owner(), "Instructions", "", 44, Theme(P::BodyPrimary));
   Top(instructions->GetRectTransform(), 0, 330, {780, 220});
   AppLook::FitText(instructions, 30);
-  engine::ButtonParts start = AppLook::Button(panel->Owner(), "Start", "strongest_hand_lightning_start",
-                                              AppLook::ButtonStyle::Primary, 52);
+  engine::ButtonParts start = AppLook::Button(
+      panel->Owner(), "Start", "strongest_hand_lightning_start", AppLook::ButtonStyle::Primary, 52);
   Top(RectOf(start.object), 0, 580, {480, 140});
   auto* handler = start.object->AddComponent<ButtonStateHandler>();
   handler->_textLabel = start.label;
@@ -653,7 +669,8 @@ BonusRoundIntroController* BuildLightningIntro(Build& b, ZudorovodIvizGameManage
 // A developer button with a plain (not localized) text.
 engine::ButtonParts DebugButton(SceneObject* parent, const char* name, const char* text, float x,
                                 float top, Vector2 size) {
-  engine::ButtonParts button = AppLook::Button(parent, name, "", AppLook::ButtonStyle::Secondary, 30);
+  engine::ButtonParts button =
+      AppLook::Button(parent, name, "", AppLook::ButtonStyle::Secondary, 30);
   button.label->SetText(text);
   Top(RectOf(button.object), x, top, size);
   return button;
@@ -676,8 +693,8 @@ HandLabelHandler* EquityBadge(SceneObject* seat, const char* name) {
 
 // The developer panel over the tracker and the message line, opened by three presses on the
 // round box; the equity badges sit under the seats' cards.
-void BuildDebugger(Build& b, ZudorovodIvizGameManager* manager, SceneObject* roundBox, SceneObject* deal,
-                   const std::array<TablePoker::HandController*, 3>& seats) {
+void BuildDebugger(Build& b, ZudorovodIvizGameManager* manager, SceneObject* roundBox,
+                   SceneObject* deal, const std::array<TablePoker::HandController*, 3>& seats) {
   SceneObject* root = engine::CreateUIObject(b.world, "Debugger", b.root);
   RectOf(root)->Stretch();
   auto* debugger = root->AddComponent<ZudorovodIvizDebugger>();
@@ -777,9 +794,11 @@ SceneObject* BuildGameScreen(engine::World& world, SceneObject* parent) {
   // The table: opponents, board, player.
   SceneObject* table = engine::CreateUIObject(world, "Table", root);
   RectOf(table)->Stretch();
-  auto* choose = engine::CreateUIObject(world, "ChooseRound", root)->AddComponent<ChooseZudorovodIvizRoundManager>();
+  auto* choose = engine::CreateUIObject(world, "ChooseRound", root)
+                     ->AddComponent<ChooseZudorovodIvizRoundManager>();
   RectOf(choose->Owner())->Stretch();
-  auto* rate = engine::CreateUIObject(world, "RateRound", root)->AddComponent<RateSingleHandRoundManager>();
+  auto* rate =
+      engine::CreateUIObject(world, "RateRound", root)->AddComponent<RateSingleHandRoundManager>();
   RectOf(rate->Owner())->Stretch();
   std::array<TablePoker::HandController*, 3> seats{};
   seats[0] = Seat(b, table, 0, 0, kPlayer, choose);
@@ -789,7 +808,8 @@ SceneObject* BuildGameScreen(engine::World& world, SceneObject* parent) {
   Top(RectOf(boardHolder), 0, kBoard, {950, 276});
   Image* boardBack = AppLook::Panel(boardHolder, "Felt", Color(0, 0, 0, 0.18f), "panel_30");
   boardBack->GetRectTransform()->Stretch();
-  CommunityCardsView community = BuildCommunityCardsView(world, boardHolder, kCardWidth, kCardHeight);
+  CommunityCardsView community =
+      BuildCommunityCardsView(world, boardHolder, kCardWidth, kCardHeight);
 
   // The rate round's rating buttons, band limits and equity meter.
   SceneObject* ratings = engine::CreateUIObject(world, "RatingButtons", rate->Owner());
@@ -802,6 +822,8 @@ SceneObject* BuildGameScreen(engine::World& world, SceneObject* parent) {
     SceneObject* button =
         RoundButton(b, ratings, bandNames[i], bandKeys[i], AppLook::ButtonStyle::Secondary,
                     -330.0f + 330.0f * static_cast<float>(i), 300);
+    // Lower than the round buttons: the limits go below.
+    Top(RectOf(button), -330.0f + 330.0f * static_cast<float>(i), 0, {300, 130});
     if (i == 0) {
       // A Weak rating folds the hand: the button says so under its name.
       Label* name = button->GetComponentInChildren<Label>();
@@ -820,7 +842,7 @@ SceneObject* BuildGameScreen(engine::World& world, SceneObject* parent) {
   RectOf(limits)->Stretch();
   for (int i = 0; i < 2; ++i) {
     Label* limit = Words(limits, i == 0 ? "Lower" : "Upper", "", 30, Theme(P::BodySecondary), true);
-    Top(limit->GetRectTransform(), -165.0f + 330.0f * static_cast<float>(i), 156, {140, 40});
+    Top(limit->GetRectTransform(), -165.0f + 330.0f * static_cast<float>(i), 134, {140, 36});
     (i == 0 ? guess->_lowerThresholdText : guess->_upperThresholdText) = limit;
   }
   ZudorovodIviz::EquityMeter* meter = BuildEquityMeter(b, rate->Owner());
@@ -828,22 +850,28 @@ SceneObject* BuildGameScreen(engine::World& world, SceneObject* parent) {
   // The round buttons, one at a time in the same place.
   SceneObject* roundButtons = engine::CreateUIObject(world, "RoundButtons", root);
   Top(RectOf(roundButtons), 0, kButtons, {1000, 150});
-  ButtonStateHandler* deal = AnimatedButton(RoundButton(b, roundButtons, "Deal", "strongest_hand_button_deal",
-                                                        AppLook::ButtonStyle::Primary, 0, 560));
-  ButtonStateHandler* next = AnimatedButton(RoundButton(b, roundButtons, "Continue", "strongest_hand_button_continue",
-                                                        AppLook::ButtonStyle::Primary, 0, 560));
-  ButtonStateHandler* nextRound = AnimatedButton(RoundButton(
-      b, roundButtons, "NextRound", "strongest_hand_button_next_round", AppLook::ButtonStyle::Secondary, 0, 560));
+  ButtonStateHandler* deal =
+      AnimatedButton(RoundButton(b, roundButtons, "Deal", "strongest_hand_button_deal",
+                                 AppLook::ButtonStyle::Primary, 0, 560));
+  ButtonStateHandler* next =
+      AnimatedButton(RoundButton(b, roundButtons, "Continue", "strongest_hand_button_continue",
+                                 AppLook::ButtonStyle::Primary, 0, 560));
+  ButtonStateHandler* nextRound =
+      AnimatedButton(RoundButton(b, roundButtons, "NextRound", "strongest_hand_button_next_round",
+                                 AppLook::ButtonStyle::Secondary, 0, 560));
   engine::Handle<ZudorovodIvizGameManager> game(manager);
-  deal->Owner()->GetComponent<engine::Button>()->onClick.AddPersistentBoundListener(manager, [game] {
-    if (ZudorovodIvizGameManager* m = game.Get()) m->OnDealCards();
-  });
-  next->Owner()->GetComponent<engine::Button>()->onClick.AddPersistentBoundListener(manager, [game] {
-    if (ZudorovodIvizGameManager* m = game.Get()) m->OnContinue();
-  });
-  nextRound->Owner()->GetComponent<engine::Button>()->onClick.AddPersistentBoundListener(manager, [game] {
-    if (ZudorovodIvizGameManager* m = game.Get()) m->OnContinueToNextRound();
-  });
+  deal->Owner()->GetComponent<engine::Button>()->onClick.AddPersistentBoundListener(
+      manager, [game] {
+        if (ZudorovodIvizGameManager* m = game.Get()) m->OnDealCards();
+      });
+  next->Owner()->GetComponent<engine::Button>()->onClick.AddPersistentBoundListener(
+      manager, [game] {
+        if (ZudorovodIvizGameManager* m = game.Get()) m->OnContinue();
+      });
+  nextRound->Owner()->GetComponent<engine::Button>()->onClick.AddPersistentBoundListener(
+      manager, [game] {
+        if (ZudorovodIvizGameManager* m = game.Get()) m->OnContinueToNextRound();
+      });
 
   ZudorovodIvizPopupDriver* popups = BuildPopups(b);
   visuals->_popupDriver = popups;
@@ -858,10 +886,13 @@ SceneObject* BuildGameScreen(engine::World& world, SceneObject* parent) {
   cover->GetRectTransform()->Stretch();
   Image* plate = AppLook::Card(countdown, "Plate");
   Centre(plate->GetRectTransform(), 0, 0, {860, 330});
-  KeyWords(plate->Owner(), "Name", "strongest_hand_game_title", 84, Theme(P::Title), true)
-      ->GetRectTransform()->SetAnchoredPosition({0, 50});
-  KeyWords(plate->Owner(), "Ready", "strongest_hand_get_ready", 48, Theme(P::BodySecondary), true)
-      ->GetRectTransform()->SetAnchoredPosition({0, -70});
+  Centre(KeyWords(plate->Owner(), "Name", "strongest_hand_game_title", 84, Theme(P::Title), true)
+             ->GetRectTransform(),
+         0, 50, {780, 110});
+  Centre(KeyWords(plate->Owner(), "Ready", "strongest_hand_get_ready", 48, Theme(P::BodySecondary),
+                  true)
+             ->GetRectTransform(),
+         0, -70, {780, 70});
   countdown->SetActive(false);
 
 #if TRAINER_DEBUG_TOOLS
@@ -872,8 +903,8 @@ SceneObject* BuildGameScreen(engine::World& world, SceneObject* parent) {
   settings->_overlayCanvas = overlay;
 
   // Wiring.
-  for (AbstractRoundManager* m : {static_cast<AbstractRoundManager*>(choose),
-                                  static_cast<AbstractRoundManager*>(rate)}) {
+  for (AbstractRoundManager* m :
+       {static_cast<AbstractRoundManager*>(choose), static_cast<AbstractRoundManager*>(rate)}) {
     for (TablePoker::HandController* seat : seats) m->_playerHandControllers.emplace_back(seat);
     m->_communityHandController = community.hand;
     m->_communityHandDealer = community.dealer;
@@ -983,7 +1014,8 @@ SceneObject* BuildInfoScreen(engine::World& world, SceneObject* parent) {
        3});
   auto* info = root->AddComponent<ZudorovodIvizInfoScreenController>();
   SceneObject* list = root;
-  for (const char* step : {"Safe", "InfoBox", "Card", "Viewport", "Content"}) list = list->FindChild(step);
+  for (const char* step : {"Safe", "InfoBox", "Card", "Viewport", "Content"})
+    list = list->FindChild(step);
   for (SceneObject* section : list->Children())
     info->_animators.emplace_back(section->AddComponent<engine::Animator>(SectionPopController()));
   return root;
@@ -1034,16 +1066,19 @@ ScreenParts FindParts(SceneObject* root) {
     for (int i = 0; i < 3 && i < static_cast<int>(p.choose->_playerHandControllers.size()); ++i)
       p.hands[i] = p.choose->_playerHandControllers[static_cast<size_t>(i)].Get();
   }
-  for (int i = 0; i < 3; ++i) p.handButtons[i] = Find(root, {"Table", ("Seat" + std::to_string(i)).c_str(), "Tap"});
+  for (int i = 0; i < 3; ++i)
+    p.handButtons[i] = Find(root, {"Table", ("Seat" + std::to_string(i)).c_str(), "Tap"});
   const char* bands[] = {"Weak", "Good", "Strong"};
-  for (int i = 0; i < 3; ++i) p.ratingButtons[i] = Find(root, {"RateRound", "RatingButtons", bands[i]});
+  for (int i = 0; i < 3; ++i)
+    p.ratingButtons[i] = Find(root, {"RateRound", "RatingButtons", bands[i]});
   p.dealButton = Find(root, {"RoundButtons", "Deal"});
   p.continueButton = Find(root, {"RoundButtons", "Continue"});
   p.nextRoundButton = Find(root, {"RoundButtons", "NextRound"});
   p.scoreCardNext = Find(root, {"ScoreCard", "Panel", "Next"});
   p.introStart = Find(root, {"LightningIntro", "Content", "Panel", "Start"});
   p.settingsButton = Find(root, {"TopBar", "SettingsButton"});
-  if (SceneObject* debugger = root->FindChild("Debugger")) p.debugger = debugger->GetComponent<ZudorovodIvizDebugger>();
+  if (SceneObject* debugger = root->FindChild("Debugger"))
+    p.debugger = debugger->GetComponent<ZudorovodIvizDebugger>();
   p.debugTapArea = Find(root, {"TopBar", "Round", "DebugTapArea"});
   return p;
 }
