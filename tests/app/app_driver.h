@@ -3,6 +3,10 @@
 // positions of its widgets, frames stepped at 1/60 s (with wall-clock pauses while an answer of
 // the back-end service is awaited), screenshots of what the screen shows.
 //
+// `Frames` and `Seconds` step game time only, with no pause on the wall clock: they suit
+// animations. Whatever the service answers is awaited with `Until` or `WaitFor`, which pause
+// between frames until it shows (an answer comes on the wall clock, however many frames pass).
+//
 //   AppDriver app(folder, service->Url());
 //   app.WaitForState("EntryState");
 //   app.Tap("ConfirmButton");
@@ -123,6 +127,15 @@ class AppDriver {
       std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
     return true;
+  }
+
+  // Steps (as `Until`) until an active object of that name shows under `root` (or anywhere);
+  // the object, or null after `seconds`.
+  engine::SceneObject* WaitFor(const std::string& name, engine::SceneObject* root = nullptr,
+                               double seconds = 20) {
+    engine::SceneObject* found = nullptr;
+    Until([&] { return (found = Find(name, root)) != nullptr; }, seconds);
+    return found;
   }
 
   MainStateDirector* Director() {

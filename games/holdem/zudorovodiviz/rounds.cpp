@@ -45,6 +45,12 @@ std::optional<ScenarioLine> ScenarioLine::Parse(std::string_view line, std::stri
                       " is not a number");
       return std::nullopt;
     }
+    const float equity = parsed.equities[static_cast<size_t>(i)];
+    if (!(equity >= 0 && equity <= 100)) {
+      Fail(error,
+           "the equity '" + text + "' of player " + std::to_string(i + 1) + " is outside 0 to 100");
+      return std::nullopt;
+    }
   }
   return parsed;
 }

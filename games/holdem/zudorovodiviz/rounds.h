@@ -34,7 +34,7 @@ struct ScenarioLine {
   std::array<float, 3> equities{};  // a rate line: only player 1's
 
   // The parsed line, or nothing with the reason in `error`: too few fields for its type or more
-  // than 17, a player count other than 2 or 3, an equity that is not a number.
+  // than 17, a player count other than 2 or 3, an equity that is not a number from 0 to 100.
   static std::optional<ScenarioLine> Parse(std::string_view line, std::string* error = nullptr);
 };
 

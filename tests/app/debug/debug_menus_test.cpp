@@ -161,9 +161,9 @@ TEST_F(DebugMenus, TheFakeOperatorLoginSignsInWithoutTheOperatorsPages) {
 
   ASSERT_TRUE(app.Tap("JoinButton"));
   ASSERT_TRUE(app.Tap("Yes", app.Find("ConfirmAgeContent")));
-  app.Seconds(0.5f);
-  engine::SceneObject* panel = app.Find("FakeLogin");
+  engine::SceneObject* panel = app.WaitFor("FakeLogin");
   ASSERT_TRUE(panel) << "the fake login instead of the operator's page";
+  app.Seconds(0.5f);
   ASSERT_TRUE(app.Tap("UserName", panel));
   engine::InputState::Of(app.world()).TypeText("qa_tester");
   app.Frames(2);

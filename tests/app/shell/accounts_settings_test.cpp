@@ -289,6 +289,9 @@ struct GuestSignOut : ::testing::TestWithParam<GuestSignOutCase>, testing_suppor
                                                  : BuildVariant{BuildType::RealPrizing, PrizingType::France});
   }
 
+  // One case of each pair that shows the same screen writes its picture: cases run in parallel,
+  // and two writers of one file would race.
+  static bool Shoots(const GuestSignOutCase& c) { return c.createFirst || !c.f2p; }
   static std::string Text(AppDriver& app, engine::SceneObject* root) {
     engine::SceneObject* message = app.Find("Message", root);
     return message ? message->GetComponent<engine::Label>()->Text() : std::string();
@@ -319,7 +322,8 @@ TEST_P(GuestSignOut, SaysWhatAGuestLosesAndOffersAnAccountFirst) {
     ASSERT_TRUE(panel);
     EXPECT_EQ(Text(*app, panel), warning);
     EXPECT_EQ(app->Find("CreateAccountFirst", panel) != nullptr, c.f2p) << "the free build offers an account first";
-    app->Shoot(std::string("accounts-guest-sign-out-settings") + (c.f2p ? "" : "-rm") + ".png");
+    if (Shoots(c))
+      app->Shoot(std::string("accounts-guest-sign-out-settings") + (c.f2p ? "" : "-rm") + ".png");
     ASSERT_TRUE(app->Tap(choice, panel));
     ASSERT_TRUE(app->WaitForState(c.createFirst ? "AccountManagerState" : "EntryState"));
   } else {
@@ -334,7 +338,8 @@ TEST_P(GuestSignOut, SaysWhatAGuestLosesAndOffersAnAccountFirst) {
     EXPECT_FALSE(app->Find("SignOutContent"));
     EXPECT_EQ(Text(*app, card), warning);
     EXPECT_EQ(app->Find("CreateAccountFirst", card) != nullptr, c.f2p);
-    app->Shoot(std::string("accounts-guest-sign-out-entry") + (c.f2p ? "" : "-rm") + ".png");
+    if (Shoots(c))
+      app->Shoot(std::string("accounts-guest-sign-out-entry") + (c.f2p ? "" : "-rm") + ".png");
     ASSERT_TRUE(app->Tap(choice, card));
   }
 

@@ -139,10 +139,14 @@ TEST_P(AppFlow, FirstStartThroughTheLanguageChoiceToTheHomePagesAndASecondStartT
 
     ASSERT_TRUE(app.Tap("PrizesButton"));
     ASSERT_TRUE(app.WaitForState("PrizingState"));
-    app.Seconds(1.0f);
+    // The real-prize build (the default) lists its chests first, once the service's prizes have
+    // come: a chest's info.
+    const char* info =
+        LocalCache::BuildType == BuildType::RealPrizing ? "InfoButton" : "ChallengeIcon";
+    ASSERT_TRUE(app.WaitFor(info)) << "the prizes screen is built";
+    app.Seconds(1.0f);  // the grid's entrance
     app.Shoot(Name("prizes"));
-    // The real-prize build (the default) lists its chests first: a chest's info.
-    ASSERT_TRUE(app.Tap(LocalCache::BuildType == BuildType::RealPrizing ? "InfoButton" : "ChallengeIcon"));
+    ASSERT_TRUE(app.Tap(info));
     app.Seconds(0.4f);
     app.Shoot(Name("prizes-tooltip"));
     ASSERT_TRUE(app.Tap("BackButton"));
@@ -430,6 +434,8 @@ TEST(AppFitting, TheScreensFitATallPhoneAndATablet) {
     app.Shoot("app-home-" + tag + ".png");
     ASSERT_TRUE(app.Tap("PrizesButton"));
     ASSERT_TRUE(app.WaitForState("PrizingState"));
+    ASSERT_TRUE(app.WaitFor(size.build == BuildType::RealPrizing ? "InfoButton" : "ChallengeIcon"))
+        << "the prizes screen is built";
     app.Seconds(1);
     // The free build's prizes button opens the challenges; the picture is named for what it shows.
     app.Shoot(std::string(size.build == BuildType::F2P ? "app-challenges-" : "app-prizes-") + tag +

@@ -216,7 +216,7 @@ TEST_F(ResultsFlow, AGameEndsOnTheResultsScreenAndItsLogReachesTheServiceOnce) {
         ASSERT_EQ(cache.PendingGameLogs->size(), 1u) << "kept for later";
         EXPECT_NE(data.Get("OfflineGameLogs.json").find("\"GameType\":\"VizoRevov\""), std::string::npos);
       } else {
-        EXPECT_TRUE(cache.PendingGameLogs->empty()) << "sent";
+        EXPECT_TRUE(app.Until([&] { return cache.PendingGameLogs->empty(); })) << "sent";
       }
       ASSERT_TRUE(app.Tap("HomeButton"));
       ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,11 +14,13 @@
 #include "app/shell/app_shell.h"
 #include "app/states/app_states.h"
 #include "app/states/main_state_director.h"
+#include "backend/entry/account_screens.h"
 #include "backend/entry/entry_screen_controller.h"
 #include "backend/entry/play_screen_controller.h"
 #include "backend/entry/select_language_controller.h"
 #include "data/custom_events.h"
 #include "data/hub_fixture.h"
+#include "data/player_files.h"
 #include "data/widgets/prizing_screen.h"
 #include "engine/audio/audio_toolkit.h"
 #include "engine/scene/templates.h"
@@ -234,6 +237,58 @@ TEST_F(Screens, AFirstVisitsBackButtonReportsTheSignInScreenOnce) {
   EXPECT_TRUE(host->_messageBox->Owner()->ActiveSelf());
   EXPECT_EQ(host->_messageText->Text(),
             "Create your free account to save your progress and show your name on the leaderboards.");
+}
+
+// The free build's create-account screen for a signed-in player: a guest (no address known) and
+// an account known by the typed address get the details on the same account; an account known by
+// another address is signed out first (its local progress, tutorial progress and claimed prizes
+// go) and a new account gets them.
+TEST_F(Screens, CreatingAnAccountSignsOutAnAccountKnownByAnotherAddressFirst) {
+  struct Case {
+    const char* what;
+    const char* known;  // the back end's address of the signed-in account
+    bool signedOutFirst;
+  } cases[] = {
+      {"a guest", "", false},
+      {"known by the typed address", "ann@example.com", false},
+      {"known by another address", "old@example.com", true},
+  };
+  const std::string_view files[] = {PlayerFiles::ProgressionFile, PlayerFiles::TutorialProgressFile,
+                                    PlayerFiles::ClaimedPrizesFile};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rig s;
+    LocalCache::BuildType = BuildType::F2P;
+    s.backend.SignIn("ABCDEF0123456789", *c.known ? "Ann" : "");
+    s.backend.email = c.known;
+    s.env.Prefs().SetInt("AccountActivated", 1);
+    s.env.Prefs().SetInt("language", 0);
+    s.Start(BaseGameStates::EntryState);
+    ASSERT_TRUE(s.hub->IsLoggedIn());
+    for (std::string_view file : files) s.env.dir.Put(file, "{}");
+    auto* create = dynamic_cast<CreateAccountScreenController*>(
+        s.Screen<EntryScreenController>()->_createAccountController.Get());
+    ASSERT_TRUE(create);
+    create->Show();
+    EXPECT_EQ(create->_emailAddress->IsInteractable(), !*c.known) << "a known address is locked";
+    create->_userName->SetText("Ann");
+    create->_emailAddress->SetText("ann@example.com");
+    create->_password->SetText("a long secret");
+    create->_passwordConfirmation->SetText("a long secret");
+    s.backend.ClearCalls();
+    create->CreateAccount();
+    EXPECT_EQ(s.backend.CallCount(BackendOp::LogoutAccount), c.signedOutFirst ? 1 : 0);
+    for (std::string_view file : files)
+      EXPECT_EQ(std::filesystem::exists(s.env.dir / file), !c.signedOutFirst) << file;
+    s.Wait(0.5f);
+    EXPECT_EQ(s.backend.CallCount(BackendOp::CreateAccountOrLogin), c.signedOutFirst ? 1 : 0)
+        << "a new account";
+    const testing_support::FakeCall* details = s.backend.LastCall(BackendOp::AddAccountDetails);
+    ASSERT_TRUE(details);
+    EXPECT_EQ(details->args, (std::vector<std::string>{"Ann", "ann@example.com", "a long secret"}));
+    EXPECT_EQ(s.hub->AccountId().value_or(""),
+              c.signedOutFirst ? s.backend.deviceAccountId : "ABCDEF0123456789");
+  }
 }
 
 TEST_F(Screens, TheLanguageChoiceOffersTheBuildsLanguagesAndStoresTheChoice) {

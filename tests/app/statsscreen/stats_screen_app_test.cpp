@@ -68,15 +68,16 @@ TEST_P(StatsScreenApp, TheHomePagesStatisticsButtonOpensTheScreenWithTheGamesJus
   ASSERT_TRUE(app.Until([&] { return screen->ShownIndex() >= 0; }));
   app.Seconds(1.0f);
   EXPECT_EQ(screen->Availability(), Availability::DataAvailable);
-  EXPECT_TRUE(PersistentDataStorage::LocalCache().PendingGameLogs->empty());
+  EXPECT_TRUE(
+      app.Until([] { return PersistentDataStorage::LocalCache().PendingGameLogs->empty(); }));
   auto* history = dynamic_cast<PlayHistorySubScreen*>(screen->Tab(StatsState::PlayHistory));
   ASSERT_NE(history, nullptr);
   EXPECT_EQ(history->Entries().size(), 2u);
   app.Shoot(std::string("app-stats-history-") + GetParam().code + ".png");
 
   ASSERT_TRUE(app.Tap(screen->_statButtons[1]->Owner()));
+  ASSERT_TRUE(app.Until([&] { return screen->ShownIndex() == 1; }));
   app.Seconds(1.5f);
-  EXPECT_EQ(screen->ShownIndex(), 1);
   app.Shoot(std::string("app-stats-graphs-") + GetParam().code + ".png");
   ASSERT_TRUE(app.Tap(screen->_statButtons[2]->Owner()));
   ASSERT_TRUE(app.Until([&] {

@@ -1,20 +1,58 @@
 // Pictures of the prizes screen at 1080 × 1920 in French (the France market): the chest grid
 // with locked, unlocked and claimed chests, the chest popup before and after opening, the
 // offline message, and the Spanish legal notice in Spanish (screenshots/ in the build folder).
+// The offline message and the notice are read off their pictures: the texts they draw, where.
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "data/prizes/prize_screen_fixture.h"
 #include "engine/render/font_system.h"
+#include "engine/ui/scroll_rect.h"
+#include "support/drawn_text.h"
 #include "support/screenshot.h"
 #include "ui/localization/supported_locales.h"
 
 using testing_support::BackendOp;
+using testing_support::Drawn;
+using testing_support::DrawnText;
 using testing_support::FakeAnswer;
 using testing_support::PrizeScreenFixture;
 using testing_support::TakeScreenshot;
 
 namespace {
+
+// The words a text shows: its rich-text tags left out, a wrapped line's end read as a space.
+std::vector<std::string> Words(const std::string& text) {
+  std::string plain;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '<' && text.find('>', i) != std::string::npos) {
+      i = text.find('>', i);
+      plain += ' ';
+    } else if (text.compare(i, 2, "\xC2\xA0") == 0) {  // a no-break space
+      plain += ' ';
+      ++i;
+    } else {
+      plain += text[i];
+    }
+  }
+  std::istringstream in(plain);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+bool Inside(const engine::Rect& inner, const engine::Rect& outer) {
+  return inner.xMin() >= outer.xMin() && inner.xMax() <= outer.xMax() &&
+         inner.yMin() >= outer.yMin() && inner.yMax() <= outer.yMax();
+}
+
+engine::Label* LabelOf(engine::SceneObject* o) {
+  return o ? o->GetComponent<engine::Label>() : nullptr;
+}
 
 bool Fonts() {
   static const bool installed = engine::InstallDefaultFonts();
@@ -40,7 +78,9 @@ TEST_F(PrizeScreenRender, TheChestGridAndTheChestPopup) {
   TakeScreenshot(world, "prizes-grid-fr.png");
 
   (void)hub->IsFirstTimeOpeningChest();
-  backend.Script(BackendOp::ClaimPrizeRequest, FakeAnswer::Success().WithText(R"({"signedIn":true,"prizeOkay":true,"errorCode":0})"));
+  backend.Script(
+      BackendOp::ClaimPrizeRequest,
+      FakeAnswer::Success().WithText(R"({"signedIn":true,"prizeOkay":true,"errorCode":0})"));
   Tap(1);
   ASSERT_FALSE(auth->pendingSuccess.empty());
   auth->pendingSuccess.front()();
@@ -78,13 +118,52 @@ TEST_F(PrizeScreenRender, TheOfflineMessage) {
   Complete(2);
   screen->Initialize(nullptr);
   Wait(1.0f);
-  TakeScreenshot(world, "prizes-offline-fr.png");
+  const auto picture = TakeScreenshot(world, "prizes-offline-fr.png");
+  ASSERT_FALSE(picture.shot.Empty());
+  EXPECT_TRUE(grid->Elements().empty()) << "no chests";
+  engine::SceneObject* card = grid->_offlineMessage->Owner()->FindChild("Card");
+  ASSERT_TRUE(card);
+  const engine::Rect cardRect = card->GetComponent<engine::RectTransform>()->WorldRect();
+  EXPECT_TRUE(Inside(cardRect, {0, 0, 1080, 1920})) << "on the screen";
+  const DrawnText message = Drawn(picture.shot, *LabelOf(card->FindChild("Text")));
+  EXPECT_EQ(Words(message.text), Words(localization->GetString("prizes_offline_message")));
+  EXPECT_GT(message.ink, 200);
+  EXPECT_TRUE(Inside(message.box, cardRect));
+  const DrawnText retry =
+      Drawn(picture.shot, *card->FindChild("RetryButton")->GetComponentInChildren<engine::Label>());
+  EXPECT_EQ(retry.text, localization->GetString("offline_retry"));
+  EXPECT_GT(retry.ink, 50);
+  EXPECT_TRUE(Inside(retry.box, cardRect));
+  EXPECT_LT(retry.box.yMax(), message.box.yMin()) << "the button under the message";
 }
 
 TEST_F(SpanishPrizeScreenRender, TheSpanishLegalNotice) {
   Complete(2);
   Show();
-  engine::TemplateRegistry::Of(world).Instantiate(kSpainPrizingPopupTemplate, canvas.object);
+  auto* notice = engine::TemplateRegistry::Of(world).Instantiate<SpainPrizingPopup>(
+      kSpainPrizingPopupTemplate, canvas.object);
+  ASSERT_TRUE(notice);
   Wait(1.0f);
-  TakeScreenshot(world, "prizes-spain-notice-es.png");
+  const auto picture = TakeScreenshot(world, "prizes-spain-notice-es.png");
+  ASSERT_FALSE(picture.shot.Empty());
+  engine::SceneObject* card = notice->Owner()->FindChild("Panel")->FindChild("Card");
+  const engine::Rect cardRect = card->GetComponent<engine::RectTransform>()->WorldRect();
+  const DrawnText title = Drawn(picture.shot, *LabelOf(card->FindChild("Title")));
+  EXPECT_EQ(Words(title.text), Words(localization->GetString("spain_notice_title")));
+  EXPECT_GT(title.ink, 100);
+  EXPECT_TRUE(Inside(title.box, cardRect));
+  // The notice in Spanish, from its first line at the top of its scroll view.
+  const DrawnText text = Drawn(picture.shot, *notice->_noticeText);
+  EXPECT_EQ(Words(text.text), Words(localization->GetString("spain_notice_text")));
+  EXPECT_GT(text.ink, 1000);
+  const engine::Rect view =
+      notice->_scrollView->Owner()->GetComponent<engine::RectTransform>()->WorldRect();
+  EXPECT_NEAR(text.box.yMax(), view.yMax(), 40) << "read from the top";
+  EXPECT_LT(title.box.yMin(), 1920);
+  EXPECT_GT(title.box.yMin(), view.yMax()) << "the title above the text";
+  const DrawnText confirm = Drawn(
+      picture.shot, *card->FindChild("ConfirmButton")->GetComponentInChildren<engine::Label>());
+  EXPECT_EQ(Words(confirm.text), Words(localization->GetString("spain_notice_confirm")));
+  EXPECT_GT(confirm.ink, 50);
+  EXPECT_LT(confirm.box.yMax(), view.yMin()) << "the button under the text";
 }

@@ -48,10 +48,12 @@ struct PrizeWidgetsTest : PrizeScreenFixture {
   std::string Prompt() const {
     return chestPopup->Chest()->_continueLabel->GetComponent<engine::Label>()->Text();
   }
-  bool ScreenRestored() const {
-    return header->IsShowing() && grid->Owner()->GetComponent<engine::CanvasGroup>()->BlocksRaycasts() &&
+  // The grid takes taps again, without the claim's web background and spinner.
+  bool GridRestored() const {
+    return grid->Owner()->GetComponent<engine::CanvasGroup>()->BlocksRaycasts() &&
            !webBackground->ActiveSelf() && !spinner->Owner()->ActiveSelf();
   }
+  bool ScreenRestored() const { return header->IsShowing() && GridRestored(); }
   // Claims slot `i` up to the claim answer; the intro popup is passed first.
   void ClaimUpToTheAnswer(size_t i, const std::string& answer) {
     backend.Script(BackendOp::ClaimPrizeRequest, FakeAnswer::Success().WithText(answer));
@@ -246,7 +248,8 @@ TEST_F(PrizeWidgetsTest, AGrantedClaimOpensTheChestRecordsTheSlotAndCountsEvenWh
   Wait(0.1f);
   EXPECT_FALSE(chestPopup->IsOpen());  // the answer waits for the page logout
   Logout(false);
-  EXPECT_TRUE(ScreenRestored() || !header->IsShowing());
+  EXPECT_TRUE(GridRestored());
+  EXPECT_FALSE(header->IsShowing()) << "the chest popup covers the header";
   ASSERT_TRUE(chestPopup->IsOpen());
   EXPECT_FALSE(onePopup->IsOpen());
   // Recorded at once, before the popup closes.
@@ -283,7 +286,7 @@ TEST_F(PrizeWidgetsTest, AGrantedClaimOpensTheChestRecordsTheSlotAndCountsEvenWh
   EXPECT_FALSE(header->IsShowing());
   Wait(1.1f);
   EXPECT_FALSE(chestPopup->IsOpen());
-  EXPECT_TRUE(header->IsShowing());
+  EXPECT_TRUE(ScreenRestored()) << "the header back over a grid that takes taps";
   EXPECT_EQ(chestPopup->_templateContainer->ChildCount(), 0u);
   EXPECT_EQ(audio.CountPlays("NQ_Larkmoor_Menu_Click"), 4);
 }

@@ -110,8 +110,10 @@ TEST_F(Fixture, TapSeries) {
        {{1, ui, 1, 0}, {0.1, ui, 2, 0}, {0.1, ui, 3, 0}, {0.1, ui, 0, 1}, {0.1, ui, 1, 1}}},
       {"a 0.3 s pause starts a new series",
        {{1, ui, 1, 0}, {0.1, ui, 2, 0}, {0.1, ui, 3, 0}, {0.3, ui, 1, 0}}},
-      {"exactly 0.25 s continues", {{1, ui, 1, 0}, {0.25, ui, 2, 0}, {0.25, ui, 3, 0}, {0.25, ui, 0, 1}}},
-      {"a tap that hits nothing counts", {{1, nullptr, 1, 0}, {0.1, nullptr, 2, 0}}},
+      {"exactly 0.25 s continues",
+       {{1, ui, 1, 0}, {0.25, ui, 2, 0}, {0.25, ui, 3, 0}, {0.25, ui, 0, 1}}},
+      {"taps that hit nothing count like taps on the mask's objects",
+       {{1, nullptr, 1, 0}, {0.1, ui, 2, 0}, {0.1, nullptr, 3, 0}, {0.1, nullptr, 0, 1}}},
   };
   for (const Series& s : table) {
     fired = 0;

@@ -55,6 +55,10 @@ TEST(ScenarioFile, LinesGoToTheirListsAndBadOnesAreLeftOut) {
       {"an equity that is no number", ChooseLine(3, "40", "0n", "21") + "\n" + RateLine(2, "x"),
        {}, {}, 2},
       {"a comma decimal adds a field", RateLine(2, "55,5") + "\n" + kRate, {kRate}, {}, 1},
+      {"equities outside 0 to 100; the limits themselves are kept",
+       RateLine(2, "1e10") + "\n" + ChooseLine(3, "40", "-0.5", "21") + "\n" + RateLine(3, "nan") +
+           "\n" + RateLine(2, "100") + "\n" + ChooseLine(2, "0", "100", "0"),
+       {RateLine(2, "100")}, {ChooseLine(2, "0", "100", "0")}, 3},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -68,8 +72,12 @@ TEST(ScenarioFile, LinesGoToTheirListsAndBadOnesAreLeftOut) {
 
 TEST(ScenarioFile, BadLinesAreReportedWithTheirLineNumbers) {
   ZJDebug::Capture log;
-  ZudorovodIvizGame game(kRate + "\n\n" + "1,2,0,As\n" + kChoose);
+  ZudorovodIvizGame game(kRate + "\n\n" + "1,2,0,As\n" + kChoose + "\n" + RateLine(2, "1e10"));
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "line 3"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
+                           "line 5 left out: the equity '1e10' of player 1 is outside 0 to 100"));
+  EXPECT_EQ(game.RateSingleHandScenarios(), std::vector<std::string>{kRate})
+      << "nothing of it reaches a round";
 }
 
 TEST(ScenarioFile, AFirstCharacterOneFilesTheLineAsRateButItsTypeFollowsFieldZero) {
