@@ -348,14 +348,27 @@ TEST_F(HttpLayerTest, BodiesHeldAtOnceAreBoundedInAll) {
   settings_.limits.maxBodyBytes = 1024;
   Start();
   const std::string header = "POST /v1/events HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: 1024\r\n\r\n";
+  auto hold = [&](int i) {
+    auto connection = std::make_unique<RawConnection>(Port(), "127.0.7." + std::to_string(2 + i % 4));
+    EXPECT_TRUE(connection->Send(header)) << connection->Error();
+    return connection;
+  };
   std::vector<std::unique_ptr<RawConnection>> holding;
-  for (int i = 0; i < 64; ++i) {
-    holding.push_back(std::make_unique<RawConnection>(Port(), "127.0.7." + std::to_string(2 + i % 4)));
-    ASSERT_TRUE(holding.back()->Send(header));
-  }
+  for (int i = 0; i < 64; ++i) holding.push_back(hold(i));
   // Once the 64 headers are read, one more body is refused (until then a whole request passes).
+  // The waits are bounded by the wall clock: on a loaded machine the headers come in slowly, and
+  // a holder read after a passing request is the one refused: it is replaced.
   std::optional<RawConnection::Answer> busy;
-  for (int attempt = 0; attempt < 60 && !(busy && busy->result_int() == 503); ++attempt) {
+  const auto until = SteadyClock::now() + Milliseconds(20000);
+  while (!(busy && busy->result_int() == 503) && SteadyClock::now() < until) {
+    if (busy) {
+      for (size_t i = 0; i < holding.size(); ++i) {
+        if (auto refused = holding[i]->Read(Milliseconds(1))) {
+          EXPECT_EQ(refused->result_int(), 503);
+          holding[i] = hold(static_cast<int>(i));
+        }
+      }
+    }
     RawConnection over(Port(), "127.0.7.9");
     ASSERT_TRUE(over.Send(header + std::string(1024, ' ')));
     busy = over.Read();
@@ -368,7 +381,8 @@ TEST_F(HttpLayerTest, BodiesHeldAtOnceAreBoundedInAll) {
   EXPECT_TRUE(Served("127.0.7.10"));
   holding.pop_back();
   bool admitted = false;
-  for (int attempt = 0; attempt < 40 && !admitted; ++attempt) {
+  const auto freed = SteadyClock::now() + Milliseconds(20000);
+  while (!admitted && SteadyClock::now() < freed) {
     RawConnection next(Port(), "127.0.7.11");
     ASSERT_TRUE(next.Send(header + std::string(1024, ' ')));
     auto answer = next.Read();
