@@ -91,11 +91,10 @@ int64_t ForEachSevenInOrder(int64_t limit, Fn&& fn) {
   return n;
 }
 
-// The random sets ranked by the batch call, 4,096 at a time, and one by one.
-template <bool kBatch>
-void Random7(benchmark::State& state) {
+// The random sets ranked 4,096 at a time by `rank(chunk, out)`.
+template <class Rank>
+void RandomInChunks(benchmark::State& state, Rank rank) {
   const auto& hands = RandomHands();
-  const HandEvaluator& ev = HandEvaluator::Get();
   constexpr size_t kChunk = 4096;
   std::vector<HandEvaluator::Strength> out(kChunk);
   for (auto _ : state) {
@@ -103,21 +102,26 @@ void Random7(benchmark::State& state) {
     for (size_t i = 0; i < hands.size(); i += kChunk) {
       const auto chunk =
           std::span<const Seven>(hands).subspan(i, std::min(kChunk, hands.size() - i));
-      if constexpr (kBatch)
-        ev.EvaluateMany(chunk, out.data());
-      else
-        ev.EvaluateManyOneByOne(chunk, out.data());
+      rank(chunk, out.data());
       for (size_t k = 0; k < chunk.size(); ++k) sum += out[k];
     }
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * kRandomHands);
 }
+
+// The batch call, and the same sets one by one.
 void Fast7Random(benchmark::State& state) {
-  Random7<true>(state);
+  const HandEvaluator& ev = HandEvaluator::Get();
+  RandomInChunks(state, [&](std::span<const Seven> chunk, HandEvaluator::Strength* out) {
+    ev.EvaluateMany(chunk, out);
+  });
 }
 void OneByOne7Random(benchmark::State& state) {
-  Random7<false>(state);
+  const HandEvaluator& ev = HandEvaluator::Get();
+  RandomInChunks(state, [&](std::span<const Seven> chunk, HandEvaluator::Strength* out) {
+    ev.EvaluateManyOneByOne(chunk, out);
+  });
 }
 
 // The batch call through one path; an error where the processor lacks it.
@@ -126,21 +130,10 @@ void Path7Random(benchmark::State& state, HandEvaluator::BatchPath path) {
     state.SkipWithError("this processor lacks the path");
     return;
   }
-  const auto& hands = RandomHands();
   const HandEvaluator& ev = HandEvaluator::Get();
-  constexpr size_t kChunk = 4096;
-  std::vector<HandEvaluator::Strength> out(kChunk);
-  for (auto _ : state) {
-    uint64_t sum = 0;
-    for (size_t i = 0; i < hands.size(); i += kChunk) {
-      const auto chunk =
-          std::span<const Seven>(hands).subspan(i, std::min(kChunk, hands.size() - i));
-      ev.EvaluateManyWith(path, chunk, out.data());
-      for (size_t k = 0; k < chunk.size(); ++k) sum += out[k];
-    }
-    benchmark::DoNotOptimize(sum);
-  }
-  state.SetItemsProcessed(state.iterations() * kRandomHands);
+  RandomInChunks(state, [&](std::span<const Seven> chunk, HandEvaluator::Strength* out) {
+    ev.EvaluateManyWith(path, chunk, out);
+  });
 }
 void Avx2Random7(benchmark::State& state) {
   Path7Random(state, HandEvaluator::BatchPath::kAvx2);
