@@ -16,6 +16,7 @@
 #include "app/states/app_states.h"
 #include "app/statsscreen/mini_game_stats_screen.h"
 #include "app_driver.h"
+#include "home_pages.h"
 #include "service_folder.h"
 #include "games/holdem/vuzoviziver/game_manager.h"
 #include "games/holdem/vuzoviziver/results.h"
@@ -38,6 +39,8 @@
 namespace {
 
 using testing_support::AppDriver;
+using testing_support::CurrentPage;
+using testing_support::Home;
 
 // The game on the gameplay state's screen; null when none runs.
 engine::SceneObject* GameScreen(AppDriver& app) {
@@ -56,22 +59,6 @@ struct AppFlow : ::testing::TestWithParam<Locale>, testing_support::ServiceFolde
     return "app-" + screen + "-" + GetParam().code + ".png";
   }
 };
-
-MiniGameHomeScreenController* Home(AppDriver& app) {
-  MainStateDirector* director = app.Director();
-  auto* state = director ? dynamic_cast<NQCore::StateManager::ControlState*>(director->CurrentState()) : nullptr;
-  return state ? state->Owner()->GetComponent<MiniGameHomeScreenController>() : nullptr;
-}
-
-// The page on screen (the wrap page after a full turn, not page 0 far off to the left).
-engine::SceneObject* CurrentPage(AppDriver& app) {
-  MiniGameHomeScreenController* home = Home(app);
-  HorizontalScrollLayout* pager = home ? home->_horizontalScroll.Get() : nullptr;
-  if (!pager) return nullptr;
-  const auto& pages = home->Pages();
-  const int index = pager->CurrentIndex();
-  return index >= 0 && index < static_cast<int>(pages.size()) ? pages[index]->Owner() : nullptr;
-}
 
 TEST_P(AppFlow, FirstStartThroughTheLanguageChoiceToTheHomePagesAndASecondStartThatSkipsThem) {
   ASSERT_TRUE(service);

@@ -21,6 +21,7 @@
 #include "app/settings/settings_panel.h"
 #include "app/tutorials/front_end_tutorials.h"
 #include "app_driver.h"
+#include "home_pages.h"
 #include "data/local_cache.h"
 #include "data/persistent_data_storage.h"
 #include "data/progression_manager.h"
@@ -36,6 +37,7 @@
 namespace {
 
 using testing_support::AppDriver;
+using testing_support::Home;
 using GameType = MiniGames::GameType;
 
 TutorialStateDirector& Director() { return *TutorialStateDirector::Instance(); }
@@ -62,12 +64,6 @@ std::string PopupText(AppDriver& app) {
   if (!app.Until([&] { return OpenPopup(app) != nullptr; }, 10))
     return ::testing::AssertionFailure() << "no tutorial popup";
   return app.Tap(button, OpenPopup(app)->Owner());
-}
-
-MiniGameHomeScreenController* Home(AppDriver& app) {
-  MainStateDirector* director = app.Director();
-  auto* state = director ? dynamic_cast<NQCore::StateManager::ControlState*>(director->CurrentState()) : nullptr;
-  return state ? state->Owner()->GetComponent<MiniGameHomeScreenController>() : nullptr;
 }
 
 int32_t StoredProgress() {

@@ -20,6 +20,7 @@
 #include "app/service/embedded_service.h"
 #include "app/states/app_states.h"
 #include "app_driver.h"
+#include "home_pages.h"
 #include "data/persistent_data_storage.h"
 #include "data/widgets/post_game_celebrations.h"
 #include "engine/ui/canvas.h"
@@ -85,17 +86,7 @@ struct ResultsFlow : ::testing::Test {
     auto* state = director ? dynamic_cast<MiniGameGameplayState*>(director->CurrentState()) : nullptr;
     return state ? state->GameScreen() : nullptr;
   }
-  // The home page on screen.
-  static engine::SceneObject* CurrentPage(AppDriver& app) {
-    MainStateDirector* director = app.Director();
-    auto* state = director ? dynamic_cast<NQCore::StateManager::ControlState*>(director->CurrentState()) : nullptr;
-    auto* home = state ? state->Owner()->GetComponent<MiniGameHomeScreenController>() : nullptr;
-    HorizontalScrollLayout* pager = home ? home->_horizontalScroll.Get() : nullptr;
-    if (!pager) return nullptr;
-    const auto& pages = home->Pages();
-    const int index = pager->CurrentIndex();
-    return index >= 0 && index < static_cast<int>(pages.size()) ? pages[index]->Owner() : nullptr;
-  }
+  static engine::SceneObject* CurrentPage(AppDriver& app) { return testing_support::CurrentPage(app); }
   static MiniGameResultsScreenController* Results(AppDriver& app) {
     MainStateDirector* director = app.Director();
     auto* state = director ? dynamic_cast<NQCore::StateManager::ControlState*>(director->CurrentState()) : nullptr;

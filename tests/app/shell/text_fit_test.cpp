@@ -18,6 +18,7 @@
 #include "app/states/app_states.h"
 #include "app/statsscreen/mini_game_stats_screen.h"
 #include "app_driver.h"
+#include "home_pages.h"
 #include "backend/entry/play_screen_controller.h"
 #include "data/local_cache.h"
 #include "data/persistent_data_storage.h"
@@ -38,6 +39,8 @@
 namespace {
 
 using testing_support::AppDriver;
+using testing_support::CurrentPage;
+using testing_support::Home;
 
 constexpr int kWidth = 540, kHeight = 960;
 
@@ -103,23 +106,6 @@ engine::SceneObject* GameScreen(AppDriver& app) {
   MainStateDirector* director = app.Director();
   auto* state = director ? dynamic_cast<MiniGameGameplayState*>(director->CurrentState()) : nullptr;
   return state ? state->GameScreen() : nullptr;
-}
-
-MiniGameHomeScreenController* Home(AppDriver& app) {
-  MainStateDirector* director = app.Director();
-  auto* state = director
-                    ? dynamic_cast<NQCore::StateManager::ControlState*>(director->CurrentState())
-                    : nullptr;
-  return state ? state->Owner()->GetComponent<MiniGameHomeScreenController>() : nullptr;
-}
-
-engine::SceneObject* CurrentPage(AppDriver& app) {
-  MiniGameHomeScreenController* home = Home(app);
-  HorizontalScrollLayout* pager = home ? home->_horizontalScroll.Get() : nullptr;
-  if (!pager) return nullptr;
-  const auto& pages = home->Pages();
-  const int index = pager->CurrentIndex();
-  return index >= 0 && index < static_cast<int>(pages.size()) ? pages[index]->Owner() : nullptr;
 }
 
 // Swipes to the page of `game`.
