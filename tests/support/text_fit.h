@@ -5,6 +5,8 @@
 //   - "spills": the ink of its glyphs passes its own rectangle;
 //   - "off screen": the ink leaves the screen or touches its edge;
 //   - "collides": the ink meets the ink of another label with nothing opaque drawn between them;
+//   - "covered": an opaque graphic drawn later hides part of the ink (a label under a dimming
+//     overlay, behind a popup, may be cut by the popup);
 //   - "too small": its glyphs are drawn smaller than a readable size.
 // Everything is measured in screen pixels, as the renderer maps the labels.
 //
@@ -34,6 +36,10 @@ struct TextFitLimits {
   float edgeMargin = 2.0f;    // px kept clear of the screen's edges
   float minimumPixels = 12;   // drawn font size
   float opaqueAlpha = 0.95f;  // a graphic at least this opaque hides what it covers
+  float dimAlpha = 0.3f;      // a translucent graphic at least this opaque dims what it covers
+  // Graphics whose object path holds one of these are popups the player looks at for a moment
+  // (a dropdown's list, a tooltip, a shout-out): they may cut the labels under them.
+  std::vector<std::string> popups;
 };
 
 namespace text_fit_detail {
@@ -106,6 +112,13 @@ inline std::string PathOf(const engine::SceneObject* o) {
   return path;
 }
 
+inline bool IsPopup(const engine::SceneObject* o, const TextFitLimits& limits) {
+  if (limits.popups.empty()) return false;
+  const std::string path = PathOf(o);
+  return std::any_of(limits.popups.begin(), limits.popups.end(),
+                     [&](const std::string& p) { return path.find(p) != std::string::npos; });
+}
+
 struct Shown {
   engine::Label* label = nullptr;
   size_t order = 0;
@@ -135,8 +148,10 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
   struct Cover {
     size_t order;
     Box box;
+    bool popup = false;
   };
   std::vector<Cover> covers;
+  std::vector<Cover> dims;  // translucent layers, as a popup's overlay
   std::vector<Shown> shown;
   const float screenW = static_cast<float>(engine::Screen::Width());
   const float screenH = static_cast<float>(engine::Screen::Height());
@@ -153,8 +168,10 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
       // Images and shapes hide what lies under them; particles do not.
       const bool solid = dynamic_cast<engine::Image*>(item.graphic) ||
                          dynamic_cast<engine::UIShape*>(item.graphic);
-      if (solid && alpha >= limits.opaqueAlpha)
-        covers.push_back({i, ScreenBox(*rt, rt->GetRect(), *mapper).Clip(ClipOf(item, *mapper))});
+      if (solid && alpha >= limits.dimAlpha)
+        (alpha >= limits.opaqueAlpha ? covers : dims)
+            .push_back({i, ScreenBox(*rt, rt->GetRect(), *mapper).Clip(ClipOf(item, *mapper)),
+                        IsPopup(item.graphic->Owner(), limits)});
       continue;
     }
     // Faint, or fading in or out with its group: a moment of a transition, not a layout.
@@ -192,6 +209,20 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
   };
   std::erase_if(shown,
                 [&](const Shown& s) { return coveredBetween(s.order, items.size(), s.ink); });
+  // Partly hidden: the first opaque graphic drawn later that meets the ink, unless a dimming
+  // layer drawn before it lies over the whole label (the label is behind a popup).
+  auto partCover = [&](const Shown& s) -> const Cover* {
+    const float t = limits.tolerance;
+    for (const Cover& c : covers) {
+      if (c.order <= s.order || c.popup) continue;
+      const Box meet = c.box.Clip(s.ink);
+      if (meet.x1 - meet.x0 <= t || meet.y1 - meet.y0 <= t) continue;
+      for (const Cover& d : dims)
+        if (d.order > s.order && d.order < c.order && d.box.Covers(s.ink)) return nullptr;
+      return &c;
+    }
+    return nullptr;
+  };
 
   std::vector<std::string> faults;
   const float t = limits.tolerance;
@@ -208,6 +239,12 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
     const float e = limits.edgeMargin;
     if (s.ink.x0 < e || s.ink.y0 < e || s.ink.x1 > w - e || s.ink.y1 > h - e)
       faults.push_back("off screen: " + Describe(s));
+    if (const Cover* c = partCover(s)) {
+      std::ostringstream out;
+      out << "covered: " << Describe(s) << " partly under "
+          << PathOf(items[c->order].graphic->Owner());
+      faults.push_back(out.str());
+    }
     if (s.pixels < limits.minimumPixels) {
       std::ostringstream out;
       out << "too small: " << Describe(s) << " drawn at " << s.pixels << " px";

@@ -412,13 +412,18 @@ GridBoardPopupDriver* BuildPopups(Build& b, SceneObject* board) {
       FittedWords(timesUp, "Text", Text("vizorevov_popup_times_up"), 100, Color::White(), true);
   Centre(up->GetRectTransform(), 0, 0, {700, 150});
 
-  // The bonus round's ribbon in the message strip over the board (empty in the bonus round), clear
-  // of the board's frame and the buttons under it.
+  // The bonus round's ribbon lies over the button row under the board: the message strip holds
+  // the round's instruction, and the buttons are locked from the end of the main game on. Its own
+  // canvas draws it over the buttons' section.
+  constexpr float kButtonRowCentre = kButtons + 68 - (kBoardTop + kBoardSize / 2);
   SceneObject* ribbon = Banner(layer, "BonusHand", WithAlpha(Theme(P::BannerColorPositive), 1),
-                               kBoardSize / 2 + (kBoardTop - kMessage) - 48, {600, 66});
-  Label* beat = FittedWords(ribbon, "HandToBeat", Text("vizorevov_hand_to_beat"), 40,
+                               -kButtonRowCentre, {kBoardSize, 140});
+  auto* ribbonCanvas = ribbon->AddComponent<engine::Canvas>();
+  ribbonCanvas->SetOverrideSorting(true);
+  ribbonCanvas->SetSortingOrder(kSectionSortingOrder + 1);
+  Label* beat = FittedWords(ribbon, "HandToBeat", Text("vizorevov_hand_to_beat"), 60,
                             Theme(P::InGameBonus), true);
-  Centre(beat->GetRectTransform(), 0, 0, {560, 56});
+  Centre(beat->GetRectTransform(), 0, 0, {940, 100});
   beat->Owner()->AddComponent<HandToBeatHelper>();
 
   driver->_popupObjects = {{Style::HandValue, value},

@@ -61,6 +61,16 @@ const Language kLanguages[] = {
     {"ru", "русский", BuildType::F2P},
 };
 
+// The popups that may cover part of the screen under them while they show.
+const testing_support::TextFitLimits& Limits() {
+  static const testing_support::TextFitLimits limits = [] {
+    testing_support::TextFitLimits l;
+    l.popups = {"/Dropdown List", "Tooltip", "ZudorovodIvizGameScreen/Popups/"};
+    return l;
+  }();
+  return limits;
+}
+
 struct TextFit : ::testing::TestWithParam<Language>, testing_support::ServiceFolder {
   TextFit() { LocalCache::ApplyBuildVariant({GetParam().build, PrizingType::France}); }
 
@@ -71,7 +81,8 @@ struct TextFit : ::testing::TestWithParam<Language>, testing_support::ServiceFol
     if (shoot) app.Shoot("fit-" + screen + "-" + GetParam().code + ".png");
     bool shot = shoot;
     std::set<std::string> faults;
-    for (const std::string& fault : testing_support::TextFaults(app.world())) faults.insert(fault);
+    for (const std::string& fault : testing_support::TextFaults(app.world(), Limits()))
+      faults.insert(fault);
     std::set<std::string> before = std::move(lastLook);
     lastLook = faults;
     for (const std::string& fault : faults) {
