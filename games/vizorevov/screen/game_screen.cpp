@@ -406,21 +406,26 @@ GridBoardPopupDriver* BuildPopups(Build& b, SceneObject* board) {
       FittedWords(rejected, "Text", Text("vizorevov_popup_rejected"), 62, Color::White(), true);
   Centre(no->GetRectTransform(), 0, 0, {700, 130});
 
-  SceneObject* timesUp = Banner(layer, "TimesUp", WithAlpha(Theme(P::BannerColorNegative), 0.96f),
-                                kGridSize / 2 - 120, {760, 190});
-  Label* up =
-      FittedWords(timesUp, "Text", Text("vizorevov_popup_times_up"), 100, Color::White(), true);
-  Centre(up->GetRectTransform(), 0, 0, {700, 150});
-
-  // The bonus round's ribbon lies over the button row under the board: the message strip holds
-  // the round's instruction, and the buttons are locked from the end of the main game on. Its own
-  // canvas draws it over the buttons' section.
+  // The bonus round's banners lie over the button row under the board, locked from the end of the
+  // main game on: the message strip holds the round's instruction, and the board the hand that
+  // the time-out reveals. Their own canvases draw them over the buttons' section, the time-out
+  // over the ribbon.
   constexpr float kButtonRowCentre = kButtons + 68 - (kBoardTop + kBoardSize / 2);
+  auto overButtons = [](SceneObject* banner, int above) {
+    auto* canvas = banner->AddComponent<engine::Canvas>();
+    canvas->SetOverrideSorting(true);
+    canvas->SetSortingOrder(kSectionSortingOrder + above);
+  };
+  SceneObject* timesUp = Banner(layer, "TimesUp", WithAlpha(Theme(P::BannerColorNegative), 1),
+                                -kButtonRowCentre, {kBoardSize, 140});
+  overButtons(timesUp, 2);
+  Label* up =
+      FittedWords(timesUp, "Text", Text("vizorevov_popup_times_up"), 80, Color::White(), true);
+  Centre(up->GetRectTransform(), 0, 0, {940, 110});
+
   SceneObject* ribbon = Banner(layer, "BonusHand", WithAlpha(Theme(P::BannerColorPositive), 1),
                                -kButtonRowCentre, {kBoardSize, 140});
-  auto* ribbonCanvas = ribbon->AddComponent<engine::Canvas>();
-  ribbonCanvas->SetOverrideSorting(true);
-  ribbonCanvas->SetSortingOrder(kSectionSortingOrder + 1);
+  overButtons(ribbon, 1);
   Label* beat = FittedWords(ribbon, "HandToBeat", Text("vizorevov_hand_to_beat"), 60,
                             Theme(P::InGameBonus), true);
   Centre(beat->GetRectTransform(), 0, 0, {940, 100});

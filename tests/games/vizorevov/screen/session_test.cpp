@@ -8,6 +8,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/selectable.h"
 #include "screen_fixture.h"
+#include "support/tutorial_walk.h"
 #include "support/vizorevov_bot.h"
 #include "ui/palette/color_palette.h"
 
@@ -189,6 +190,14 @@ TEST_F(SessionFixture, ABonusRoundThatTimesOutShowsWhereTheHandWas) {
   EXPECT_EQ(Plays("NQ_Larkmoor_Match_TimesUp"), 1);
   EXPECT_EQ(Plays("NQ_Larkmoor_Match_Countdown"), 0) << "no tick in the bonus round";
   EXPECT_TRUE(parts.popups->Showing(GridBoardPopupDriver::PopupStyle::TimesUp));
+  // The banner covers no card: the revealed hand can lie anywhere on the board.
+  using testing_support::TutorialWalk;
+  const engine::Rect banner =
+      TutorialWalk::RectOf(parts.popups->GetObject(GridBoardPopupDriver::PopupStyle::TimesUp));
+  for (int cell = 0; cell < 25; ++cell)
+    EXPECT_FALSE(
+        TutorialWalk::Meet(banner, TutorialWalk::RectOf(parts.board->TileAt(cell)->Owner())))
+        << "the banner meets cell " << cell;
   // The bonus legend and the results agree: a round that ran out paid nothing.
   EXPECT_EQ(parts.legend->_bonusValue->Text(), "0%");
   for (const VizoRevov::Card& card : parts.main->PlacedBonusHand()) {
