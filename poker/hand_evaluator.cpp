@@ -433,9 +433,10 @@ void HandEvaluator::EvaluateMany(std::span<const std::array<uint8_t, 7>> hands,
 namespace {
 
 // Per value index: the three bytes of its rank key (16-byte tables for byte shuffles, both
-// halves of a 256-bit register); per suit index: clubs 1 and diamonds 16, hearts 1 and spades 16.
+// halves of a 256-bit register); per suit index: clubs 1 and diamonds 16, hearts 1 and spades 16,
+// and the suit's first code.
 struct alignas(32) Avx2Tables {
-  std::array<std::array<uint8_t, 32>, 5> byIndex{};
+  std::array<std::array<uint8_t, 32>, 6> byIndex{};
   constexpr Avx2Tables(const uint32_t (&rankKey)[13]) {
     for (int half = 0; half < 2; ++half) {
       for (int v = 0; v < 13; ++v)
@@ -447,6 +448,8 @@ struct alignas(32) Avx2Tables {
       byIndex[3][base + 1] = 16;
       byIndex[4][base + 2] = 1;
       byIndex[4][base + 3] = 16;
+      for (size_t suit = 0; suit < 4; ++suit)
+        byIndex[5][base + suit] = static_cast<uint8_t>(13 * suit);
     }
   }
 };
@@ -456,8 +459,8 @@ struct alignas(32) Avx2Tables {
 [[gnu::target("avx2")]] void HandEvaluator::EvaluateAvx2(const uint8_t* codes, size_t n,
                                                          Strength* out) const {
   static constexpr Avx2Tables kTables(kRankKey);
-  __m256i table[5];
-  for (int k = 0; k < 5; ++k)
+  __m256i table[6];
+  for (int k = 0; k < 6; ++k)
     table[k] = _mm256_load_si256(
         reinterpret_cast<const __m256i*>(kTables.byIndex[static_cast<size_t>(k)].data()));
   // Two sets of seven bytes per 128-bit half, spread to eight bytes each; the eighth byte
@@ -465,15 +468,16 @@ struct alignas(32) Avx2Tables {
   const __m256i spread = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, -1, 7, 8, 9, 10, 11, 12, 13, -1, 0,
                                           1, 2, 3, 4, 5, 6, -1, 7, 8, 9, 10, 11, 12, 13, -1);
   const __m256i pad = _mm256_set1_epi64x(static_cast<long long>(0xFF00000000000000ull));
-  const __m256i c12 = _mm256_set1_epi8(12), c25 = _mm256_set1_epi8(25), c38 = _mm256_set1_epi8(38),
-                c13 = _mm256_set1_epi8(13);
+  const __m256i c12 = _mm256_set1_epi8(12), c25 = _mm256_set1_epi8(25), c38 = _mm256_set1_epi8(38);
   const __m256i zero = _mm256_setzero_si256();
   const __m256i suitStart = _mm256_set1_epi64x(0x3333), flushBits = _mm256_set1_epi64x(0x8888);
   const __m256i mulLow = _mm256_set1_epi64x(static_cast<long long>(kLineHashMul & 0xFFFFFFFFu));
   const __m256i mulHigh = _mm256_set1_epi64x(static_cast<long long>(kLineHashMul >> 32));
-  // A run's hashes first, then its table reads: the reads of different sets overlap instead of
-  // each waiting behind the arithmetic of the next ones.
+  // The table reads of a set wait 16 sets behind its hash, in the same loop: they overlap with
+  // the arithmetic of the sets after it instead of each waiting on its own chain. The flushes
+  // of a run of 256 are ranked one by one at its end.
   constexpr size_t kRun = 256;
+  constexpr size_t kLag = 16;
   alignas(32) uint64_t hashes[kRun];
   uint64_t flushes[kRun / 64];
   for (size_t start = 0; start < n; start += kRun) {
@@ -490,10 +494,7 @@ struct alignas(32) Avx2Tables {
                     ge39 = _mm256_cmpgt_epi8(cards, c38);
       const __m256i suit = _mm256_or_si256(
           _mm256_sub_epi8(_mm256_sub_epi8(_mm256_sub_epi8(zero, ge13), ge26), ge39), pad);
-      const __m256i value =
-          _mm256_sub_epi8(_mm256_sub_epi8(_mm256_sub_epi8(cards, _mm256_and_si256(ge13, c13)),
-                                          _mm256_and_si256(ge26, c13)),
-                          _mm256_and_si256(ge39, c13));
+      const __m256i value = _mm256_sub_epi8(cards, _mm256_shuffle_epi8(table[5], suit));
       __m256i sums[5];
       for (int k = 0; k < 3; ++k)
         sums[k] = _mm256_sad_epu8(_mm256_shuffle_epi8(table[k], value), zero);
@@ -511,8 +512,12 @@ struct alignas(32) Avx2Tables {
       const __m256i h = _mm256_add_epi64(_mm256_mul_epu32(key, mulLow),
                                          _mm256_slli_epi64(_mm256_mul_epu32(key, mulHigh), 32));
       _mm256_store_si256(reinterpret_cast<__m256i*>(hashes + i), h);
+      if (i >= kLag) {
+        for (size_t j = i - kLag; j < i - kLag + 4; ++j) out[start + j] = LineStrength(hashes[j]);
+      }
     }
-    for (size_t i = 0; i < run; ++i) out[start + i] = LineStrength(hashes[i]);
+    for (size_t j = run > kLag ? run - kLag : 0; j < run; ++j)
+      out[start + j] = LineStrength(hashes[j]);
     for (size_t w = 0; w < kRun / 64; ++w) {
       for (uint64_t bits = flushes[w]; bits; bits &= bits - 1) {
         const size_t at = start + 64 * w + static_cast<size_t>(std::countr_zero(bits));
