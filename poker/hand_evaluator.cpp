@@ -259,18 +259,22 @@ HandEvaluator::HandEvaluator() {
   for (size_t l = 0; l < lines.size(); ++l) {
     Line& line = seven_[l];
     for (uint32_t m = 1;; ++m) {
-      if (m > 0xFFFF) std::abort();   // does not happen with these keys (at most 53,582)
-      std::array<uint32_t, 32> at{};  // strength + 1 per entry, 0 while free
+      if (m > 0xFFFF) std::abort();  // does not happen with these keys (at most 53,582)
+      std::array<Strength, 32> at;   // valid where `taken` has the entry's bit
+      uint32_t taken = 1;            // entry 0 holds the multiplier
       bool fits = true;
       for (size_t i = 0; i < lines[l].size() && fits; ++i) {
         const uint32_t e = (lines[l][i].slotHash * m) >> 27;
-        const uint32_t held = lines[l][i].strength + 1u;
-        fits = e != 0 && (at[e] == 0 || at[e] == held);
-        at[e] = held;
+        if (taken >> e & 1) {
+          fits = e != 0 && at[e] == lines[l][i].strength;
+        } else {
+          taken |= 1u << e;
+          at[e] = lines[l][i].strength;
+        }
       }
       if (!fits) continue;
       line.entry[0] = static_cast<Strength>(m);
-      for (size_t e = 1; e < 32; ++e) line.entry[e] = static_cast<Strength>(at[e] ? at[e] - 1 : 0);
+      for (size_t e = 1; e < 32; ++e) line.entry[e] = taken >> e & 1 ? at[e] : Strength{0};
       break;
     }
   }
