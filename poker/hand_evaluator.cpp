@@ -211,16 +211,10 @@ HandEvaluator::HandEvaluator() {
     Strength strength;
   };
   std::vector<std::vector<Entry>> buckets(size_t{1} << kBucketBits);
-  std::vector<std::vector<Entry>> lines(size_t{1} << kLineBits);
-  ForEachValueMultiset([&](const int* counts, int cards) {
-    const uint32_t key = RankKeySum(counts, kRankKey);
-    const Strength strength = strengthOf(BestUnsuited(counts));
-    uint64_t h = key * kHashMul;
-    buckets[h >> (64 - kBucketBits)].push_back({static_cast<uint32_t>(h >> 24), strength});
-    if (cards == 7) {
-      h = key * kLineHashMul;
-      lines[h >> (64 - kLineBits)].push_back({static_cast<uint32_t>(h >> 16), strength});
-    }
+  ForEachValueMultiset([&](const int* counts, int) {
+    uint64_t h = RankKeySum(counts, kRankKey) * kHashMul;
+    buckets[h >> (64 - kBucketBits)].push_back(
+        {static_cast<uint32_t>(h >> 24), strengthOf(BestUnsuited(counts))});
   });
   std::vector<uint32_t> order(buckets.size());
   for (uint32_t b = 0; b < order.size(); ++b) order[b] = b;
@@ -255,6 +249,13 @@ HandEvaluator::HandEvaluator() {
 
   // Each line takes the first multiplier that sends its sums to entries 1..31, sums of
   // different strengths to different entries.
+  std::vector<std::vector<Entry>> lines(size_t{1} << kLineBits);
+  ForEachValueMultiset([&](const int* counts, int cards) {
+    if (cards < 7) return;
+    const uint32_t key = RankKeySum(counts, kRankKey);
+    const uint64_t h = key * kLineHashMul;
+    lines[h >> (64 - kLineBits)].push_back({static_cast<uint32_t>(h >> 16), ValuesStrength(key)});
+  });
   seven_.assign(lines.size(), Line{});
   for (size_t l = 0; l < lines.size(); ++l) {
     Line& line = seven_[l];
