@@ -256,7 +256,6 @@ HandEvaluator::HandEvaluator() {
     const uint64_t h = key * kLineHashMul;
     lines[h >> (64 - kLineBits)].push_back({static_cast<uint32_t>(h >> 16), ValuesStrength(key)});
   });
-  seven_.assign(lines.size(), Line{});
   for (size_t l = 0; l < lines.size(); ++l) {
     Line& line = seven_[l];
     for (uint32_t m = 1;; ++m) {

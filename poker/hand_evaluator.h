@@ -334,10 +334,12 @@ class HandEvaluator {
 
   std::vector<uint8_t> displacement_;  // per bucket
   std::vector<Strength> rank_;         // per slot: best non-flush strength of the values
-  std::vector<Line> seven_;            // the same for seven values
-  std::vector<Strength> flush_;        // per 13-bit value mask of one suit
-  std::vector<uint32_t> packed_;       // per strength
-  std::vector<uint64_t> need_;         // per strength: 4 bits per value, how many it uses
+  // The same for seven values, filled by the constructor (there is one evaluator): at a fixed
+  // address, the loops that read it keep no pointer to it in a register or on the stack.
+  static inline std::array<Line, size_t{1} << kLineBits> seven_{};
+  std::vector<Strength> flush_;   // per 13-bit value mask of one suit
+  std::vector<uint32_t> packed_;  // per strength
+  std::vector<uint64_t> need_;    // per strength: 4 bits per value, how many it uses
 };
 
 }  // namespace TablePoker
