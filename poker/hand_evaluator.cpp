@@ -256,6 +256,7 @@ HandEvaluator::HandEvaluator() {
     const uint64_t h = key * kLineHashMul;
     lines[h >> (64 - kLineBits)].push_back({static_cast<uint32_t>(h >> 16), ValuesStrength(key)});
   });
+  seven_.assign(lines.size(), Line{});
   for (size_t l = 0; l < lines.size(); ++l) {
     Line& line = seven_[l];
     for (uint32_t m = 1;; ++m) {
@@ -278,6 +279,7 @@ HandEvaluator::HandEvaluator() {
       break;
     }
   }
+  sevenLines_ = seven_.data();
 }
 
 void HandEvaluator::EvaluateManyOneByOne(std::span<const std::array<uint8_t, 7>> hands,

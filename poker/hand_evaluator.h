@@ -323,7 +323,7 @@ class HandEvaluator {
   // The best strength of seven values by their hash: the line's multiplier times bits 16..47
   // of the hash picks one of its entries 1..31.
   Strength LineStrength(uint64_t hash) const {
-    const Line& line = seven_[hash >> (64 - kLineBits)];
+    const Line& line = sevenLines_[hash >> (64 - kLineBits)];
     return line.entry[(static_cast<uint32_t>(hash >> 16) * line.entry[0]) >> 27];
   }
   Strength SevenStrength(uint32_t rankKey) const { return LineStrength(rankKey * kLineHashMul); }
@@ -334,9 +334,10 @@ class HandEvaluator {
 
   std::vector<uint8_t> displacement_;  // per bucket
   std::vector<Strength> rank_;         // per slot: best non-flush strength of the values
-  // The same for seven values, filled by the constructor (there is one evaluator): at a fixed
-  // address, the loops that read it keep no pointer to it in a register or on the stack.
-  static inline std::array<Line, size_t{1} << kLineBits> seven_{};
+  std::vector<Line> seven_;            // the same for seven values
+  // seven_.data(), set by the constructor (there is one evaluator): the loops that read the
+  // lines then reload no pointer to the evaluator each set.
+  static inline const Line* sevenLines_ = nullptr;
   std::vector<Strength> flush_;   // per 13-bit value mask of one suit
   std::vector<uint32_t> packed_;  // per strength
   std::vector<uint64_t> need_;    // per strength: 4 bits per value, how many it uses
