@@ -196,8 +196,8 @@ class HandEvaluator {
 
   // Strengths of many seven-card sets (codes as above), in order: out[i] for hands[i]. The
   // widest path the processor has: sixteen sets at a time with AVX-512 byte permutes and
-  // gathers; with AVX2, the hashes of 256 sets by byte shuffles four at a time, then their
-  // table reads one by one; one by one otherwise. The results are the same.
+  // gathers; with AVX2, hashes by byte shuffles four sets at a time and each set's table reads
+  // as plain loads 16 sets later; one by one otherwise. The results are the same.
   void EvaluateMany(std::span<const std::array<uint8_t, 7>> hands, Strength* out) const;
   // The one-by-one path (what EvaluateMany does on a processor without AVX2).
   void EvaluateManyOneByOne(std::span<const std::array<uint8_t, 7>> hands, Strength* out) const;
