@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <chrono>
 #include <cstdlib>
 
 #if defined(__x86_64__)
@@ -247,6 +246,40 @@ HandEvaluator::HandEvaluator() {
       break;
     }
   }
+
+  // Each line takes the first multiplier that sends its sums to entries 1..31, sums of
+  // different strengths to different entries.
+  std::vector<std::vector<Entry>> lines(size_t{1} << kLineBits);
+  ForEachValueMultiset([&](const int* counts, int cards) {
+    if (cards < 7) return;
+    const uint32_t key = RankKeySum(counts, kRankKey);
+    const uint64_t h = key * kLineHashMul;
+    lines[h >> (64 - kLineBits)].push_back({static_cast<uint32_t>(h >> 16), ValuesStrength(key)});
+  });
+  seven_.assign(lines.size(), Line{});
+  for (size_t l = 0; l < lines.size(); ++l) {
+    Line& line = seven_[l];
+    for (uint32_t m = 1;; ++m) {
+      if (m > 0xFFFF) std::abort();  // does not happen with these keys (at most 53,582)
+      std::array<Strength, 32> at;   // valid where `taken` has the entry's bit
+      uint32_t taken = 1;            // entry 0 holds the multiplier
+      bool fits = true;
+      for (size_t i = 0; i < lines[l].size() && fits; ++i) {
+        const uint32_t e = (lines[l][i].slotHash * m) >> 27;
+        if (taken >> e & 1) {
+          fits = e != 0 && at[e] == lines[l][i].strength;
+        } else {
+          taken |= 1u << e;
+          at[e] = lines[l][i].strength;
+        }
+      }
+      if (!fits) continue;
+      line.entry[0] = static_cast<Strength>(m);
+      for (size_t e = 1; e < 32; ++e) line.entry[e] = taken >> e & 1 ? at[e] : Strength{0};
+      break;
+    }
+  }
+  sevenLines_ = seven_.data();
 }
 
 void HandEvaluator::EvaluateManyOneByOne(std::span<const std::array<uint8_t, 7>> hands,
@@ -313,36 +346,9 @@ bool HandEvaluator::HasPath(BatchPath path) {
 }
 
 HandEvaluator::BatchPath HandEvaluator::BestPath() {
-  static const BatchPath best = [] {
-    if (HasAvx512Path()) return BatchPath::kAvx512;
-    if (!HasAvx2Path()) return BatchPath::kOneByOne;
-    // 8,192 fixed sets, each path timed three times in turn; the faster best time wins.
-    std::vector<std::array<uint8_t, 7>> hands(8192);
-    uint64_t state = 0x9E3779B97F4A7C15ull;
-    for (auto& hand : hands) {
-      uint64_t used = 0;
-      for (int i = 0; i < 7;) {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        const int c = static_cast<int>((state >> 33) % 52);
-        if (used >> c & 1) continue;
-        used |= uint64_t{1} << c;
-        hand[static_cast<size_t>(i++)] = static_cast<uint8_t>(c);
-      }
-    }
-    std::vector<Strength> out(hands.size());
-    const HandEvaluator& ev = Get();
-    double fastest[2] = {1e300, 1e300};
-    for (int round = 0; round < 3; ++round) {
-      for (int p = 0; p < 2; ++p) {
-        const auto start = std::chrono::steady_clock::now();
-        ev.EvaluateManyWith(p == 0 ? BatchPath::kOneByOne : BatchPath::kAvx2, hands, out.data());
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        fastest[p] = std::min(fastest[p], took.count());
-      }
-    }
-    return fastest[1] < fastest[0] ? BatchPath::kAvx2 : BatchPath::kOneByOne;
-  }();
-  return best;
+  if (HasAvx512Path()) return BatchPath::kAvx512;
+  if (HasAvx2Path()) return BatchPath::kAvx2;
+  return BatchPath::kOneByOne;
 }
 
 bool HandEvaluator::EvaluateManyWith(BatchPath path, std::span<const std::array<uint8_t, 7>> hands,
@@ -353,8 +359,8 @@ bool HandEvaluator::EvaluateManyWith(BatchPath path, std::span<const std::array<
     wide = hands.size() / 16 * 16;
     if (wide > 0) EvaluateWide(hands.data()->data(), wide, out);
   } else if (path == BatchPath::kAvx2) {
-    // Its loads run 2 bytes past a block of eight: the last block leaves one set for the tail.
-    wide = hands.empty() ? 0 : (hands.size() - 1) / 8 * 8;
+    // Its loads run 2 bytes past a block of four: the last block leaves one set for the tail.
+    wide = hands.empty() ? 0 : (hands.size() - 1) / 4 * 4;
     if (wide > 0) EvaluateAvx2(hands.data()->data(), wide, out);
   }
   EvaluateManyOneByOne(hands.subspan(wide), out + wide);
@@ -433,9 +439,10 @@ void HandEvaluator::EvaluateMany(std::span<const std::array<uint8_t, 7>> hands,
 namespace {
 
 // Per value index: the three bytes of its rank key (16-byte tables for byte shuffles, both
-// halves of a 256-bit register); per suit index: clubs 1 and diamonds 16, hearts 1 and spades 16.
+// halves of a 256-bit register); per suit index: clubs 1 and diamonds 16, hearts 1 and spades 16,
+// and the suit's first code.
 struct alignas(32) Avx2Tables {
-  std::array<std::array<uint8_t, 32>, 5> byIndex{};
+  std::array<std::array<uint8_t, 32>, 6> byIndex{};
   constexpr Avx2Tables(const uint32_t (&rankKey)[13]) {
     for (int half = 0; half < 2; ++half) {
       for (int v = 0; v < 13; ++v)
@@ -447,6 +454,8 @@ struct alignas(32) Avx2Tables {
       byIndex[3][base + 1] = 16;
       byIndex[4][base + 2] = 1;
       byIndex[4][base + 3] = 16;
+      for (size_t suit = 0; suit < 4; ++suit)
+        byIndex[5][base + suit] = static_cast<uint8_t>(13 * suit);
     }
   }
 };
@@ -456,8 +465,8 @@ struct alignas(32) Avx2Tables {
 [[gnu::target("avx2")]] void HandEvaluator::EvaluateAvx2(const uint8_t* codes, size_t n,
                                                          Strength* out) const {
   static constexpr Avx2Tables kTables(kRankKey);
-  __m256i table[5];
-  for (int k = 0; k < 5; ++k)
+  __m256i table[6];
+  for (int k = 0; k < 6; ++k)
     table[k] = _mm256_load_si256(
         reinterpret_cast<const __m256i*>(kTables.byIndex[static_cast<size_t>(k)].data()));
   // Two sets of seven bytes per 128-bit half, spread to eight bytes each; the eighth byte
@@ -465,24 +474,24 @@ struct alignas(32) Avx2Tables {
   const __m256i spread = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, -1, 7, 8, 9, 10, 11, 12, 13, -1, 0,
                                           1, 2, 3, 4, 5, 6, -1, 7, 8, 9, 10, 11, 12, 13, -1);
   const __m256i pad = _mm256_set1_epi64x(static_cast<long long>(0xFF00000000000000ull));
-  const __m256i c12 = _mm256_set1_epi8(12), c25 = _mm256_set1_epi8(25), c38 = _mm256_set1_epi8(38),
-                c13 = _mm256_set1_epi8(13);
+  const __m256i c12 = _mm256_set1_epi8(12), c25 = _mm256_set1_epi8(25), c38 = _mm256_set1_epi8(38);
   const __m256i zero = _mm256_setzero_si256();
   const __m256i suitStart = _mm256_set1_epi64x(0x3333), flushBits = _mm256_set1_epi64x(0x8888);
-  const __m256i mulLow = _mm256_set1_epi64x(static_cast<long long>(kHashMul & 0xFFFFFFFFu));
-  const __m256i mulHigh = _mm256_set1_epi64x(static_cast<long long>(kHashMul >> 32));
-  const __m256i slotMask = _mm256_set1_epi32(kSlots - 1), byteMask = _mm256_set1_epi32(0xFF);
-  const __m256i strengthMask = _mm256_set1_epi32(0xFFFF);
-  // Lanes come out as sets 0 4 1 5 2 6 3 7.
-  const __m256i inOrder = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
-  const int* displacement = reinterpret_cast<const int*>(displacement_.data());
-  const int* rank = reinterpret_cast<const int*>(rank_.data());
-  for (size_t i = 0; i < n; i += 8) {
-    const uint8_t* block = codes + 7 * i;
-    __m256i bucket[2], base[2];
-    unsigned flushes = 0;
-    for (int q = 0; q < 2; ++q) {
-      const uint8_t* four = block + 28 * q;
+  const __m256i mulLow = _mm256_set1_epi64x(static_cast<long long>(kLineHashMul & 0xFFFFFFFFu));
+  const __m256i mulHigh = _mm256_set1_epi64x(static_cast<long long>(kLineHashMul >> 32));
+  // The table reads of a set wait 16 sets behind its hash, in the same loop: they overlap with
+  // the arithmetic of the sets after it instead of each waiting on its own chain. The flushes
+  // of a run of 256 are ranked one by one at its end.
+  constexpr size_t kRun = 256;
+  constexpr size_t kLag = 16;
+  alignas(32) uint64_t hashes[kRun];
+  uint64_t flushes[kRun / 64];
+  for (size_t start = 0; start < n; start += kRun) {
+    const size_t run = std::min(kRun, n - start);
+    const uint8_t* runCodes = codes + 7 * start;
+    std::fill(std::begin(flushes), std::end(flushes), uint64_t{0});
+    for (size_t i = 0; i < run; i += 4) {
+      const uint8_t* four = runCodes + 7 * i;
       const __m256i raw = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(four + 14),
                                               reinterpret_cast<const __m128i*>(four));
       const __m256i cards = _mm256_or_si256(_mm256_shuffle_epi8(raw, spread), pad);
@@ -491,10 +500,7 @@ struct alignas(32) Avx2Tables {
                     ge39 = _mm256_cmpgt_epi8(cards, c38);
       const __m256i suit = _mm256_or_si256(
           _mm256_sub_epi8(_mm256_sub_epi8(_mm256_sub_epi8(zero, ge13), ge26), ge39), pad);
-      const __m256i value =
-          _mm256_sub_epi8(_mm256_sub_epi8(_mm256_sub_epi8(cards, _mm256_and_si256(ge13, c13)),
-                                          _mm256_and_si256(ge26, c13)),
-                          _mm256_and_si256(ge39, c13));
+      const __m256i value = _mm256_sub_epi8(cards, _mm256_shuffle_epi8(table[5], suit));
       __m256i sums[5];
       for (int k = 0; k < 3; ++k)
         sums[k] = _mm256_sad_epu8(_mm256_shuffle_epi8(table[k], value), zero);
@@ -505,27 +511,24 @@ struct alignas(32) Avx2Tables {
       const __m256i suits =
           _mm256_add_epi64(suitStart, _mm256_or_si256(sums[3], _mm256_slli_epi64(sums[4], 8)));
       const __m256i noFlush = _mm256_cmpeq_epi64(_mm256_and_si256(suits, flushBits), zero);
-      flushes |= (~static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(noFlush))) & 0xFu)
-                 << (4 * q);
-      // Slot(key): the 64-bit product from two 32-bit ones (the key has fewer than 32 bits).
+      const unsigned flush =
+          ~static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(noFlush))) & 0xFu;
+      flushes[i / 64] |= static_cast<uint64_t>(flush) << (i % 64);
+      // The line hash: the 64-bit product from two 32-bit ones (the key has fewer than 32 bits).
       const __m256i h = _mm256_add_epi64(_mm256_mul_epu32(key, mulLow),
                                          _mm256_slli_epi64(_mm256_mul_epu32(key, mulHigh), 32));
-      bucket[q] = _mm256_srli_epi64(h, 64 - kBucketBits);
-      base[q] = _mm256_srli_epi64(h, 24);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(hashes + i), h);
+      if (i >= kLag) {
+        for (size_t j = i - kLag; j < i - kLag + 4; ++j) out[start + j] = LineStrength(hashes[j]);
+      }
     }
-    const __m256i buckets = _mm256_blend_epi32(bucket[0], _mm256_slli_epi64(bucket[1], 32), 0xAA);
-    const __m256i bases = _mm256_blend_epi32(base[0], _mm256_slli_epi64(base[1], 32), 0xAA);
-    const __m256i d = _mm256_and_si256(_mm256_i32gather_epi32(displacement, buckets, 1), byteMask);
-    const __m256i slots = _mm256_and_si256(_mm256_add_epi32(bases, d), slotMask);
-    const __m256i strengths =
-        _mm256_and_si256(_mm256_i32gather_epi32(rank, slots, 2), strengthMask);
-    const __m256i ordered = _mm256_permutevar8x32_epi32(strengths, inOrder);
-    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(ordered, ordered), 0x08);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm256_castsi256_si128(packed));
-    // Lane bit 4 q + k is set k of half q: set 4 q + k.
-    for (; flushes; flushes &= flushes - 1) {
-      const int k = std::countr_zero(flushes);
-      out[i + static_cast<size_t>(k)] = Evaluate7(block + 7 * k);
+    for (size_t j = run > kLag ? run - kLag : 0; j < run; ++j)
+      out[start + j] = LineStrength(hashes[j]);
+    for (size_t w = 0; w < kRun / 64; ++w) {
+      for (uint64_t bits = flushes[w]; bits; bits &= bits - 1) {
+        const size_t at = start + 64 * w + static_cast<size_t>(std::countr_zero(bits));
+        out[at] = Evaluate7(codes + 7 * at);
+      }
     }
   }
 }

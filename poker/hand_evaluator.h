@@ -8,12 +8,14 @@
 //
 // How it works: every card adds a rank key and a suit counter to one 64-bit sum. The rank keys
 // were chosen so that every multiset of at most 7 values (at most 4 of each) has its own sum;
-// a two-level perfect hash maps the sum to the best non-flush strength. The suit counters
-// start at 3 and flag a suit with 5 or more cards in bit 3 of its nibble; such a hand is at
-// best that suit's flush (7 cards leave too few for a full house), looked up by the suit's
-// 13-bit value mask. The tables (about 380 KB) are built on first use (some tens of ms);
-// sums of two card keys, indexed by the two codes read as one 16-bit word, are a compile-time
-// table (about 100 KB, some 21 KB of it ever read) for six and seven cards.
+// a two-level perfect hash maps the sum to the best non-flush strength. Seven values have a
+// table of their own in 64-byte lines: the hash picks a line, and the line's first entry the
+// multiplier that spreads its sums over the other 31, so that both reads touch one cache
+// line. The suit counters start at 3 and flag a suit with 5 or more cards in bit 3 of its
+// nibble; such a hand is at best that suit's flush (7 cards leave too few for a full house),
+// looked up by the suit's 13-bit value mask. The tables (about 640 KB) are built on first use
+// (some tens of ms); sums of two card keys, indexed by the two codes read as one 16-bit word,
+// are a compile-time table (about 100 KB, some 21 KB of it ever read) for six and seven cards.
 
 #include <array>
 #include <bit>
@@ -114,9 +116,12 @@ class HandEvaluator {
     return FromKey(kSuitStart + PairKey(cards) + PairKey(cards + 2) + PairKey(cards + 4), cards, 6);
   }
   Strength Evaluate7(const uint8_t* cards) const {
-    return FromKey(
-        kSuitStart + PairKey(cards) + PairKey(cards + 2) + PairKey(cards + 4) + kCardKey[cards[6]],
-        cards, 7);
+    const uint64_t key =
+        kSuitStart + PairKey(cards) + PairKey(cards + 2) + PairKey(cards + 4) + kCardKey[cards[6]];
+    const uint64_t flush = key & kFlushBits;
+    if (flush) [[unlikely]]
+      return flush_[SuitedValues(cards, 7, FlushSuit(flush))];
+    return SevenStrength(static_cast<uint32_t>(key));
   }
 
   // The strength of seven distinct cards and the five that make it: of the five-card sets as
@@ -134,7 +139,7 @@ class HandEvaluator {
       suit = FlushSuit(flush);
       strength = flush_[SuitedValues(cards, 7, suit)];
     } else {
-      strength = rank_[Slot(static_cast<uint32_t>(key))];
+      strength = SevenStrength(static_cast<uint32_t>(key));
     }
     // The rank fixes how many cards of each value the five hold. Taking, value by value, the
     // first positions that qualify gives the earliest index set among equals: a card is taken
@@ -190,16 +195,16 @@ class HandEvaluator {
   Strength FlushStrength(uint32_t suitValues) const { return flush_[suitValues]; }
 
   // Strengths of many seven-card sets (codes as above), in order: out[i] for hands[i]. The
-  // widest path the processor has: sixteen sets at a time with AVX-512 byte permutes, eight at
-  // a time with AVX2 byte shuffles and gathers, one by one otherwise; the results are the same.
+  // widest path the processor has: sixteen sets at a time with AVX-512 byte permutes and
+  // gathers; with AVX2, hashes by byte shuffles four sets at a time and each set's table reads
+  // as plain loads 16 sets later; one by one otherwise. The results are the same.
   void EvaluateMany(std::span<const std::array<uint8_t, 7>> hands, Strength* out) const;
   // The one-by-one path (what EvaluateMany does on a processor without AVX2).
   void EvaluateManyOneByOne(std::span<const std::array<uint8_t, 7>> hands, Strength* out) const;
 
   enum class BatchPath { kOneByOne, kAvx2, kAvx512 };
   // Whether this processor runs the path (kOneByOne always), and the path EvaluateMany takes:
-  // AVX-512 where the processor has it; else AVX2 where it has that and the path beats one by
-  // one on a short timed sample at the first call (gathers are slow on some AVX2 processors).
+  // the widest one the processor has.
   static bool HasPath(BatchPath path);
   static BatchPath BestPath();
   // EvaluateMany through one path; false (nothing written) when the processor lacks it.
@@ -224,6 +229,12 @@ class HandEvaluator {
   static constexpr uint64_t kHashMul = 0x9E3779B97F4A7C15ull;
   static constexpr int kBucketBits = 14;
   static constexpr uint32_t kSlots = 1u << 17;
+  // The seven-value table: 4,096 lines of 32 entries, picked by the top bits of another hash.
+  static constexpr uint64_t kLineHashMul = 0xFF51AFD7ED558CCDull;
+  static constexpr int kLineBits = 12;
+  struct alignas(64) Line {
+    std::array<Strength, 32> entry;  // entry[0]: the multiplier; the others, strengths
+  };
 
   // Smallest increasing keys (found greedily) whose sums over any multiset of at most 7
   // values, at most 4 of each, are all different. Two to ace.
@@ -271,7 +282,7 @@ class HandEvaluator {
     return table;
   }();
 
-  // The wide paths: n sets of 7 codes from `codes`, a multiple of 16 (AVX-512) or of 8 (AVX2)
+  // The wide paths: n sets of 7 codes from `codes`, a multiple of 16 (AVX-512) or of 4 (AVX2)
   // of them; the AVX2 path reads up to 2 bytes past the last set.
   void EvaluateWide(const uint8_t* codes, size_t n, Strength* out) const;
   void EvaluateAvx2(const uint8_t* codes, size_t n, Strength* out) const;
@@ -309,6 +320,13 @@ class HandEvaluator {
     for (int i = 0; i < n; ++i) bits += kCardBit[cards[i]];
     return SuitMask(bits, suit);
   }
+  // The best strength of seven values by their hash: the line's multiplier times bits 16..47
+  // of the hash picks one of its entries 1..31.
+  Strength LineStrength(uint64_t hash) const {
+    const Line& line = sevenLines_[hash >> (64 - kLineBits)];
+    return line.entry[(static_cast<uint32_t>(hash >> 16) * line.entry[0]) >> 27];
+  }
+  Strength SevenStrength(uint32_t rankKey) const { return LineStrength(rankKey * kLineHashMul); }
   uint32_t Slot(uint32_t rankKey) const {
     uint64_t h = rankKey * kHashMul;
     return (static_cast<uint32_t>(h >> 24) + displacement_[h >> (64 - kBucketBits)]) & (kSlots - 1);
@@ -316,9 +334,13 @@ class HandEvaluator {
 
   std::vector<uint8_t> displacement_;  // per bucket
   std::vector<Strength> rank_;         // per slot: best non-flush strength of the values
-  std::vector<Strength> flush_;        // per 13-bit value mask of one suit
-  std::vector<uint32_t> packed_;       // per strength
-  std::vector<uint64_t> need_;         // per strength: 4 bits per value, how many it uses
+  std::vector<Line> seven_;            // the same for seven values
+  // seven_.data(), set by the constructor (there is one evaluator): the loops that read the
+  // lines then reload no pointer to the evaluator each set.
+  static inline const Line* sevenLines_ = nullptr;
+  std::vector<Strength> flush_;   // per 13-bit value mask of one suit
+  std::vector<uint32_t> packed_;  // per strength
+  std::vector<uint64_t> need_;    // per strength: 4 bits per value, how many it uses
 };
 
 }  // namespace TablePoker
