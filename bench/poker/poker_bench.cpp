@@ -314,9 +314,11 @@ void Reference5All(benchmark::State& state) {
 
 // --- Exact equity -------------------------------------------------------------------------
 
+uint8_t Code(const char* card) {
+  return static_cast<uint8_t>(Card::FromText(card)->Index());
+}
 TablePoker::HoleCards Hole(const char* a, const char* b) {
-  return {static_cast<uint8_t>(Card::FromText(a)->Index()),
-          static_cast<uint8_t>(Card::FromText(b)->Index())};
+  return {Code(a), Code(b)};
 }
 
 void CheckDeals(benchmark::State& state, const std::optional<TablePoker::EquityCounts>& e,
@@ -344,9 +346,7 @@ void EquityThreeWayPreflop(benchmark::State& state) {
 // A three-way flop line: 8s3h on 9d6h3d against two random hands, 1,081 boards times 893,970
 // opponents' deals.
 void EquityThreeWayFlopLine(benchmark::State& state) {
-  const uint8_t flop[3] = {static_cast<uint8_t>(Card::FromText("9d")->Index()),
-                           static_cast<uint8_t>(Card::FromText("6h")->Index()),
-                           static_cast<uint8_t>(Card::FromText("3d")->Index())};
+  const uint8_t flop[3] = {Code("9d"), Code("6h"), Code("3d")};
   std::optional<TablePoker::EquityCounts> e;
   for (auto _ : state)
     benchmark::DoNotOptimize(e = TablePoker::EquityAgainstRandom(Hole("8s", "3h"), 2, flop));
@@ -355,9 +355,7 @@ void EquityThreeWayFlopLine(benchmark::State& state) {
 
 // AsKs against one random hand on Qh7d2c: 1,081 turns and rivers times 990 opponents' hands.
 void EquityHeadsUpFlopRandom(benchmark::State& state) {
-  const uint8_t flop[3] = {static_cast<uint8_t>(Card::FromText("Qh")->Index()),
-                           static_cast<uint8_t>(Card::FromText("7d")->Index()),
-                           static_cast<uint8_t>(Card::FromText("2c")->Index())};
+  const uint8_t flop[3] = {Code("Qh"), Code("7d"), Code("2c")};
   std::optional<TablePoker::EquityCounts> e;
   for (auto _ : state)
     benchmark::DoNotOptimize(e = TablePoker::EquityAgainstRandom(Hole("As", "Ks"), 1, flop));

@@ -148,7 +148,6 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
   struct Cover {
     size_t order;
     Box box;
-    bool popup = false;
   };
   std::vector<Cover> covers;
   std::vector<Cover> dims;  // translucent layers, as a popup's overlay
@@ -170,8 +169,7 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
                          dynamic_cast<engine::UIShape*>(item.graphic);
       if (solid && alpha >= limits.dimAlpha)
         (alpha >= limits.opaqueAlpha ? covers : dims)
-            .push_back({i, ScreenBox(*rt, rt->GetRect(), *mapper).Clip(ClipOf(item, *mapper)),
-                        IsPopup(item.graphic->Owner(), limits)});
+            .push_back({i, ScreenBox(*rt, rt->GetRect(), *mapper).Clip(ClipOf(item, *mapper))});
       continue;
     }
     // Faint, or fading in or out with its group: a moment of a transition, not a layout.
@@ -214,9 +212,10 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
   auto partCover = [&](const Shown& s) -> const Cover* {
     const float t = limits.tolerance;
     for (const Cover& c : covers) {
-      if (c.order <= s.order || c.popup) continue;
+      if (c.order <= s.order) continue;
       const Box meet = c.box.Clip(s.ink);
       if (meet.x1 - meet.x0 <= t || meet.y1 - meet.y0 <= t) continue;
+      if (IsPopup(items[c.order].graphic->Owner(), limits)) continue;
       for (const Cover& d : dims)
         if (d.order > s.order && d.order < c.order && d.box.Covers(s.ink)) return nullptr;
       return &c;

@@ -57,13 +57,20 @@ class Bot {
 
   int Answers() const { return answers_; }
   // A press and release on the middle of the object, a frame each.
-  void Tap(engine::SceneObject* o) {
+  void Tap(engine::SceneObject* o) { Tap(world_, o); }
+  static void Tap(engine::World& world, engine::SceneObject* o) {
     const engine::Vector2 at = o->GetComponent<engine::RectTransform>()->WorldRect().center();
-    auto& input = engine::InputState::Of(world_);
+    auto& input = engine::InputState::Of(world);
     input.PointerDown(engine::kMouseLeft, at);
-    world_.Step(kFrame);
+    world.Step(kFrame);
     input.PointerUp(engine::kMouseLeft, at);
-    world_.Step(kFrame);
+    world.Step(kFrame);
+  }
+  // A button that is on and shows (its state handler visible).
+  static bool Shown(engine::SceneObject* o) {
+    if (!Tappable(o)) return false;
+    auto* handler = o->GetComponent<ButtonStateHandler>();
+    return handler && handler->IsVisible();
   }
   static constexpr float kFrame = 1.0f / 60.0f;
 
@@ -94,11 +101,6 @@ class Bot {
     Tap(rate ? parts_.ratingButtons[guess] : parts_.handButtons[guess]);
   }
   static bool Tappable(engine::SceneObject* o) { return o && o->ActiveInHierarchy(); }
-  static bool Shown(engine::SceneObject* o) {
-    if (!Tappable(o)) return false;
-    auto* handler = o->GetComponent<ButtonStateHandler>();
-    return handler && handler->IsVisible();
-  }
   engine::World& world_;
   ZudorovodIvizScreen::ScreenParts parts_;
   Plan plan_;

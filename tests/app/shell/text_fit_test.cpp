@@ -31,10 +31,10 @@
 #include "service_folder.h"
 #include "support/text_fit.h"
 #include "support/vizorevov_bot.h"
+#include "support/zudorovodiviz_bot.h"
 #include "ui/localization/localization_manager.h"
 #include "ui/tutorials/tutorial_state_director.h"
 #include "ui/tutorials/tutorial_widgets.h"
-#include "ui/widgets/button_state_handler.h"
 
 namespace {
 
@@ -315,11 +315,7 @@ TEST_P(TextFit, EveryScreenAndPopupShowsItsTextWhole) {
       // The first answer offered, every time, and on through the round's buttons.
       const ZudorovodIvizScreen::ScreenParts parts =
           ZudorovodIvizScreen::FindParts(GameScreen(app));
-      auto shown = [](engine::SceneObject* o) {
-        auto* handler =
-            o && o->ActiveInHierarchy() ? o->GetComponent<ButtonStateHandler>() : nullptr;
-        return handler && handler->IsVisible();
-      };
+      auto shown = [](engine::SceneObject* o) { return zi_bot::Bot::Shown(o); };
       for (int frame = 0; frame < 600 * 60 && app.State() == "MiniGameGameplayState"; ++frame) {
         if (frame % 10 == 0) Check(app, "game-" + tag, frame == 900);
         ZudorovodIvizGameManager* m = parts.manager;

@@ -13,7 +13,6 @@
 #include "games/holdem/zudorovodiviz/screen/round_managers.h"
 #include "screen_fixture.h"
 #include "ui/localization/localization_manager.h"
-#include "ui/widgets/button_state_handler.h"
 
 namespace {
 
@@ -330,19 +329,8 @@ struct Messages : ScreenFixture {
       }
     return LocalizationManager::Instance()->GetString(key, values);
   }
-  static bool Shown(engine::SceneObject* o) {
-    auto* handler = o && o->ActiveInHierarchy() ? o->GetComponent<ButtonStateHandler>() : nullptr;
-    return handler && handler->IsVisible();
-  }
-  // A press and release on the middle of the object, a frame each.
-  void Tap(engine::SceneObject* o) {
-    const engine::Vector2 at = o->GetComponent<engine::RectTransform>()->WorldRect().center();
-    auto& input = engine::InputState::Of(world);
-    input.PointerDown(engine::kMouseLeft, at);
-    world.Step(kFrame);
-    input.PointerUp(engine::kMouseLeft, at);
-    world.Step(kFrame);
-  }
+  static bool Shown(engine::SceneObject* o) { return zi_bot::Bot::Shown(o); }
+  void Tap(engine::SceneObject* o) { zi_bot::Bot::Tap(world, o); }
   // On through the session's start, the showdown's continue, the score card and the next-round
   // button until a question is open with its clock running.
   bool ToQuestion() {
