@@ -21,6 +21,21 @@ namespace {
 constexpr float kSpotlightReach = 4000;
 constexpr engine::Vector2 kCentre{0.5f, 0.5f};
 
+// The bounds of a rectangle as drawn (rotated or scaled as it may be), in `space`'s coordinates.
+engine::Rect BoundsIn(const engine::RectTransform& rect, const engine::SceneObject& space) {
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool first = true;
+  for (const engine::Vector3& corner : rect.WorldCorners()) {
+    const engine::Vector3 p = space.InverseTransformPoint(corner);
+    x0 = first ? p.x : std::min(x0, p.x);
+    y0 = first ? p.y : std::min(y0, p.y);
+    x1 = first ? p.x : std::max(x1, p.x);
+    y1 = first ? p.y : std::max(y1, p.y);
+    first = false;
+  }
+  return engine::Rect::MinMax(x0, y0, x1, y1);
+}
+
 std::string Localized(const std::string& key) {
   return LocalizationManager::TextOf(key);
 }
@@ -146,14 +161,8 @@ void TutorialPopup::KeepClearOfSubjects(engine::RectTransform* panel) {
   for (engine::SceneObject* subject : obstacles) {
     engine::RectTransform* rect = subject->GetComponent<engine::RectTransform>();
     if (!rect || !subject->ActiveInHierarchy()) continue;
-    float low = 0, high = 0;
-    bool first = true;
-    for (const engine::Vector3& corner : rect->WorldCorners()) {
-      const float y = layer->Owner()->InverseTransformPoint(corner).y;
-      low = first ? y : std::min(low, y);
-      high = first ? y : std::max(high, y);
-      first = false;
-    }
+    const engine::Rect bounds = BoundsIn(*rect, *layer->Owner());
+    const float low = bounds.yMin(), high = bounds.yMax();
     taken.emplace_back(low, high);
     meets = meets || (low < wanted + height / 2 && high > wanted - height / 2);
   }
@@ -249,23 +258,13 @@ void TutorialArrow::Follow() {
   engine::RectTransform* rect = target ? target->GetComponent<engine::RectTransform>() : nullptr;
   engine::RectTransform* parent = own ? own->ParentRect() : nullptr;
   if (!rect || !parent || !target->ActiveInHierarchy()) return;
-  // The target's bounds in the parent's space.
-  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  bool first = true;
-  for (const engine::Vector3& corner : rect->WorldCorners()) {
-    const engine::Vector3 p = parent->Owner()->InverseTransformPoint(corner);
-    x0 = first ? p.x : std::min(x0, p.x);
-    y0 = first ? p.y : std::min(y0, p.y);
-    x1 = first ? p.x : std::max(x1, p.x);
-    y1 = first ? p.y : std::max(y1, p.y);
-    first = false;
-  }
+  const engine::Rect bounds = BoundsIn(*rect, *parent->Owner());
   // The arrow points down at rotation 0; it turns anticlockwise.
   const float angle = Owner()->LocalEulerAngles().z * 3.14159265f / 180;
   const engine::Vector2 direction{std::sin(angle), -std::cos(angle)};
-  const engine::Vector2 centre{(x0 + x1) / 2, (y0 + y1) / 2};
+  const engine::Vector2 centre = bounds.center();
   const float reach =
-      std::abs(direction.x) * (x1 - x0) / 2 + std::abs(direction.y) * (y1 - y0) / 2 + _gap;
+      std::abs(direction.x) * bounds.width / 2 + std::abs(direction.y) * bounds.height / 2 + _gap;
   const engine::Vector2 tip{centre.x - direction.x * reach, centre.y - direction.y * reach};
   // From the parent's space to the anchored position (both anchors at one point).
   const engine::Rect area = parent->GetRect();
@@ -291,14 +290,12 @@ void TutorialSpotlight::Aim() {
     if (!target || !target->ActiveInHierarchy()) continue;
     engine::RectTransform* rect = target->GetComponent<engine::RectTransform>();
     if (!rect) continue;
-    for (const engine::Vector3& corner : rect->WorldCorners()) {
-      const engine::Vector3 p = Owner()->InverseTransformPoint(corner);
-      x0 = any ? std::min(x0, p.x) : p.x;
-      y0 = any ? std::min(y0, p.y) : p.y;
-      x1 = any ? std::max(x1, p.x) : p.x;
-      y1 = any ? std::max(y1, p.y) : p.y;
-      any = true;
-    }
+    const engine::Rect b = BoundsIn(*rect, *Owner());
+    x0 = any ? std::min(x0, b.xMin()) : b.xMin();
+    y0 = any ? std::min(y0, b.yMin()) : b.yMin();
+    x1 = any ? std::max(x1, b.xMax()) : b.xMax();
+    y1 = any ? std::max(y1, b.yMax()) : b.yMax();
+    any = true;
   }
   engine::Vector2 at{}, hole{};
   if (any) {
