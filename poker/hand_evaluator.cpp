@@ -460,6 +460,18 @@ struct alignas(32) Avx2Tables {
   }
 };
 
+// Per 4-bit mask: the positions of its set bits, one per byte, lowest first, and how many.
+constexpr std::array<uint32_t, 16> kSetBitOffsets = [] {
+  std::array<uint32_t, 16> table{};
+  for (uint32_t m = 0; m < 16; ++m) {
+    int n = 0;
+    for (uint32_t b = 0; b < 4; ++b)
+      if (m >> b & 1) table[m] |= b << (8 * n++);
+  }
+  return table;
+}();
+constexpr std::array<uint8_t, 16> kSetBitCount = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+
 }  // namespace
 
 [[gnu::target("avx2")]] void HandEvaluator::EvaluateAvx2(const uint8_t* codes, size_t n,
@@ -469,37 +481,40 @@ struct alignas(32) Avx2Tables {
   for (int k = 0; k < 6; ++k)
     table[k] = _mm256_load_si256(
         reinterpret_cast<const __m256i*>(kTables.byIndex[static_cast<size_t>(k)].data()));
-  // Two sets of seven bytes per 128-bit half, spread to eight bytes each; the eighth byte
-  // becomes 0xFF, which every shuffle below turns into 0 and no comparison counts.
+  // Two sets of seven bytes per 128-bit half, spread to eight bytes each.
   const __m256i spread = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, -1, 7, 8, 9, 10, 11, 12, 13, -1, 0,
                                           1, 2, 3, 4, 5, 6, -1, 7, 8, 9, 10, 11, 12, 13, -1);
-  const __m256i pad = _mm256_set1_epi64x(static_cast<long long>(0xFF00000000000000ull));
   const __m256i c12 = _mm256_set1_epi8(12), c25 = _mm256_set1_epi8(25), c38 = _mm256_set1_epi8(38);
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i suitStart = _mm256_set1_epi64x(0x3333), flushBits = _mm256_set1_epi64x(0x8888);
+  // Each set's eighth byte is 0, the code of the two of clubs: the hash takes its rank key (1)
+  // and its club back where it adds the suit counters' start.
+  const __m256i padOffset =
+      _mm256_set1_epi64x(static_cast<long long>((kSuitStart >> 32) - 1 - kLineHashMul));
+  const __m256i flushBits = _mm256_set1_epi64x(kHashFlushBits);
   const __m256i mulLow = _mm256_set1_epi64x(static_cast<long long>(kLineHashMul & 0xFFFFFFFFu));
   const __m256i mulHigh = _mm256_set1_epi64x(static_cast<long long>(kLineHashMul >> 32));
   // The table reads of a set wait 16 sets behind its hash, in the same loop: they overlap with
   // the arithmetic of the sets after it instead of each waiting on its own chain. The flushes
-  // of a run of 256 are ranked one by one at its end.
+  // of a run of 256 are listed as they come and ranked one by one at its end, by the suit that
+  // the hash's counters name.
   constexpr size_t kRun = 256;
   constexpr size_t kLag = 16;
   alignas(32) uint64_t hashes[kRun];
-  uint64_t flushes[kRun / 64];
+  uint8_t flushAt[kRun + 4];
   for (size_t start = 0; start < n; start += kRun) {
     const size_t run = std::min(kRun, n - start);
     const uint8_t* runCodes = codes + 7 * start;
-    std::fill(std::begin(flushes), std::end(flushes), uint64_t{0});
+    size_t flushCount = 0;
     for (size_t i = 0; i < run; i += 4) {
       const uint8_t* four = runCodes + 7 * i;
       const __m256i raw = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(four + 14),
                                               reinterpret_cast<const __m128i*>(four));
-      const __m256i cards = _mm256_or_si256(_mm256_shuffle_epi8(raw, spread), pad);
-      // Suit and value index by comparisons (the pad byte reads as -1 and stays 0xFF).
+      const __m256i cards = _mm256_shuffle_epi8(raw, spread);
+      // Suit and value index by comparisons.
       const __m256i ge13 = _mm256_cmpgt_epi8(cards, c12), ge26 = _mm256_cmpgt_epi8(cards, c25),
                     ge39 = _mm256_cmpgt_epi8(cards, c38);
-      const __m256i suit = _mm256_or_si256(
-          _mm256_sub_epi8(_mm256_sub_epi8(_mm256_sub_epi8(zero, ge13), ge26), ge39), pad);
+      const __m256i suit =
+          _mm256_sub_epi8(_mm256_sub_epi8(_mm256_sub_epi8(zero, ge13), ge26), ge39);
       const __m256i value = _mm256_sub_epi8(cards, _mm256_shuffle_epi8(table[5], suit));
       __m256i sums[5];
       for (int k = 0; k < 3; ++k)
@@ -508,15 +523,19 @@ struct alignas(32) Avx2Tables {
         sums[k] = _mm256_sad_epu8(_mm256_shuffle_epi8(table[k], suit), zero);
       const __m256i key = _mm256_add_epi64(
           sums[0], _mm256_add_epi64(_mm256_slli_epi64(sums[1], 8), _mm256_slli_epi64(sums[2], 16)));
-      const __m256i suits =
-          _mm256_add_epi64(suitStart, _mm256_or_si256(sums[3], _mm256_slli_epi64(sums[4], 8)));
-      const __m256i noFlush = _mm256_cmpeq_epi64(_mm256_and_si256(suits, flushBits), zero);
+      const __m256i suits = _mm256_or_si256(sums[3], _mm256_slli_epi64(sums[4], 8));
+      // The hash as Evaluate7 sums it: the 64-bit product from two 32-bit ones (the key has
+      // fewer than 32 bits), the suit counters below bit 16.
+      const __m256i h = _mm256_add_epi64(
+          _mm256_add_epi64(_mm256_mul_epu32(key, mulLow),
+                           _mm256_slli_epi64(_mm256_mul_epu32(key, mulHigh), 32)),
+          _mm256_add_epi64(suits, padOffset));
+      const __m256i noFlush = _mm256_cmpeq_epi64(_mm256_and_si256(h, flushBits), zero);
       const unsigned flush =
           ~static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(noFlush))) & 0xFu;
-      flushes[i / 64] |= static_cast<uint64_t>(flush) << (i % 64);
-      // The line hash: the 64-bit product from two 32-bit ones (the key has fewer than 32 bits).
-      const __m256i h = _mm256_add_epi64(_mm256_mul_epu32(key, mulLow),
-                                         _mm256_slli_epi64(_mm256_mul_epu32(key, mulHigh), 32));
+      const uint32_t at = kSetBitOffsets[flush] + static_cast<uint32_t>(i) * 0x01010101u;
+      std::memcpy(flushAt + flushCount, &at, 4);
+      flushCount += kSetBitCount[flush];
       _mm256_store_si256(reinterpret_cast<__m256i*>(hashes + i), h);
       if (i >= kLag) {
         for (size_t j = i - kLag; j < i - kLag + 4; ++j) out[start + j] = LineStrength(hashes[j]);
@@ -524,11 +543,10 @@ struct alignas(32) Avx2Tables {
     }
     for (size_t j = run > kLag ? run - kLag : 0; j < run; ++j)
       out[start + j] = LineStrength(hashes[j]);
-    for (size_t w = 0; w < kRun / 64; ++w) {
-      for (uint64_t bits = flushes[w]; bits; bits &= bits - 1) {
-        const size_t at = start + 64 * w + static_cast<size_t>(std::countr_zero(bits));
-        out[at] = Evaluate7(codes + 7 * at);
-      }
+    for (size_t k = 0; k < flushCount; ++k) {
+      const size_t j = flushAt[k];
+      const int suit = std::countr_zero(static_cast<uint32_t>(hashes[j]) & kHashFlushBits) >> 2;
+      out[start + j] = flush_[SuitedValues(runCodes + 7 * j, 7, suit)];
     }
   }
 }

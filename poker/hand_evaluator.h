@@ -14,8 +14,10 @@
 // line. The suit counters start at 3 and flag a suit with 5 or more cards in bit 3 of its
 // nibble; such a hand is at best that suit's flush (7 cards leave too few for a full house),
 // looked up by the suit's 13-bit value mask. The tables (about 640 KB) are built on first use
-// (some tens of ms); sums of two card keys, indexed by the two codes read as one 16-bit word,
-// are a compile-time table (about 100 KB, some 21 KB of it ever read) for six and seven cards.
+// (some tens of ms). Six and seven cards are summed two at a time from compile-time tables
+// indexed by the two codes read as one 16-bit word (about 100 KB each, some 21 KB of each ever
+// read): for six, the sums of two card keys; for seven, their line hashes with the suit
+// counters, so that the sum of four entries is the hash itself.
 
 #include <array>
 #include <bit>
@@ -111,17 +113,18 @@ class HandEvaluator {
                    cards, 5);
   }
   // Six and seven cards two at a time: their codes read as one 16-bit word index the sums of
-  // two card keys (fewer loads for sets already in memory).
+  // two card keys, or for seven their hashes (fewer loads for sets already in memory; the
+  // hash needs no multiplication).
   Strength Evaluate6(const uint8_t* cards) const {
     return FromKey(kSuitStart + PairKey(cards) + PairKey(cards + 2) + PairKey(cards + 4), cards, 6);
   }
   Strength Evaluate7(const uint8_t* cards) const {
-    const uint64_t key =
-        kSuitStart + PairKey(cards) + PairKey(cards + 2) + PairKey(cards + 4) + kCardKey[cards[6]];
-    const uint64_t flush = key & kFlushBits;
+    const uint64_t hash = PairHash(cards) + PairHash(cards + 2) + PairHash(cards + 4) +
+                          kCardHashStart[cards[6]];
+    const uint32_t flush = static_cast<uint32_t>(hash) & kHashFlushBits;
     if (flush) [[unlikely]]
-      return flush_[SuitedValues(cards, 7, FlushSuit(flush))];
-    return SevenStrength(static_cast<uint32_t>(key));
+      return flush_[SuitedValues(cards, 7, std::countr_zero(flush) >> 2)];
+    return LineStrength(hash);
   }
 
   // The strength of seven distinct cards and the five that make it: of the five-card sets as
@@ -230,7 +233,9 @@ class HandEvaluator {
   static constexpr int kBucketBits = 14;
   static constexpr uint32_t kSlots = 1u << 17;
   // The seven-value table: 4,096 lines of 32 entries, picked by the top bits of another hash.
-  static constexpr uint64_t kLineHashMul = 0xFF51AFD7ED558CCDull;
+  // Its low 16 bits are 0, so a product leaves room below bit 16 for the suit counters.
+  static constexpr uint64_t kLineHashMul = 0xFF51AFD7ED550000ull;
+  static constexpr uint32_t kHashFlushBits = 0x8888;  // of the suit counters below bit 16
   static constexpr int kLineBits = 12;
   struct alignas(64) Line {
     std::array<Strength, 32> entry;  // entry[0]: the multiplier; the others, strengths
@@ -296,6 +301,32 @@ class HandEvaluator {
         keys[static_cast<size_t>(a + 256 * b)] = kCardKey[a] + kCardKey[b];
     return keys;
   }();
+  // The same pairs as line hashes: their rank key sum times kLineHashMul (a product that is 0
+  // below bit 16, and hashes add up as the key sums do), plus their suit counters (a nibble
+  // per suit) in the low 16 bits. A single card's hash adds the counters' start.
+  static constexpr std::array<uint64_t, kPairWords> kPairHash = [] {
+    std::array<uint64_t, kPairWords> hashes{};
+    for (int a = 0; a < 52; ++a)
+      for (int b = 0; b < 52; ++b)
+        hashes[static_cast<size_t>(a + 256 * b)] =
+            (uint64_t{kRankKey[a % 13]} + kRankKey[b % 13]) * kLineHashMul +
+            (uint64_t{1} << (4 * (a / 13))) + (uint64_t{1} << (4 * (b / 13)));
+    return hashes;
+  }();
+  static constexpr std::array<uint64_t, 52> kCardHashStart = [] {
+    std::array<uint64_t, 52> hashes{};
+    for (int c = 0; c < 52; ++c)
+      hashes[c] = uint64_t{kRankKey[c % 13]} * kLineHashMul + (kSuitStart >> 32) +
+                  (uint64_t{1} << (4 * (c / 13)));
+    return hashes;
+  }();
+  static uint64_t PairHash(const uint8_t* two) {
+    uint16_t word;
+    std::memcpy(&word, two, 2);
+    if constexpr (std::endian::native == std::endian::big)
+      word = static_cast<uint16_t>(word >> 8 | word << 8);
+    return kPairHash[word];
+  }
   static uint64_t PairKey(const uint8_t* two) {
     uint16_t word;
     std::memcpy(&word, two, 2);
