@@ -499,6 +499,7 @@ constexpr std::array<uint8_t, 16> kSetBitCount = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 
   // the hash's counters name.
   constexpr size_t kRun = 256;
   constexpr size_t kLag = 16;
+  constexpr size_t kAhead = 4096;
   alignas(32) uint64_t hashes[kRun];
   uint8_t flushAt[kRun + 4];
   for (size_t start = 0; start < n; start += kRun) {
@@ -507,6 +508,10 @@ constexpr std::array<uint8_t, 16> kSetBitCount = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 
     size_t flushCount = 0;
     for (size_t i = 0; i < run; i += 4) {
       const uint8_t* four = runCodes + 7 * i;
+      // The sets 4 KiB on, further ahead than the processor's own stream prefetch (a
+      // prefetch never faults: the last ones may name addresses past the array).
+      _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(four) + kAhead),
+                   _MM_HINT_NTA);
       const __m256i raw = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(four + 14),
                                               reinterpret_cast<const __m128i*>(four));
       const __m256i cards = _mm256_shuffle_epi8(raw, spread);
