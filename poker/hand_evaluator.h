@@ -199,8 +199,9 @@ class HandEvaluator {
 
   // Strengths of many seven-card sets (codes as above), in order: out[i] for hands[i]. The
   // widest path the processor has: sixteen sets at a time with AVX-512 byte permutes and
-  // gathers; with AVX2, hashes by byte shuffles four sets at a time and each set's table reads
-  // as plain loads 16 sets later; one by one otherwise. The results are the same.
+  // gathers; with AVX2, hashes by byte shuffles four sets at a time, each set's table reads as
+  // plain loads 16 sets later and the flushes listed and ranked at the end of each 256; one by
+  // one otherwise. The results are the same.
   void EvaluateMany(std::span<const std::array<uint8_t, 7>> hands, Strength* out) const;
   // The one-by-one path (what EvaluateMany does on a processor without AVX2).
   void EvaluateManyOneByOne(std::span<const std::array<uint8_t, 7>> hands, Strength* out) const;
@@ -320,20 +321,16 @@ class HandEvaluator {
                   (uint64_t{1} << (4 * (c / 13)));
     return hashes;
   }();
-  static uint64_t PairHash(const uint8_t* two) {
+  // Two codes as one word, the first in the low byte.
+  static uint16_t PairWord(const uint8_t* two) {
     uint16_t word;
     std::memcpy(&word, two, 2);
     if constexpr (std::endian::native == std::endian::big)
       word = static_cast<uint16_t>(word >> 8 | word << 8);
-    return kPairHash[word];
+    return word;
   }
-  static uint64_t PairKey(const uint8_t* two) {
-    uint16_t word;
-    std::memcpy(&word, two, 2);
-    if constexpr (std::endian::native == std::endian::big)
-      word = static_cast<uint16_t>(word >> 8 | word << 8);
-    return kPairKey[word];
-  }
+  static uint64_t PairHash(const uint8_t* two) { return kPairHash[PairWord(two)]; }
+  static uint64_t PairKey(const uint8_t* two) { return kPairKey[PairWord(two)]; }
   Strength FromKey(uint64_t key, const uint8_t* cards, int n) const {
     const uint64_t flush = key & kFlushBits;
     if (flush) [[unlikely]]
