@@ -550,7 +550,7 @@ constexpr std::array<uint8_t, 16> kSetBitCount = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 
       out[start + j] = LineStrength(hashes[j]);
     for (size_t k = 0; k < flushCount; ++k) {
       const size_t j = flushAt[k];
-      const int suit = std::countr_zero(static_cast<uint32_t>(hashes[j]) & kHashFlushBits) >> 2;
+      const int suit = HashFlushSuit(static_cast<uint32_t>(hashes[j]) & kHashFlushBits);
       out[start + j] = flush_[SuitedValues(runCodes + 7 * j, 7, suit)];
     }
   }

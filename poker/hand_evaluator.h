@@ -123,7 +123,7 @@ class HandEvaluator {
                           kCardHashStart[cards[6]];
     const uint32_t flush = static_cast<uint32_t>(hash) & kHashFlushBits;
     if (flush) [[unlikely]]
-      return flush_[SuitedValues(cards, 7, std::countr_zero(flush) >> 2)];
+      return flush_[SuitedValues(cards, 7, HashFlushSuit(flush))];
     return LineStrength(hash);
   }
 
@@ -295,30 +295,27 @@ class HandEvaluator {
 
   // The key sums of two cards by the word their two codes make (first code in the low byte).
   static constexpr size_t kPairWords = 51 * 256 + 52;
-  static constexpr std::array<uint64_t, kPairWords> kPairKey = [] {
-    std::array<uint64_t, kPairWords> keys{};
+  // The sums of two cards' entries of a per-card table, by their word.
+  static constexpr auto kPairSums = [](const std::array<uint64_t, 52>& byCard) {
+    std::array<uint64_t, kPairWords> sums{};
     for (int a = 0; a < 52; ++a)
-      for (int b = 0; b < 52; ++b)
-        keys[static_cast<size_t>(a + 256 * b)] = kCardKey[a] + kCardKey[b];
-    return keys;
-  }();
-  // The same pairs as line hashes: their rank key sum times kLineHashMul (a product that is 0
-  // below bit 16, and hashes add up as the key sums do), plus their suit counters (a nibble
-  // per suit) in the low 16 bits. A single card's hash adds the counters' start.
-  static constexpr std::array<uint64_t, kPairWords> kPairHash = [] {
-    std::array<uint64_t, kPairWords> hashes{};
-    for (int a = 0; a < 52; ++a)
-      for (int b = 0; b < 52; ++b)
-        hashes[static_cast<size_t>(a + 256 * b)] =
-            (uint64_t{kRankKey[a % 13]} + kRankKey[b % 13]) * kLineHashMul +
-            (uint64_t{1} << (4 * (a / 13))) + (uint64_t{1} << (4 * (b / 13)));
-    return hashes;
-  }();
-  static constexpr std::array<uint64_t, 52> kCardHashStart = [] {
+      for (int b = 0; b < 52; ++b) sums[static_cast<size_t>(a + 256 * b)] = byCard[a] + byCard[b];
+    return sums;
+  };
+  static constexpr std::array<uint64_t, kPairWords> kPairKey = kPairSums(kCardKey);
+  // A card's line hash: its rank key times kLineHashMul (a product that is 0 below bit 16, and
+  // hashes add up as the key sums do), plus its suit counter (a nibble per suit) in the low 16
+  // bits. The pairs' hashes, and the single card's with the counters' start, for Evaluate7.
+  static constexpr std::array<uint64_t, 52> kCardHash = [] {
     std::array<uint64_t, 52> hashes{};
     for (int c = 0; c < 52; ++c)
-      hashes[c] = uint64_t{kRankKey[c % 13]} * kLineHashMul + (kSuitStart >> 32) +
-                  (uint64_t{1} << (4 * (c / 13)));
+      hashes[c] = uint64_t{kRankKey[c % 13]} * kLineHashMul + (uint64_t{1} << (4 * (c / 13)));
+    return hashes;
+  }();
+  static constexpr std::array<uint64_t, kPairWords> kPairHash = kPairSums(kCardHash);
+  static constexpr std::array<uint64_t, 52> kCardHashStart = [] {
+    std::array<uint64_t, 52> hashes = kCardHash;
+    for (uint64_t& h : hashes) h += kSuitStart >> 32;
     return hashes;
   }();
   // Two codes as one word, the first in the low byte.
@@ -339,6 +336,8 @@ class HandEvaluator {
   }
 
   static int FlushSuit(uint64_t flushBits) { return (std::countr_zero(flushBits) - 35) >> 2; }
+  // The same for a hash's flush bits (kHashFlushBits of its low 16).
+  static int HashFlushSuit(uint32_t flushBits) { return std::countr_zero(flushBits) >> 2; }
   static uint32_t SuitMask(uint64_t mask, int suit) {
     return static_cast<uint32_t>(mask >> (16 * suit)) & 0x1FFF;
   }
