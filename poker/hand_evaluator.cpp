@@ -470,7 +470,11 @@ constexpr std::array<uint32_t, 16> kSetBitOffsets = [] {
   }
   return table;
 }();
-constexpr std::array<uint8_t, 16> kSetBitCount = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+constexpr std::array<uint8_t, 16> kSetBitCount = [] {
+  std::array<uint8_t, 16> table{};
+  for (uint32_t m = 0; m < 16; ++m) table[m] = static_cast<uint8_t>(std::popcount(m));
+  return table;
+}();
 
 }  // namespace
 

@@ -236,7 +236,7 @@ class HandEvaluator {
   // The seven-value table: 4,096 lines of 32 entries, picked by the top bits of another hash.
   // Its low 16 bits are 0, so a product leaves room below bit 16 for the suit counters.
   static constexpr uint64_t kLineHashMul = 0xFF51AFD7ED550000ull;
-  static constexpr uint32_t kHashFlushBits = 0x8888;  // of the suit counters below bit 16
+  static constexpr uint32_t kHashFlushBits = kFlushBits >> 32;  // the same bits below bit 16
   static constexpr int kLineBits = 12;
   struct alignas(64) Line {
     std::array<Strength, 32> entry;  // entry[0]: the multiplier; the others, strengths
