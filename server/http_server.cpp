@@ -370,7 +370,9 @@ class StreamConnection : public Connection,
     api.contentType = Text(request[http::field::content_type]);
     api.authorization = Text(request[http::field::authorization]);
     api.cookie = Text(request[http::field::cookie]);
-    api.forwardedFor = Text(request["X-Forwarded-For"]);
+    // Every line of the field, in order, as one list: a proxy may add a line of its own.
+    for (auto [line, end] = request.equal_range("X-Forwarded-For"); line != end; ++line)
+      api.forwardedFor += (api.forwardedFor.empty() ? "" : ",") + Text(line->value());
     api.remoteAddress = Address();
     api.body = std::move(request.body());
     asio::post(*core_.workers, [self = this->shared_from_this(), api = std::move(api)] {

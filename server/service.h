@@ -37,7 +37,7 @@ struct ApiRequest {
   std::string contentType;
   std::string authorization;
   std::string cookie;  // the Cookie header
-  std::string forwardedFor;  // X-Forwarded-For, read only from trusted proxies
+  std::string forwardedFor;  // X-Forwarded-For, its lines joined by commas; read only from trusted proxies
   std::string remoteAddress;
   std::string body;
 };
