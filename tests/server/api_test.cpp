@@ -484,6 +484,18 @@ TEST_P(ApiTest, DisplayNamesAreValidatedAndTrimmed) {
       {"\ufeffAdmin", ""},
       {"Ad\u2060min", ""},
       {"Admin\U000E0041", ""},
+      // Line and paragraph separators, a noncharacter, an unassigned code point.
+      {"line\u2028break", ""},
+      {"para\u2029graph", ""},
+      {"Ann\uffff", ""},
+      {"Ann\u0378", ""},
+      // Names that show nothing: fillers, marks with nothing to sit on, no-break spaces.
+      {"\u3164\u3164\u3164", ""},
+      {"\uffa0\uffa0\uffa0", ""},
+      {"\u0301\u0301\u0301", ""},
+      {"\u00a0\u00a0\u00a0", ""},
+      {"Ann Lee", "Ann Lee"},
+      {"Ann\u3164Lee", "Ann\u3164Lee"},
   };
   for (const Case& c : cases) {
     ApiAnswer a = client_->Post("/v1/account/display-name", {{"DisplayName", c.name}}, ticket);

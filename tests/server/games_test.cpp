@@ -257,6 +257,7 @@ TEST_P(GamesTest, ABatchWithBadLogsAcceptsTheRestAndKeepsTheBadOnesAside) {
       {"not a text", 5, "must be a text"},
       {"not JSON", "{\"TotalScore\":", "must be a JSON object"},
       {"an array", "[1,2]", "must be a JSON object"},
+      {"a byte-order mark before the object", "\xEF\xBB\xBF" + vr([](Json&) {}), "must not start with a byte-order mark"},
       {"no game type", vr([](Json& l) { l.erase("GameType"); }), "GameType must be"},
       {"unknown game", vr([](Json& l) { l["GameType"] = "Chess"; }), "not a game of this service"},
       {"another game's members", vr([](Json& l) { l["GameType"] = "VuzOvIzIver"; }), "NumberOfRounds is missing"},
