@@ -22,6 +22,7 @@
 #include "games/holdem/vuzoviziver/bot_game.h"
 #include "games/holdem/vuzoviziver/stats_data.h"
 #include "games/vizorevov/gp_tunables.h"
+#include "games/vizorevov/screen/grid_board.h"
 #include "games/vizorevov/seeded_session.h"
 #include "server/embedded_server.h"
 #include "server/game_logs.h"
@@ -231,6 +232,8 @@ TEST_F(RealLogs, TheServicesTuningIsTheShippedOne) {
   EXPECT_EQ(vr.ResultModifierLow, svr.resultModifierLow);
   EXPECT_EQ(vr.Streak3Plus, svr.streak3Plus);
   EXPECT_EQ(vr.HandPlayedScoreIncrement, svr.handPlayedScoreIncrement);
+  // The drop that locks the board after each hand bounds the hands of a game.
+  EXPECT_EQ(world.CreateObject("GridBoard")->AddComponent<GridBoard>()->_dropDuration, svr.handDropSeconds);
   // The bonus hand's share is 10 % per BonusStatus step: the game's percentages are those.
   EXPECT_EQ(vr.BonusHandLowestTimeScore, 10);
   EXPECT_EQ(vr.BonusHandMediumTimeScore, 20);
