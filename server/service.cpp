@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <limits>
 
 #include "server/security.h"
 
@@ -62,6 +63,13 @@ std::string TrimmedLastEntry(const std::string& list) {
 }
 
 }  // namespace
+
+ApiError EndpointBodyTooLarge(size_t limit) {
+  return {ApiErrorCode::BodyTooLarge,
+          "The request body is larger than this endpoint's limit of " + std::to_string(limit) +
+              " bytes.",
+          {}};
+}
 
 int64_t SystemClockMs() {
   using namespace std::chrono;
@@ -121,7 +129,7 @@ const Service::Route* Service::Match(const std::vector<std::string>& segments,
     }
     if (!same) continue;
     pathKnown = true;
-    if (route.info.method != method) continue;
+    if (route.info.method != method && !(method == "HEAD" && route.info.method == "GET")) continue;
     values = std::move(captured);
     return &route;
   }
@@ -136,6 +144,14 @@ std::string Service::ClientAddress(const ApiRequest& request) const {
     if (!forwarded.empty()) return forwarded;
   }
   return request.remoteAddress;
+}
+
+size_t Service::BodyLimit(const std::string& method, const std::string& path) const {
+  std::vector<std::pair<std::string, std::string>> values;
+  bool pathKnown = false;
+  const Route* route = Match(Split(path), values, pathKnown, method);
+  if (!route || route->info.method != "POST") return std::numeric_limits<size_t>::max();
+  return route->info.maxBodyBytes;
 }
 
 ApiResponse Service::Handle(const ApiRequest& request) {
@@ -164,9 +180,7 @@ ApiResponse Service::Handle(const ApiRequest& request) {
       if (!IsJsonContentType(request.contentType))
         return Fail(ApiErrorCode::UnsupportedMediaType, "The request body must be application/json.");
       if (request.body.size() > route->info.maxBodyBytes)
-        return Fail(ApiErrorCode::BodyTooLarge,
-                    "The request body is larger than this endpoint's limit of " +
-                        std::to_string(route->info.maxBodyBytes) + " bytes.");
+        return Answer(EndpointBodyTooLarge(route->info.maxBodyBytes));
       if (!JsonNestsWithin(request.body, kMaxJsonDepth))
         return Fail(ApiErrorCode::InvalidJson,
                     "The request body nests deeper than " + std::to_string(kMaxJsonDepth) + " levels.");
