@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <limits>
 
 #include "server/security.h"
 
@@ -71,6 +72,13 @@ std::vector<std::string> ForwardedEntries(const std::string& list) {
 
 }  // namespace
 
+ApiError EndpointBodyTooLarge(size_t limit) {
+  return {ApiErrorCode::BodyTooLarge,
+          "The request body is larger than this endpoint's limit of " + std::to_string(limit) +
+              " bytes.",
+          {}};
+}
+
 int64_t SystemClockMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
@@ -129,7 +137,7 @@ const Service::Route* Service::Match(const std::vector<std::string>& segments,
     }
     if (!same) continue;
     pathKnown = true;
-    if (route.info.method != method) continue;
+    if (route.info.method != method && !(method == "HEAD" && route.info.method == "GET")) continue;
     values = std::move(captured);
     return &route;
   }
@@ -149,6 +157,14 @@ std::string Service::ClientAddress(const ApiRequest& request) const {
   for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
     if (!trusted(*entry)) return *entry;
   return entries.empty() ? request.remoteAddress : entries.front();
+}
+
+size_t Service::BodyLimit(const std::string& method, const std::string& path) const {
+  std::vector<std::pair<std::string, std::string>> values;
+  bool pathKnown = false;
+  const Route* route = Match(Split(path), values, pathKnown, method);
+  if (!route || route->info.method != "POST") return std::numeric_limits<size_t>::max();
+  return route->info.maxBodyBytes;
 }
 
 ApiResponse Service::Handle(const ApiRequest& request) {
@@ -177,9 +193,7 @@ ApiResponse Service::Handle(const ApiRequest& request) {
       if (!IsJsonContentType(request.contentType))
         return Fail(ApiErrorCode::UnsupportedMediaType, "The request body must be application/json.");
       if (request.body.size() > route->info.maxBodyBytes)
-        return Fail(ApiErrorCode::BodyTooLarge,
-                    "The request body is larger than this endpoint's limit of " +
-                        std::to_string(route->info.maxBodyBytes) + " bytes.");
+        return Answer(EndpointBodyTooLarge(route->info.maxBodyBytes));
       if (!JsonNestsWithin(request.body, kMaxJsonDepth))
         return Fail(ApiErrorCode::InvalidJson,
                     "The request body nests deeper than " + std::to_string(kMaxJsonDepth) + " levels.");
