@@ -94,11 +94,17 @@ TEST_F(Session, AnUnansweredLightningClockEndsTheGame) {
   Open();
   Bot bot(world, parts, Plan{{}, 2, false});
   ASSERT_TRUE(bot.PlayUntil([&] { return Manager().LightningRound() && parts.timer->IsRunning(); }, 400));
-  const int frameAtStart = world.time().FrameCount();
-  ASSERT_TRUE(bot.PlayUntil([&] { return !logs.empty(); }, 60));
-  const float seconds = static_cast<float>(world.time().FrameCount() - frameAtStart) / 60;
-  EXPECT_GT(seconds, 30);
-  EXPECT_LT(seconds, 34) << "the clock's 30 s and the 2 s ending";
+  // Frames in which the clock counted, and those from its end to the log.
+  int counted = 0, afterTheClock = 0;
+  ASSERT_TRUE(bot.PlayUntil([&] {
+    if (parts.timer->PerFrameTimeRemaining() <= 0)
+      ++afterTheClock;
+    else if (parts.timer->IsRunning() && !parts.timer->Paused())
+      ++counted;
+    return !logs.empty();
+  }, 60));
+  EXPECT_NEAR(static_cast<float>(counted) / 60, 30, 0.2f) << "the clock's 30 s";
+  EXPECT_LT(static_cast<float>(afterTheClock) / 60, 2.2f) << "then the 2 s ending";
   const auto& log = *logs[0];
   EXPECT_TRUE(log.UsedAllLightningRoundTime());
   EXPECT_EQ(log.GetNumberOfLightningRounds(), 2);
@@ -227,6 +233,65 @@ TEST_F(Session, TheLightningClockStartsWhenTheFirstQuestionIsUp) {
   world.Step(5.0f);
   EXPECT_GT(parts.timer->PerFrameTimeRemaining(), 29.5f) << "a 5 s stall";
   EXPECT_TRUE(Manager().RoundInProgress());
+}
+
+// Each lightning question's time counts from its cards up to its answer: resolving an answer and
+// dealing the next question take none of the clock.
+TEST_F(Session, EachLightningQuestionsTimeStartsWhenItsCardsAreUp) {
+  Open();
+  Bot bot(world, parts, Plan{{}, 3, true});
+  ASSERT_TRUE(
+      bot.PlayUntil([&] { return Manager().LightningRound() && Manager().RoundInProgress(); }, 400));
+  for (int question = 1; question <= 2; ++question) {
+    SCOPED_TRACE(question);
+    Seconds(1.0f);
+    const float beforeTheAnswer = parts.timer->PerFrameTimeRemaining();
+    bot.Step();  // the answer
+    ASSERT_FALSE(Manager().RoundInProgress());
+    ASSERT_TRUE(bot.PlayUntil([&] { return Manager().RoundInProgress(); }, 10)) << "the next question";
+    EXPECT_NEAR(parts.timer->PerFrameTimeRemaining(), beforeTheAnswer, 3 * kFrame);
+  }
+}
+
+// The rounds' seeds: a session without a seed draws its own from the system's entropy (two
+// sessions opened and played frame for frame alike deal different first rounds); a seed asked for
+// deals the same rounds again.
+TEST_F(Session, RoundSeedsComeFromEntropyUnlessASeedIsAsked) {
+  struct Case {
+    const char* name;
+    int seed;  // 0: none asked for
+    bool same;
+  } cases[] = {{"no seed", 0, false}, {"seed 42", 42, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> deals;
+    for (int run = 0; run < 2; ++run) {
+      engine::World own;
+      ZudorovodIvizScreen::StandaloneGame standalone(own);
+      own.Step(0);
+      ZudorovodIvizScreen::ScreenParts p = standalone.Open([](auto) {});
+      if (c.seed != 0) p.manager->SetSeed(c.seed);
+      std::string deal;
+      for (int round = 1; round <= 3; ++round) {
+        p.manager->_forcedScenario.reset();
+        for (int i = 0; i < 60 * 20 && !(p.manager->CurrentRoundNumber == round && p.manager->RoundInProgress()); ++i)
+          own.Step(kFrame);
+        ASSERT_TRUE(p.manager->RoundInProgress());
+        const ZudorovodIvizGameManager::ScenarioId id = p.manager->LastScenario();
+        deal += std::to_string(id.index) + "/" + std::to_string(id.seed) + " ";
+        p.manager->OnSelectOption(0);
+        for (int i = 0; i < 60 * 20 && p.manager->CurrentRoundNumber == round; ++i) {
+          own.Step(kFrame);
+          for (engine::SceneObject* b : {p.dealButton, p.continueButton, p.nextRoundButton, p.scoreCardNext})
+            if (Bot::Shown(b)) Bot::Tap(own, b);
+        }
+      }
+      deals.push_back(deal);
+      standalone.Close();
+      own.Step(kFrame);
+    }
+    EXPECT_EQ(deals[0] == deals[1], c.same) << deals[0] << "| " << deals[1];
+  }
 }
 
 }  // namespace
