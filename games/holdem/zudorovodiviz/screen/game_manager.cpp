@@ -267,6 +267,8 @@ void ZudorovodIvizGameManager::OnTimerExpired() {
     return;
   }
   if (current && current->IsSelectionMade()) OnConfirm();
+  // A timed-out round shows the rest of its cards: they follow from the round's seed.
+  engine::Random::Shared().Seed(static_cast<uint64_t>(_cachedSeedForCardRandomization));
   if (OnTimerExpiredCallback) {
     engine::Handle<AbstractRoundManager> manager(current);
     OnTimerExpiredCallback([manager] {

@@ -7,7 +7,8 @@
 //
 //   countdown → round n: opening deal → answering (clock running) → answered (clock stopped;
 //   the deal button 0.5 s later) → dealing → showdown (continue) → score card → next round.
-//   A round can end in a time-out instead: a timed-out record and the next-round button.
+//   A round can end in a time-out instead: a timed-out record, the answer and the rest of the
+//   cards shown with the showdown, then the next-round button.
 //   After the last round: the lightning intro, then questions, each resolved, logged and
 //   cleared within 1 s; then the ending (`_endGameDelay`) and the log handed back, once.
 //   A clock starts when its cards are up: a round's at the end of its opening deal, the one

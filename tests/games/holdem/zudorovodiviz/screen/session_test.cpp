@@ -4,8 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "games/holdem/community_hand_dealer.h"
+#include "poker/widgets/card_controller.h"
+#include "poker/widgets/hand_controller.h"
 #include "games/holdem/zudorovod_iviz_timer.h"
+#include "games/holdem/zudorovodiviz/screen/equity_meter.h"
 #include "games/holdem/zudorovodiviz/screen/round_managers.h"
 #include "games/holdem/zudorovodiviz/screen/round_score.h"
 #include "games/holdem/zudorovodiviz/screen/scoring_visuals.h"
@@ -291,6 +297,107 @@ TEST_F(Session, RoundSeedsComeFromEntropyUnlessASeedIsAsked) {
       own.Step(kFrame);
     }
     EXPECT_EQ(deals[0] == deals[1], c.same) << deals[0] << "| " << deals[1];
+  }
+}
+
+std::string State(engine::Animator* animator) {
+  for (const char* state : {"Hidden", "Up", "Down", "TurnDown", "TurnUp", "Exit", "ExitFlipped"})
+    if (animator->IsInState(state)) return state;
+  return "?";
+}
+
+// The cards a round hides stay hidden until its showdown, on every frame of the session: a hand
+// dealt face down shows no face (no card of its own, no stale face of an earlier round), also
+// while it is put away after a time-out or a lightning answer.
+TEST_F(Session, HiddenHandsShowNoFaceUntilTheyAreTurnedUp) {
+  Open();
+  const Plan plan{{Answer::Right, Answer::TimeOut, Answer::Wrong, Answer::Right, Answer::TimeOut,
+                   Answer::Right, Answer::Wrong, Answer::Right, Answer::TimeOut, Answer::Right},
+                  4, true};
+  Bot bot(world, parts, plan);
+  int hiddenFrames = 0;
+  auto faceShown = [](TablePoker::HandController* hand) {
+    engine::SceneObject* cards = hand->Owner()->FindChild("Cards");
+    if (!hand->Owner()->ActiveInHierarchy() || !cards || !cards->ActiveInHierarchy()) return false;
+    for (engine::SceneObject* card : cards->Children())
+      if (engine::SceneObject* back = card->FindChild("Back"); back && !back->ActiveSelf()) return true;
+    return false;
+  };
+  ASSERT_TRUE(bot.PlayUntil([&] {
+    for (int seat = 0; seat < 3; ++seat) {
+      TablePoker::HandController* hand = parts.hands[seat];
+      engine::Animator* animator = hand->_animator.Get();
+      // Face down, and not a face-up row on its way down.
+      if (!animator->GetBool("Flipped") || animator->IsInState("TurnDown")) continue;
+      ++hiddenFrames;
+      if (!faceShown(hand)) continue;
+      ADD_FAILURE() << "round " << Manager().CurrentRoundNumber << ": seat " << seat
+                    << " is face down but shows a face (" << State(animator) << ")";
+      return true;
+    }
+    return !logs.empty();
+  }));
+  EXPECT_GT(hiddenFrames, 0);
+}
+
+// A round nobody answers in time shows its cards and its showdown as an answered one does: the
+// same board and hidden hands (from the round's seed) dealt face up, the answer on the table (the
+// equity meter of a rate round, the hands' equities of a choose round), then the next-round
+// button; the round still scores nothing.
+TEST_F(Session, ATimedOutRoundShowsItsCardsAndShowdown) {
+  using Id = ZudorovodIvizGameManager::ScenarioId;
+  struct Case {
+    const char* name;
+    Id id;
+    bool answered;
+  } cases[] = {{"rate, answered", {3, 0, 777}, true},
+               {"rate, timed out", {3, 0, 777}, false},
+               {"choose, answered", {0, 1, 4711}, true},
+               {"choose, timed out", {0, 1, 4711}, false}};
+  std::map<std::string, std::string> deals;  // by scenario
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open();
+    Manager()._forcedScenario = c.id;
+    ASSERT_TRUE(WaitFor([&] { return Manager().RoundInProgress(); }, 10));
+    Bot bot(world, parts, Plan{{c.answered ? Answer::Right : Answer::TimeOut}, 0, true});
+    // Up to the showdown: the continue button after an answer, the next-round one after a time-out.
+    engine::SceneObject* end = c.answered ? parts.continueButton : parts.nextRoundButton;
+    ASSERT_TRUE(bot.PlayUntil([&] { return Bot::Shown(end); }, 30));
+    ZudorovodIvizGame& round = *Manager().Game();
+    EXPECT_TRUE(parts.dealer->RiverDealt());
+    std::string deal;
+    for (const auto& card : round.GetBoardCards()) deal += card ? card->ToString() : "--";
+    for (int seat = 0; seat < round.GetPlayerCount(); ++seat) {
+      TablePoker::HandController* hand = parts.hands[seat];
+      EXPECT_FALSE(hand->_animator.Get()->GetBool("Flipped")) << "seat " << seat << " face up";
+      const std::vector<TablePoker::Card> cards = round.GetPlayerCards(seat);
+      ASSERT_GE(cards.size(), hand->_cardControllers.size());
+      for (size_t i = 0; i < hand->_cardControllers.size(); ++i) {
+        EXPECT_EQ(hand->_cardControllers[i].Get()->CurrentCard(), cards[i]) << "seat " << seat;
+        deal += cards[i].ToString();
+      }
+    }
+    if (!c.answered && round.GetRoundType() == RoundType::RateSingleHand) {
+      EXPECT_TRUE(parts.equityMeter->Owner()->ActiveInHierarchy()) << "the hand's equity";
+    } else if (!c.answered) {
+      const HandLabelHandler* label = parts.hands[0]->CurrentLabel();
+      EXPECT_TRUE(label && label->Owner()->ActiveInHierarchy()) << "the hands' equities";
+    }
+    const std::string scenario = std::to_string(c.id.index);
+    if (deals.count(scenario))
+      EXPECT_EQ(deal, deals[scenario]) << "the same cards as the answered round";
+    else
+      deals[scenario] = deal;
+    if (!c.answered) {
+      bot.Tap(parts.nextRoundButton);
+      ASSERT_TRUE(WaitFor([&] { return !parts.scoreKeeper->GameLog()->GetScoringLogs().empty(); }, 5));
+      const auto& record = parts.scoreKeeper->GameLog()->GetScoringLogs()[0];
+      EXPECT_TRUE(record.fold);
+      EXPECT_EQ(record.part1Score + record.part2Score, 0);
+    }
+    game->Close();
+    Frames(2);
   }
 }
 
