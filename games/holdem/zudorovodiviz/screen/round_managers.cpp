@@ -186,12 +186,17 @@ void AbstractRoundManager::RevealAfterTimeUp() {
   }
   ShowAnswerAfterTimeUp();
   SetMessage("strongest_hand_time_up");
+  StartRoutine(RevealRestAfterTimeUp(_dealCount));
+}
+
+engine::Routine AbstractRoundManager::RevealRestAfterTimeUp(int deal) {
+  co_await engine::WaitSeconds{TimeUpAnswerSeconds};
+  if (_isQuitting || !_game || _dealCount != deal) co_return;
   _game->DealRestOfCards();
   if (HandController* community = _communityHandController.Get())
     community->PopulateCardInfo(_game->GetBoardCards());
   TurnHiddenHandsUp();
   engine::Handle<AbstractRoundManager> self(this);
-  const int deal = _dealCount;
   auto revealed = [self, deal] {
     AbstractRoundManager* manager = self.Get();
     if (manager && !manager->_isQuitting && manager->_dealCount == deal) manager->OnTimeUpRevealed();
@@ -711,6 +716,7 @@ void RateSingleHandRoundManager::ShowAnswerAfterTimeUp() {
 }
 
 void RateSingleHandRoundManager::TurnHiddenHandsUp() {
+  CloseEquityMeter();
   const int players = _game->GetPlayerCount();
   for (int seat = 1; seat < players && seat < 3; ++seat)
     if (HandController* view = HandView(seat)) {

@@ -53,6 +53,7 @@ class AbstractRoundManager : public engine::Component {
   inline static int _winningStreak = 0;
 
   float WaitForDealButtonSeconds = 0.5f;
+  float TimeUpAnswerSeconds = 1.5f;
   std::vector<engine::Handle<TablePoker::HandController>> _playerHandControllers;  // seats 0..2
   engine::Handle<TablePoker::HandController> _communityHandController;
   engine::Handle<CommunityHandDealer> _communityHandDealer;
@@ -127,10 +128,12 @@ class AbstractRoundManager : public engine::Component {
   // Names the first `seats` hands in their captions and hides the other captions.
   void ShowHandCaptions(int seats);
   // A time-out: the tracker marks the round, the streak ends, the time-up message; then the
-  // round shows what the answer was, as an answered one does: the answer on the table, the rest
-  // of the board and the hidden hands dealt face up, the showdown marked; then the next-round
-  // button. The rest of the cards follow from the round's seed (set again by the game manager).
+  // round shows what the answer was, as an answered one does: the answer on the table for
+  // `TimeUpAnswerSeconds`, then the rest of the board and the hidden hands dealt face up and the
+  // showdown marked; then the next-round button. The rest of the cards follow from the round's
+  // seed (set again by the game manager).
   void RevealAfterTimeUp();
+  engine::Routine RevealRestAfterTimeUp(int deal);
   // The answer of a round nobody answered, and the hidden hands turned up.
   virtual void ShowAnswerAfterTimeUp() = 0;
   virtual void TurnHiddenHandsUp() {}

@@ -363,8 +363,18 @@ TEST_F(Session, ATimedOutRoundShowsItsCardsAndShowdown) {
     Bot bot(world, parts, Plan{{c.answered ? Answer::Right : Answer::TimeOut}, 0, true});
     // Up to the showdown: the continue button after an answer, the next-round one after a time-out.
     engine::SceneObject* end = c.answered ? parts.continueButton : parts.nextRoundButton;
-    ASSERT_TRUE(bot.PlayUntil([&] { return Bot::Shown(end); }, 30));
     ZudorovodIvizGame& round = *Manager().Game();
+    if (!c.answered) {
+      // The answer first, with the time-up message.
+      const bool rate = round.GetRoundType() == RoundType::RateSingleHand;
+      TablePoker::HandController* player = parts.hands[0];
+      ASSERT_TRUE(bot.PlayUntil([&] {
+        return rate ? parts.equityMeter->Owner()->ActiveInHierarchy()
+                    : player->CurrentLabel() == player->_equityLabelHandler.Get();
+      }, 30)) << (rate ? "the hand's equity" : "the hands' equities");
+      EXPECT_FALSE(Manager().RoundInProgress());
+    }
+    ASSERT_TRUE(bot.PlayUntil([&] { return Bot::Shown(end); }, 30));
     EXPECT_TRUE(parts.dealer->RiverDealt());
     std::string deal;
     for (const auto& card : round.GetBoardCards()) deal += card ? card->ToString() : "--";
@@ -377,12 +387,6 @@ TEST_F(Session, ATimedOutRoundShowsItsCardsAndShowdown) {
         EXPECT_EQ(hand->_cardControllers[i].Get()->CurrentCard(), cards[i]) << "seat " << seat;
         deal += cards[i].ToString();
       }
-    }
-    if (!c.answered && round.GetRoundType() == RoundType::RateSingleHand) {
-      EXPECT_TRUE(parts.equityMeter->Owner()->ActiveInHierarchy()) << "the hand's equity";
-    } else if (!c.answered) {
-      const HandLabelHandler* label = parts.hands[0]->CurrentLabel();
-      EXPECT_TRUE(label && label->Owner()->ActiveInHierarchy()) << "the hands' equities";
     }
     const std::string scenario = std::to_string(c.id.index);
     if (deals.count(scenario))
