@@ -65,7 +65,8 @@ std::shared_ptr<const engine::AnimatorController> BuildHandViewController(int ca
   const std::vector<std::pair<float, float>> leave = {{0, 1}, {0.2f, 0.4f}};
   // Hidden from its first frame, face down: a row that comes back (its object activated again)
   // starts here and shows no face before its cards are dealt.
-  c->AddState("Hidden", RowClip("Hidden", cards, 0.01f, false, {{0, 1}}, {{0, 1}}, {{0, true}}, false));
+  c->AddState("Hidden",
+              RowClip("Hidden", cards, 0.01f, false, {{0, 1}}, {{0, 1}}, {{0, true}}, false));
   c->AddState("Up", RowClip("Enter", cards, 0.22f, true, pop, pop, {{0, false}}));
   c->AddState("Down", RowClip("EnterFlipped", cards, 0.22f, true, pop, pop, {{0, true}}));
   c->AddState("TurnDown",
@@ -81,7 +82,8 @@ std::shared_ptr<const engine::AnimatorController> BuildHandViewController(int ca
       "Down", {AnimatorCondition::Trigger("Enter"), AnimatorCondition::IsTrue("Flipped")});
   // Never from one exit to the other: a row put away twice stays away.
   for (const char* from : {"Hidden", "Up", "Down", "TurnDown", "TurnUp"}) {
-    c->AddTransition(from, "Exit", {AnimatorCondition::Trigger("Exit"), AnimatorCondition::IsFalse("Flipped")});
+    c->AddTransition(from, "Exit",
+                     {AnimatorCondition::Trigger("Exit"), AnimatorCondition::IsFalse("Flipped")});
     c->AddTransition(from, "ExitFlipped",
                      {AnimatorCondition::Trigger("Exit"), AnimatorCondition::IsTrue("Flipped")});
   }

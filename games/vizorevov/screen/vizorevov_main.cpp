@@ -25,8 +25,8 @@ std::string Hex(ColorPaletteLookups role) {
 
 void VizoRevovMain::Initialize(SessionComplete sessionComplete) {
   _sessionComplete = std::move(sessionComplete);
-  const uint64_t seed =
-      _seed != 0 ? static_cast<uint64_t>(static_cast<uint32_t>(_seed)) : engine::Random::EntropySeed();
+  const uint64_t seed = _seed != 0 ? static_cast<uint64_t>(static_cast<uint32_t>(_seed))
+                                   : engine::Random::EntropySeed();
   _randomNumberGenerator = std::make_shared<engine::Random>(seed);
 
   engine::Handle<VizoRevovMain> self(this);

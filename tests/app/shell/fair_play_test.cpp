@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/home/mini_game_home_page.h"
 #include "app/states/app_states.h"
 #include "app_driver.h"
 #include "data/local_cache.h"
@@ -32,7 +33,6 @@
 #include "games/vizorevov/game_timer_controller.h"
 #include "games/vizorevov/screen/game_screen.h"
 #include "games/vizorevov/screen/vizorevov_main.h"
-#include "app/home/mini_game_home_page.h"
 #include "home_pages.h"
 #include "service_folder.h"
 
@@ -77,7 +77,9 @@ std::vector<Game> Games() {
          GameTimerController* timer = VizoRevovScreen::FindParts(screen).timer;
          return timer && timer->IsCounting() ? static_cast<float>(timer->SecondsLeft()) : -1.0f;
        },
-       [](engine::SceneObject* screen) { return VizoRevovScreen::FindParts(screen).settingsButton; }},
+       [](engine::SceneObject* screen) {
+         return VizoRevovScreen::FindParts(screen).settingsButton;
+       }},
       {"ZudorovodIviz", GameType::ZudorovodIviz,
        [](engine::SceneObject* screen) {
          ZudorovodIvizGameManager* m = ZudorovodIvizScreen::FindParts(screen).manager;
@@ -93,7 +95,9 @@ std::vector<Game> Games() {
                     ? parts.timer->TimeRemaining()
                     : -1.0f;
        },
-       [](engine::SceneObject* screen) { return ZudorovodIvizScreen::FindParts(screen).settingsButton; }},
+       [](engine::SceneObject* screen) {
+         return ZudorovodIvizScreen::FindParts(screen).settingsButton;
+       }},
       {"VuzOvIzIver", GameType::VuzOvIzIver,
        [](engine::SceneObject* screen) {
          VuzOvIzIver::VuzOvIzIverGameManager* m = VuzOvIzIverScreen::FindParts(screen).manager;
@@ -202,7 +206,8 @@ TEST_F(FairPlay, TwoStartsOfTheAppDealDifferentFirstSpots) {
   for (const Game& game : Games()) {
     SCOPED_TRACE(game.name);
     const std::string first = FirstSpotOfAStart(game, folder / (std::string(game.name) + "-1.txt"));
-    const std::string second = FirstSpotOfAStart(game, folder / (std::string(game.name) + "-2.txt"));
+    const std::string second =
+        FirstSpotOfAStart(game, folder / (std::string(game.name) + "-2.txt"));
     ASSERT_FALSE(first.empty());
     EXPECT_NE(first, second);
   }

@@ -199,7 +199,8 @@ engine::Routine AbstractRoundManager::RevealRestAfterTimeUp(int deal) {
   engine::Handle<AbstractRoundManager> self(this);
   auto revealed = [self, deal] {
     AbstractRoundManager* manager = self.Get();
-    if (manager && !manager->_isQuitting && manager->_dealCount == deal) manager->OnTimeUpRevealed();
+    if (manager && !manager->_isQuitting && manager->_dealCount == deal)
+      manager->OnTimeUpRevealed();
   };
   if (CommunityHandDealer* dealer = _communityHandDealer.Get())
     dealer->DealCards(true, true, revealed);
@@ -497,7 +498,9 @@ void ChooseZudorovodIvizRoundManager::UpdateInstructionTextAfterDealResult(
   }
 }
 
-void ChooseZudorovodIvizRoundManager::OnTimeUp() { RevealAfterTimeUp(); }
+void ChooseZudorovodIvizRoundManager::OnTimeUp() {
+  RevealAfterTimeUp();
+}
 
 void ChooseZudorovodIvizRoundManager::OnResetBoard() {
   for (int seat = 0; seat < 3; ++seat)

@@ -8,13 +8,13 @@
 #include <string>
 
 #include "games/holdem/community_hand_dealer.h"
-#include "poker/widgets/card_controller.h"
-#include "poker/widgets/hand_controller.h"
 #include "games/holdem/zudorovod_iviz_timer.h"
 #include "games/holdem/zudorovodiviz/screen/equity_meter.h"
 #include "games/holdem/zudorovodiviz/screen/round_managers.h"
 #include "games/holdem/zudorovodiviz/screen/round_score.h"
 #include "games/holdem/zudorovodiviz/screen/scoring_visuals.h"
+#include "poker/widgets/card_controller.h"
+#include "poker/widgets/hand_controller.h"
 #include "screen_fixture.h"
 
 namespace {
@@ -102,13 +102,15 @@ TEST_F(Session, AnUnansweredLightningClockEndsTheGame) {
   ASSERT_TRUE(bot.PlayUntil([&] { return Manager().LightningRound() && parts.timer->IsRunning(); }, 400));
   // Frames in which the clock counted, and those from its end to the log.
   int counted = 0, afterTheClock = 0;
-  ASSERT_TRUE(bot.PlayUntil([&] {
-    if (parts.timer->PerFrameTimeRemaining() <= 0)
-      ++afterTheClock;
-    else if (parts.timer->IsRunning() && !parts.timer->Paused())
-      ++counted;
-    return !logs.empty();
-  }, 60));
+  ASSERT_TRUE(bot.PlayUntil(
+      [&] {
+        if (parts.timer->PerFrameTimeRemaining() <= 0)
+          ++afterTheClock;
+        else if (parts.timer->IsRunning() && !parts.timer->Paused())
+          ++counted;
+        return !logs.empty();
+      },
+      60));
   EXPECT_NEAR(static_cast<float>(counted) / 60, 30, 0.2f) << "the clock's 30 s";
   EXPECT_LT(static_cast<float>(afterTheClock) / 60, 2.2f) << "then the 2 s ending";
   const auto& log = *logs[0];
@@ -246,15 +248,16 @@ TEST_F(Session, TheLightningClockStartsWhenTheFirstQuestionIsUp) {
 TEST_F(Session, EachLightningQuestionsTimeStartsWhenItsCardsAreUp) {
   Open();
   Bot bot(world, parts, Plan{{}, 3, true});
-  ASSERT_TRUE(
-      bot.PlayUntil([&] { return Manager().LightningRound() && Manager().RoundInProgress(); }, 400));
+  ASSERT_TRUE(bot.PlayUntil(
+      [&] { return Manager().LightningRound() && Manager().RoundInProgress(); }, 400));
   for (int question = 1; question <= 2; ++question) {
     SCOPED_TRACE(question);
     Seconds(1.0f);
     const float beforeTheAnswer = parts.timer->PerFrameTimeRemaining();
     bot.Step();  // the answer
     ASSERT_FALSE(Manager().RoundInProgress());
-    ASSERT_TRUE(bot.PlayUntil([&] { return Manager().RoundInProgress(); }, 10)) << "the next question";
+    ASSERT_TRUE(bot.PlayUntil([&] { return Manager().RoundInProgress(); }, 10))
+        << "the next question";
     EXPECT_NEAR(parts.timer->PerFrameTimeRemaining(), beforeTheAnswer, 3 * kFrame);
   }
 }
@@ -280,7 +283,9 @@ TEST_F(Session, RoundSeedsComeFromEntropyUnlessASeedIsAsked) {
       std::string deal;
       for (int round = 1; round <= 3; ++round) {
         p.manager->_forcedScenario.reset();
-        for (int i = 0; i < 60 * 20 && !(p.manager->CurrentRoundNumber == round && p.manager->RoundInProgress()); ++i)
+        for (int i = 0; i < 60 * 20 &&
+                        !(p.manager->CurrentRoundNumber == round && p.manager->RoundInProgress());
+             ++i)
           own.Step(kFrame);
         ASSERT_TRUE(p.manager->RoundInProgress());
         const ZudorovodIvizGameManager::ScenarioId id = p.manager->LastScenario();
@@ -288,7 +293,8 @@ TEST_F(Session, RoundSeedsComeFromEntropyUnlessASeedIsAsked) {
         p.manager->OnSelectOption(0);
         for (int i = 0; i < 60 * 20 && p.manager->CurrentRoundNumber == round; ++i) {
           own.Step(kFrame);
-          for (engine::SceneObject* b : {p.dealButton, p.continueButton, p.nextRoundButton, p.scoreCardNext})
+          for (engine::SceneObject* b :
+               {p.dealButton, p.continueButton, p.nextRoundButton, p.scoreCardNext})
             if (Bot::Shown(b)) Bot::Tap(own, b);
         }
       }
@@ -313,14 +319,16 @@ TEST_F(Session, HiddenHandsShowNoFaceUntilTheyAreTurnedUp) {
   Open();
   const Plan plan{{Answer::Right, Answer::TimeOut, Answer::Wrong, Answer::Right, Answer::TimeOut,
                    Answer::Right, Answer::Wrong, Answer::Right, Answer::TimeOut, Answer::Right},
-                  4, true};
+                  4,
+                  true};
   Bot bot(world, parts, plan);
   int hiddenFrames = 0;
   auto faceShown = [](TablePoker::HandController* hand) {
     engine::SceneObject* cards = hand->Owner()->FindChild("Cards");
     if (!hand->Owner()->ActiveInHierarchy() || !cards || !cards->ActiveInHierarchy()) return false;
     for (engine::SceneObject* card : cards->Children())
-      if (engine::SceneObject* back = card->FindChild("Back"); back && !back->ActiveSelf()) return true;
+      if (engine::SceneObject* back = card->FindChild("Back"); back && !back->ActiveSelf())
+        return true;
     return false;
   };
   ASSERT_TRUE(bot.PlayUntil([&] {
@@ -368,10 +376,13 @@ TEST_F(Session, ATimedOutRoundShowsItsCardsAndShowdown) {
       // The answer first, with the time-up message.
       const bool rate = round.GetRoundType() == RoundType::RateSingleHand;
       TablePoker::HandController* player = parts.hands[0];
-      ASSERT_TRUE(bot.PlayUntil([&] {
-        return rate ? parts.equityMeter->Owner()->ActiveInHierarchy()
-                    : player->CurrentLabel() == player->_equityLabelHandler.Get();
-      }, 30)) << (rate ? "the hand's equity" : "the hands' equities");
+      ASSERT_TRUE(bot.PlayUntil(
+          [&] {
+            return rate ? parts.equityMeter->Owner()->ActiveInHierarchy()
+                        : player->CurrentLabel() == player->_equityLabelHandler.Get();
+          },
+          30))
+          << (rate ? "the hand's equity" : "the hands' equities");
       EXPECT_FALSE(Manager().RoundInProgress());
     }
     ASSERT_TRUE(bot.PlayUntil([&] { return Bot::Shown(end); }, 30));
@@ -395,7 +406,8 @@ TEST_F(Session, ATimedOutRoundShowsItsCardsAndShowdown) {
       deals[scenario] = deal;
     if (!c.answered) {
       bot.Tap(parts.nextRoundButton);
-      ASSERT_TRUE(WaitFor([&] { return !parts.scoreKeeper->GameLog()->GetScoringLogs().empty(); }, 5));
+      ASSERT_TRUE(
+          WaitFor([&] { return !parts.scoreKeeper->GameLog()->GetScoringLogs().empty(); }, 5));
       const auto& record = parts.scoreKeeper->GameLog()->GetScoringLogs()[0];
       EXPECT_TRUE(record.fold);
       EXPECT_EQ(record.part1Score + record.part2Score, 0);
