@@ -7,6 +7,35 @@
 
 namespace engine {
 
+namespace {
+struct Clipboard {
+  std::function<void(const std::string&)> set;
+  std::function<std::string()> get;
+  std::string own;
+};
+Clipboard& TheClipboard() {
+  static Clipboard clipboard;
+  return clipboard;
+}
+}  // namespace
+
+void SetClipboardHandlers(std::function<void(const std::string&)> set, std::function<std::string()> get) {
+  TheClipboard().set = std::move(set);
+  TheClipboard().get = std::move(get);
+}
+
+void SetClipboardText(const std::string& text) {
+  Clipboard& c = TheClipboard();
+  if (c.set) c.set(text);
+  else c.own = text;
+}
+
+std::string ClipboardText() {
+  Clipboard& c = TheClipboard();
+  return c.get ? c.get() : c.own;
+}
+
+
 const char* KeyName(KeyCode key) {
   static const char* const kNames[] = {
       "None",     "A",        "B",        "C",         "D",           "E",           "F",

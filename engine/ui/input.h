@@ -14,6 +14,7 @@
 // - After applying a frame's input, `processed` is raised; the event system hooks there.
 // - `Input` answers the same questions for `World::Current()` (nothing is held without one).
 
+#include <functional>
 #include <array>
 #include <string>
 #include <string_view>
@@ -43,6 +44,11 @@ enum class KeyCode : int {
 
 // "A", "Escape", "Alpha1"...; "None" for values out of range.
 const char* KeyName(KeyCode key);
+
+// The clipboard: the system's once the window layer installs it, else one of the process.
+void SetClipboardHandlers(std::function<void(const std::string&)> set, std::function<std::string()> get);
+void SetClipboardText(const std::string& text);
+std::string ClipboardText();
 
 inline constexpr int kMouseLeft = -1;
 inline constexpr int kMouseRight = -2;

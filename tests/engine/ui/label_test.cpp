@@ -49,6 +49,32 @@ TEST_F(LabelTest, CharacterCountLeavesTagsOut) {
   EXPECT_EQ(info.characterInfo[11].spriteIndex, 1);
 }
 
+// Right-to-left text is laid out in reading order: each character keeps its logical index and
+// gets its displayed place (10 units a character here); left-to-right text is untouched.
+TEST_F(LabelTest, RightToLeftTextIsPlacedInReadingOrder) {
+  struct Case {
+    const char* text;
+    std::vector<float> origins;  // by logical character, from the rectangle's left
+  } cases[] = {
+      {"Ab 12", {0, 10, 20, 30, 40}},
+      {"\u05E9\u05DC\u05D5\u05DD", {30, 20, 10, 0}},                       // a Hebrew name
+      {"\u05E9\u05DC\u05D5\u05DD 12", {60, 50, 40, 30, 20, 0, 10}},        // its number stays left to right
+      {"Ab \u05E9\u05DC\u05D5\u05DD", {0, 10, 20, 60, 50, 40, 30}},        // in a left-to-right line
+      {"\u05E9\u05DC\n\u05D5\u05DD", {10, 0, 20, 10, 0}},                  // each line on its own
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Label* label = MakeLabel(c.text);
+    label->SetAlignment(HorizontalAlignment::Left, VerticalAlignment::Top);
+    const auto& info = label->GetTextInfo();
+    ASSERT_EQ(info.characterCount, static_cast<int>(c.origins.size()));
+    for (size_t i = 0; i < c.origins.size(); ++i) {
+      if (info.characterInfo[i].character == '\n') continue;
+      EXPECT_FLOAT_EQ(info.characterInfo[i].origin, c.origins[i]) << "character " << i;
+    }
+  }
+}
+
 TEST_F(LabelTest, WordsAreRunsOfLetters) {
   Label* label = MakeLabel("Hello, big-world it's 42!");
   const auto& info = label->GetTextInfo();
