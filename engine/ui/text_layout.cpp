@@ -133,8 +133,10 @@ void Compute(const ParsedText& text, const FontMetrics& metrics, float width, bo
       lastSpace = i;
       continue;
     }
-    if (wrap && width > 0 && xi + L.advances[i] > width + 0.01f && i > start) {
-      int brk = lastSpace >= start ? lastSpace + 1 : i;
+    // Lines break only between words (after a space, or after a hyphen within a word): a word
+    // wider than the line stays whole and overflows it (an auto-sized label shrinks to fit it).
+    if (wrap && width > 0 && xi + L.advances[i] > width + 0.01f && i > start && lastSpace >= start) {
+      int brk = lastSpace + 1;
       L.ranges.push_back({start, brk});
       start = brk;
       lastSpace = -1;
@@ -143,6 +145,9 @@ void Compute(const ParsedText& text, const FontMetrics& metrics, float width, bo
       xi = std::max(x, indentOf(i));
     }
     x = xi + L.advances[i];
+    if (e.kind == TextElement::Kind::Character && e.code == '-' && i > start &&
+        ui_text::IsWordCharacter(el[i - 1].code))
+      lastSpace = i;  // a break may follow the hyphen
   }
   if (start < n || (n > 0 && el[n - 1].code == '\n')) L.ranges.push_back({start, n});
 

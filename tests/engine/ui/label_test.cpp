@@ -150,22 +150,38 @@ TEST_F(LabelTest, WrapsWordsAtTheRectangleWidth) {
   ASSERT_EQ(label->GetTextInfo().lineCount, 2);
   EXPECT_EQ(label->GetTextInfo().lineInfo[1].firstCharacterIndex, 8);
   label->GetRectTransform()->SetSizeDelta({100, 100});
-  // A word longer than the line breaks between characters.
+  // Lines break only between words: a word longer than the line stays whole on its own line
+  // (and overflows it); a hyphenated word may break after its hyphen.
+  struct Break {
+    const char* text;
+    std::vector<int> lineStarts;
+  } breaks[] = {
+      {"abcdefghijkl", {0}},
+      {"ab abcdefghijkl cd", {0, 3, 16}},
+      {"Giornaliera", {0}},
+      {"Three-of-a-Kind", {0, 9}},
+      {"ab -cdefghijklm", {0, 3}},
+  };
+  for (const Break& b : breaks) {
+    label->SetText(b.text);
+    const auto& lines = label->GetTextInfo().lineInfo;
+    std::vector<int> starts;
+    for (const auto& line : lines) starts.push_back(line.firstCharacterIndex);
+    EXPECT_EQ(starts, b.lineStarts) << b.text;
+  }
   label->SetText("abcdefghijkl");
-  EXPECT_EQ(label->GetTextInfo().lineCount, 2);
-  EXPECT_EQ(label->GetTextInfo().lineInfo[1].firstCharacterIndex, 10);
   label->SetWordWrapping(false);
   EXPECT_EQ(label->GetTextInfo().lineCount, 1);
   EXPECT_FLOAT_EQ(label->PreferredWidth(), 120);
 }
 
 TEST_F(LabelTest, IndentAppliesToWrappedLines) {
-  Label* label = MakeLabel("<indent=50%>aaaaaaaaaaaa", 0, 0, 200, 100);
+  Label* label = MakeLabel("<indent=50%>aaaaa aaaaaaa", 0, 0, 200, 100);
   const auto& info = label->GetTextInfo();
   ASSERT_EQ(info.lineCount, 2);
   EXPECT_FLOAT_EQ(info.characterInfo[0].origin, 100);
-  EXPECT_EQ(info.lineInfo[1].firstCharacterIndex, 10);
-  EXPECT_FLOAT_EQ(info.characterInfo[10].origin, 100);
+  EXPECT_EQ(info.lineInfo[1].firstCharacterIndex, 6);
+  EXPECT_FLOAT_EQ(info.characterInfo[6].origin, 100);
 }
 
 TEST_F(LabelTest, SuperscriptAndVerticalOffsetMoveTheBaseline) {

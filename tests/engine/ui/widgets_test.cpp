@@ -271,6 +271,7 @@ TEST_P(InputFieldTyping, ContentTypesFilterTypedCharacters) {
   engine::Image* bg = MakeBox(canvas.object, "Field", 0, 0, 400, 80);
   auto* field = bg->Owner()->AddComponent<engine::InputField>();
   engine::Label* text = engine::CreateLabel(bg->Owner(), "Text", "", 30);
+  text->GetRectTransform()->Stretch();
   field->SetTextComponent(text);
   field->SetContentType(c.type);
   field->SetCharacterLimit(c.limit);
