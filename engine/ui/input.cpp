@@ -104,6 +104,12 @@ bool InputState::GetKey(KeyCode key) const {
 bool InputState::GetKeyDown(KeyCode key) const {
   return ValidKey(key) && down_[static_cast<int>(key)];
 }
+bool InputState::ControlWith(KeyCode key) const {
+  return ValidKey(key) && (downModifiers_[static_cast<int>(key)] & kControl);
+}
+bool InputState::ShiftWith(KeyCode key) const {
+  return ValidKey(key) && (downModifiers_[static_cast<int>(key)] & kShift);
+}
 bool InputState::GetKeyUp(KeyCode key) const {
   return ValidKey(key) && up_[static_cast<int>(key)];
 }
@@ -269,6 +275,10 @@ void InputState::Update() {
           held_[static_cast<int>(q.key)] = true;
           down_[static_cast<int>(q.key)] = true;
           keysDownOrder_.push_back(q.key);
+          auto held = [&](KeyCode k) { return held_[static_cast<int>(k)]; };
+          downModifiers_[static_cast<int>(q.key)] =
+              ((held(KeyCode::LeftControl) || held(KeyCode::RightControl)) ? kControl : 0) |
+              ((held(KeyCode::LeftShift) || held(KeyCode::RightShift)) ? kShift : 0);
         }
         break;
       case Queued::Kind::KeyUp:

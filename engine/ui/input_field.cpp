@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fribidi.h>
+
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/ui/graphic.h"
@@ -248,8 +250,8 @@ void InputField::ProcessKey(KeyCode key) {
   bool control = false, shift = false;
   if (Owner()) {
     const InputState& input = InputState::Of(world());
-    control = input.GetKey(KeyCode::LeftControl) || input.GetKey(KeyCode::RightControl);
-    shift = input.GetKey(KeyCode::LeftShift) || input.GetKey(KeyCode::RightShift);
+    control = input.ControlWith(key);
+    shift = input.ShiftWith(key);
   }
   ProcessKey(key, control, shift);
 }
@@ -418,7 +420,9 @@ void InputField::PlaceCaret() {
   const TextInfo& info = l->GetTextInfo();
   const int shown = info.characterCount;
   const Rect local = l->GetRectTransform()->GetRect();
-  // Pen x of code point i of the shown text, from the label's left edge.
+  // Pen x of code point i of the shown text, from the label's left edge: beside the logical
+  // neighbour, on the side it reads from (the right edge of a right-to-left character).
+  auto rtl = [&](int i) { return FRIBIDI_IS_RTL(fribidi_get_bidi_type(info.characterInfo[static_cast<size_t>(i)].character)); };
   auto penX = [&](int i) {
     if (shown == 0) {
       switch (l->HAlign()) {
@@ -428,9 +432,18 @@ void InputField::PlaceCaret() {
       }
     }
     i = std::clamp(i, 0, shown);
-    const float x = i < shown ? info.characterInfo[static_cast<size_t>(i)].origin
-                              : info.characterInfo[static_cast<size_t>(shown - 1)].xAdvance;
-    return x - local.xMin();
+    const CharacterInfo& c = info.characterInfo[static_cast<size_t>(i < shown ? i : shown - 1)];
+    const bool before = i < shown;
+    const bool right = before ? rtl(i) : !rtl(shown - 1);
+    return (right ? c.xAdvance : c.origin) - local.xMin();
+  };
+  // The band covers the selected characters where they are drawn.
+  auto bandX = [&](int b, int e, float& x0, float& x1) {
+    x0 = 1e9f, x1 = -1e9f;
+    for (int i = std::max(b, 0); i < std::min(e, shown); ++i) {
+      x0 = std::min(x0, info.characterInfo[static_cast<size_t>(i)].origin - local.xMin());
+      x1 = std::max(x1, info.characterInfo[static_cast<size_t>(i)].xAdvance - local.xMin());
+    }
   };
   const float height = l->CurrentFontSize() * 1.15f;
   const float midY = local.height * 0.5f;
@@ -440,8 +453,9 @@ void InputField::PlaceCaret() {
   const int b = std::max(SelectionBegin() - scroll_, 0), e = std::min(SelectionEnd() - scroll_, shown);
   const bool banded = on && e > b;
   if (banded) {
-    const float x0 = penX(b), x1 = penX(e);
-    PlaceRect(UiRect(band), {0, 0}, {0, 0}, {std::min(x0, x1), midY}, {std::abs(x1 - x0), height}, {0, 0.5f});
+    float x0 = 0, x1 = 0;
+    bandX(b, e, x0, x1);
+    PlaceRect(UiRect(band), {0, 0}, {0, 0}, {x0, midY}, {x1 - x0, height}, {0, 0.5f});
   }
   band->SetActive(banded);
 }

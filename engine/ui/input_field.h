@@ -89,8 +89,8 @@ class InputField : public Selectable, public IPointerClickHandler, public IKeybo
   void SelectAll();
   // Types the characters at the caret, as the keyboard would (focus not needed).
   void InsertText(std::string_view utf8);
-  // An editing key, as the keyboard would; without modifiers, Ctrl and Shift are read from
-  // the world's input.
+  // An editing key, as the keyboard would; without modifiers, Ctrl and Shift are those the
+  // world's input saw held when the key went down.
   void ProcessKey(KeyCode key);
   void ProcessKey(KeyCode key, bool control, bool shift);
   std::string DisplayedText() const;

@@ -347,6 +347,32 @@ TEST_F(WidgetTest, EditingKeysMoveSelectAndDelete) {
   }
 }
 
+// A keyboard's quick Ctrl+A, Shift+Left (pressed and let go within one frame) reaches the focused
+// field with its modifier.
+TEST_F(WidgetTest, AChordWithinOneFrameKeepsItsModifier) {
+  using K = engine::KeyCode;
+  engine::Image* bg = MakeBox(canvas.object, "Field", 0, 0, 800, 80);
+  auto* field = bg->Owner()->AddComponent<engine::InputField>();
+  field->SetTextComponent(engine::CreateLabel(bg->Owner(), "Text", "", 30));
+  field->SetText("chips");
+  Tap({50, 40});
+  ASSERT_TRUE(field->IsFocused());
+  auto chord = [&](K modifier, K key) {
+    input().KeyDown(modifier);
+    input().KeyDown(key);
+    input().KeyUp(key);
+    input().KeyUp(modifier);
+    Frame();
+  };
+  chord(K::LeftShift, K::LeftArrow);
+  EXPECT_EQ(field->SelectedText(), "s");
+  chord(K::RightControl, K::A);
+  EXPECT_EQ(field->SelectedText(), "chips");
+  input().KeyDown(K::A);  // no modifier: nothing happens to the text
+  Frame();
+  EXPECT_EQ(field->Text(), "chips");
+}
+
 // Ctrl+C, Ctrl+X and Ctrl+V through the clipboard; a password is never copied; a pasted line
 // break becomes a space on one line; the limit holds for pasted text and says so.
 TEST_F(WidgetTest, CopyCutAndPasteGoThroughTheClipboard) {
@@ -425,6 +451,15 @@ TEST_F(WidgetTest, LongTextScrollsAroundABlinkingCaret) {
   EXPECT_FALSE(caret->ActiveSelf()) << "it blinks";
   Frame(0.5f);
   EXPECT_TRUE(caret->ActiveSelf());
+  // Right-to-left text: the band covers the selected characters where they are drawn, and the
+  // caret after a Hebrew word sits at its left end, where the next letter will go.
+  field->SetText("Ab \u05D0\u05D1");
+  field->SelectAll();
+  const engine::Rect all = band->GetComponent<engine::RectTransform>()->WorldRect();
+  EXPECT_NEAR(all.xMin(), 0, 0.5f);
+  EXPECT_NEAR(all.xMax(), 75, 0.5f);
+  field->ProcessKey(K::End, false, false);
+  EXPECT_NEAR(caretX(), 45, 0.5f) << "the word is drawn from 45 to 75, its end on the left";
   field->DeactivateInputField();
   EXPECT_FALSE(caret->ActiveSelf());
   EXPECT_FALSE(band->ActiveSelf());
