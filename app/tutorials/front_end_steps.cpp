@@ -402,6 +402,7 @@ void FrontEndTutorialChallengeCompleted::OnTutorialFinished() {
 void FrontEndTutorialChallengeCompleted::OnTutorialCleanup() { _raised.Lower(); }
 
 void FrontEndTutorialPrizing::OnTutorialStart() {
+  TutorialReady();
   PointAtPrizesButton(this, _arrow.Get(), _prizesButton.Get());
   Show(_overlay, true);
   Show(_arrow, true);
@@ -434,6 +435,27 @@ void FrontEndTutorialPrizing::OnPrizesButton() {
     invoker->AddForInvokeLater(1.0f, open);
   else
     open();
+}
+
+HorizontalScrollLayout* FrontEndTutorialPrizing::HomePager() const {
+  auto* director = _mainStateDirector.Get();
+  HorizontalScrollLayout* pager = _minigameLayout.Get();
+  return director && director->CurrentStateName() == kHomeState && pager &&
+                 pager->Owner()->ActiveInHierarchy()
+             ? pager
+             : nullptr;
+}
+
+void FrontEndTutorialPrizing::OnBeginDrag(engine::PointerEventData& e) {
+  if (HorizontalScrollLayout* pager = HomePager()) pager->OnBeginDrag(e);
+}
+
+void FrontEndTutorialPrizing::OnDrag(engine::PointerEventData& e) {
+  if (HorizontalScrollLayout* pager = HomePager()) pager->OnDrag(e);
+}
+
+void FrontEndTutorialPrizing::OnEndDrag(engine::PointerEventData& e) {
+  if (HorizontalScrollLayout* pager = HomePager()) pager->OnEndDrag(e);
 }
 
 void FrontEndTutorialPrizing::OnPopupClosed() {

@@ -6,7 +6,7 @@
 //   0  the swipe lesson, then the pointer at the first page's tutorial button (priority 0)
 //   1  level, high score, statistics and the account offer, once a game was counted (0)
 //   2  the challenge button, once the current game has a current challenge (0)
-//   3  the prizes screen and its challenges (0)
+//   3  the prizes screen and its challenges (0); swipes between the home pages still work
 //   4  a completed challenge and the prizes button (1: takes over from any earlier one once a
 //      challenge is completed)
 // Step templates are "FrontEnd/Tutorials/<step class>". Positions are those of the home page and
@@ -189,9 +189,14 @@ class FrontEndTutorialChallengeCompleted : public TutorialState {
   RaisedPrizesButton _raised;
 };
 
-class FrontEndTutorialPrizing : public TutorialState {
+// Its overlay passes the player's swipes on to the home pager ("MinigameContent").
+class FrontEndTutorialPrizing : public TutorialState,
+                                public engine::IBeginDragHandler,
+                                public engine::IDragHandler,
+                                public engine::IEndDragHandler {
  public:
   engine::Handle<engine::Button> _prizesButton;           // "PrizesButton"
+  engine::Handle<HorizontalScrollLayout> _minigameLayout;  // "MinigameContent"
   engine::Handle<ChallengeGridView> _challengeGrid;       // "ChallengeGridView"
   engine::Handle<engine::SceneObject> _overlay, _arrow;
   bool _popupClosed = false;
@@ -202,6 +207,9 @@ class FrontEndTutorialPrizing : public TutorialState {
   void OnPrizesButton();
   void OnPopupClosed();
   void OnStateChanged(const std::string& state);
+  void OnBeginDrag(engine::PointerEventData& e) override;
+  void OnDrag(engine::PointerEventData& e) override;
+  void OnEndDrag(engine::PointerEventData& e) override;
 
  protected:
   void OnTutorialStart() override;
@@ -210,6 +218,8 @@ class FrontEndTutorialPrizing : public TutorialState {
 
  private:
   engine::Routine ListenToGrid();
+  // The pager while the home screen is current.
+  HorizontalScrollLayout* HomePager() const;
   RaisedPrizesButton _raised;
   engine::EventToken _stateToken = 0, _gridToken = 0;
   engine::Handle<ChallengeGridView> _listenedGrid;

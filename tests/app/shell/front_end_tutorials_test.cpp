@@ -254,7 +254,8 @@ TEST_F(FrontEndTutorials, TheLaterTutorialsOnTheirConditions) {
   ASSERT_TRUE(FirstStart(app));
   ASSERT_TRUE(app.Until([&] { return Running<FrontEndTutorialIntroHome>() != nullptr; }));
   ASSERT_TRUE(app.SkipHomeTutorial());
-  EXPECT_EQ(StoredProgress(), 1);
+  // As after the first lesson played through (a skip ends the whole set).
+  TutorialPlayerData::Provider()->TutorialProgressMap().Set(GameType::none, 1);
 
   ProgressionState& record = *PersistentDataStorage::LocalCache().Progression;
   ASSERT_TRUE(HomeAgain(app));
@@ -321,10 +322,17 @@ TEST_F(FrontEndTutorials, TheLaterTutorialsOnTheirConditions) {
   ASSERT_TRUE(HomeAgain(app));
   ASSERT_TRUE(app.Until([&] { return Running<FrontEndTutorialPrizing>() != nullptr && OpenPopup(app); }));
   auto* prizing = Running<FrontEndTutorialPrizing>();
-  EXPECT_FALSE(app.Find("SkipTutorial")) << "this step offers no skip";
+  EXPECT_TRUE(app.Find("SkipFETutorialButton")) << "this step can be skipped too";
   app.Seconds(0.5f);
   app.Shoot("app-tutorial-prizes-en.png");
   EXPECT_TRUE(prizing->_overlay->ActiveInHierarchy());
+  // The home pages still swipe under the overlay; the lesson goes on.
+  HorizontalScrollLayout* pager = Home(app)->_horizontalScroll.Get();
+  const int page = pager->CurrentIndex();
+  app.Drag(-0.4f * 1080);
+  app.Seconds(1);
+  EXPECT_NE(pager->CurrentIndex(), page) << "the swipe reaches the pager";
+  EXPECT_EQ(Running<FrontEndTutorialPrizing>(), prizing);
   ASSERT_TRUE(app.Tap("PrizesButton"));
   ASSERT_TRUE(app.WaitForState("PrizingState"));
   ASSERT_TRUE(TapPopupButton(app, "Button1"));
@@ -420,9 +428,21 @@ TEST_P(FrontEndTutorialSkips, LeaveTheHomeScreenUsable) {
   ASSERT_TRUE(app.SkipHomeTutorial()) << "the skip control shows";
   app.Seconds(0.5f);
   EXPECT_EQ(app.State(), state) << "a skip on the home screen stays there";
-  EXPECT_EQ(StoredProgress(), before + 1);
-  EXPECT_NE(folder.Get("TutorialProgress.json").find("\"none\":" + std::to_string(before + 1)), std::string::npos);
+  EXPECT_LT(before, TutorialProgressJson::kAllSkipped);
+  EXPECT_EQ(StoredProgress(), TutorialProgressJson::kAllSkipped) << "the home set ends for good";
+  EXPECT_NE(folder.Get("TutorialProgress.json").find("\"none\":100"), std::string::npos);
   ExpectUsable(app);
+  // The next visit, with every condition met, brings none of the home tutorials back.
+  ProgressionState& record = *PersistentDataStorage::LocalCache().Progression;
+  record.TotalGamesCompleted = 1;
+  for (const auto& challenge : ProgressionManager::Instance()->GetAllChallenges())
+    if (challenge->Challenge && challenge->Challenge->GameType == GameType::VizoRevov) {
+      record.ChallengeStatuses = {{challenge->Id, true}};
+      break;
+    }
+  ASSERT_TRUE(HomeAgain(app));
+  app.Seconds(1);
+  EXPECT_FALSE(Director().TutorialInProgress());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -433,6 +453,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SkipCase{"ProgressionLevel", 1, 1, false, false, 0},
                       SkipCase{"ProgressionAccountOffer", 1, 1, false, false, 3},
                       SkipCase{"ChallengeUnlocked", 2, 1, true, false, 0},
+                      SkipCase{"PrizesButton", 3, 1, false, false, 0},
                       SkipCase{"ChallengeCompleted", 1, 1, false, true, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
