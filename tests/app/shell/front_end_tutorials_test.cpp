@@ -243,6 +243,54 @@ TEST_F(FrontEndTutorials, FirstStartSwipeLessonThenThePointerAtTheTutorialButton
   }
 }
 
+// While the swipe lesson waits (before the swipe, or in the moment after it), the shown page's
+// tutorial button works as on the page: it opens that game's own offer, the home lesson ends
+// there and the pager stays on the game the player chose; the offer plays that game.
+struct ButtonCase {
+  const char* name;
+  float drag;  // screen widths dragged after the lesson's first popup (0: none)
+  GameType game;
+};
+
+struct FrontEndTutorialButtons : FrontEndTutorials, ::testing::WithParamInterface<ButtonCase> {};
+
+TEST_P(FrontEndTutorialButtons, ThePagesTutorialButtonWorksDuringTheSwipeLesson) {
+  ASSERT_TRUE(service);
+  const ButtonCase& c = GetParam();
+  AppDriver app(folder.path(), AppDriver::ShippedOptions(service->Url()));
+  ASSERT_TRUE(FirstStart(app));
+  ASSERT_TRUE(app.Until([&] { return Running<FrontEndTutorialIntroHome>() != nullptr; }));
+  ASSERT_TRUE(TapPopupButton(app, "Button1"));
+  app.Seconds(0.5f);
+  if (c.drag != 0) {
+    app.Drag(c.drag * 1080);
+    app.Seconds(0.5f);
+  }
+  HorizontalScrollLayout* pager = Home(app)->_horizontalScroll.Get();
+  const int page = pager->CurrentIndex();
+  ASSERT_EQ(PersistentDataStorage::LocalCache().CurrentGame(), c.game);
+  engine::Button* tutorial = Home(app)->Pages()[static_cast<size_t>(page)]->TutorialButton();
+  ASSERT_TRUE(tutorial && tutorial->Owner()->ActiveInHierarchy());
+  ASSERT_TRUE(app.Tap(tutorial->Owner()));
+  app.Seconds(0.5f);
+  ASSERT_TRUE(app.Find("GenericTwoButtonPopup")) << "the page's own tutorial offer";
+  EXPECT_FALSE(Director().TutorialInProgress()) << "the home lesson ends there";
+  EXPECT_EQ(StoredProgress(), 1);
+  app.Seconds(5);
+  EXPECT_EQ(pager->CurrentIndex(), page) << "no jump back to the first game";
+  EXPECT_EQ(PersistentDataStorage::LocalCache().CurrentGame(), c.game);
+  EXPECT_FALSE(Director().TutorialInProgress()) << "no pointer at another game's button";
+  ASSERT_TRUE(app.Tap("Button1", app.Find("GenericTwoButtonPopup")));  // the game's tutorial
+  ASSERT_TRUE(app.WaitForState("MiniGameGameplayState"));
+  EXPECT_EQ(PersistentDataStorage::LocalCache().CurrentGame(), c.game);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, FrontEndTutorialButtons,
+    ::testing::Values(ButtonCase{"TheFirstGameBeforeTheSwipe", 0, GameType::VizoRevov},
+                      ButtonCase{"AnotherGameJustAfterTheSwipe", -0.4f, GameType::ZudorovodIviz}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The later tutorials wait for their conditions, then run on the home screen: the level, high
 // score and statistics (a guest is offered an account; "later" keeps them home), the challenge
 // button, the prizes screen (which ends the lesson when left), and a completed challenge, which
