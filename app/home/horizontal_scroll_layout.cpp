@@ -123,7 +123,8 @@ void HorizontalScrollLayout::OnBeginDrag(engine::PointerEventData& e) {
   // The move past the drag threshold counts as travel already.
   const float pixels = static_cast<float>(std::max(engine::Screen::Width(), 1));
   _dragTravel = (e.position.x - e.pressPosition.x - e.delta.x) * (screenWidth / pixels);
-  _dragSamples.assign(1, {time().UnscaledTimeSinceStart(), _dragTravel});
+  _dragStart = time().UnscaledTimeSinceStart();
+  _dragSamples.assign(1, {_dragStart, _dragTravel});
 }
 
 void HorizontalScrollLayout::OnDrag(engine::PointerEventData& e) {
@@ -153,8 +154,8 @@ int HorizontalScrollLayout::FlickTarget(float now) const {
   if (now - _dragSamples.back().first > kFlickWindow) return -1;
   const float speed = (_dragTravel - from) / span / screenWidth;
   const float travel = _dragTravel / screenWidth;
-  if (std::abs(speed) < kFlickSpeed || std::abs(travel) < kFlickDistance || (speed > 0) != (travel > 0))
-    return -1;
+  const bool quick = now - _dragStart <= kFlickTime || std::abs(speed) >= kFlickSpeed;
+  if (!quick || speed == 0 || std::abs(travel) < kFlickDistance || (speed > 0) != (travel > 0)) return -1;
   // The strip's fractional page; a flick to the left (the pointer going left) shows the next.
   const float at = (endOffset - Position()) / screenWidth;
   const int target = speed < 0 ? static_cast<int>(std::ceil(at - 0.01f)) : static_cast<int>(std::floor(at + 0.01f));

@@ -135,8 +135,10 @@ TEST(HorizontalScrollLayout, AFlickPagesByItsSpeed) {
       {"and one to the right the game before", 1, 0.12f, 0.08f, 0, 0, 0},
       {"from the first game a right flick shows the last one", 0, 0.2f, 0.1f, 0, 2, 2},
       {"from the last game a left flick reaches the wrap page", 2, -0.2f, 0.1f, 0, 3, 0},
-      {"a flick of about a third of a second", 1, -0.5f, 0.35f, 0, 2, 2},
+      {"a short flick of about a third of a second", 1, -0.18f, 0.35f, 0, 2, 2},
+      {"and a longer one", 1, 0.45f, 0.35f, 0, 0, 0},
       {"the same short drag made slowly stays", 1, -0.12f, 4.5f, 0, 1, 1},
+      {"and so does a slow one the other way", 1, 0.15f, 2.7f, 0, 1, 1},
       {"a quick drag held still before the release stays", 1, -0.12f, 0.08f, 0.3f, 1, 1},
       {"a long quick drag goes on to the next page edge", 0, -0.8f, 0.2f, 0, 1, 1},
   };
