@@ -246,9 +246,18 @@ void TutorialStateDirector::ReplayTutorial(GameType gameType, int tutorialIndex)
     _replayGameType = gameType;
     _replayDefinition = (*definitions)[static_cast<size_t>(tutorialIndex)];
   }
+  // The home set plays on the home screen (at once when it shows), a game's set on that game's
+  // screen.
+  NQCore::StateManager::ControlStateDirector* director = _mainStateDirector.Get();
+  if (gameType == GameType::none) {
+    if (director && director->CurrentState() && director->CurrentStateName() == kHomeState)
+      OnBaseGameStateChanged(std::string(kHomeState));
+    else if (director)
+      director->RequestState(std::string(kHomeState));
+    return;
+  }
   PlayerData().MakeGameCurrent(gameType);
-  if (NQCore::StateManager::ControlStateDirector* director = _mainStateDirector.Get())
-    director->RequestState(std::string(kGameplayState));
+  if (director) director->RequestState(std::string(kGameplayState));
 }
 
 // --- progress -------------------------------------------------------------------------------

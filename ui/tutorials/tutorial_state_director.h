@@ -26,8 +26,9 @@
 // "MiniGameHomeState". A skipped game tutorial counts as one done; a skipped home tutorial ends
 // the whole home set (progress 100), so none of its later tutorials comes back. It does nothing
 // while no tutorial runs.
-// `ReplayTutorial(game, index)` makes the game current and requests the gameplay state; a replay
-// of any index but the stored progress leaves the progress alone.
+// `ReplayTutorial(game, index)` makes the game current and requests the gameplay state (for the
+// home set, `none`: the home state, or at once on the home screen shown, the current game kept);
+// a replay of any index but the stored progress leaves the progress alone.
 // Progress is saved by the end of a non-replay tutorial, `InitializeProgress`, `SkipTutorials`
 // and `ResetTutorialProgress`: the back end's copy first (only while logged in, fire and forget),
 // then the local file, whole.

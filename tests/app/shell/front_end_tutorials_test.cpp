@@ -291,6 +291,48 @@ INSTANTIATE_TEST_SUITE_P(
                       ButtonCase{"AnotherGameJustAfterTheSwipe", -0.4f, GameType::ZudorovodIviz}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A skipped home set stays done, and its swipe lesson can be played again from the settings'
+// tutorials panel: on the home screen shown, from the first game, and its end (here a skip again)
+// leaves the stored progress as it was.
+TEST_F(FrontEndTutorials, TheSkippedHomeLessonReplaysFromTheSettings) {
+  ASSERT_TRUE(service);
+  AppDriver app(folder.path(), AppDriver::ShippedOptions(service->Url()));
+  ASSERT_TRUE(FirstStart(app));
+  ASSERT_TRUE(app.Until([&] { return Running<FrontEndTutorialIntroHome>() != nullptr; }));
+  ASSERT_TRUE(app.SkipHomeTutorial());
+  ASSERT_EQ(StoredProgress(), TutorialProgressJson::kAllSkipped);
+  app.Drag(-0.4f * 1080);
+  app.Seconds(1);
+  ASSERT_EQ(PersistentDataStorage::LocalCache().CurrentGame(), GameType::ZudorovodIviz);
+
+  ASSERT_TRUE(app.Tap("SettingsButton"));
+  ASSERT_TRUE(app.Until([&] { return app.Find("SettingsPanel") && app.Settled(); }, 5));
+  std::vector<engine::SceneObject*> rows;
+  for (engine::SceneObject* row : app.Find("Options", app.Find("SettingsPanel"))->Children())
+    if (row->ActiveInHierarchy()) rows.push_back(row);
+  ASSERT_GE(rows.size(), 3u);
+  ASSERT_TRUE(app.Tap("Button", rows[2]));  // the tutorials
+  app.Seconds(0.6f);
+  engine::SceneObject* tutorials = app.Find("TutorialsPanel");
+  ASSERT_TRUE(tutorials);
+  engine::SceneObject* heading = app.Find("HomeScreen", tutorials);
+  ASSERT_TRUE(heading) << "the home screens' row";
+  EXPECT_EQ(heading->GetComponent<engine::Label>()->Text(), LocalizationManager::TextOf("settings_tutorials_home"));
+  ASSERT_TRUE(app.Tap("ReplayHome_0", tutorials));
+  ASSERT_TRUE(app.Until([&] { return Running<FrontEndTutorialIntroHome>() != nullptr && OpenPopup(app); }, 10))
+      << "the swipe lesson again";
+  EXPECT_EQ(app.State(), "MiniGameHomeState");
+  EXPECT_TRUE(Director().ReplayInProgress());
+  EXPECT_EQ(PersistentDataStorage::LocalCache().CurrentGame(), GameType::VizoRevov) << "the lesson's first game";
+  EXPECT_EQ(PopupText(app), LocalizationManager::TextOf("ftpe_tutorial_introHome"));
+  ASSERT_TRUE(app.SkipHomeTutorial());
+  EXPECT_FALSE(Director().TutorialInProgress());
+  EXPECT_EQ(StoredProgress(), TutorialProgressJson::kAllSkipped);
+  ASSERT_TRUE(HomeAgain(app));
+  app.Seconds(1);
+  EXPECT_FALSE(Director().TutorialInProgress()) << "and not again unasked";
+}
+
 // The later tutorials wait for their conditions, then run on the home screen: the level, high
 // score and statistics (a guest is offered an account; "later" keeps them home), the challenge
 // button, the prizes screen (which ends the lesson when left), and a completed challenge, which
