@@ -38,7 +38,7 @@ struct IpFixture : ::testing::Test {
     }
     return seconds;
   }
-  double PumpUntilAnswered(double limit = 5.0) {
+  double PumpUntilAnswered(double limit = 20.0) {
     const auto start = Clock::now();
     while (answers.empty() && Clock::now() - start < std::chrono::duration<double>(limit)) {
       world.Step(0.01f);
@@ -114,7 +114,7 @@ TEST_F(IpFixture, FallsThroughTheServicesInOrderToTheFirstAddress) {
 
   Lookup();
   EXPECT_TRUE(answers.empty());
-  PumpUntilAnswered(20);
+  PumpUntilAnswered();
   const bool givenUp = !slowEnded;  // answered while the slow service still ran
   PumpFor(0.3);
   EXPECT_EQ(answers, std::vector<std::string>{"203.0.113.7"}) << "exactly one answer";

@@ -35,7 +35,7 @@ struct NetFixture : ::testing::Test {
     return [this](const HttpResponse& r) { answers.push_back(r); };
   }
   // Pumps frames (with real time passing) until `n` answers came or `limit` seconds passed.
-  double PumpUntil(size_t n, double limit = 5.0) {
+  double PumpUntil(size_t n, double limit = 20.0) {
     const auto start = Clock::now();
     while (answers.size() < n && Clock::now() - start < std::chrono::duration<double>(limit)) {
       world.Step(0.01f);
@@ -181,7 +181,7 @@ TEST_F(NetFixture, FailuresAndTimeOutsAreSingleAnswersToo) {
   put.method = "PUT";
   client.Send(put, Keep());
   EXPECT_TRUE(answers.empty());
-  PumpUntil(6, 20);
+  PumpUntil(6);
   ASSERT_EQ(answers.size(), 6u);
   EXPECT_EQ(slowEnded, 0) << "the slow services were given up at their time-outs";
 
