@@ -48,6 +48,9 @@ function(trainer_test name)
   # "webview"); the others run without one, as they would on a machine without a screen. The
   # web view tests read a sanitizer suppression for code of the system's web engine. (Each of
   # these properties takes a single value here: discovery splits lists.)
+  if("allocation" IN_LIST labels AND TARGET allocation_tests)
+    add_dependencies(allocation_tests ${name})
+  endif()
   set(display "DISPLAY=unset:")
   if("webview" IN_LIST labels)
     set(display "UBSAN_OPTIONS=string_append::suppressions=${PROJECT_SOURCE_DIR}/tests/support/webview_ubsan.supp")
