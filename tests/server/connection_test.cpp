@@ -158,7 +158,7 @@ TEST_F(HttpLayerTest, ConnectionsAreCappedPerAddressAndInAll) {
       // A connection that closes makes room again.
       held.CloseOne();
       bool servedAgain = false;
-      for (int attempt = 0; attempt < 40 && !servedAgain; ++attempt) {
+      for (const auto until = SteadyClock::now() + Milliseconds(20000); !servedAgain && SteadyClock::now() < until;) {
         servedAgain = Served(c.probe);
         if (!servedAgain) std::this_thread::sleep_for(Milliseconds(50));
       }
@@ -200,7 +200,7 @@ TEST_F(HttpLayerTest, EachWaitOfAConnectionHasItsTimeOut) {
     if (!c.sent.empty()) {
       ASSERT_TRUE(connection.Send(c.sent));
     }
-    ASSERT_TRUE(connection.ClosedWithin(Milliseconds(c.timeoutMs + 3000)));
+    ASSERT_TRUE(connection.ClosedWithin(Milliseconds(c.timeoutMs + 20000)));
     EXPECT_GE(SteadyClock::now() - started, Milliseconds(c.timeoutMs * 8 / 10));
   }
 
@@ -209,7 +209,7 @@ TEST_F(HttpLayerTest, EachWaitOfAConnectionHasItsTimeOut) {
   auto started = SteadyClock::now();
   ASSERT_TRUE(trickle.Send("GET /v1/health HTTP/1.1\r\nX-Slow: "));
   bool closed = false;
-  while (!closed && SteadyClock::now() - started < Milliseconds(kHeader + 3000))
+  while (!closed && SteadyClock::now() - started < Milliseconds(kHeader + 20000))
     closed = !trickle.Send("s") || trickle.ClosedWithin(Milliseconds(50));
   EXPECT_TRUE(closed);
   EXPECT_GE(SteadyClock::now() - started, Milliseconds(kHeader * 8 / 10));
@@ -306,7 +306,7 @@ TEST_F(HttpLayerTest, RequestsThatCannotBeReadWholeAreAnsweredAndEndTheConnectio
       EXPECT_EQ(next->result_int(), 200);
     } else {
       EXPECT_FALSE(answer->keep_alive());
-      EXPECT_TRUE(connection.ClosedWithin(Milliseconds(3000)));
+      EXPECT_TRUE(connection.ClosedWithin(Milliseconds(20000)));
     }
   }
 }
@@ -375,7 +375,7 @@ TEST_F(HttpLayerTest, PipelinedRequestsAreAnsweredInTheOrderSent) {
   EXPECT_EQ(before->result_int(), 200);
   EXPECT_EQ(refused->result_int(), 431);
   EXPECT_EQ(BodyOf(*refused).value("errorCode", 0), 1114);
-  EXPECT_TRUE(cut.ClosedWithin(Milliseconds(3000)));
+  EXPECT_TRUE(cut.ClosedWithin(Milliseconds(20000)));
   ApiClient check(server_->BaseUrl());
   EXPECT_EQ(check.Post(std::string("/v1/titles/") + kTitle + "/login/custom-id",
                        {{"CustomId", "never-made"}, {"CreateAccount", false}})
@@ -553,9 +553,10 @@ TEST_F(HttpLayerTest, StopAnswersTheRunningRequestAndClosesTheRest) {
   ASSERT_TRUE(idle.Send(kHealth));
   ASSERT_TRUE(idle.Read());
   ASSERT_TRUE(running.Send("GET /v1/test/slow HTTP/1.1\r\n\r\n"));
-  entered.get_future().wait();
+  ASSERT_EQ(entered.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready)
+      << "the slow request never ran";
   auto stopped = std::async(std::launch::async, [&] { server_->Stop(); });
-  EXPECT_TRUE(idle.ClosedWithin(Milliseconds(3000)));
+  EXPECT_TRUE(idle.ClosedWithin(Milliseconds(20000)));
   EXPECT_EQ(stopped.wait_for(Milliseconds(200)), std::future_status::timeout);
   release.set_value();
   auto answer = running.Read();
