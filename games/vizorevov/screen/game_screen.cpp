@@ -387,6 +387,10 @@ GridBoardPopupDriver* BuildPopups(Build& b, SceneObject* board) {
   Top(streak->GetRectTransform(), 0, 16, {520, 44});
   streak->Owner()->AddComponent<engine::Animator>(StreakBonusController());
   streak->Owner()->AddComponent<PlayAnimationSound>();
+  Label* bonusPay = FittedWords(modifier, "BonusRound", Text("vizorevov_bonus_round_title"), 34,
+                                Theme(P::InGameBonus), true);
+  Top(bonusPay->GetRectTransform(), 0, 16, {520, 44});
+  bonusPay->Owner()->SetActive(false);
   Label* base = Words(modifier, "Base", "0", 88, Color::White(), true, HorizontalAlignment::Right);
   Centre(base->GetRectTransform(), -165, -26, {270, 110});
   Label* sign = Words(modifier, "Sign", "\xC3\x97", 70, Theme(P::BodySecondary), true);
@@ -399,6 +403,7 @@ GridBoardPopupDriver* BuildPopups(Build& b, SceneObject* board) {
   sums->_modifiers = {times};
   sums->_streakIndicator = streak->Owner();
   sums->_standardIndicator = standard->Owner();
+  sums->_bonusIndicator = bonusPay->Owner();
 
   SceneObject* rejected =
       Banner(layer, "RejectedHand", WithAlpha(Theme(P::BannerColorNegative), 0.96f), 0, {760, 170});

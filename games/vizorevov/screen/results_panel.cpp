@@ -49,7 +49,7 @@ void VizoRevovResults::Init(std::shared_ptr<GameLogBase> gameLog) {
   if (engine::SceneObject* none = _noBestHand.Get()) none->SetActive(!best);
   const std::array<int, 10> counts = log->GetQuantityOfEachRank();
   for (size_t i = 0; i < _matchesText.size() && i + 1 < counts.size(); ++i)
-    if (engine::Label* text = _matchesText[i].Get()) text->SetText(std::to_string(counts[i + 1]));
+    if (engine::Label* text = _matchesText[i].Get()) text->SetText(engine::Format("{0:N0}", counts[i + 1]));
   if (engine::Label* streak = _streakText.Get()) streak->SetText(std::to_string(log->GetLongestStreak()));
   const int bonus = log->GetBonusStatus();
   if (engine::Label* text = _bonusText.Get())
