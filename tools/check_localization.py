@@ -19,6 +19,9 @@ app ships and reports, per table:
 
 A glossary holds, per language:
   "address": {"form": the form used, "not": patterns of the other form}
+  "numbers": {"group": the mark between groups of three digits}: numbers of
+             four digits or more are written grouped, with that mark, as
+             the game's own figures are
   "words": [{"thing": what it names, "word": the word for it,
              "keys": entries whose text must hold the word,
              "not": patterns of other words for it, found in any entry
@@ -227,6 +230,23 @@ def check_glossary(table, glossary):
             if m:
                 table.error("%r: %r names %s; this table's word is %r" % (
                     key, m.group(0).strip(), thing, word))
+
+    group = glossary.get("numbers", {}).get("group")
+    if group is not None:
+        names = {",": "a comma", ".": "a full stop", "\u00a0": "a no-break space"}
+        want = names.get(group, repr(group))
+        for key in table.order:
+            if key in exempt or key not in texts:
+                continue
+            text = texts[key]
+            for m in re.finditer(r"(?<![\d.,\u00a0\u202f])\d{4,}(?!\d)", text):
+                table.error("%r: %r is not grouped; this table groups thousands with %s" % (
+                    key, m.group(0), want))
+            for m in re.finditer(r"(?<![\d.,\u00a0\u202f])\d{1,3}((?:[ ,.\u00a0\u202f]\d{3})+)(?![\d])", text):
+                marks = set(re.sub(r"\d", "", m.group(1)))
+                if marks != {group}:
+                    table.error("%r: %r groups thousands with another mark; this table uses %s" % (
+                        key, m.group(0), want))
 
     address = glossary.get("address", {})
     for pattern in address.get("not", []):
