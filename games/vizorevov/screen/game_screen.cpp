@@ -186,7 +186,7 @@ SceneObject* BuildCardTile(engine::World& world, SceneObject* parent) {
 
 // One example hand of the info popup: its name and what makes it, beside its five cards.
 SceneObject* BuildInfoHandRow(engine::World& world, SceneObject* parent) {
-  constexpr float kCard = 66, kCardGap = 6, kHeight = 128;
+  constexpr float kCard = 60, kCardGap = 5, kHeight = 140;
   constexpr float kCards = 5 * kCard + 4 * kCardGap;
   SceneObject* root = engine::CreateUIObject(world, "HandRow", parent);
   engine::PlaceRect(RectOf(root), {0, 1}, {1, 1}, {0, 0}, {0, kHeight}, {0.5f, 1});
@@ -203,13 +203,13 @@ SceneObject* BuildInfoHandRow(engine::World& world, SceneObject* parent) {
   engine::PlaceRect(title->GetRectTransform(), {0, 1}, {1, 1}, {0, -4}, {-(kCards + 20), 40}, {0, 1});
   title->SetAutoSizing(true);
   title->SetFontSizeRange(24, 32);
-  Label* message = Words(root, "Message", "", 27, AppLook::Theme(AppLook::Role::BodyPrimary), false,
+  Label* message = Words(root, "Message", "", 28, AppLook::Theme(AppLook::Role::BodyPrimary), false,
                          HorizontalAlignment::Left);
-  engine::PlaceRect(message->GetRectTransform(), {0, 1}, {1, 1}, {0, -46}, {-(kCards + 20), 78}, {0, 1});
+  engine::PlaceRect(message->GetRectTransform(), {0, 1}, {1, 1}, {0, -46}, {-(kCards + 20), 90}, {0, 1});
   message->SetAlignment(HorizontalAlignment::Left, VerticalAlignment::Top);
   message->SetWordWrapping(true);
   message->SetAutoSizing(true);
-  message->SetFontSizeRange(22, 27);
+  message->SetFontSizeRange(24, 28);
   row->_title = title;
   row->_message = message;
   SceneObject* hand = engine::CreateUIObject(world, "Cards", root);
