@@ -15,6 +15,7 @@
 #include "engine/scene/preferences.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/temp_folder.h"
+#include "engine/text/culture.h"
 #include "engine/text/guid.h"
 #include "data/prizing_data.h"
 #include "framework/invoker/nq_invoker.h"
@@ -134,6 +135,7 @@ TEST_P(ConnectionTest, DeviceLoginsAskedForTogetherMakeOneAccount) {
 // The service's faults reach the account screens in the player's language, worded by the
 // game's own string tables from the error's code.
 TEST_P(ConnectionTest, AccountErrorsAreWordedInThePlayersLanguage) {
+  engine::ScopedCulture culture(engine::CurrentCulture());  // the languages set it
   engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
   auto* localization = world_.CreateObject("Localization")->AddComponent<LocalizationManager>();
   ASSERT_TRUE(Login().ok);
@@ -190,6 +192,7 @@ TEST_P(ConnectionTest, AccountErrorsAreWordedInThePlayersLanguage) {
 
 // Codes the game has no words for keep the service's text; so does a game without string tables.
 TEST(AccountErrorText, UnknownCodesKeepTheServicesWords) {
+  engine::ScopedCulture culture(engine::CurrentCulture());
   engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
   engine::World world;
   const BackendError tooMany{1101, "TooManyRequests", "Too many requests.", {}};

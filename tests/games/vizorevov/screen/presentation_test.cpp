@@ -266,6 +266,7 @@ TEST_F(PresentationFixture, TheLegendShowsValuesAgainstTheirBaseAndPulsesThePlay
 
 // The hand to beat is named in the player's language, as the legend names it.
 TEST(HandToBeat, TheTemplateTextNamesTheHandInCapitals) {
+  engine::ScopedCulture culture(engine::CurrentCulture());
   engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
   engine::World world;
   auto* localization = world.CreateObject("Localization")->AddComponent<LocalizationManager>();
