@@ -50,6 +50,36 @@ bool IsBlank(const std::string& text) {
 }
 
 
+// The string-table key for an error the account screens show; empty when the game has none.
+std::string AccountErrorKey(const BackendError& error) {
+  if (error.code == kInvalidParams) {
+    const std::string member = error.details.empty() ? std::string() : error.details.front().first;
+    if (member == "Email") return "kestrune_sign_in_invalid_email";
+    if (member == "Password") return "account_error_password_length";
+    if (member == "DisplayName") return "valid_length_username";
+    return "";
+  }
+  switch (error.code) {
+    case -1:
+      if (error.name == "ConnectionFailed" || error.name == "Timeout") return "account_error_no_connection";
+      if (error.name == "InvalidAnswer") return "account_error_service";
+      return "";
+    case kAccountNotFound: return "kestrune_sign_in_email_does_not_exist";
+    case 1003: return "account_error_email_taken";            // EmailAddressNotAvailable
+    case 1004: return "account_error_name_taken";             // UsernameNotAvailable
+    case 1005: return "account_error_has_credentials";        // AccountAlreadyHasCredentials
+    case kInvalidEmailOrPassword: return "kestrune_sign_in_invalid_email_or_password";
+    case kNotAuthenticated: return "account_error_signed_out";
+    case 1101: return "account_error_too_many_requests";      // TooManyRequests
+    case 1107:                                                // ServiceUnavailable
+    case 1108: return "account_error_service";                // InternalError
+    case 1111: return "server_error_vardel";                  // OperatorSessionNotValid
+    case 1112: return "account_error_operator_linked";        // OperatorAccountLinked
+    case 1113: return "account_error_account_linked";         // AccountLinkedToOperator
+    default: return "";
+  }
+}
+
 BackendError InvalidAnswer() {
   return {-1, "InvalidAnswer", "The back end's login answer lacks the account or the ticket.", {}};
 }
@@ -57,6 +87,13 @@ BackendError InvalidAnswer() {
 }  // namespace
 
 BackendConnection::BackendConnection() { UseSettings(BackendSettings::Load()); }
+
+std::string BackendConnection::AccountErrorText(const BackendError& error, const std::string& serviceText) {
+  const std::string key = AccountErrorKey(error);
+  LocalizationManager* localization = LocalizationManager::Exists() ? LocalizationManager::Instance() : nullptr;
+  if (key.empty() || !localization || !localization->HasTranslationForKey(key)) return serviceText;
+  return localization->GetString(key);
+}
 
 BackendConnection::~BackendConnection() = default;
 
@@ -264,7 +301,7 @@ void BackendConnection::OnLoginSuccess(const Json& answer) {
 
 void BackendConnection::OnLoginFailed(const BackendError& error, const FailureCallback& onFailure) {
   _connectionState = DataBackendConnectionState::ConnectionFailed;
-  if (onFailure) onFailure(error.Spaced());
+  if (onFailure) onFailure(AccountErrorText(error, error.Spaced()));
 }
 
 void BackendConnection::LoginWithEmail(std::string email, std::string password,
@@ -283,7 +320,7 @@ void BackendConnection::LoginWithEmail(std::string email, std::string password,
       const BackendError error = answer.ok ? InvalidAnswer() : answer.error;
       bool missingAccount = error.code == kAccountNotFound || error.code == kInvalidAccount ||
                             error.code == kInvalidEmailOrPassword;
-      if (onFailure) onFailure(error.FirstDetailOrMessage(), missingAccount);
+      if (onFailure) onFailure(AccountErrorText(error), missingAccount);
       return;
     }
     TakeDeviceIdentity(answer.data);
@@ -334,7 +371,7 @@ void BackendConnection::LoginWithOperatorSession(std::string token, std::string 
     if (!answer.ok || TextOf(answer.data, "AccountId").empty() ||
         TextOf(answer.data, "SessionTicket").empty()) {
       const BackendError error = answer.ok ? InvalidAnswer() : answer.error;
-      if (onFailure) onFailure(error.FirstDetailOrMessage(), error.code == kAccountNotFound);
+      if (onFailure) onFailure(AccountErrorText(error), error.code == kAccountNotFound);
       return;
     }
     TakeDeviceIdentity(answer.data);
@@ -351,7 +388,7 @@ void BackendConnection::LinkOperatorAccount(std::string token, std::string signa
   call.body = {{"Token", token}, {"Signature", signature}, {"WebId", webId}};
   Send(std::move(call), [this, onSuccess, onFailure](const BackendAnswer& answer) {
     if (!answer.ok) {
-      if (onFailure) onFailure(answer.error.FirstDetailOrMessage());
+      if (onFailure) onFailure(AccountErrorText(answer.error));
       return;
     }
     engine::Preferences& prefs = Prefs();
@@ -397,7 +434,7 @@ void BackendConnection::AddAccountDetails(std::string userName, std::string emai
   call.body = {{"Username", _backendId.value_or("")}, {"Email", email}, {"Password", password}};
   Send(std::move(call), [this, userName, email, onSuccess, errorCallBack](const BackendAnswer& answer) {
     if (!answer.ok) {
-      if (errorCallBack) errorCallBack(answer.error.FirstDetailOrMessage());
+      if (errorCallBack) errorCallBack(AccountErrorText(answer.error));
       return;
     }
     _userEmailAddress = email;
@@ -415,13 +452,14 @@ void BackendConnection::UpdateDisplayName(const std::string& userName, SuccessCa
   call.body = {{"DisplayName", userName}};
   Send(std::move(call), [this, onSuccess, onFailure](const BackendAnswer& answer) {
     if (!answer.ok) {
+      // Any parameter at fault here is the name.
       std::string text;
       if (answer.error.code == kInvalidParams)
         text = LocalizationManager::Exists()
                    ? LocalizationManager::Instance()->GetString("valid_length_username")
                    : std::string("valid_length_username");
       else
-        text = answer.error.FirstDetailOrMessage();
+        text = AccountErrorText(answer.error);
       if (onFailure) onFailure(text);
       return;
     }

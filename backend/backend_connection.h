@@ -126,6 +126,14 @@ class BackendConnection : public engine::Component, public IBootstrappable, publ
 
   // The device model sent with a device login ("Linux x86_64" on this platform).
   static std::string DeviceModel();
+  // What the account screens show for a failed request: the current string table's text for
+  // the error's code (for invalid parameters, for the first member at fault; for an answer
+  // that never came, by its kind), else `serviceText` (the service's own words) for a code the
+  // game does not know, or when no string table is loaded.
+  static std::string AccountErrorText(const BackendError& error, const std::string& serviceText);
+  static std::string AccountErrorText(const BackendError& error) {
+    return AccountErrorText(error, error.FirstDetailOrMessage());
+  }
 
  protected:
   void OnDestroyed() override;

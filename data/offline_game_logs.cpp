@@ -49,7 +49,7 @@ std::string KeyOf(std::string_view log) {
   return key != parsed.end() && key->is_string() ? key->get<std::string>() : std::string();
 }
 
-std::optional<std::string> WithKey(std::string_view log) {
+std::optional<std::string> WithKey(std::string_view log, std::optional<int64_t> playedAtMs) {
   engine::Json parsed;
   if (!engine::json::Parse(log, parsed) || !parsed.is_object()) return std::nullopt;
   if (auto key = parsed.find(std::string(KeyMember)); key != parsed.end() && key->is_string())
@@ -58,6 +58,8 @@ std::optional<std::string> WithKey(std::string_view log) {
   const size_t close = log.find_last_of('}');
   std::string keyed(log.substr(0, close));
   if (!parsed.empty()) keyed += ',';
+  if (playedAtMs && !parsed.contains(std::string(PlayedAtMember)))
+    keyed += "\"" + std::string(PlayedAtMember) + "\":" + std::to_string(*playedAtMs) + ",";
   keyed += "\"" + std::string(KeyMember) + "\":\"" + engine::NewGuid() + "\"}";
   return keyed;
 }

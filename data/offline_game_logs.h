@@ -13,11 +13,14 @@
 // new one (a batch whose answer was lost is sent again): the member "LogKey", a GUID text,
 // appended as the last member of the log's JSON object when it joins the queue. The game's own
 // members and the shared members before it stay exactly as the game wrote them; the key then
-// travels with the log in the file, in the held files and in every resend.
+// travels with the log in the file, in the held files and in every resend. A log queued when its
+// game ends also carries when it was played, "PlayedAt" (UTC milliseconds since 1970), just
+// before the key, so that its history counts from then however late it is sent.
 //
 // Logs the back end refuses on their own, again and again, are set aside (not dropped) in
 // "RejectedGameLogs.json", same format, so that they cannot hold up the logs behind them.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +30,7 @@ namespace OfflineGameLogs {
 
 inline constexpr std::string_view HeldFolder = "HeldGameLogs";
 inline constexpr std::string_view KeyMember = "LogKey";
+inline constexpr std::string_view PlayedAtMember = "PlayedAt";
 
 // The logs in the file, in file order; no file gives none. Blank lines are skipped. A line that
 // is not a JSON object is dropped, and the file is then reported and kept aside (player_files.h)
@@ -42,9 +46,10 @@ bool Write(std::string_view path, const std::vector<std::string>& logs);
 
 // The log's key; empty when it has none (or is no JSON object).
 std::string KeyOf(std::string_view log);
-// The log with a new key as its last member; nothing when the log is not a JSON object. A log
-// that has a key keeps it.
-std::optional<std::string> WithKey(std::string_view log);
+// The log with a new key as its last member (after "PlayedAt" when `playedAtMs` is given and
+// the log has no time); nothing when the log is not a JSON object. A log that has a key keeps
+// it, and is returned as it is.
+std::optional<std::string> WithKey(std::string_view log, std::optional<int64_t> playedAtMs = std::nullopt);
 // Gives every log without a key one; true when any changed.
 bool KeyAll(std::vector<std::string>& logs);
 

@@ -10,6 +10,7 @@
 #include "data/progression_manager.h"
 #include "engine/core/bind.h"
 #include "engine/net/reachability.h"
+#include "engine/text/date_time.h"
 #include "framework/zj_debug.h"
 
 namespace {
@@ -29,7 +30,9 @@ float PersistentDataStorage::Now() const {
 }
 
 void PersistentDataStorage::AddPendingGameLog(std::string serializedLog) {
-  std::optional<std::string> keyed = OfflineGameLogs::WithKey(serializedLog);
+  // Played now: the time travels with the log, however late it is sent.
+  const int64_t nowMs = engine::DateTime::UtcNow().UnixMicroseconds() / 1000;
+  std::optional<std::string> keyed = OfflineGameLogs::WithKey(serializedLog, nowMs);
   if (!keyed) {
     ZJDebug::LogError("A game log that is not a JSON object is set aside, not queued");
     OfflineGameLogs::SetAside({serializedLog});

@@ -12,9 +12,10 @@
 // --- the history row
 
 std::string StatsHistoryRow::ValueText(float value, bool percent) {
-  std::string text = value != std::trunc(value) ? engine::Format("{0:0.00}", value)
-                                                 : engine::Format("{0}", value);
-  if (percent) text += "%";
+  // The language's marks: "2,000" / "2.000" / "2 000", "1.50" / "1,50".
+  std::string text = value != std::trunc(value) ? engine::Format("{0:#,0.00}", value)
+                                                 : engine::Format("{0:#,0}", value);
+  if (percent) text += engine::CurrentCulture().percentSuffix;
   return text;
 }
 

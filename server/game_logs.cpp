@@ -123,6 +123,10 @@ std::string CheckShared(const Json& log, const GameRules& game) {
     }
     if (!ok) return "each of Leaderboards must hold a Name, an ID and a ResetPeriod from 0 to 2";
   }
+  if (auto at = log.find("PlayedAt"); at != log.end()) {
+    auto ms = WholeNumber(*at);
+    if (!ms || *ms < 0) return "PlayedAt must be a whole number of milliseconds since 1970";
+  }
   auto key = log.find("LogKey");
   if (key != log.end()) {
     bool ok = IsShortText(*key, 1);

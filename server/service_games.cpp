@@ -44,6 +44,17 @@ bool ReadParameter(Call& call, F&& read) {
 // The player's clock: the service's time plus the days the player skipped.
 int64_t PlayerNow(const Call& call) { return call.now + call.session->clockOffsetMs; }
 
+// When the log's game was played on the player's clock: the log's own "PlayedAt" (UTC
+// milliseconds, the client's clock) as an age before now, so that a log sent later (played
+// offline) keeps its time; a time ahead of now counts as now, one older than a year as a year.
+int64_t LogPlayedAt(const Json& log, int64_t now, int64_t playerNow) {
+  constexpr int64_t kOldestMs = 365LL * 24 * 60 * 60 * 1000;
+  auto at = log.find("PlayedAt");
+  if (at == log.end() || !at->is_number_integer()) return playerNow;
+  const int64_t age = std::clamp<int64_t>(now - at->get<int64_t>(), 0, kOldestMs);
+  return playerNow - age;
+}
+
 // What is kept of a refused log: its beginning (cut between characters), length and hash.
 RejectedGameLog Rejected(std::string reason, const std::string& text) {
   size_t head = std::min(text.size(), kRejectedLogHeadBytes);
@@ -91,7 +102,8 @@ Result OnMinigameComplete(Service& service, Call& call) {
       continue;
     }
     entries.push_back({checked.key, checked.game->gameType, checked.totalScore, text, {},
-                       checked.playMs, games::FiguresOf(*checked.game, checked.log, playedAt)});
+                       checked.playMs, games::FiguresOf(*checked.game, checked.log, playedAt),
+                       LogPlayedAt(checked.log, call.now, playedAt)});
   }
   for (GameLogEntry& e : entries)
     for (Period period : {Period::Daily, Period::Weekly, Period::AllTime})

@@ -12,17 +12,34 @@ app ships and reports, per table:
     so rich-text tags must be written escaped, as &lt;color=...&gt;);
   * keys missing from a table, or present only there, compared with English;
   * format placeholders ({0}, {1:N0} ...) that differ from the English entry,
-    and stray braces that would make formatting fail.
+    and stray braces that would make formatting fail;
+  * texts that break the language's glossary (tools/glossary/<code>.json): one
+    word per thing (hand names, game words, the way home) and one form of
+    address for the player.
+
+A glossary holds, per language:
+  "address": {"form": the form used, "not": patterns of the other form}
+  "numbers": {"group": the mark between groups of three digits}: numbers of
+             four digits or more are written grouped, with that mark, as
+             the game's own figures are
+  "words": [{"thing": what it names, "word": the word for it,
+             "keys": entries whose text must hold the word,
+             "not": patterns of other words for it, found in any entry
+                    (or only in those whose key matches "scope")}]
+  "exempt": keys no pattern is looked for in (the legal documents)
+Patterns are regular expressions, matched without regard to case (unless
+they say "(?-i:...)") against the text with its rich-text tags removed.
 
 Entries holding the untranslated marker "<<<>>>" are allowed and skipped in
 the placeholder comparison.
 
 Exit status is 0 when no errors were found, 1 otherwise.
 
-Usage: check_localization.py [--root DIR] [--quiet]
+Usage: check_localization.py [--root DIR] [--glossary DIR] [--quiet]
 """
 
 import argparse
+import json
 import os
 import re
 import sys
@@ -185,6 +202,65 @@ def check(tables):
                     key, fmt(got), REFERENCE, fmt(want)))
 
 
+TAG = re.compile(r"<[^<>]*>")
+
+
+def load_glossary(locale, folder):
+    path = os.path.join(folder, locale + ".json")
+    if not os.path.isfile(path):
+        return None, None
+    try:
+        with open(path, encoding="utf-8") as f:
+            return json.load(f), None
+    except (OSError, ValueError) as e:
+        return None, "glossary %s does not read: %s" % (path, e)
+
+
+def check_glossary(table, glossary):
+    """Errors for the table's texts that break its glossary."""
+    exempt = set(glossary.get("exempt", []))
+    texts = {k: TAG.sub("", v) for k, v in table.entries.items() if v != UNTRANSLATED}
+
+    def search(pattern, thing, word, scope=None):
+        rx = re.compile(pattern, re.IGNORECASE)
+        for key in table.order:
+            if key in exempt or key not in texts or (scope and not re.search(scope, key)):
+                continue
+            m = rx.search(texts[key])
+            if m:
+                table.error("%r: %r names %s; this table's word is %r" % (
+                    key, m.group(0).strip(), thing, word))
+
+    group = glossary.get("numbers", {}).get("group")
+    if group is not None:
+        names = {",": "a comma", ".": "a full stop", "\u00a0": "a no-break space"}
+        want = names.get(group, repr(group))
+        for key in table.order:
+            if key in exempt or key not in texts:
+                continue
+            text = texts[key]
+            for m in re.finditer(r"(?<![\d.,\u00a0\u202f])\d{4,}(?!\d)", text):
+                table.error("%r: %r is not grouped; this table groups thousands with %s" % (
+                    key, m.group(0), want))
+            for m in re.finditer(r"(?<![\d.,\u00a0\u202f])\d{1,3}((?:[ ,.\u00a0\u202f]\d{3})+)(?![\d])", text):
+                marks = set(re.sub(r"\d", "", m.group(1)))
+                if marks != {group}:
+                    table.error("%r: %r groups thousands with another mark; this table uses %s" % (
+                        key, m.group(0), want))
+
+    address = glossary.get("address", {})
+    for pattern in address.get("not", []):
+        search(pattern, "the player in another form of address", address.get("form", "?"))
+    for entry in glossary.get("words", []):
+        thing, word = entry["thing"], entry["word"]
+        for key in entry.get("keys", []):
+            text = texts.get(key)
+            if text is not None and word.lower() not in text.lower():
+                table.error("%r: %r should name %s %r, as the glossary does" % (key, text, thing, word))
+        for pattern in entry.get("not", []):
+            search(pattern, thing, word, entry.get("scope"))
+
+
 def fmt(indices):
     return "none" if not indices else " ".join("{%d}" % i for i in indices)
 
@@ -194,12 +270,22 @@ def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--root", default=os.path.join(here, "..", "resources", "localization"),
                         help="folder holding the values-<code> folders")
+    parser.add_argument("--glossary", default=os.path.join(here, "glossary"),
+                        help="folder holding the <code>.json glossaries")
     parser.add_argument("--quiet", action="store_true", help="print only problems and the summary")
     args = parser.parse_args(argv)
 
     tables = {loc: load(loc, args.root) for loc in LOCALES}
     if tables[REFERENCE].parsed:
         check(tables)
+    for loc in LOCALES:
+        glossary, problem = load_glossary(loc, args.glossary)
+        if problem:
+            tables[loc].error(problem)
+        elif glossary is None:
+            tables[loc].error("no glossary for %s in %s" % (loc, args.glossary))
+        elif tables[loc].parsed:
+            check_glossary(tables[loc], glossary)
 
     failed = 0
     for loc in LOCALES:

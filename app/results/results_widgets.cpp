@@ -33,7 +33,7 @@ void ResultsScreenWidgetController::ExpandButtonPressed() {
 
 void ResultsScreenEntry::Init(const std::string& title, int amount) {
   if (engine::Label* t = _title.Get()) t->SetText(title);
-  if (engine::Label* a = _amount.Get()) a->SetText(std::to_string(amount));
+  if (engine::Label* a = _amount.Get()) a->SetText(engine::Format("{0:N0}", amount));
 }
 
 // --- best hand ---------------------------------------------------------------------------------
@@ -91,7 +91,7 @@ void ResultsScreenBestHandWidgetController::Init(const std::optional<VizoRevov::
 
 void ResultsScreenBestStreakWidgetController::Init(int streak) {
   Setup();
-  if (engine::Label* text = _scoreText.Get()) text->SetText(std::to_string(streak));
+  if (engine::Label* text = _scoreText.Get()) text->SetText(engine::Format("{0:N0}", streak));
 }
 
 void ResultsScreenBonusHandWidgetController::Init(const std::string& text) {
@@ -146,7 +146,7 @@ void ResultsScreenUserScoreController::OnCreated() {
 void ResultsScreenUserScoreController::Init(const std::string& name, int position, int score, bool isPlayer,
                                             bool isHighScore) {
   if (engine::Label* text = _name.Get()) text->SetText(name);
-  if (engine::Label* text = _position.Get()) text->SetText(std::to_string(position));
+  if (engine::Label* text = _position.Get()) text->SetText(engine::Format("{0:N0}", position));
   if (engine::Label* text = _score.Get()) text->SetText(engine::Format("{0:n0}", score));
   if (engine::Image* image = _image.Get()) image->SetEnabled(isPlayer);
   if (engine::Image* image = _highScore.Get()) image->SetEnabled(isHighScore);

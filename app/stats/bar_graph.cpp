@@ -14,9 +14,10 @@ std::string BarGraphPoint::ValueText(float value, bool percentageValue, int32_t 
                                      const std::string& formatOverride) {
   if (!formatOverride.empty()) return engine::Format(formatOverride, value);
   const int digits = std::clamp(decimalPlaces, 0, 15);
-  std::string text =
-      engine::Format("{0}", engine::RoundHalfToEven(static_cast<double>(value), digits));
-  if (percentageValue) text += "%";
+  // Grouped as the language groups, with at most `digits` fraction digits.
+  const std::string pattern = digits > 0 ? "{0:#,0." + std::string(static_cast<size_t>(digits), '#') + "}" : "{0:#,0}";
+  std::string text = engine::Format(pattern, engine::RoundHalfToEven(static_cast<double>(value), digits));
+  if (percentageValue) text += engine::CurrentCulture().percentSuffix;
   return text;
 }
 

@@ -120,21 +120,30 @@ void HistoryLog::ToggleExpand() {
 }
 
 std::pair<int64_t, int> HistoryLog::Age(engine::DateTime fromDate, engine::DateTime toDate) {
-  if (fromDate > toDate) return {0, 4};  // played "in the future": a clock out of step
-  const int64_t diffs[5] = {toDate.Year() - fromDate.Year(), toDate.Month() - fromDate.Month(),
-                            toDate.Day() - fromDate.Day(), toDate.Hour() - fromDate.Hour(),
-                            toDate.Minute() - fromDate.Minute()};
-  for (int unit = 0; unit < 5; ++unit)
-    if (diffs[unit] > 0) return {diffs[unit], unit};
-  return {std::max<int64_t>(0, diffs[4]), 4};
+  const int64_t seconds = (toDate.UnixMicroseconds() - fromDate.UnixMicroseconds()) / 1000000;
+  if (seconds < 60) return {0, kJustNow};
+  constexpr int64_t kMinute = 60, kHour = 60 * kMinute, kDay = 24 * kHour, kWeek = 7 * kDay;
+  // Longest unit first, as TimeStringKeys: year, month, week, day, hour, minute.
+  struct Unit {
+    int64_t length;  // seconds in one
+    int64_t from;    // the age from which it is used
+  };
+  static constexpr Unit kUnits[] = {{365 * kDay, 365 * kDay}, {30 * kDay, 30 * kDay}, {kWeek, kWeek},
+                                    {kDay, kDay},             {kHour, kHour},           {kMinute, 0}};
+  for (int unit = 0;; ++unit)
+    if (seconds >= kUnits[unit].from) return {seconds / kUnits[unit].length, unit};
 }
 
 std::string HistoryLog::GetTimeString(engine::DateTime fromDate, engine::DateTime toDate) {
   const auto [count, unit] = Age(fromDate, toDate);
-  std::string key = TimeStringKeys[unit];
-  if (count != 1) key += "_plural";
-  return LocalizationManager::TextOf("time_past_tense",
-                                     {count, LocalizationManager::TextOf(key)});
+  if (unit == kJustNow) return LocalizationManager::TextOf("time_just_now");
+  const std::string& key = TimeStringKeys[static_cast<size_t>(unit)];
+  const SupportedLocales locale = LocalizationManager::Exists()
+                                      ? LocalizationManager::Instance()->GetCurrentLanguage()
+                                      : SupportedLocales::English;
+  return LocalizationManager::TextOf(
+      "time_past_tense", {engine::Format("{0:N0}", count),
+                          LocalizationManager::TextOf(LocalizationManager::PluralKey(locale, key, count))});
 }
 
 void HistoryLog::RefreshAge() {
@@ -178,7 +187,9 @@ void PlayHistorySubScreen::OnCreated() {
 
 std::string StatController::ValueText(const std::string& value) {
   if (value.empty() || value.back() != '%') return value;
-  std::string number = value.substr(0, value.size() - 1);
+  const std::string_view suffix = engine::CurrentCulture().percentSuffix;
+  const bool withSuffix = value.size() >= suffix.size() && value.ends_with(suffix);
+  std::string number = value.substr(0, value.size() - (withSuffix ? suffix.size() : 1));
   float parsed = 0;
   bool ok = engine::TryParseFloat(number, parsed);
   if (!ok) {
@@ -191,7 +202,7 @@ std::string StatController::ValueText(const std::string& value) {
     }
   }
   if (!ok) return value;
-  return std::to_string(engine::RoundHalfToEvenToInt(parsed)) + "%";
+  return engine::Format("{0:N0}", engine::RoundHalfToEvenToInt(parsed)) + std::string(suffix);
 }
 
 void StatController::Init(const std::pair<std::string, std::string>& stat) {

@@ -13,10 +13,11 @@
 //   "00"; else it shows and each card shows
 //   its suit and value (tinted with the suit's colour) and the value's shadow.
 // - `SetTimeStamp(utc)`: when it was played; the age text follows it every frame
-//   (`GetTimeString`): the first of year, month, day, hour, minute whose field-wise difference
-//   is above 0, else the minutes; "time_past_tense" with the count and the unit's key, "_plural"
-//   unless the count is 1. A time in the future reads as 0 minutes. A row without a time shows
-//   no age.
+//   (`GetTimeString`), counted from the time that has passed: under a minute (or a time in the
+//   future, a clock out of step) "time_just_now"; else whole minutes under an hour, hours under
+//   a day, days under a week, weeks under 30 days, months (of 30 days) under 365 days, then
+//   years; "time_past_tense" with the count and the unit's key in the language's plural form
+//   (`LocalizationManager::PluralKey`). A row without a time shows no age.
 // - `ToggleExpand`: open (preferred height = the body's height + its bottom padding) or shut
 //   (the minimum height); the arrow turns another 180 degrees each time.
 //
@@ -51,7 +52,8 @@ class HistoryStat : public engine::Component {
 class HistoryLog : public engine::Component {
  public:
   static inline const std::vector<std::string> TimeStringKeys = {
-      "time_year", "time_month", "time_day", "time_hour", "time_minute"};
+      "time_year", "time_month", "time_week", "time_day", "time_hour", "time_minute"};
+  static constexpr int kJustNow = -1;  // the unit of an age under a minute
 
   // --- editor data
   std::string _historyStatPrefab;  // template path of a row
@@ -81,7 +83,7 @@ class HistoryLog : public engine::Component {
   static std::string GetStatValueText(float value, bool percent) {
     return StatsHistoryRow::ValueText(value, percent);
   }
-  // The age as a count and a unit index into TimeStringKeys.
+  // The age as a count and a unit index into TimeStringKeys ({0, kJustNow} under a minute).
   static std::pair<int64_t, int> Age(engine::DateTime fromDate, engine::DateTime toDate);
 
  protected:

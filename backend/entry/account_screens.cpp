@@ -214,10 +214,11 @@ void EmailSignInController::SignIn() {
         EmailSignInController* screen = self.Get();
         if (EntryScreenController* h = screen ? screen->Host() : nullptr) h->Play();
       },
-      [self](const std::string&, bool) {
+      // The connection words the failure from its code (a wrong address or password, an
+      // address that does not read, no connection ...).
+      [self](const std::string& message, bool) {
         EmailSignInController* screen = self.Get();
-        if (EntryScreenController* h = screen ? screen->Host() : nullptr)
-          h->SetErrorMessage(LocalizationManager::TextOf("kestrune_sign_in_invalid_email_or_password"));
+        if (EntryScreenController* h = screen ? screen->Host() : nullptr) h->SetErrorMessage(message);
       });
 }
 

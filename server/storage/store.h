@@ -97,6 +97,8 @@ struct GameLogEntry {
   int64_t playMs = 0;  // the least time its game took, charged to the account's play budget
   // What it adds to the account's tallies of its game.
   LogFigures figures;
+  // When its game was played (player's clock), as its history shows it; 0: the batch's time.
+  int64_t playedAt = 0;
 };
 
 // A log the service refused, kept with the reason: its beginning, its length and its hash, so

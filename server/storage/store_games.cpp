@@ -241,7 +241,8 @@ std::vector<LogOutcome> Store::AddGameLogs(const std::string& accountId, const s
       params.reserve(which.size() * kColumns);
       for (size_t i : which) {
         const GameLogEntry& e = entries[i];
-        params.insert(params.end(), {accountId, e.key, e.gameType, playedAt, e.totalScore, e.body});
+        params.insert(params.end(), {accountId, e.key, e.gameType, e.playedAt ? e.playedAt : playedAt,
+                                     e.totalScore, e.body});
       }
       // One statement: the rows get their ids in the entries' order.
       SqlResult inserted = sql.Execute(

@@ -15,6 +15,7 @@
 #include "engine/scene/preferences.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/temp_folder.h"
+#include "engine/text/culture.h"
 #include "engine/text/guid.h"
 #include "data/prizing_data.h"
 #include "framework/invoker/nq_invoker.h"
@@ -131,25 +132,95 @@ TEST_P(ConnectionTest, DeviceLoginsAskedForTogetherMakeOneAccount) {
   EXPECT_EQ(Count("SELECT COUNT(*) FROM accounts"), 1);
 }
 
-TEST_P(ConnectionTest, AddingDetailsReportsTheServicesReasons) {
+// The service's faults reach the account screens in the player's language, worded by the
+// game's own string tables from the error's code.
+TEST_P(ConnectionTest, AccountErrorsAreWordedInThePlayersLanguage) {
+  engine::ScopedCulture culture(engine::CurrentCulture());  // the languages set it
   engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
   auto* localization = world_.CreateObject("Localization")->AddComponent<LocalizationManager>();
-  ASSERT_TRUE(localization->SetLanguage(SupportedLocales::English));
   ASSERT_TRUE(Login().ok);
-  Outcome weak = AddDetails("Ann", "ann@example.com", "short");
-  EXPECT_EQ(weak.text, "Password must be 8 to 128 characters long.");
-  EXPECT_EQ(connection_->GetUserEmailAddress(), "");
-  Outcome badName = AddDetails("A", "ann@example.com", "long enough");  // credentials added, name refused
-  EXPECT_FALSE(badName.ok);
-  EXPECT_EQ(badName.text, localization->GetString("valid_length_username"));
-  EXPECT_NE(badName.text, "valid_length_username");
-  EXPECT_EQ(connection_->GetUserEmailAddress(), "ann@example.com");
-
+  // Another device account holds an address first.
+  ASSERT_TRUE(AddDetails("Ann", "ann@example.com", "long enough").ok);
   Reconnect();
-  Prefs().DeleteKey(BackendConnection::DeviceIdKey);  // a second device account
+  Prefs().DeleteKey(BackendConnection::DeviceIdKey);
   ASSERT_TRUE(Login().ok);
-  Outcome taken = AddDetails("Bob", "ANN@example.com", "long enough");
-  EXPECT_EQ(taken.text, "This e-mail address is already in use.");
+  struct Case {
+    SupportedLocales locale;
+    const char* malformedLogin;  // a literal where the fault was seen in play
+    const char* taken;
+  } cases[] = {
+      {SupportedLocales::Italian, "Questo indirizzo e-mail non sembra corretto. Controllalo.", nullptr},
+      {SupportedLocales::Russian, nullptr,
+       "Этот адрес электронной почты уже используется. Войдите с ним или укажите другой."},
+      {SupportedLocales::English, "This e-mail address doesn't look right. Please check it.",
+       "This e-mail address is already in use. Sign in with it, or use another one."},
+      {SupportedLocales::German, nullptr, nullptr},
+      {SupportedLocales::Spanish, nullptr, nullptr},
+      {SupportedLocales::French, nullptr, nullptr},
+      {SupportedLocales::Portuguese, nullptr, nullptr},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    ASSERT_TRUE(localization->SetLanguage(c.locale));
+    const std::string language(engine::NameOf(c.locale));
+    const std::string email = "bob" + std::to_string(++n) + "@example.com";
+    Outcome weak = AddDetails("Bob", email, "short");
+    EXPECT_EQ(weak.text, localization->GetString("account_error_password_length")) << language;
+    Outcome taken = AddDetails("Bob", "ANN@example.com", "long enough");
+    EXPECT_EQ(taken.text, localization->GetString("account_error_email_taken")) << language;
+    if (c.taken) {
+      EXPECT_EQ(taken.text, c.taken);
+    }
+    Outcome badName = AddDetails("B", email, "long enough");
+    EXPECT_EQ(badName.text, localization->GetString("valid_length_username")) << language;
+    EXPECT_EQ(connection_->GetUserEmailAddress(), email);  // credentials added, name refused
+
+    Outcome malformed = EmailLogin("not an address", "long enough");
+    EXPECT_EQ(malformed.text, localization->GetString("kestrune_sign_in_invalid_email")) << language;
+    if (c.malformedLogin) {
+      EXPECT_EQ(malformed.text, c.malformedLogin);
+    }
+    Outcome wrong = EmailLogin("ann@example.com", "not it");
+    EXPECT_EQ(wrong.text, localization->GetString("kestrune_sign_in_invalid_email_or_password")) << language;
+    EXPECT_TRUE(wrong.missingAccount);
+    // Back to an account without credentials for the next language.
+    connection_->LogoutAccount();
+    ASSERT_TRUE(Login().ok);
+  }
+  engine::SetResourceRoot("");
+}
+
+// Codes the game has no words for keep the service's text; so does a game without string tables.
+TEST(AccountErrorText, UnknownCodesKeepTheServicesWords) {
+  engine::ScopedCulture culture(engine::CurrentCulture());
+  engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
+  engine::World world;
+  const BackendError tooMany{1101, "TooManyRequests", "Too many requests.", {}};
+  EXPECT_EQ(BackendConnection::AccountErrorText(tooMany), "Too many requests.") << "no tables";
+  auto* localization = world.CreateObject("Localization")->AddComponent<LocalizationManager>();
+  ASSERT_TRUE(localization->SetLanguage(SupportedLocales::Italian));
+  struct Case {
+    BackendError error;
+    const char* key;  // null: the service's text
+  } cases[] = {
+      {tooMany, "account_error_too_many_requests"},
+      {{-1, "ConnectionFailed", "The back end cannot be reached (refused).", {}}, "account_error_no_connection"},
+      {{-1, "Timeout", "The back end did not answer within 10 s.", {}}, "account_error_no_connection"},
+      {{-1, "InvalidAnswer", "The back end sent an answer that is not a JSON object.", {}}, "account_error_service"},
+      {{1108, "InternalError", "The service failed.", {}}, "account_error_service"},
+      {{1100, "NotAuthenticated", "Sign in first.", {}}, "account_error_signed_out"},
+      {{1112, "OperatorAccountLinked", "This operator account belongs to another player account.", {}},
+       "account_error_operator_linked"},
+      {{1000, "InvalidParams", "Invalid input.", {{"Password", {"Password must be 8 to 128 characters long."}}}},
+       "account_error_password_length"},
+      {{1000, "InvalidParams", "Invalid input.", {{"Language", {"Language must be a locale code."}}}}, nullptr},
+      {{4242, "SomethingNew", "A fault of a later service.", {}}, nullptr},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(BackendConnection::AccountErrorText(c.error),
+              c.key ? localization->GetString(c.key) : c.error.FirstDetailOrMessage())
+        << c.error.name;
+  world.DestroyImmediate(localization->Owner());
   engine::SetResourceRoot("");
 }
 

@@ -14,6 +14,7 @@
 #include "engine/scene/resources.h"
 #include "engine/text/culture.h"
 #include "engine/text/date_time.h"
+#include "engine/text/format.h"
 #include "engine/ui/screen.h"
 #include "framework/invoker/nq_invoker.h"
 #include "framework/zj_debug.h"
@@ -37,6 +38,9 @@ namespace {
 using State = DataBackendConnectionState;
 using Floats = StatsDataBase::Floats;
 using Texts = StatsDataBase::Texts;
+
+// A whole figure as the history shows it: grouped as the current language groups.
+std::string Shown(int64_t value) { return engine::Format("{0:N0}", value); }
 
 // Saturday 7 March 2026, 12:00 UTC.
 constexpr int64_t kNoon = 1772884800000;
@@ -151,13 +155,14 @@ TEST_P(ScriptsTest, VizoRevovSessionsThroughTheServiceFillTheStatisticsRecord) {
     record->SetHistoryStats(i, row);
     ASSERT_EQ(row.figures.size(), 6u);
     EXPECT_EQ(row.figures[0].label, "graph_names_score");
-    EXPECT_EQ(row.figures[0].value, std::to_string(log.TotalScore()));
-    EXPECT_EQ(row.figures[1].value, std::to_string(log.GetNumberOfHands()));
+    EXPECT_EQ(row.figures[0].value, Shown(log.TotalScore()));
+    EXPECT_EQ(row.figures[1].value, Shown(log.GetNumberOfHands()));
     EXPECT_EQ(row.figures[2].label, "results_best_streak");
-    EXPECT_EQ(row.figures[2].value, std::to_string(log.GetLongestStreak()));
-    EXPECT_EQ(row.figures[3].value, std::to_string(log.GetBestHandScore()));
-    EXPECT_EQ(row.figures[4].value, std::to_string(log.GetNumberOfNutHands()));
-    EXPECT_EQ(row.figures[5].value, std::to_string(log.GetBonusStatus() * 10) + "%");
+    EXPECT_EQ(row.figures[2].value, Shown(log.GetLongestStreak()));
+    EXPECT_EQ(row.figures[3].value, Shown(log.GetBestHandScore()));
+    EXPECT_EQ(row.figures[4].value, Shown(log.GetNumberOfNutHands()));
+    EXPECT_EQ(row.figures[5].value,
+              Shown(log.GetBonusStatus() * 10) + std::string(engine::CurrentCulture().percentSuffix));
     ASSERT_TRUE(row.bestHand);
     const auto values = log.GetBestHandValues();
     const auto suits = log.GetBestHandSuites();
@@ -263,7 +268,7 @@ TEST_P(ScriptsTest, ZudorovodIvizSessionsThroughTheServiceFillTheStatisticsRecor
     ASSERT_EQ(row.figures.size(), 6u);
     const int values[] = {want.score, want.choiceWins, want.outcomeWins, want.lightning, want.choiceStreak,
                           want.outcomeStreak};
-    for (size_t f = 0; f < 6; ++f) EXPECT_EQ(row.figures[f].value, std::to_string(values[f])) << f;
+    for (size_t f = 0; f < 6; ++f) EXPECT_EQ(row.figures[f].value, Shown(values[f])) << f;
     EXPECT_EQ(row.figures[3].label, "graph_names_lightning_rd");
     EXPECT_FALSE(row.bestHand);
     ASSERT_TRUE(row.playedAt);
@@ -341,8 +346,8 @@ TEST_P(ScriptsTest, VuzOvIzIverGamesThroughTheServiceFillTheStatisticsRecord) {
     StatsHistoryRow row;
     record->SetHistoryStats(i, row);
     ASSERT_EQ(row.figures.size(), 6u);
-    EXPECT_EQ(row.figures[0].value, std::to_string(log.TotalScore()));
-    EXPECT_EQ(row.figures[1].value, std::to_string(log.NumberOfRounds()));
+    EXPECT_EQ(row.figures[0].value, Shown(log.TotalScore()));
+    EXPECT_EQ(row.figures[1].value, Shown(log.NumberOfRounds()));
     const int median = log.GetMedianRank();
     EXPECT_EQ(row.figures[3].value,
               median < 1 ? "all_in_or_fold_na"

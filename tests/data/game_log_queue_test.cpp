@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "data/hub_fixture.h"
 #include "data/offline_game_logs.h"
+#include "engine/text/date_time.h"
 #include "engine/text/guid.h"
 
 using testing_support::BackendOp;
@@ -155,14 +157,20 @@ TEST_F(QueueFixture, OfflineOrNotConnectedFailsAtOnceAndKeepsEverything) {
 TEST_F(QueueFixture, QueuedLogsKeepTheGamesTextAndCarryAKeyOfTheirOwn) {
   const std::string game =
       R"({"BonusStatus":2,"TotalScore":7,"GameType":"VizoRevov","RunType":null})";
+  // Each carries when it was played (UTC milliseconds), so that it is timed from then when it
+  // is sent later.
+  auto clock = std::make_shared<engine::FakeDateClock>(
+      *engine::DateTime::Create(2026, 3, 7, 12, 30, 5, 250, engine::DateTimeKind::Utc));
+  engine::ScopedDateClock scopedClock(clock);
   hub->AddPendingGameLog(game);
+  clock->Advance(engine::TimeSpan::FromMinutes(3));
   hub->AddPendingGameLog("{}");
   const Strings pending = Pending();
   ASSERT_EQ(pending.size(), 2u);
   const std::string key = OfflineGameLogs::KeyOf(pending[0]);
   EXPECT_TRUE(engine::IsGuidText(key)) << pending[0];
-  EXPECT_EQ(pending[0], game.substr(0, game.size() - 1) + R"(,"LogKey":")" + key + "\"}");
-  EXPECT_EQ(pending[1], R"({"LogKey":")" + OfflineGameLogs::KeyOf(pending[1]) + "\"}");
+  EXPECT_EQ(pending[0], game.substr(0, game.size() - 1) + R"(,"PlayedAt":1772886605250,"LogKey":")" + key + "\"}");
+  EXPECT_EQ(pending[1], R"({"PlayedAt":1772886785250,"LogKey":")" + OfflineGameLogs::KeyOf(pending[1]) + "\"}");
   EXPECT_NE(OfflineGameLogs::KeyOf(pending[1]), key);
   EXPECT_EQ(OfflineGameLogs::WithKey(pending[0]), pending[0]) << "a keyed log keeps its key";
 

@@ -92,7 +92,7 @@ TEST_F(VizoRevovRecord, HistoryRowsShowTheFiguresTheBestHandAndTheTime) {
   ASSERT_EQ(r.GetNumberOfGamesOnRecord(), 3);
   StatsHistoryRow first = Row(r, 0);
   ASSERT_EQ(first.figures.size(), 6u);
-  EXPECT_EQ(first.figures[0].value, "1200");
+  EXPECT_EQ(first.figures[0].value, "1,200");
   EXPECT_EQ(first.figures[5].label, "graph_names_bonus_hand");
   EXPECT_EQ(first.figures[5].value, "30%");
   ASSERT_TRUE(first.bestHand);
@@ -215,7 +215,7 @@ TEST_F(ZudorovodIvizRecord, HistoryRowsShowSixCountsAndTheTime) {
   StatsHistoryRow first;
   r.SetHistoryStats(0, first);
   const std::vector<std::pair<std::string, std::string>> expected = {
-      {"graph_names_score", "1450"},         {"graph_names_choice_wins", "9"},
+      {"graph_names_score", "1,450"},        {"graph_names_choice_wins", "9"},
       {"graph_names_outcome_wins", "6"},     {"graph_names_lightning_rd", "4"},
       {"graph_names_choice_streaks", "7"},   {"graph_names_outcome_streaks", "3"}};
   ASSERT_EQ(first.figures.size(), expected.size());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -48,6 +49,7 @@ struct VrLog {
   std::array<int, 5> values = {13, 13, 13, 13, 2};
   std::array<int, 5> suits = {'c', 'd', 'h', 's', 'c'};
   std::string key;
+  std::optional<Json> playedAt = std::nullopt;  // "PlayedAt", as the queue adds it
 
   Json ToJson() const {
     Json log = {{"BonusStatus", bonus},   {"StreakLength", streak}, {"NumHandsPlayed", hands},
@@ -55,6 +57,7 @@ struct VrLog {
                 {"NumLowHands", low},     {"HandRankHistogram", ranks}, {"BestHandScore", best},
                 {"BestHandCardValues", values}, {"BestHandCardSuits", suits}, {"TotalScore", score},
                 {"GameType", "VizoRevov"}, {"RunType", nullptr}, {"Leaderboards", Boards("VizoRevov")}};
+    if (playedAt) log["PlayedAt"] = *playedAt;
     if (!key.empty()) log["LogKey"] = key;
     return log;
   }
@@ -729,6 +732,39 @@ TEST_P(GamesTest, PeriodsEndAtMidnightAndOnMondayOnThePlayersClock) {
   EXPECT_EQ(Stats(ann, "VizoRevov")["VizoRevovHistory"]["GamesTimes"][1], "09/03/2026 00:30:00");
 
   for (int bad : {0, -1, 367}) EXPECT_EQ(SkipDays(ann, bad).status, 400) << bad;
+}
+
+// A log sent late (played offline) keeps the time it was played as its history's time, on the
+// player's clock; the time it was sent stays what the boards and day tallies go by.
+TEST_P(GamesTest, AHistoryEntryIsTimedWhenItsGameWasPlayed) {
+  Player ann = NewPlayer("ann", "Ann");
+  now_ = kSaturdayLate;  // Saturday 23:30
+  struct Case {
+    const char* what;
+    std::optional<Json> playedAt;
+    const char* shown;
+  } cases[] = {
+      {"no time: when it was sent", std::nullopt, "07/03/2026 23:30:00"},
+      {"played 40 minutes before", Json(kSaturdayLate - 40 * 60 * 1000), "07/03/2026 22:50:00"},
+      {"played 25 hours before", Json(kSaturdayLate - 25 * kHour), "06/03/2026 22:30:00"},
+      {"a time ahead of the service's", Json(kSaturdayLate + kHour), "07/03/2026 23:30:00"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    Accept(ann, {VrLog{.score = 100, .key = "log" + std::to_string(++n), .playedAt = c.playedAt}.Text()});
+    EXPECT_EQ(Stats(ann, "VizoRevov")["VizoRevovHistory"]["GamesTimes"].back(), c.shown) << c.what;
+  }
+  // Played before a day skipped, sent after: as long before the player's clock.
+  ASSERT_EQ(SkipDays(ann, 1).status, 200);
+  Accept(ann, {VrLog{.score = 100, .key = "after-the-skip", .playedAt = Json(kSaturdayLate - 10 * 60 * 1000)}.Text()});
+  EXPECT_EQ(Stats(ann, "VizoRevov")["VizoRevovHistory"]["GamesTimes"].back(), "08/03/2026 23:20:00");
+  // The day the boards count it on is the day it was sent.
+  EXPECT_EQ(Stats(ann, "VizoRevov")["VizoRevovLastThirtyDays"]["GamesPlayed"][29], 1.0);
+
+  for (const Json& bad : {Json(-1), Json("yesterday"), Json(1.5)}) {
+    Json result = Accept(ann, {VrLog{.key = "bad", .playedAt = bad}.Text()});
+    EXPECT_EQ(result["Skipped"].size(), 1u) << bad;
+  }
 }
 
 TEST_P(GamesTest, AProductionServiceRefusesToSkipDays) {

@@ -288,19 +288,42 @@ TEST_F(LocalizationFixture, OrdinalsPerLocale) {
       {SupportedLocales::English, 111, "111<sup>th"},
       {SupportedLocales::English, 0, "0<sup>th"},
       {SupportedLocales::English, 1001, "1001<sup>st"},
-      {SupportedLocales::German, 2, "2<sup>nd"},
-      {SupportedLocales::Spanish, 13, "13<sup>th"},
+      {SupportedLocales::German, 2, "2."},
+      {SupportedLocales::Spanish, 13, "13.\u00BA"},
       {SupportedLocales::French, 1, "1<sup>er"},
       {SupportedLocales::French, 2, "2<sup>e"},
       {SupportedLocales::French, 21, "21<sup>e"},
       {SupportedLocales::Italian, 3, "3\u00B0"},
       {SupportedLocales::Portuguese, 10, "10\u00B0"},
-      {SupportedLocales::Russian, 5, "5\u0439"},
+      {SupportedLocales::Russian, 5, "5-\u0435"},
+      {SupportedLocales::Russian, 1, "1-\u0435"},
   };
   for (const Row& r : rows) {
     ASSERT_TRUE(manager->SetLanguage(r.locale));
     EXPECT_EQ(manager->GetOrdinalString(r.number), r.text) << engine::NameOf(r.locale);
   }
+}
+
+TEST(LocalizationPlurals, EachLanguageTakesItsOwnForms) {
+  using L = SupportedLocales;
+  struct Row {
+    L locale;
+    int64_t count;
+    const char* key;
+  } rows[] = {
+      {L::English, 1, "k"},         {L::English, 0, "k_plural"},  {L::English, 2, "k_plural"},
+      {L::English, 21, "k_plural"}, {L::German, 1, "k"},          {L::German, 5, "k_plural"},
+      {L::French, 0, "k"},          {L::French, 1, "k"},          {L::French, 2, "k_plural"},
+      {L::Italian, 11, "k_plural"}, {L::Portuguese, 1, "k"},      {L::Spanish, 3, "k_plural"},
+      {L::Russian, 1, "k"},         {L::Russian, 21, "k"},        {L::Russian, 101, "k"},
+      {L::Russian, 11, "k_plural"}, {L::Russian, 2, "k_few"},     {L::Russian, 4, "k_few"},
+      {L::Russian, 22, "k_few"},    {L::Russian, 12, "k_plural"}, {L::Russian, 14, "k_plural"},
+      {L::Russian, 5, "k_plural"},  {L::Russian, 0, "k_plural"},  {L::Russian, 111, "k_plural"},
+      {L::Russian, 112, "k_plural"}, {L::Russian, 124, "k_few"},
+  };
+  for (const Row& r : rows)
+    EXPECT_EQ(LocalizationManager::PluralKey(r.locale, "k", r.count), r.key)
+        << engine::NameOf(r.locale) << " " << r.count;
 }
 
 TEST(LocaleUtil, LocalesOfferedPerBuild) {

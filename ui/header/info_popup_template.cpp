@@ -68,6 +68,8 @@ void Sections(engine::World& world, SceneObject* card, const Content& content, f
     Paragraph(panel, "Heading", section.titleKey, kHeadingSize, Theme(Role::ContentHeading), true);
     fit->_texts.emplace_back(Paragraph(panel, "Text", section.textKey, kTextSize, Theme(Role::BodyPrimary), false));
   }
+  if (content.more)
+    if (SceneObject* part = content.more(world, list)) fit->_scrolledPart = engine::UiRect(part);
 }
 
 // "Replay a tutorial" over one button per tutorial, side by side.
@@ -116,11 +118,19 @@ void InfoSectionsFit::OnLateFrame() {
   if (!viewport || !list || !TextsChanged()) return;
   engine::RectTransform* box = _box.Get();
   if (box) box->SetOffsetMin({box->OffsetMin().x, kMargin});
+  // The part after the sections, with the gap before it, is not fitted: it scrolls into view.
+  engine::RectTransform* scrolled = _scrolledPart.Get();
+  auto* group = Owner()->GetComponent<engine::VerticalLayoutGroup>();
+  auto fitted = [&] {
+    float height = list->GetRect().height;
+    if (scrolled) height -= scrolled->GetRect().height + (group ? group->Spacing() : 0);
+    return height;
+  };
   for (float size = kTextSize; size >= kSmallestText; --size) {
     for (const auto& text : _texts)
       if (engine::Label* label = text.Get()) label->SetFontSize(size);
     engine::LayoutRebuilder::ForceRebuildLayoutImmediate(list);
-    if (list->GetRect().height <= viewport->GetRect().height) break;
+    if (fitted() <= viewport->GetRect().height) break;
   }
   const float spare = viewport->GetRect().height - list->GetRect().height;
   if (box && spare > 0) box->SetOffsetMin({box->OffsetMin().x, kMargin + spare});

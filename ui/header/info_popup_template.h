@@ -10,8 +10,11 @@
 // below the safe area's top edge, which is just under the statistics screen's title, and ends
 // where its texts end (at most `kMargin` above the safe area's bottom). Where a language's texts
 // need more room than that, `InfoSectionsFit` sets them smaller, a unit at a time down to
-// `kSmallestText`; beyond that the list scrolls.
+// `kSmallestText`; beyond that the list scrolls. A game may add a part after its sections (Vizo
+// Revov's example hands) that scrolls into view: the texts are fitted as if it were not there,
+// and the card keeps its full height.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,7 @@ class InfoSectionsFit : public engine::Component {
   engine::Handle<engine::RectTransform> _viewport;
   engine::Handle<engine::RectTransform> _box;
   std::vector<engine::Handle<engine::Label>> _texts;
+  engine::Handle<engine::RectTransform> _scrolledPart;  // after the sections; may be missing
 
  protected:
   void OnLateFrame() override;
@@ -56,6 +60,9 @@ struct Content {
   std::string name;  // the root's name
   std::vector<Section> sections;
   int tutorials = 0;  // number of tutorial buttons; none: no tutorial row
+  // Builds a part after the sections, as the list's last child, and returns it; it scrolls
+  // into view. Null: none.
+  std::function<engine::SceneObject*(engine::World&, engine::SceneObject* list)> more;
 };
 
 // The popup as the root of a template under `parent`; its root carries the InfoPopupController.

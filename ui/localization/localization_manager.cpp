@@ -165,10 +165,27 @@ std::string LocalizationManager::GetOrdinalString(int32_t number) const {
     case SupportedLocales::Portuguese:
       return n + "\u00B0";
     case SupportedLocales::Russian:
-      return n + "\u0439";
+      return n + "-\u0435";  // "1-е" (место): the same for every place
+    case SupportedLocales::German:
+      return n + ".";
+    case SupportedLocales::Spanish:
+      return n + ".\u00BA";
     default:
       return n + "<sup>" + std::string(Suffix(number));
   }
+}
+
+std::string LocalizationManager::PluralKey(SupportedLocales locale, std::string_view key,
+                                           int64_t count) {
+  const int64_t n = count < 0 ? -count : count;
+  std::string form(key);
+  if (locale == SupportedLocales::Russian) {
+    if (n % 10 == 1 && n % 100 != 11) return form;
+    if (n % 10 >= 2 && n % 10 <= 4 && (n % 100 < 12 || n % 100 > 14)) return form + "_few";
+    return form + "_plural";
+  }
+  if (n == 1 || (n == 0 && locale == SupportedLocales::French)) return form;
+  return form + "_plural";
 }
 
 std::string LocalizationManager::GetLanguageString(SupportedLocales locale) const {

@@ -92,10 +92,18 @@ class LocalizationManager : public NQSingleton<LocalizationManager> {
     return Instance()->GetString(key, args);
   }
 
+  // The key of the form of `key` that goes with `count` in `locale`: `key` itself for one,
+  // `key` + "_few" for Russian's few (2-4, 22-24 ..., not 12-14), `key` + "_plural" for every
+  // other count (French counts 0 as one). Every table holds all three forms.
+  static std::string PluralKey(SupportedLocales locale, std::string_view key, int64_t count);
+  std::string PluralKey(std::string_view key, int64_t count) const {
+    return PluralKey(_currentLocale, key, count);
+  }
+
   // The current table holds `key` with a text other than "<<<>>>".
   bool HasTranslationForKey(std::string_view key) const;
-  // The number as an ordinal in the current locale (French "1<sup>er", Italian "3°", English
-  // "21<sup>st"; the "<sup>" tag is left open).
+  // The number as an ordinal in the current locale (French "1<sup>er", Italian "3°", German
+  // "3.", Spanish "3.º", Russian "3-е", English "21<sup>st"; the "<sup>" tag is left open).
   std::string GetOrdinalString(int32_t number) const;
 
   SupportedLocales GetCurrentLanguage() const { return _currentLocale; }

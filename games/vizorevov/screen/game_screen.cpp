@@ -31,6 +31,7 @@
 #include "ui/audio/sound_triggers.h"
 #include "ui/header/info_popup_template.h"
 #include "ui/localization/localization_manager.h"
+#include "ui/look/app_look.h"
 #include "ui/palette/color_palette.h"
 #include "ui/sequence/sequenced_graphics.h"
 #include "ui/sequence/sequenced_number_label.h"
@@ -181,6 +182,71 @@ SceneObject* BuildCardTile(engine::World& world, SceneObject* parent) {
   tile->_darkenState = darken->Owner();
   tile->HitBox = hitBox->Owner();
   return root;
+}
+
+// One example hand of the info popup: its name and what makes it, beside its five cards.
+SceneObject* BuildInfoHandRow(engine::World& world, SceneObject* parent) {
+  constexpr float kCard = 60, kCardGap = 5, kHeight = 140;
+  constexpr float kCards = 5 * kCard + 4 * kCardGap;
+  SceneObject* root = engine::CreateUIObject(world, "HandRow", parent);
+  engine::PlaceRect(RectOf(root), {0, 1}, {1, 1}, {0, 0}, {0, kHeight}, {0.5f, 1});
+  auto* element = root->AddComponent<engine::LayoutElement>();
+  element->SetMinHeight(kHeight);
+  element->SetPreferredHeight(kHeight);
+  auto* row = root->AddComponent<CardHandBuilderController>();
+  auto* builder = root->AddComponent<CardBuilder>();
+  builder->_red = Theme(P::CardRed);
+  builder->_black = Theme(P::CardBlack);
+  row->_cardBuilder = builder;
+  Label* title = Words(root, "Title", "", 32, AppLook::Theme(AppLook::Role::ContentHeading), true,
+                       HorizontalAlignment::Left);
+  engine::PlaceRect(title->GetRectTransform(), {0, 1}, {1, 1}, {0, -4}, {-(kCards + 20), 40}, {0, 1});
+  title->SetAutoSizing(true);
+  title->SetFontSizeRange(24, 32);
+  Label* message = Words(root, "Message", "", 28, AppLook::Theme(AppLook::Role::BodyPrimary), false,
+                         HorizontalAlignment::Left);
+  engine::PlaceRect(message->GetRectTransform(), {0, 1}, {1, 1}, {0, -46}, {-(kCards + 20), 90}, {0, 1});
+  message->SetAlignment(HorizontalAlignment::Left, VerticalAlignment::Top);
+  message->SetWordWrapping(true);
+  message->SetAutoSizing(true);
+  message->SetFontSizeRange(24, 28);
+  row->_title = title;
+  row->_message = message;
+  SceneObject* hand = engine::CreateUIObject(world, "Cards", root);
+  engine::PlaceRect(RectOf(hand), {1, 0.5f}, {1, 0.5f}, {0, 0}, {kCards, kCard}, {1, 0.5f});
+  engine::TemplateRegistry& templates = engine::TemplateRegistry::Of(world);
+  for (int i = 0; i < 5; ++i) {
+    auto* tile = templates.Instantiate<CardTile>(kCardTile, hand);
+    if (!tile) continue;
+    SceneObject* o = tile->Owner();
+    Centre(RectOf(o), -kCards / 2 + kCard / 2 + static_cast<float>(i) * (kCard + kCardGap), 0,
+           {kTileSize, kTileSize});
+    o->SetLocalScale({kCard / kTileSize, kCard / kTileSize, 1});
+    if (SceneObject* hit = o->FindChild("HitBox")) hit->SetActive(false);  // nothing to trace here
+    row->_cardTiles.emplace_back(tile);
+  }
+  return root;
+}
+
+// The info popup's example hands, after its sections: a heading over ten rows.
+SceneObject* BuildInfoHands(engine::World& world, SceneObject* list) {
+  SceneObject* part = engine::CreateUIObject(world, "Hands", list);
+  auto* column = part->AddComponent<engine::VerticalLayoutGroup>();
+  column->SetChildControlSize(true, true);
+  column->SetChildForceExpand(true, false);
+  column->SetSpacing(10);
+  Label* heading = AppLook::KeyText(part, "Heading", "vizorevov_info_hands_title", 40,
+                                    AppLook::Theme(AppLook::Role::ContentHeading), true);
+  heading->SetAlignment(HorizontalAlignment::Left, VerticalAlignment::Top);
+  heading->SetWordWrapping(true);
+  // The rows go before the holder's last two children.
+  for (const char* name : {"Divider", "End"})
+    engine::CreateUIObject(world, name, part)->AddComponent<engine::LayoutElement>()->SetPreferredHeight(4);
+  auto* info = part->AddComponent<VizoRevovInfoScreenController>();
+  info->_cardHandPrefab = kInfoHandRow;
+  info->_cardHandHolder = part;
+  info->CreateCardHands();
+  return part;
 }
 
 // A template's root picture: `parent` is null when the registry builds its inspection copy.
@@ -387,8 +453,14 @@ GridBoardPopupDriver* BuildPopups(Build& b, SceneObject* board) {
   Top(streak->GetRectTransform(), 0, 16, {520, 44});
   streak->Owner()->AddComponent<engine::Animator>(StreakBonusController());
   streak->Owner()->AddComponent<PlayAnimationSound>();
+  Label* bonusPay = FittedWords(modifier, "BonusRound", Text("vizorevov_bonus_round_title"), 34,
+                                Theme(P::InGameBonus), true);
+  Top(bonusPay->GetRectTransform(), 0, 16, {520, 44});
+  bonusPay->Owner()->SetActive(false);
   Label* base = Words(modifier, "Base", "0", 88, Color::White(), true, HorizontalAlignment::Right);
   Centre(base->GetRectTransform(), -165, -26, {270, 110});
+  base->SetAutoSizing(true);  // grouped thousands ("1,050") fit beside the multiplier
+  base->SetFontSizeRange(56, 88);
   Label* sign = Words(modifier, "Sign", "\xC3\x97", 70, Theme(P::BodySecondary), true);
   Centre(sign->GetRectTransform(), 15, -26, {80, 110});
   Label* times =
@@ -399,6 +471,7 @@ GridBoardPopupDriver* BuildPopups(Build& b, SceneObject* board) {
   sums->_modifiers = {times};
   sums->_streakIndicator = streak->Owner();
   sums->_standardIndicator = standard->Owner();
+  sums->_bonusIndicator = bonusPay->Owner();
 
   SceneObject* rejected =
       Banner(layer, "RejectedHand", WithAlpha(Theme(P::BannerColorNegative), 0.96f), 0, {760, 170});
@@ -824,13 +897,15 @@ void RegisterTemplates(engine::TemplateRegistry& registry) {
   registry.Register(kCardTile, BuildCardTile);
   registry.Register(kLineSegment, BuildLineSegment);
   registry.Register(kLineEnd, BuildLineEnd);
+  registry.Register(kInfoHandRow, BuildInfoHandRow);
   registry.Register(kInfoScreen, [](engine::World& world, SceneObject* parent) {
     return InfoPopupTemplates::Build(world, parent,
                                      {"VizoRevovInfoPopup",
                                       {{"info_how_to_play", "vizorevov_info_rules"},
                                        {"info_scoring", "vizorevov_info_scoring"},
                                        {"vizorevov_info_bonus_title", "vizorevov_info_bonus"}},
-                                      2});
+                                      2,
+                                      BuildInfoHands});
   });
   RegisterResultsTemplates(registry);
   RegisterSettingsTemplates(registry);

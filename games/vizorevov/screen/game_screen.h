@@ -51,6 +51,7 @@ inline constexpr const char* kCardTile = "MiniGames/VizoRevov/CardTile";
 inline constexpr const char* kLineSegment = "MiniGames/VizoRevov/LineSegment";
 inline constexpr const char* kLineEnd = "MiniGames/VizoRevov/LineEnd";
 inline constexpr const char* kInfoScreen = "MiniGames/VizoRevov/InfoScreen";
+inline constexpr const char* kInfoHandRow = "MiniGames/VizoRevov/InfoHandRow";
 
 inline constexpr int kSectionSortingOrder = 10;
 inline constexpr int kOverlaySortingOrder = TutorialTemplates::kOverlaySortingOrder;

@@ -3,6 +3,7 @@
 #include "engine/text/format.h"
 #include "engine/text/letter_case.h"
 #include "framework/links/nq_link_collection.h"
+#include "ui/localization/localization_manager.h"
 #include "ui/palette/color_palette.h"
 
 namespace {
@@ -125,8 +126,9 @@ void HandToBeatHelper::OnCreated() {
 void HandToBeatHelper::OnEnabled() {
   engine::Label* label = Owner()->GetComponent<engine::Label>();
   if (!label || _cachedOriginalString.empty()) return;
-  const std::string rank = engine::ToUpper(
-      PokerHand::GetDisplayRank(static_cast<int>(VizoRevov::ScoringTracker::HandToBeat())));
+  // The hand's name in the player's language, as the legend and the messages name it.
+  const std::string rank = engine::ToUpper(LocalizationManager::TextOf(
+      PokerHand::GetLocalizationKeyOfHandRank(VizoRevov::ScoringTracker::HandToBeat())));
   label->SetText(engine::Format(_cachedOriginalString, rank));
 }
 

@@ -1,5 +1,6 @@
 #include "games/vizorevov/screen/results_panel.h"
 
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "games/vizorevov/screen/card_tile.h"
 #include "poker/poker_hand.h"
 #include "poker/widgets/hand_info.h"
+#include "ui/localization/localization_manager.h"
 #include "ui/look/app_look.h"
 
 namespace {
@@ -49,7 +51,7 @@ void VizoRevovResults::Init(std::shared_ptr<GameLogBase> gameLog) {
   if (engine::SceneObject* none = _noBestHand.Get()) none->SetActive(!best);
   const std::array<int, 10> counts = log->GetQuantityOfEachRank();
   for (size_t i = 0; i < _matchesText.size() && i + 1 < counts.size(); ++i)
-    if (engine::Label* text = _matchesText[i].Get()) text->SetText(std::to_string(counts[i + 1]));
+    if (engine::Label* text = _matchesText[i].Get()) text->SetText(engine::Format("{0:N0}", counts[i + 1]));
   if (engine::Label* streak = _streakText.Get()) streak->SetText(std::to_string(log->GetLongestStreak()));
   const int bonus = log->GetBonusStatus();
   if (engine::Label* text = _bonusText.Get())
@@ -60,26 +62,25 @@ void VizoRevovResults::Init(std::shared_ptr<GameLogBase> gameLog) {
 
 void VizoRevovInfoScreenController::CreateCardHands() {
   using VizoRevov::Card;
-  _handRanks = {
-      {{Card(10, 's'), Card(11, 's'), Card(12, 's'), Card(13, 's'), Card(14, 's')}, "ROYAL FLUSH",
-       "10, J, Q, K, A of the same suit"},
-      {{Card(5, 'h'), Card(6, 'h'), Card(7, 'h'), Card(8, 'h'), Card(9, 'h')}, "STRAIGHT FLUSH",
-       "Five consecutive cards of the same suit"},
-      {{Card(3, 'c'), Card(3, 'h'), Card(3, 's'), Card(3, 'd'), Card(8, 'c')}, "4 OF A KIND",
-       "Four cards of the same value"},
-      {{Card(2, 's'), Card(2, 'c'), Card(2, 'd'), Card(13, 'h'), Card(13, 'd')}, "FULL HOUSE",
-       "Three cards of the same value and two other cards of the same value"},
-      {{Card(3, 's'), Card(7, 's'), Card(8, 's'), Card(14, 's'), Card(5, 's')}, "FLUSH", "Five cards of the same suit"},
-      {{Card(7, 's'), Card(8, 's'), Card(9, 'd'), Card(10, 'c'), Card(11, 'h')}, "STRAIGHT",
-       "Five consecutive cards not of the same suit"},
-      {{Card(5, 's'), Card(5, 'c'), Card(5, 'd'), Card(7, 'd'), Card(9, 's')}, "3 OF A KIND",
-       "Three cards of the same value"},
-      {{Card(10, 's'), Card(10, 'd'), Card(13, 'c'), Card(13, 'h'), Card(14, 's')}, "TWO PAIR",
-       "Two cards of the same value and two other cards of the same value"},
-      {{Card(2, 'c'), Card(2, 'd'), Card(5, 's'), Card(12, 'h'), Card(7, 'c')}, "PAIR", "Two cards of the same value"},
-      {{Card(14, 's'), Card(3, 'c'), Card(7, 'd'), Card(8, 'h'), Card(10, 's')}, "HIGH CARD",
-       "A single card, ranked by value. Cannot be selected in Vizo Revov"},
+  const std::vector<Card> hands[] = {
+      {Card(10, 's'), Card(11, 's'), Card(12, 's'), Card(13, 's'), Card(14, 's')},
+      {Card(5, 'h'), Card(6, 'h'), Card(7, 'h'), Card(8, 'h'), Card(9, 'h')},
+      {Card(3, 'c'), Card(3, 'h'), Card(3, 's'), Card(3, 'd'), Card(8, 'c')},
+      {Card(2, 's'), Card(2, 'c'), Card(2, 'd'), Card(13, 'h'), Card(13, 'd')},
+      {Card(3, 's'), Card(7, 's'), Card(8, 's'), Card(14, 's'), Card(5, 's')},
+      {Card(7, 's'), Card(8, 's'), Card(9, 'd'), Card(10, 'c'), Card(11, 'h')},
+      {Card(5, 's'), Card(5, 'c'), Card(5, 'd'), Card(7, 'd'), Card(9, 's')},
+      {Card(10, 's'), Card(10, 'd'), Card(13, 'c'), Card(13, 'h'), Card(14, 's')},
+      {Card(2, 'c'), Card(2, 'd'), Card(5, 's'), Card(12, 'h'), Card(7, 'c')},
+      {Card(14, 's'), Card(3, 'c'), Card(7, 'd'), Card(8, 'h'), Card(10, 's')},
   };
+  // Royal flush down to high card, in the player's language.
+  _handRanks.clear();
+  for (size_t i = 0; i < std::size(hands); ++i) {
+    const std::string n = std::to_string(i + 1);
+    _handRanks.push_back({hands[i], LocalizationManager::TextOf("vizorevov_info_hand_title_" + n),
+                          LocalizationManager::TextOf("vizorevov_info_hand_" + n)});
+  }
   engine::SceneObject* holder = _cardHandHolder.Get();
   if (!holder) return;
   engine::TemplateRegistry& templates = engine::TemplateRegistry::Of(world());

@@ -12,7 +12,8 @@
 //
 // `VizoRevovInfoScreenController::CreateCardHands`: ten rows from `_cardHandPrefab` under
 // `_cardHandHolder`, Royal Flush down to High Card, each moved before the holder's last two
-// children and given its title, one-line explanation and example hand (texts as written).
+// children and given its title, one-line explanation ("vizorevov_info_hand_title_<n>",
+// "vizorevov_info_hand_<n>", n = 1 for Royal Flush) and example hand.
 //
 // `LastHandsController` (the last two scored hands): `Initialize` forgets the cached hand and
 // hides both rows; `AddHand(log)` shows the previous hand in the second row (when there is one)

@@ -58,10 +58,22 @@ void ScoringPopupHandValueHelper::SetHandShoutout(int topResult) {
 }
 
 void ScoringPopupModifierHelper::SetModifier(const VizoRevov::GameLog::ScoringLog& log) {
-  const std::string base = std::to_string(log.basePoints);
-  for (auto& h : _baseScores)
-    if (engine::Label* l = h.Get()) l->SetText(base);
+  const std::string base = engine::Format("{0:N0}", log.basePoints);
   const bool multiplied = log.modifier > 0;
+  if (_pairedX.empty())
+    for (auto& h : _baseScores) {
+      engine::RectTransform* rect = h.Get() ? h.Get()->GetRectTransform() : nullptr;
+      _pairedX.push_back(rect ? rect->AnchoredPosition().x : 0.0f);
+    }
+  for (size_t i = 0; i < _baseScores.size(); ++i)
+    if (engine::Label* l = _baseScores[i].Get()) {
+      l->SetText(base);
+      // Beside the multiplier, right-aligned up to the sign; alone, in the middle of the box.
+      if (engine::RectTransform* rect = l->GetRectTransform())
+        rect->SetAnchoredPosition({multiplied ? _pairedX[i] : 0.0f, rect->AnchoredPosition().y});
+      l->SetAlignment(multiplied ? engine::HorizontalAlignment::Right : engine::HorizontalAlignment::Center,
+                      l->VAlign());
+    }
   const std::string modifier = multiplied ? engine::Format("{0}", log.modifier) : std::string();
   for (auto& h : _modifiers)
     if (engine::Label* l = h.Get()) {
@@ -70,9 +82,12 @@ void ScoringPopupModifierHelper::SetModifier(const VizoRevov::GameLog::ScoringLo
     }
   for (auto& h : _signs)
     if (engine::Label* l = h.Get()) l->SetEnabled(multiplied);
-  if (engine::SceneObject* streak = _streakIndicator.Get()) streak->SetActive(log.streakCount > 2);
+  engine::SceneObject* bonus = _bonusIndicator.Get();
+  const bool bonusHand = bonus && VizoRevov::IsBonusResult(log.topResult);
+  if (bonus) bonus->SetActive(bonusHand);
+  if (engine::SceneObject* streak = _streakIndicator.Get()) streak->SetActive(!bonusHand && log.streakCount > 2);
   if (engine::SceneObject* standard = _standardIndicator.Get())
-    standard->SetActive(log.streakCount < 3);
+    standard->SetActive(!bonusHand && log.streakCount < 3);
 }
 
 void ScoringPopupStreakHelper::SetStreak(const VizoRevov::GameLog::ScoringLog& log) {

@@ -78,11 +78,16 @@ class ScoringPopupModifierHelper : public engine::Component {
   std::vector<engine::Handle<engine::Label>> _signs;
   engine::Handle<engine::SceneObject> _streakIndicator;
   engine::Handle<engine::SceneObject> _standardIndicator;
+  engine::Handle<engine::SceneObject> _bonusIndicator;  // the bonus round's payout; may be missing
 
-  // Base points as a plain integer; the multiplier in the culture's general number format and
-  // its signs only when it is above 0; the streak indicator from a streak of 3, else the
-  // standard one.
+  // Base points grouped as the language groups; the multiplier in the culture's general number
+  // format and its signs only when it is above 0, else the points stand alone, centred; the
+  // bonus indicator for a bonus hand (the standard one without it), else the streak indicator
+  // from a streak of 3, else the standard one.
   void SetModifier(const VizoRevov::GameLog::ScoringLog& log);
+
+ private:
+  std::vector<float> _pairedX;  // each base label's place beside a multiplier
 };
 
 class ScoringPopupStreakHelper : public engine::Component {

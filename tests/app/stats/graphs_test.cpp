@@ -264,7 +264,9 @@ TEST(BarGraphPointText, RoundsHalfToEvenInTheCulture) {
       {12.45f, true, 1, "", "", "12.4%"},  // 12.45f is a little below 12.45
       {40, true, 0, "", "", "40%"},
       {2.5f, false, 0, "", "", "2"},
-      {1234.5f, false, 1, "", "fr", "1234,5"},
+      {1234.5f, false, 1, "", "fr", "1\u00A0234,5"},  // the language's grouping and marks
+      {2000, false, 0, "", "de", "2.000"},
+      {12.5f, true, 1, "", "fr", "12,5\u00A0%"},
       {0.333f, false, 0, "{0:0.0}", "de", "0,3"},
       {7, false, 0, "{0:N0} pts", "", "7 pts"},
   };

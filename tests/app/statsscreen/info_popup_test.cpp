@@ -2,7 +2,9 @@
 // seven languages: its headings, texts and tutorial buttons are the string tables' texts for the
 // game's sections, every section fits the card without scrolling, the title's copy stands over
 // the title and the pointer under the info button; the close cross, the backdrop and a tutorial
-// button do what they say. Pictures: screenshots/info-popup-<game>-<code>.png.
+// button do what they say. Vizo Revov's popup goes on, past its sections, to its example hands:
+// ten rows from Royal Flush down, each named and explained in the language over its five cards.
+// Pictures: screenshots/info-popup-<game>-<code>.png (and -hands- for the rows, scrolled to).
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "games/holdem/vuzoviziver/screen/game_screen.h"
 #include "games/holdem/zudorovodiviz/screen/game_screen.h"
+#include "games/vizorevov/screen/card_tile.h"
 #include "games/vizorevov/screen/game_screen.h"
 #include "poker/widgets/card_sprites.h"
 #include "ui/input/larkmoor_input_module.h"
@@ -47,6 +50,7 @@ struct Popup {
   const char* name;
   std::vector<std::pair<const char*, const char*>> sections;  // heading key, text key
   int tutorials;
+  bool hands = false;  // the example hands follow the sections
 };
 const Popup kPopups[] = {
     {GameType::VizoRevov,
@@ -54,7 +58,8 @@ const Popup kPopups[] = {
      {{"info_how_to_play", "vizorevov_info_rules"},
       {"info_scoring", "vizorevov_info_scoring"},
       {"vizorevov_info_bonus_title", "vizorevov_info_bonus"}},
-     2},
+     2,
+     true},
     {GameType::ZudorovodIviz,
      "zudorovodiviz",
      {{"info_how_to_play", "strongest_hand_info_rounds"},
@@ -158,8 +163,10 @@ TEST_F(InfoPopupFixture, EachGamesPopupShowsItsRulesAndScoringInEveryLanguage) {
       engine::SceneObject* card = Child(popup, {"Safe", "InfoBox", "Card"});
       engine::SceneObject* list = Child(card, {"Viewport", "Content"});
       ASSERT_NE(list, nullptr);
-      const std::vector<engine::SceneObject*> sections = list->Children();
-      ASSERT_EQ(sections.size(), expected.sections.size());
+      std::vector<engine::SceneObject*> sections = list->Children();
+      ASSERT_EQ(sections.size(), expected.sections.size() + (expected.hands ? 1 : 0));
+      engine::SceneObject* hands = expected.hands ? sections.back() : nullptr;
+      if (hands) sections.pop_back();
       for (size_t i = 0; i < sections.size(); ++i) {
         const auto [heading, text] = expected.sections[i];
         EXPECT_TRUE(localization->HasTranslationForKey(heading)) << heading;
@@ -173,9 +180,48 @@ TEST_F(InfoPopupFixture, EachGamesPopupShowsItsRulesAndScoringInEveryLanguage) {
               << part << " " << i;
         }
       }
-      // Every section is in view without scrolling.
-      const float viewport = engine::UiRect(card->FindChild("Viewport"))->GetRect().height;
-      EXPECT_LE(engine::UiRect(list)->GetRect().height, viewport);
+      // Every section is in view without scrolling (the example hands scroll into view).
+      engine::RectTransform* viewport = engine::UiRect(card->FindChild("Viewport"));
+      const float lastBottom = engine::UiRect(sections.back())->WorldRect().yMin();
+      EXPECT_GE(lastBottom, viewport->WorldRect().yMin() - 0.5f);
+      if (hands) {
+        SCOPED_TRACE("example hands");
+        EXPECT_EQ(Text(hands, "Heading"), localization->GetString("vizorevov_info_hands_title"));
+        std::vector<engine::SceneObject*> rows;
+        for (engine::SceneObject* c : hands->Children())
+          if (c->GetComponent<CardHandBuilderController>()) rows.push_back(c);
+        ASSERT_EQ(rows.size(), 10u);
+        for (size_t r = 0; r < rows.size(); ++r) {
+          const std::string n = std::to_string(r + 1);
+          EXPECT_TRUE(localization->HasTranslationForKey("vizorevov_info_hand_" + n)) << n;
+          EXPECT_EQ(Text(rows[r], "Title"), localization->GetString("vizorevov_info_hand_title_" + n));
+          EXPECT_EQ(Text(rows[r], "Message"), localization->GetString("vizorevov_info_hand_" + n));
+          auto* message = rows[r]->FindChild("Message")->GetComponent<engine::Label>();
+          EXPECT_LE(message->TextBounds().height, message->GetRectTransform()->GetRect().height + 0.5f) << n;
+          EXPECT_EQ(rows[r]->GetComponent<CardHandBuilderController>()->_cardTiles.size(), 5u);
+        }
+        // Royal flush first, ten to ace of spades; high card last.
+        auto value = [&](size_t row, size_t card) {
+          CardTile* tile = rows[row]->GetComponent<CardHandBuilderController>()->_cardTiles[card].Get();
+          return tile->CardValue->SpriteName() + " " + tile->BackgroundSuitImage->SpriteName();
+        };
+        EXPECT_EQ(value(0, 0), "value_T suit_s");
+        EXPECT_EQ(value(0, 4), "value_A suit_s");
+        EXPECT_EQ(value(9, 0), "value_A suit_s");
+        if (locale.locale == SupportedLocales::Italian) {
+          EXPECT_EQ(Text(rows[3], "Title"), "FULL");
+          EXPECT_EQ(Text(rows[3], "Message"), "Tre carte dello stesso valore e altre due carte di uno stesso valore");
+        }
+        // Scrolled to the end, the last row is in view.
+        auto* scroll = card->FindChild("Viewport")->GetComponent<engine::ScrollRect>();
+        scroll->SetVerticalNormalizedPosition(0);
+        Wait(0.2f);
+        EXPECT_GE(engine::UiRect(rows.back())->WorldRect().yMin(), viewport->WorldRect().yMin() - 1.0f);
+        testing_support::TakeScreenshot(world, std::string("info-popup-") + expected.name + "-hands-" +
+                                                   locale.code + ".png");
+        scroll->SetVerticalNormalizedPosition(1);
+        Wait(0.2f);
+      }
 
       engine::SceneObject* tutorials = card->FindChild("Tutorials");
       ASSERT_NE(tutorials, nullptr);

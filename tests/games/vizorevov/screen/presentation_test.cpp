@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "engine/scene/templates.h"
+#include "engine/ui/ui_builder.h"
 #include "framework/zj_debug.h"
 #include "games/vizorevov/screen/hand_legend.h"
 #include "games/vizorevov/screen/scoring_visuals.h"
 #include "screen_fixture.h"
 #include "support/vizorevov_bot.h"
+#include "ui/localization/localization_manager.h"
 #include "ui/palette/color_palette.h"
 
 namespace {
@@ -262,22 +264,36 @@ TEST_F(PresentationFixture, TheLegendShowsValuesAgainstTheirBaseAndPulsesThePlay
             engine::Format("{0:n0}", parts.main->ScoringTracker()->GetCurrentScoringValueForRank(Rank::Flush)));
 }
 
+// The hand to beat is named in the player's language, as the legend names it.
 TEST(HandToBeat, TheTemplateTextNamesTheHandInCapitals) {
+  engine::ScopedCulture culture(engine::CurrentCulture());
+  engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
   engine::World world;
+  auto* localization = world.CreateObject("Localization")->AddComponent<LocalizationManager>();
   struct Case {
+    SupportedLocales locale;
     Rank rank;
     const char* text;
+  } cases[] = {
+      {SupportedLocales::English, Rank::FullHouse, "BEAT A FULL HOUSE"},
+      {SupportedLocales::Italian, Rank::FullHouse, "BATTI UN FULL"},
+      {SupportedLocales::Spanish, Rank::FullHouse, "SUPERA UN FULL"},
+      {SupportedLocales::German, Rank::FourOfAKind, "SCHLAGE EIN VIERLING"},
+      {SupportedLocales::Russian, Rank::FullHouse, "ПОБЕЙТЕ ФУЛЛ-ХАУС"},
   };
-  for (const Case c : {Case{Rank::FullHouse, "Beat a FULL HOUSE"}, Case{Rank::HighCard, "Beat a N/A"}}) {
+  for (const Case& c : cases) {
+    ASSERT_TRUE(localization->SetLanguage(c.locale));
     VizoRevov::ScoringTracker::SetHandToBeat(c.rank);
     engine::SceneObject* o = world.CreateObject("Label");
     o->SetActive(false);
-    o->AddComponent<engine::Label>()->SetText("Beat a {0}");
+    o->AddComponent<engine::Label>()->SetText(localization->GetString("vizorevov_hand_to_beat"));
     o->AddComponent<HandToBeatHelper>();
     o->SetActive(true);
     EXPECT_EQ(o->GetComponent<engine::Label>()->Text(), c.text);
   }
   VizoRevov::ScoringTracker::SetHandToBeat(Rank::HighCard);
+  world.DestroyImmediate(localization->Owner());
+  engine::SetResourceRoot("");
 }
 
 // --- scoring feedback ---------------------------------------------------------------------------
@@ -362,11 +378,17 @@ TEST(GridPopups, StylesShowTheirObjectsFilledFromTheLog) {
   engine::SceneObject* modifier = world.CreateObject("Modifier", layer);
   auto* sums = modifier->AddComponent<ScoringPopupModifierHelper>();
   auto label = [&](const char* n) { return world.CreateObject(n, modifier)->AddComponent<engine::Label>(); };
-  sums->_baseScores = {label("Base")};
+  auto ui = [&](const char* n) {
+    engine::SceneObject* o = engine::CreateUIObject(world, n, modifier);
+    return o->AddComponent<engine::Label>();
+  };
+  sums->_baseScores = {ui("Base")};
+  sums->_baseScores[0].Get()->GetRectTransform()->SetAnchoredPosition({-165, -26});
   sums->_modifiers = {label("Times")};
   sums->_signs = {label("Sign")};
   sums->_streakIndicator = world.CreateObject("Streak", modifier);
   sums->_standardIndicator = world.CreateObject("Standard", modifier);
+  sums->_bonusIndicator = world.CreateObject("BonusRound", modifier);
   driver->_popupObjects = {{Style::HandValue, value}, {Style::Modifier, modifier}};
   driver->Initialize();
   EXPECT_FALSE(layer->ActiveSelf());
@@ -383,15 +405,46 @@ TEST(GridPopups, StylesShowTheirObjectsFilledFromTheLog) {
       EXPECT_EQ(shout->_handValueShoutouts[static_cast<size_t>(i)].Get()->ActiveSelf(), i == c.shown);
     EXPECT_EQ(shout->_bonusValueShoutout.Get()->ActiveSelf(), c.shown == 4);
   }
-  VizoRevov::GameLog::ScoringLog streak;
-  streak.basePoints = 600;
-  streak.modifier = 3.25f;
-  streak.streakCount = 3;
-  driver->ActivateGridBoardPopup(Style::Modifier, &streak);
-  EXPECT_EQ(sums->_baseScores[0].Get()->Text(), "600");
-  EXPECT_EQ(sums->_modifiers[0].Get()->Text(), "3,25") << "the culture's number format";
-  EXPECT_TRUE(sums->_streakIndicator.Get()->ActiveSelf());
-  EXPECT_FALSE(sums->_standardIndicator.Get()->ActiveSelf());
+  // The points in the language's marks, centred when they stand alone; the label over them
+  // names what paid: the bonus round, a streak, or plain points.
+  struct Sum {
+    const char* what;
+    int base;
+    float modifier;
+    int streak;
+    Tier tier;
+    const char* baseText;
+    const char* timesText;  // null: no multiplier shown
+    const char* label;      // the indicator shown
+  } sums_[] = {
+      {"streak", 600, 3.25f, 3, Tier::Nut, "600", "3,25", "Streak"},
+      {"plain points alone", 29, 0, 1, Tier::None, "29", nullptr, "Standard"},
+      {"thousands", 3328, 0, 0, Tier::None, "3\u00A0328", nullptr, "Standard"},
+      {"bonus hand in a streak", 1200, 0, 5, Tier::BonusHand20, "1\u00A0200", nullptr, "BonusRound"},
+      {"multiplied again", 500, 4, 0, Tier::Nut, "500", "4", "Standard"},
+  };
+  for (const Sum& c : sums_) {
+    VizoRevov::GameLog::ScoringLog log;
+    log.basePoints = c.base;
+    log.modifier = c.modifier;
+    log.streakCount = c.streak;
+    log.topResult = c.tier;
+    driver->ActivateGridBoardPopup(Style::Modifier, &log);
+    engine::Label* base = sums->_baseScores[0].Get();
+    EXPECT_EQ(base->Text(), c.baseText) << c.what;
+    EXPECT_EQ(sums->_modifiers[0].Get()->Enabled(), c.timesText != nullptr) << c.what;
+    if (c.timesText) {
+      EXPECT_EQ(sums->_modifiers[0].Get()->Text(), c.timesText) << c.what;
+    }
+    const bool alone = c.timesText == nullptr;
+    EXPECT_EQ(base->HAlign(), alone ? engine::HorizontalAlignment::Center : engine::HorizontalAlignment::Right)
+        << c.what;
+    EXPECT_EQ(base->GetRectTransform()->AnchoredPosition().x, alone ? 0.0f : -165.0f) << c.what;
+    for (const auto& [name, indicator] : {std::pair{"Streak", sums->_streakIndicator},
+                                          std::pair{"Standard", sums->_standardIndicator},
+                                          std::pair{"BonusRound", sums->_bonusIndicator}})
+      EXPECT_EQ(indicator.Get()->ActiveSelf(), std::string(name) == c.label) << c.what << ": " << name;
+  }
 
   ZJDebug::Capture capture;
   driver->ActivateGridBoardPopup(Style::TimesUp);
