@@ -85,7 +85,7 @@ void LeaderboardArea(engine::World& world, SceneObject* parent, MiniGameResultsS
   // A guest's board is empty: why, above the button that gets the player on it.
   SceneObject* guest = engine::CreateUIObject(world, "GuestLeaderboardMessage", area);
   engine::PlaceRect(RectOf(guest), {0, 0}, {1, 1}, {0, 80}, {0, -160});
-  AppLook::Panel(guest, "Back", AppLook::WithAlpha(Theme(Role::PanelFill), 0.95f), "panel_28")
+  AppLook::Panel(guest, "Back", Theme(Role::PanelFill), "panel_28")
       ->GetRectTransform()->Stretch();
   engine::Label* why = AppLook::KeyText(guest, "Text", "results_leaderboard_guest", 40, Theme(Role::BodySecondary));
   engine::PlaceRect(why->GetRectTransform(), {0, 0}, {1, 1}, {0, 0}, {-80, -40});
