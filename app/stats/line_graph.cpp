@@ -184,9 +184,10 @@ void LineGraph::OnDisplayData() {
     avg->SetAnchoredPosition({0, H / _highPoint * _avgPoint});
 
   float spacing = _minTextSpacing;
-  const int32_t labels = n - _pointStartIndex;
+  // Every position has its label, a missing game's too: a week reads by its days.
+  const int32_t labels = n;
   for (int32_t k = 0; k < labels; ++k) {
-    const int32_t i = _pointStartIndex + k;
+    const int32_t i = k;
     engine::Label* label = GetListPrefab(_textList, k, _textPrefab, _textContainer.Get());
     if (!label) continue;
     if (spacing >= _minTextSpacing) {

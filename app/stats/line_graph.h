@@ -15,7 +15,7 @@
 //   container's animation brings it in. A value equal to the top is highlighted
 //   (`_highScoreColor`, large); the others take the game colour;
 // - the average line goes to (0, H / top × average);
-// - labels, one per position from the first drawn point on: the first shows its name, and after
+// - labels, one per position (missing games included): the first shows its name, and after
 //   that the first label at least `_minTextSpacing` further on, and so on; the others are empty;
 // - `_sequenceIn` plays. `OnHideData` plays `_sequenceOut`.
 // While the data-point container animates (and once when drawing), the connectors join

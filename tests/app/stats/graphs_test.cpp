@@ -154,6 +154,7 @@ TEST_F(GraphFixture, LeadingMissingGamesBecomeMarkers) {
   ASSERT_EQ(graph->DrawnPointCount(), 2);
   EXPECT_NEAR(graph->Points()[0]->Sequence()->TargetPosition().x, 2 * step, 1e-3f);
   EXPECT_NEAR(graph->Points()[1]->Sequence()->TargetPosition().x, 4 * step, 1e-3f);
+  EXPECT_EQ(graph->Texts()[0]->Text(), "5") << "a missing game keeps its label";
 
   // A shorter series without gaps hides the markers and the surplus points.
   graph->SetupDataPoints({1}, Names(1), false, 0);
