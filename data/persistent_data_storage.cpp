@@ -83,7 +83,15 @@ void PersistentDataStorage::LoadPendingGameLogs() {
 
 void PersistentDataStorage::InitializeLanguage() {
   const bool hasPlayed = ReadFlag(HasPlayedKey, 0);
-  const SupportedLocales locale = hasPlayed ? GetSelectedLanguage() : GetDefaultLanguage();
+  SupportedLocales locale = GetDefaultLanguage();
+  if (hasPlayed && HasSelectedLanguage()) {
+    locale = GetSelectedLanguage();
+    // Installs from before the install's language was kept learn it from the choice.
+    if (!Prefs().HasKey(InstallLanguageKey)) Write(InstallLanguageKey, static_cast<int>(locale));
+  } else if (Prefs().HasKey(InstallLanguageKey)) {
+    // Signed out: the language screen starts at the install's last choice.
+    locale = static_cast<SupportedLocales>(Prefs().GetInt(InstallLanguageKey, 0));
+  }
   if (!hasPlayed) Write(HasPlayedKey, 1);
   ShowLanguage(locale);
 }
@@ -139,6 +147,7 @@ bool PersistentDataStorage::HasSelectedLanguage() const {
 }
 
 void PersistentDataStorage::SelectLanguage(SupportedLocales locale) {
+  Prefs().SetInt(InstallLanguageKey, static_cast<int>(locale));
   Write(CurrentLanguageKey, static_cast<int>(locale));
 }
 

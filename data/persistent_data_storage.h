@@ -8,12 +8,13 @@
 // Creation (before any NQInitialize of its scene): register; a new local cache with the build's
 // fixed choices (Debug on exactly in builds with the developer tools); the pending game logs
 // read from "OfflineGameLogs.json"; the
-// language: the stored one when the app has started before, else the device's (not stored, so
-// later starts use English until the player chooses).
+// language: the stored one when the app has started before and the player chose one, else the
+// last one chosen on this install (kept through sign-outs), else the device's (not stored).
 //
 // Preferences (integers; booleans as 1 and 0; defaults when absent): "hasPlayed" 0, "language"
 // 0 (English), "AccountActivated" 0, "backendLanguageSet" 0, "tutorialsActive" 1, "musicOn" 1,
-// "sfxOn" 1, "seen_title_screen" 0, "opened_prize" 0. A stored value other than 0 reads as
+// "sfxOn" 1, "seen_title_screen" 0, "opened_prize" 0, "installLanguage" (the last language
+// chosen on this install; written with "language", never deleted). A stored value other than 0 reads as
 // true, except "AccountActivated" and the two first-time flags, true only when 1. Every write is
 // saved at once, so nothing is lost when the process ends. Sign-out deletes
 // "backendLanguageSet", "language" and "opened_prize".
@@ -120,6 +121,7 @@ class PersistentDataStorage : public NQSingleton<PersistentDataStorage>,
 
   static constexpr std::string_view HasPlayedKey = "hasPlayed";
   static constexpr std::string_view CurrentLanguageKey = "language";
+  static constexpr std::string_view InstallLanguageKey = "installLanguage";
   static constexpr std::string_view AccountActivatedKey = "AccountActivated";
   static constexpr std::string_view BackendLanguageSetKey = "backendLanguageSet";
   static constexpr std::string_view TutorialsActiveKey = "tutorialsActive";

@@ -6,6 +6,7 @@
 
 #include "data/persistent_data_storage.h"
 #include "data/player_files.h"
+#include "engine/scene/preferences.h"
 #include "framework/zj_debug.h"
 
 namespace {
@@ -198,8 +199,24 @@ ProgressionManager::Definitions ProgressionManager::GetAllChallenges() {
   return Achievements().GetAllChallenges();
 }
 
+namespace {
+
+std::string SeenChallengeKey(MiniGames::GameType game) { return "seen_challenge_" + engine::NameOf(game); }
+
+}  // namespace
+
 bool ProgressionManager::ShouldShowAchievementNotification(GameType game) {
-  return GetCurrentChallenge(game) != nullptr;
+  const Definition current = GetCurrentChallenge(game);
+  return current && engine::Preferences::Default().GetString(SeenChallengeKey(game), "") != current->Id;
+}
+
+void ProgressionManager::MarkAchievementNotificationSeen(GameType game) {
+  const Definition current = GetCurrentChallenge(game);
+  if (!current) return;
+  engine::Preferences& prefs = engine::Preferences::Default();
+  if (prefs.GetString(SeenChallengeKey(game), "") == current->Id) return;
+  prefs.SetString(SeenChallengeKey(game), current->Id);
+  prefs.Save();
 }
 
 bool ProgressionManager::ShouldShowPrizeNotification() const {

@@ -69,7 +69,13 @@ class ProgressionManager : public NQSingleton<ProgressionManager>, public IBoots
   Definitions GetUpcomingChallenges();
   Definitions GetUpcomingChallenges(GameType game);
   Definitions GetAllChallenges();
+  // The challenge dot: the game has a current challenge that the player has not yet seen in
+  // the challenges popup.
   bool ShouldShowAchievementNotification(GameType game);
+  // The challenges popup was opened for the game: its current challenge counts as seen (kept
+  // in the preferences, "seen_challenge_" + the game's value name; a later challenge brings
+  // the dot back).
+  void MarkAchievementNotificationSeen(GameType game);
   bool ShouldShowPrizeNotification() const;
   // Stores the flag and saves with upload, only when it changes.
   void SetShouldShowPrizeNotification(bool value);

@@ -160,6 +160,18 @@ StatsDataBase::Floats StatsDataBase::PadRecentGames(const Floats& scores, int si
   return out;
 }
 
+StatsDataBase::Floats StatsDataBase::DaysWithGames(const Floats& averages, const Floats& gamesPlayed, int size) {
+  if (size <= 0) return {};
+  Floats out(static_cast<size_t>(size), kNotPlayed);
+  for (int k = 0; k < size; ++k) {
+    const std::ptrdiff_t day = static_cast<std::ptrdiff_t>(averages.size()) - size + k;
+    const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(gamesPlayed.size()) - size + k;
+    if (day >= 0 && count >= 0 && gamesPlayed[static_cast<size_t>(count)] >= 1)
+      out[static_cast<size_t>(k)] = averages[static_cast<size_t>(day)];
+  }
+  return out;
+}
+
 float StatsDataBase::GetAverage(const Floats& values) {
   if (values.empty()) return 0;
   return std::trunc(GetSum(values) / static_cast<float>(values.size()));

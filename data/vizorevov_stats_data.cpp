@@ -147,12 +147,13 @@ Floats VizoRevovStatsData::GetRecentGameScores() const {
 }
 
 Floats VizoRevovStatsData::GetAverageScoresFromLastWeek() const {
-  return GetLast_N_Values(PadWithZeros(VizoRevovLastThirtyDays.AverageScores, DataArraySizes::NumberOfDaysInWeek),
-                          DataArraySizes::NumberOfDaysInWeek);
+  return DaysWithGames(VizoRevovLastThirtyDays.AverageScores, VizoRevovLastThirtyDays.GamesPlayed,
+                       DataArraySizes::NumberOfDaysInWeek);
 }
 
 Floats VizoRevovStatsData::GetAverageScoresFromLastMonth() const {
-  return PadWithZeros(VizoRevovLastThirtyDays.AverageScores, DataArraySizes::NumberOfDaysToTrack);
+  return DaysWithGames(VizoRevovLastThirtyDays.AverageScores, VizoRevovLastThirtyDays.GamesPlayed,
+                       DataArraySizes::NumberOfDaysToTrack);
 }
 
 Floats VizoRevovStatsData::GetAverageScoresOfLastTwelveMonths() const {

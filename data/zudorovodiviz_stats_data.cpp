@@ -135,13 +135,13 @@ Floats ZudorovodIvizStatsData::GetRecentGameScores() const {
 }
 
 Floats ZudorovodIvizStatsData::GetAverageScoresFromLastWeek() const {
-  return GetLast_N_Values(
-      PadWithZeros(ZudorovodIvizLastThirtyDays.AverageScore, DataArraySizes::NumberOfDaysInWeek),
-      DataArraySizes::NumberOfDaysInWeek);
+  return DaysWithGames(ZudorovodIvizLastThirtyDays.AverageScore, ZudorovodIvizLastThirtyDays.NumberOfGamesPlayed,
+                       DataArraySizes::NumberOfDaysInWeek);
 }
 
 Floats ZudorovodIvizStatsData::GetAverageScoresFromLastMonth() const {
-  return PadWithZeros(ZudorovodIvizLastThirtyDays.AverageScore, DataArraySizes::NumberOfDaysToTrack);
+  return DaysWithGames(ZudorovodIvizLastThirtyDays.AverageScore, ZudorovodIvizLastThirtyDays.NumberOfGamesPlayed,
+                       DataArraySizes::NumberOfDaysToTrack);
 }
 
 Floats ZudorovodIvizStatsData::GetAverageScoresOfLastTwelveMonths() const {

@@ -210,8 +210,12 @@ void MiniGameHomeSubController::OnAchievementsButton() {
   RefreshChallengeDot(ProgressionManager::Exists() ? ProgressionManager::Instance() : nullptr);
   engine::RectTransform* target = _targetAchievementPopupPos.Get();
   const engine::Vector3 at = target ? target->Owner()->Position() : engine::Vector3{};
-  // The page's own game: the dot beside the button speaks of it.
+  // The page's own game: the dot beside the button speaks of it, and goes once it is read.
   OpenAchievementPopup(world(), _achievementsPopup, _popupOverlayCanvas.Get(), {at.x, at.y}, false, _gameType);
+  if (ProgressionManager::Exists()) {
+    ProgressionManager::Instance()->MarkAchievementNotificationSeen(_gameType);
+    RefreshChallengeDot(ProgressionManager::Instance());
+  }
 }
 
 // --- BorderDecorationElement -----------------------------------------------------------------

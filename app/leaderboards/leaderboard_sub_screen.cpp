@@ -192,18 +192,34 @@ void LeaderboardSubScreen::SnapTo(engine::RectTransform* row) {
   scroll->StopMovement();
 }
 
-void ShowLeaderboardSpinner(engine::Handle<LoadingSpinnerController>& spinner, engine::SceneObject* holder,
-                            bool show) {
+namespace {
+
+LoadingSpinnerController* SharedSpinner(engine::Handle<LoadingSpinnerController>& spinner) {
   if (!spinner.Get())
     if (NQLinkCollection* links = NQLinkCollection::Instance())
       spinner = links->GetLinkedComponent<LoadingSpinnerController>(std::string(LoadingSpinnerController::kLinkName));
-  LoadingSpinnerController* shared = spinner.Get();
+  return spinner.Get();
+}
+
+}  // namespace
+
+void ShowLeaderboardSpinner(engine::Handle<LoadingSpinnerController>& spinner, engine::SceneObject* holder,
+                            bool show, const engine::Object& view) {
+  LoadingSpinnerController* shared = SharedSpinner(spinner);
   if (!shared) return;
   if (!show) {
     shared->DisableSpinner();
     return;
   }
-  if (holder && holder->ActiveInHierarchy()) shared->EnableSpinner(0.5f, holder);
+  if (holder && holder->ActiveInHierarchy()) shared->EnableSpinnerFor(view, 0.5f, holder);
 }
 
-void LeaderboardSubScreen::ShowSpinner(bool show) { ShowLeaderboardSpinner(_loadSpinner, _spinnerHolder.Get(), show); }
+void ReleaseLeaderboardSpinner(engine::Handle<LoadingSpinnerController>& spinner, const engine::Object& view) {
+  if (LoadingSpinnerController* shared = SharedSpinner(spinner)) shared->DisableSpinnerFor(view);
+}
+
+void LeaderboardSubScreen::ShowSpinner(bool show) {
+  ShowLeaderboardSpinner(_loadSpinner, _spinnerHolder.Get(), show, *this);
+}
+
+void LeaderboardSubScreen::OnDestroyed() { ReleaseLeaderboardSpinner(_loadSpinner, *this); }

@@ -72,6 +72,7 @@ class LeaderboardSubScreen : public StatsScreenSubScreen {
 
  protected:
   void OnCreated() override;
+  void OnDestroyed() override;
 
  private:
   enum class Part { Top, Proximal };
@@ -95,8 +96,11 @@ class LeaderboardSubScreen : public StatsScreenSubScreen {
 // The app's shared spinner (link "UI_LoadSpinner", looked up into `spinner` on first need) at
 // scale 0.5 at `holder` while a leaderboard loads; hidden again with `show` false. A holder that
 // is not on screen (the results screen keeps its board off during the celebrations) shows none.
+// The spinner is shown for `view`: a view that goes while it loads takes it along
+// (`ReleaseLeaderboardSpinner` from its `OnDestroyed`).
 void ShowLeaderboardSpinner(engine::Handle<LoadingSpinnerController>& spinner, engine::SceneObject* holder,
-                            bool show);
+                            bool show, const engine::Object& view);
+void ReleaseLeaderboardSpinner(engine::Handle<LoadingSpinnerController>& spinner, const engine::Object& view);
 
 // The current game's first leaderboard whose reset period is `period`, or null.
 const MiniGames::Leaderboard* FindLeaderboard(MiniGames::GameType game, LeaderboardPeriod period);

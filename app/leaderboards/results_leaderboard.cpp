@@ -173,5 +173,7 @@ void ResultsScreenLeaderBoardController::OnEnabled() {
 }
 
 void ResultsScreenLeaderBoardController::ShowSpinner(bool show) {
-  ShowLeaderboardSpinner(_loadSpinner, _spinnerPositionObj.Get(), show);
+  ShowLeaderboardSpinner(_loadSpinner, _spinnerPositionObj.Get(), show, *this);
 }
+
+void ResultsScreenLeaderBoardController::OnDestroyed() { ReleaseLeaderboardSpinner(_loadSpinner, *this); }

@@ -60,6 +60,8 @@ class ResultsScreenLeaderBoardController : public ResultsLeaderboardBase {
   // Rows shown while the board was switched off (the results screen keeps it off during the
   // celebrations) fade in when it is switched on.
   void OnEnabled() override;
+  // Gone while loading: the spinner goes too.
+  void OnDestroyed() override;
 
   LeaderboardPeriod CurrentPeriod() const { return _currentPeriod; }
   LeaderboardItem* TopItem() const { return _topLeaderboardItem.Get(); }

@@ -53,7 +53,7 @@ void MiniGameResultsScreenController::OnCreated() {
   if (PostGameCelebrationsHandler* celebrations = _celebrationsHandler.Get())
     celebrations->Owner()->SetActive(true);
   if (SequenceHandler* sequence = _mainSequenceHandler.Get()) sequence->Initialize();
-  for (const auto& hidden : {_leaderboardMessageContent, _offlineLeaderboardMessage, _joinButton})
+  for (const auto& hidden : {_leaderboardMessageContent, _offlineLeaderboardMessage, _joinButton, _guestLeaderboardMessage})
     if (engine::SceneObject* o = hidden.Get()) o->SetActive(false);
 }
 
@@ -84,10 +84,15 @@ void MiniGameResultsScreenController::Init(NQCore::StateManager::ControlState* s
   engine::AudioToolkit::Instance().StopMusic(1.5f);
   if (PostGameCelebrationsHandler* celebrations = _celebrationsHandler.Get()) {
     celebrations->Owner()->SetActive(true);
+    celebrations->TakeKeptCelebrations();
     celebrations->Activate(engine::BindTo(this, [this] { CelebrationsComplete(); }));
   } else {
     CelebrationsComplete();
   }
+}
+
+void MiniGameResultsScreenController::OnDestroyed() {
+  if (LoadingSpinnerController* spinner = _loadSpinner.Get()) spinner->DisableSpinnerFor(*this);
 }
 
 void MiniGameResultsScreenController::CelebrationsComplete() {
@@ -96,7 +101,7 @@ void MiniGameResultsScreenController::CelebrationsComplete() {
   if (engine::SceneObject* message = _leaderboardMessageContent.Get()) message->SetActive(true);
   if (SequenceHandler* sequence = _mainSequenceHandler.Get()) sequence->PlaySequence();
   if (!_loadingComplete)
-    if (LoadingSpinnerController* spinner = _loadSpinner.Get()) spinner->EnableSpinner(0.5f, _spinnerPositionObj.Get());
+    if (LoadingSpinnerController* spinner = _loadSpinner.Get()) spinner->EnableSpinnerFor(*this, 0.5f, _spinnerPositionObj.Get());
   engine::AudioToolkit::Instance().PlayMusic(engine::NameOf(AudioMusicNames::jazz_relaxed_kit_demo_2), 1, 0, 2.0f);
 }
 
@@ -119,6 +124,7 @@ void MiniGameResultsScreenController::LeaderboardLoadComplete(bool loaded) {
   if (loaded && LocalCache::BuildType == BuildType::F2P && PersistentDataStorage::Exists())
     join = !PersistentDataStorage::Instance()->PersonalizedAccount();
   if (engine::SceneObject* button = _joinButton.Get()) button->SetActive(join);
+  if (engine::SceneObject* guest = _guestLeaderboardMessage.Get()) guest->SetActive(join);
 }
 
 void MiniGameResultsScreenController::Request(const std::string& state) {

@@ -15,7 +15,8 @@
 // - `DisplayContent(score, highScore)` (the road's last step): the score widget, then the
 //   leaderboard view with `LeaderboardLoadComplete`; without a view, that at once with false.
 // - `LeaderboardLoadComplete(loaded)`: the spinner off; the offline message exactly when not
-//   loaded; loaded, in the free build, without a user name: the join button.
+//   loaded; loaded, in the free build, without a user name: the join button, with the guest
+//   message that says why the board is empty and how to get on it.
 // - Buttons: home (`_homeState`, "MiniGameHomeState" unless the state sets another), play again ("MiniGameGameplayState", the same game),
 //   create account ("AccountManagerState").
 //
@@ -86,6 +87,7 @@ class MiniGameResultsScreenController : public engine::Component, public IResult
   engine::Handle<ResultsScreenScoreWidgetController> _scoreController;
   engine::Handle<ResultsLeaderboardBase> _leaderboardController;  // may be missing
   engine::Handle<engine::SceneObject> _leaderboardMessageContent, _offlineLeaderboardMessage, _joinButton;
+  engine::Handle<engine::SceneObject> _guestLeaderboardMessage;  // may be missing
   engine::Handle<PostGameCelebrationsHandler> _celebrationsHandler;
   engine::Handle<SequenceHandler> _mainSequenceHandler;
   std::string _homeState = "MiniGameHomeState";  // where the home button leads
@@ -106,6 +108,8 @@ class MiniGameResultsScreenController : public engine::Component, public IResult
 
  protected:
   void OnCreated() override;
+  // Left while the board loads: the spinner it showed goes with the screen.
+  void OnDestroyed() override;
 
  private:
   void Request(const std::string& state);

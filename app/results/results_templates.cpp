@@ -82,6 +82,15 @@ void LeaderboardArea(engine::World& world, SceneObject* parent, MiniGameResultsS
   engine::PlaceRect(text->GetRectTransform(), {0, 0}, {1, 1}, {0, 0}, {-80, -60});
   AppLook::FitText(text, 26);
   controller->_offlineLeaderboardMessage = offline;
+  // A guest's board is empty: why, above the button that gets the player on it.
+  SceneObject* guest = engine::CreateUIObject(world, "GuestLeaderboardMessage", area);
+  engine::PlaceRect(RectOf(guest), {0, 0}, {1, 1}, {0, 80}, {0, -160});
+  AppLook::Panel(guest, "Back", Theme(Role::PanelFill), "panel_28")
+      ->GetRectTransform()->Stretch();
+  engine::Label* why = AppLook::KeyText(guest, "Text", "results_leaderboard_guest", 40, Theme(Role::BodySecondary));
+  engine::PlaceRect(why->GetRectTransform(), {0, 0}, {1, 1}, {0, 0}, {-80, -40});
+  AppLook::FitText(why, 26);
+  controller->_guestLeaderboardMessage = guest;
   engine::ButtonParts join = AppLook::Button(area, "JoinButton", "results_join", ButtonStyle::Secondary, 42);
   At(RectOf(join.object), kBottom, {0, -40}, {620, 120});
   OnClick(join.button, controller, &MiniGameResultsScreenController::OnCreateAccount);

@@ -10,6 +10,7 @@
 #include "data/local_cache.h"
 #include "data/persistent_data_storage.h"
 #include "data/progression_manager.h"
+#include "data/widgets/post_game_celebrations.h"
 #include "data/widgets/prize_widgets.h"
 #include "data/widgets/prizing_screen.h"
 #include "engine/audio/audio_toolkit.h"
@@ -118,6 +119,22 @@ void MiniGameHomeState::HandleStartActivate(ActivationComplete onComplete) {
   }
   if (auto* home = Owner()->GetComponent<MiniGameHomeScreenController>())
     home->Init(PersistentDataStorage::LocalCache().CurrentGame(), this);
+  PlayKeptCelebrations();
+}
+
+void MiniGameHomeState::PlayKeptCelebrations() {
+  if (!PostGameCelebrationsHandler::HasKeptCelebrations()) return;
+  auto* handler = engine::TemplateRegistry::Of(world()).Instantiate<PostGameCelebrationsHandler>(
+      kPostGameCelebrationsTemplate, Owner());
+  if (!handler) {
+    PostGameCelebrationsHandler::ForgetKeptCelebrations();
+    return;
+  }
+  handler->TakeKeptCelebrations();
+  engine::Handle<engine::SceneObject> overlay(handler->Owner());
+  handler->Activate([overlay] {
+    if (engine::SceneObject* o = overlay.Get()) o->world().Destroy(o);
+  });
 }
 
 // --- MiniGameStatsState ----------------------------------------------------------------------
@@ -240,6 +257,7 @@ void MiniGameGameplayState::HandleStartActivate(ActivationComplete onComplete) {
   _gameScreen = engine::Handle<engine::SceneObject>(screen);
   auto* initializer = screen->GetComponent<MiniGameInitializer>();
   if (!initializer) return;
+  initializer->sessionKept = [](std::shared_ptr<GameLogBase> log) { RecordKeptSession(std::move(log)); };
   engine::Handle<MiniGameGameplayState> self(this);
   initializer->Initialize([self](std::shared_ptr<GameLogBase> log) {
     if (MiniGameGameplayState* state = self.Get()) state->SessionComplete(std::move(log));
@@ -249,6 +267,33 @@ void MiniGameGameplayState::HandleStartActivate(ActivationComplete onComplete) {
 void MiniGameGameplayState::SessionComplete(std::shared_ptr<GameLogBase> log) {
   PersistentDataStorage::LocalCache().LastSession = std::move(log);
   Request(*this, kResultsState);
+}
+
+void MiniGameGameplayState::RecordKeptSession(std::shared_ptr<GameLogBase> log) {
+  // The results road without its screen: nothing here may reach back to the state, which the
+  // player may be leaving.
+  const ResultsRoadServices& services = MiniGameResultsState::Services;
+  LocalCache& cache = PersistentDataStorage::LocalCache();
+  cache.LastSession = log;
+  const MiniGames::GameType game = cache.CurrentGame();
+  const PostGameCelebrationsHandler::Earned earned = PostGameCelebrationsHandler::KeepCelebrationsOf([&] {
+    if (services.gameCompleted) services.gameCompleted(log);
+  });
+  const int32_t level = services.currentLevel ? services.currentLevel(game) : 0;
+  if (services.sendEvent)
+    services.sendEvent(std::string(CustomEvents::GameFinished::Key),
+                       CustomEvents::GameFinished::Body(game, level, earned.level.has_value(),
+                                                        earned.challenge.has_value()));
+  if (log && services.queueLog) services.queueLog(log->Serialize());
+  auto submit = [] {
+    const ResultsRoadServices& later = MiniGameResultsState::Services;
+    if (later.submit) later.submit([](int) {}, [] {});
+  };
+  if ((services.isLoggedIn && services.isLoggedIn()) || !services.loginSilent) {
+    submit();
+    return;
+  }
+  services.loginSilent(submit, [submit](const std::string&) { submit(); });
 }
 
 void MiniGameGameplayState::HandleDeactivated() {

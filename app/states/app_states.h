@@ -9,7 +9,7 @@
 //   the stored activation flag; then `EntryScreenController::Init(true)`.
 // - `AccountManagerState`: header hidden, completion, `EntryScreenController::Init(false)`.
 // - `MiniGameHomeState`: completion, header shown with the prizes button (no back button),
-//   `MiniGameHomeScreenController::Init` with the current game.
+//   `MiniGameHomeScreenController::Init` with the current game; kept celebrations play over it.
 // - `MiniGameStatsState`: completion, header shown with the back button (`OnBackButton`:
 //   NQ_Larkmoor_Menu_Click, then "MiniGameHomeState"), the statistics screen's `Initialize`
 //   with the current game, this state and the local cache's tab.
@@ -22,7 +22,10 @@
 // - `MiniGameGameplayState`: completion; header hidden; "game_started"; the current game's
 //   screen goes into the game container and its initializer starts the game (without one the
 //   state stays with no game running). The finished log becomes the local cache's last session
-//   and "MiniGameResultsState" is requested. `_gameOverride` (set for the offline screen's game
+//   and "MiniGameResultsState" is requested. A session the game keeps (its `sessionKept`: played
+//   again at once, or left from the settings once ended) goes through the results road's
+//   recording steps without a screen, its celebrations kept for the next results or home
+//   screen. `_gameOverride` (set for the offline screen's game
 //   states) makes its game current first. Left: the game screen is destroyed at once with the
 //   state.
 // - `MiniGameResultsState`: completion (the header stays hidden), then the results road at once,
@@ -93,6 +96,10 @@ class MiniGameHomeState : public NQCore::StateManager::ControlState {
 
  protected:
   void HandleStartActivate(ActivationComplete onComplete) override;
+
+ private:
+  // The celebrations of games left without their results screen, over the home screen.
+  void PlayKeptCelebrations();
 };
 
 class MiniGameStatsState : public NQCore::StateManager::ControlState {
@@ -141,6 +148,10 @@ class MiniGameGameplayState : public NQCore::StateManager::ControlState {
 
  private:
   void SessionComplete(std::shared_ptr<GameLogBase> log);
+  // A finished session the player left without the results screen: the results road's
+  // progression update (its celebrations kept), "game_finished", the queued log, a silent login
+  // when needed and the submission, without a screen.
+  static void RecordKeptSession(std::shared_ptr<GameLogBase> log);
   engine::Handle<engine::SceneObject> _gameScreen;
 };
 

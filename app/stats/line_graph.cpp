@@ -65,7 +65,8 @@ void LineGraphTrail::UpdateOrientation(engine::Vector3 pointPosition) {
 // --- LineGraphFadeMesh
 
 void LineGraphFadeMesh::UpdateVertices(const std::vector<engine::Handle<LineGraphPoint>>& points,
-                                       int32_t startIndex, int32_t endIndex, engine::Vector2 size) {
+                                       int32_t startIndex, int32_t endIndex, engine::Vector2 size,
+                                       const std::vector<bool>& joined) {
   if (points.empty()) return;
   const int32_t segments = endIndex - startIndex;
   // One segment (two points) already has an area under it.
@@ -88,7 +89,8 @@ void LineGraphFadeMesh::UpdateVertices(const std::vector<engine::Handle<LineGrap
     return engine::Vector2{size.x != 0 ? p.x / size.x : 0, size.y != 0 ? p.y / size.y : 0};
   };
   for (int32_t k = 0; k < segments; ++k) {
-    const engine::Vector2 a = at(k), b = at(k + 1);
+    engine::Vector2 a = at(k), b = at(k + 1);
+    if (static_cast<size_t>(k) < joined.size() && !joined[static_cast<size_t>(k)]) a.y = b.y = 0;
     const engine::Vector2 quad[4] = {{a.x, 0}, a, b, {b.x, 0}};
     for (int i = 0; i < 4; ++i) {
       _vertices[4 * k + i] = quad[i] - half;
@@ -106,14 +108,20 @@ void LineGraphFadeMesh::UpdateGeometry() {
     SetPoints({});
     return;
   }
-  // The quads share their upright edges: bottom-left, every top, bottom-right.
+  // The quads share their upright edges: bottom-left, every top (a flat segment across a gap
+  // takes the outline down to the baseline and back up), bottom-right.
   std::vector<engine::Vector2> outline;
   const size_t segments = _vertices.size() / 4;
-  outline.reserve(segments + 3);
-  outline.push_back(_vertices[0]);
-  for (size_t k = 0; k < segments; ++k) outline.push_back(_vertices[4 * k + 1]);
-  outline.push_back(_vertices[4 * (segments - 1) + 2]);
-  outline.push_back(_vertices[4 * (segments - 1) + 3]);
+  outline.reserve(2 * segments + 2);
+  auto add = [&outline](engine::Vector2 p) {
+    if (outline.empty() || outline.back().x != p.x || outline.back().y != p.y) outline.push_back(p);
+  };
+  add(_vertices[0]);
+  for (size_t k = 0; k < segments; ++k) {
+    add(_vertices[4 * k + 1]);
+    add(_vertices[4 * k + 2]);
+  }
+  add(_vertices[4 * (segments - 1) + 3]);
   SetRelative(false);
   SetPoints(std::move(outline));
 }
@@ -136,19 +144,24 @@ void LineGraph::OnDisplayData() {
   const float step = n > 1 ? W / static_cast<float>(n - 1) : 0;
   auto xOf = [&](int32_t i) { return n > 1 ? step * static_cast<float>(i) : W * 0.5f; };
 
-  // Leading missing games.
-  _pointStartIndex = 0;
-  while (_pointStartIndex < n && _dataPointList[_pointStartIndex].Value < 0) {
-    if (auto* marker = GetListPrefab(_nullPointList, _pointStartIndex, _nullPointPrefab, nullptr,
-                                     _dataPointHolder.Get()))
-      marker->SetAnchoredPosition({xOf(_pointStartIndex), 0});
-    ++_pointStartIndex;
+  // Missing games: a marker on the baseline, no point.
+  _drawnIndex.clear();
+  int32_t markers = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    if (_dataPointList[i].Value >= 0) {
+      _drawnIndex.push_back(i);
+      continue;
+    }
+    if (auto* marker = GetListPrefab(_nullPointList, markers, _nullPointPrefab, nullptr, _dataPointHolder.Get()))
+      marker->SetAnchoredPosition({xOf(i), 0});
+    ++markers;
   }
-  DisableExtras(_nullPointList, _pointStartIndex);
-  _drawnPoints = n - _pointStartIndex;
+  DisableExtras(_nullPointList, markers);
+  _pointStartIndex = _drawnIndex.empty() ? n : _drawnIndex.front();
+  _drawnPoints = static_cast<int32_t>(_drawnIndex.size());
 
   for (int32_t k = 0; k < _drawnPoints; ++k) {
-    const int32_t i = _pointStartIndex + k;
+    const int32_t i = _drawnIndex[static_cast<size_t>(k)];
     const float value = _dataPointList[i].Value;
     LineGraphPoint* point =
         GetListPrefab(_pointList, k, _pointPrefab, _dataPointSequencedContainer.Get(),
@@ -171,8 +184,10 @@ void LineGraph::OnDisplayData() {
     avg->SetAnchoredPosition({0, H / _highPoint * _avgPoint});
 
   float spacing = _minTextSpacing;
-  for (int32_t k = 0; k < _drawnPoints; ++k) {
-    const int32_t i = _pointStartIndex + k;
+  // Every position has its label, a missing game's too: a week reads by its days.
+  const int32_t labels = n;
+  for (int32_t k = 0; k < labels; ++k) {
+    const int32_t i = k;
     engine::Label* label = GetListPrefab(_textList, k, _textPrefab, _textContainer.Get());
     if (!label) continue;
     if (spacing >= _minTextSpacing) {
@@ -187,7 +202,7 @@ void LineGraph::OnDisplayData() {
     }
     spacing += step;
   }
-  DisableExtras(_textList, _drawnPoints);
+  DisableExtras(_textList, std::max(0, labels));
 
   UpdateLines();
   if (SequenceHandler* out = _sequenceOut.Get()) out->StopSequence();
@@ -210,12 +225,18 @@ void LineGraph::UpdateLines() {
     LineGraphPoint* p = _pointList[k].Get();
     return p ? p->Position() : engine::Vector3{};
   };
+  // A missing game between two points breaks the line.
+  std::vector<bool> joined;
   for (int32_t j = 0; j + 1 < m; ++j) {
+    const bool next = static_cast<size_t>(j + 1) < _drawnIndex.size() &&
+                      _drawnIndex[static_cast<size_t>(j + 1)] == _drawnIndex[static_cast<size_t>(j)] + 1;
+    joined.push_back(next);
     LineGraphConnector* line =
         GetListPrefab(_lineList, j, _linePrefab, _lineConnectorContainer.Get());
     if (!line) continue;
     const engine::Vector3 a = pos(j), b = pos(j + 1);
     line->UpdateOrientation({a.x, a.y}, {b.x, b.y});
+    if (!next) line->Owner()->SetActive(false);
   }
   DisableExtras(_lineList, std::max(0, m - 1));
   for (int32_t j = 0; j < m; ++j)
@@ -224,6 +245,5 @@ void LineGraph::UpdateLines() {
       trail->UpdateOrientation(pos(j));
   DisableExtras(_trailList, m);
   if (LineGraphFadeMesh* fade = _fadeMaskController.Get())
-    fade->UpdateVertices(_pointList, _pointStartIndex,
-                         static_cast<int32_t>(_dataPointList.size()) - 1, ContentSize());
+    fade->UpdateVertices(_pointList, _pointStartIndex, _pointStartIndex + m - 1, ContentSize(), joined);
 }

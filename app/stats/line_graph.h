@@ -7,25 +7,27 @@
 // Drawing n points (`OnDisplayData`), with H × W the area and step = W / (n − 1):
 // - an all-zero series (scale top 0) moves the high-score line below the area and takes 1 as
 //   the scale top; otherwise the line goes to the top, (0, H);
-// - leading values below 0 are missing games: a null marker each at (step × i, 0);
+// - values below 0 are missing games (days without a game): a null marker each at (step × i, 0),
+//   and no point; the line breaks there;
 // - every other value i is a point at (step × i, H / top × value) (a single point sits in the
-//   middle; a value below 0 after the first drawn one sits on the baseline); the point's
+//   middle); the point's
 //   sequenced rectangle aims there and starts from its start pose, so the data-point
 //   container's animation brings it in. A value equal to the top is highlighted
 //   (`_highScoreColor`, large); the others take the game colour;
 // - the average line goes to (0, H / top × average);
-// - labels: the first drawn point's label shows its name, and after that the first label at
-//   least `_minTextSpacing` further on, and so on; the others are empty;
+// - labels, one per position (missing games included): the first shows its name, and after
+//   that the first label at least `_minTextSpacing` further on, and so on; the others are empty;
 // - `_sequenceIn` plays. `OnHideData` plays `_sequenceOut`.
 // While the data-point container animates (and once when drawing), the connectors join
-// consecutive points, the trails drop from each point to the baseline and the fade area is
+// consecutive points without a missing one between them, the trails drop from each point to the baseline and the fade area is
 // rebuilt from the points' current positions; after that they keep their last pose.
 //
 // `LineGraphFadeMesh` is the area under the line: per segment k between points k and k + 1 the
 // vertices (x1, 0), (x1, y1), (x2, y2), (x2, 0) minus half the area's size (the mesh is centred
 // on the area), their UVs the same points before centring divided by the size, and triangles
-// (4k, 4k+1, 4k+2), (4k, 4k+2, 4k+3); it draws them as one filled polygon. No points: nothing
-// changes. No segment: the mesh's object is hidden.
+// (4k, 4k+1, 4k+2), (4k, 4k+2, 4k+3); it draws them as one filled polygon. A segment across a
+// gap (`joined` false) lies flat on the baseline. No points: nothing changes. No segment: the
+// mesh's object is hidden.
 
 #include <cstdint>
 #include <string>
@@ -75,8 +77,10 @@ class LineGraphTrail : public engine::Component {
 
 class LineGraphFadeMesh : public engine::UIPolygon {
  public:
+  // `joined[k]`: segment k joins its points (missing or shorter: every segment does).
   void UpdateVertices(const std::vector<engine::Handle<LineGraphPoint>>& dataPoints,
-                      int32_t startIndex, int32_t endIndex, engine::Vector2 size);
+                      int32_t startIndex, int32_t endIndex, engine::Vector2 size,
+                      const std::vector<bool>& joined = {});
   // Draws the vertices: the outline of the quads as one polygon in local units.
   void UpdateGeometry();
 
@@ -134,4 +138,5 @@ class LineGraph : public StatsGraph {
   std::vector<engine::Handle<engine::Label>> _textList;
   int32_t _pointStartIndex = 0;
   int32_t _drawnPoints = 0;
+  std::vector<int32_t> _drawnIndex;  // the series position of each drawn point
 };

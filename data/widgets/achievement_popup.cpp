@@ -165,4 +165,11 @@ void AchievementPopupOpener::OnOpenAchievementPopupButton() {
   OpenAchievementPopup(world(), _achievementsPopupPrefab, _popupOverlayCanvas.Get(), {at.x, at.y},
                        true, _gameType);
   PlayMenuSoft();
+  // Read: the dot goes until the next challenge.
+  if (ProgressionManager::Exists()) {
+    const MiniGames::GameType game =
+        _gameType != MiniGames::GameType::none ? _gameType : PersistentDataStorage::LocalCache().CurrentGame();
+    ProgressionManager::Instance()->MarkAchievementNotificationSeen(game);
+    Init(game);
+  }
 }

@@ -165,6 +165,66 @@ void PostGameCelebrationsHandler::OnAchievementCompleted(GameType game, const st
   if (PostGameCelebration* panel = _challengeCelebration.Get()) panel->SetParameters(game, {challengeId});
 }
 
+namespace {
+
+// The celebrations of games that left without their results screen, until a screen plays them.
+std::optional<PostGameCelebrationsHandler::Earned>& Kept() {
+  static std::optional<PostGameCelebrationsHandler::Earned> kept;
+  return kept;
+}
+
+}  // namespace
+
+PostGameCelebrationsHandler::Earned PostGameCelebrationsHandler::KeepCelebrationsOf(
+    const std::function<void()>& update) {
+  Earned earned;
+  std::vector<std::function<void()>> unsubscribe;
+  if (ProgressionManager::Exists()) {
+    ProgressionManager* manager = ProgressionManager::Instance();
+    const engine::EventToken score = manager->OnPostGameScoreUpdate.Add([&earned](GameType game, int32_t s, bool high) {
+      earned.game = game;
+      earned.score = std::pair{s, high};
+    });
+    const engine::EventToken level = manager->OnLevelUp.Add([&earned](GameType game, int32_t l) {
+      earned.game = game;
+      earned.level = l;
+    });
+    const engine::EventToken challenge = manager->OnAchievementCompleted.Add([&earned](GameType game, std::string id) {
+      earned.game = game;
+      earned.challenge = std::move(id);
+    });
+    unsubscribe.push_back([manager, score, level, challenge] {
+      manager->OnPostGameScoreUpdate.Remove(score);
+      manager->OnLevelUp.Remove(level);
+      manager->OnAchievementCompleted.Remove(challenge);
+    });
+  }
+  if (update) update();
+  for (auto& undo : unsubscribe) undo();
+  const bool high = earned.score && earned.score->second;
+  if (!high && !earned.level && !earned.challenge) return earned;
+  std::optional<Earned>& kept = Kept();
+  // Another game's kept celebrations were shown on the home screen it passed through.
+  if (!kept || kept->game != earned.game) kept = Earned{earned.game, {}, {}, {}};
+  if (high && (!kept->score || kept->score->first < earned.score->first)) kept->score = earned.score;
+  if (earned.level && (!kept->level || *kept->level < *earned.level)) kept->level = earned.level;
+  if (earned.challenge) kept->challenge = earned.challenge;
+  return earned;
+}
+
+bool PostGameCelebrationsHandler::HasKeptCelebrations() { return Kept().has_value(); }
+
+void PostGameCelebrationsHandler::ForgetKeptCelebrations() { Kept().reset(); }
+
+void PostGameCelebrationsHandler::TakeKeptCelebrations() {
+  std::optional<Earned> kept = std::move(Kept());
+  Kept().reset();
+  if (!kept) return;
+  if (kept->score && !_showScore) OnPostGameScoreUpdate(kept->game, kept->score->first, kept->score->second);
+  if (kept->level && !_showExp) OnLevelUp(kept->game, *kept->level);
+  if (kept->challenge && !_showChallenge) OnAchievementCompleted(kept->game, *kept->challenge);
+}
+
 void PostGameCelebrationsHandler::Activate(std::function<void()> onCompleteCallback) {
   if (_routine.IsRunning()) StopRoutine(_routine);
   if (_showScore || _showExp || _showChallenge) {

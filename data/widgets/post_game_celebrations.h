@@ -15,11 +15,18 @@
 // calls back; with nothing earned it calls back at once. `SkipState` (a tap on the overlay)
 // cuts the current display or exit short.
 //
+// A finished game the player left without its results screen (played again at once) keeps its
+// celebrations: `KeepCelebrationsOf` runs its progression update and keeps what it announced
+// (the best new high score, the highest level reached, the last challenge completed);
+// `TakeKeptCelebrations` adds them to a handler, beside what the handler's own game earned,
+// and forgets them. The next results screen or home screen plays them.
+//
 // "Prefabs/PostGameCelebrations" is the overlay with the three panels (built in code at the
 // 1080 × 1920 reference); the level-up panel holds every game's level bar ("ShapeModel" of
 // the game's registry entry) and shows only the finished game's.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -138,6 +145,22 @@ class PostGameCelebrationsHandler : public engine::Component {
   void OnPostGameScoreUpdate(GameType game, int32_t score, bool isHighScore);
   void OnLevelUp(GameType game, int32_t level);
   void OnAchievementCompleted(GameType game, const std::string& challengeId);
+
+  // What a progression update announced.
+  struct Earned {
+    GameType game = GameType::none;
+    std::optional<std::pair<int32_t, bool>> score;  // score, new high score
+    std::optional<int32_t> level;                   // the new level index
+    std::optional<std::string> challenge;           // the completed challenge's id
+  };
+  // Runs `update` (a finished game's progression update), keeps its celebrations for a later
+  // screen and returns what it announced.
+  static Earned KeepCelebrationsOf(const std::function<void()>& update);
+  static bool HasKeptCelebrations();
+  static void ForgetKeptCelebrations();
+  // The kept celebrations this handler's game did not earn itself join it (a kept score only
+  // as a new high score, and only without a score of its own); then they are forgotten.
+  void TakeKeptCelebrations();
 
  protected:
   void OnCreated() override;

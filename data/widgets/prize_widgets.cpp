@@ -29,13 +29,16 @@ namespace {
 using Status = AchievementManager::ChallengeStatus;
 
 constexpr const char* kNoConnectionKey = "prizing_no_connection";
+constexpr const char* kLocationCheckKey = "prizing_location_check_failed";
+constexpr const char* kServerErrorKey = "server_error_vardel";
 
 PersistentDataStorage* Hub() { return PersistentDataStorage::Exists() ? PersistentDataStorage::Instance() : nullptr; }
 
-// A claim that failed for want of a connection: the device is offline, or the public address
-// could not be looked up (that needs the internet).
-bool NoConnection(PrizingErrorCodes code) {
-  return code == PrizingErrorCodes::FailedToResolveClientIp || !engine::net::IsInternetReachable();
+// What a failed claim tells the player: no connection only when the device is offline; a
+// failed public-address lookup (outside services) while online is the location check failing.
+const char* FailureKey(PrizingErrorCodes code) {
+  if (!engine::net::IsInternetReachable()) return kNoConnectionKey;
+  return code == PrizingErrorCodes::FailedToResolveClientIp ? kLocationCheckKey : kServerErrorKey;
 }
 
 // The analytics' "challenge_name": the name of the challenge's asset.
@@ -389,8 +392,7 @@ void PrizingGridView::StartClaim(Claim claim) {
                              RestoreScreen();
                              if (_prizeAuthentication) _prizeAuthentication->LogoutWithServer({}, {});
                              ZJDebug::LogError(std::string(engine::DescriptionOf(code)));
-                             ShowError(NoConnection(code) ? kNoConnectionKey : "server_error_vardel",
-                                       static_cast<int>(PrizingErrorCodes::BackendClaimPrizeError));
+                             ShowError(FailureKey(code), static_cast<int>(PrizingErrorCodes::BackendClaimPrizeError));
                            }));
                      }),
       engine::BindTo(this, [this](PrizingErrorCodes code) {
@@ -399,8 +401,7 @@ void PrizingGridView::StartClaim(Claim claim) {
         const char* key = code == PrizingErrorCodes::NeedToCompleteRealMoneyForm   ? "prizing_real_money_form"
                           : code == PrizingErrorCodes::NeedToCreateAccountWarning  ? "prizing_create_account"
                           : code == PrizingErrorCodes::NeedToLoginToAccountWarning ? "prizing_login_account"
-                          : NoConnection(code)                                     ? kNoConnectionKey
-                                                                                    : "server_error_vardel";
+                                                                                    : FailureKey(code);
         ShowError(key, static_cast<int>(code));
       }));
 }

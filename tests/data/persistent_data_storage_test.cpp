@@ -25,6 +25,7 @@ struct LanguageCase {
   const char* device;      // LC_ALL
   int hasPlayed;           // -1: absent
   int storedLanguage;      // -1: absent
+  int installLanguage;     // -1: absent (the last choice on this install, kept at sign-out)
   SupportedLocales shown;  // the table loaded at creation
 };
 
@@ -32,20 +33,25 @@ struct LanguageCase {
 
 TEST_F(HubFixture, FirstStartUsesTheDeviceLanguageWithoutStoringItLaterStartsTheStoredOne) {
   const LanguageCase cases[] = {
-      {"fr_FR.UTF-8", -1, -1, SupportedLocales::French},
-      {"de_AT", -1, -1, SupportedLocales::German},
-      {"ja_JP.UTF-8", -1, -1, SupportedLocales::English},  // not one of the app's
-      {"C", -1, -1, SupportedLocales::English},
-      {"fr_FR.UTF-8", 1, -1, SupportedLocales::English},  // not chosen yet: English
-      {"fr_FR.UTF-8", 1, 2, SupportedLocales::Spanish},
-      {"en_US", 1, 7, SupportedLocales::Portuguese},
+      {"fr_FR.UTF-8", -1, -1, -1, SupportedLocales::French},
+      {"de_AT", -1, -1, -1, SupportedLocales::German},
+      {"ja_JP.UTF-8", -1, -1, -1, SupportedLocales::English},  // not one of the app's
+      {"C", -1, -1, -1, SupportedLocales::English},
+      {"fr_FR.UTF-8", 1, -1, -1, SupportedLocales::French},  // not chosen yet: the device's
+      {"fr_FR.UTF-8", 1, 2, -1, SupportedLocales::Spanish},
+      {"en_US", 1, 7, -1, SupportedLocales::Portuguese},
+      {"en_US", 1, 2, 7, SupportedLocales::Spanish},  // the account's choice comes first
+      // Signed out since: the install's last choice, not English or the device's.
+      {"fr_FR.UTF-8", 1, -1, 8, SupportedLocales::Russian},
+      {"en_US", 1, -1, 7, SupportedLocales::Portuguese},
   };
   for (const LanguageCase& c : cases) {
     SCOPED_TRACE(std::string(c.device) + " " + std::to_string(c.hasPlayed) + " " +
-                 std::to_string(c.storedLanguage));
+                 std::to_string(c.storedLanguage) + " " + std::to_string(c.installLanguage));
     env.Prefs().DeleteAll();
     if (c.hasPlayed >= 0) env.Prefs().SetInt("hasPlayed", c.hasPlayed);
     if (c.storedLanguage >= 0) env.Prefs().SetInt("language", c.storedLanguage);
+    if (c.installLanguage >= 0) env.Prefs().SetInt("installLanguage", c.installLanguage);
     ScopedEnv device("LC_ALL", c.device);
     PersistentDataStorage* h = MakeHub();
     EXPECT_EQ(localization->GetCurrentLanguage(), c.shown);
@@ -59,6 +65,14 @@ TEST_F(HubFixture, FirstStartUsesTheDeviceLanguageWithoutStoringItLaterStartsThe
   EXPECT_EQ(hub->GetSelectedLanguage(), SupportedLocales::Italian);
   EXPECT_EQ(localization->GetCurrentLanguage(), SupportedLocales::Portuguese);
   EXPECT_EQ(engine::Preferences(env.Prefs().FilePath()).GetInt("language"), 4);
+
+  // Sign-out forgets the account's choice; the next start shows the install's last one.
+  hub->Logout();
+  world.DestroyImmediate(hub->Owner());
+  ScopedEnv device("LC_ALL", "en_US");
+  PersistentDataStorage* again = MakeHub();
+  EXPECT_FALSE(again->HasSelectedLanguage());
+  EXPECT_EQ(localization->GetCurrentLanguage(), SupportedLocales::Italian);
 }
 
 TEST_F(HubFixture, TheHubSwitchesTheLanguageWhenTheLocalizationManagerComesAfterIt) {

@@ -151,6 +151,23 @@ TEST_F(VizoRevovRecord, RecentGamesNotPlayedAreMissingPoints) {
   }
 }
 
+// The week's and the month's lines: a day without a game is a gap (a missing point), not an
+// average of 0; a day whose games scored 0 is a point at 0.
+TEST_F(VizoRevovRecord, DaysWithoutGamesAreGapsInTheWeekAndTheMonth) {
+  constexpr float N = StatsDataBase::kNotPlayed;
+  const auto& r = Read(R"({"VizoRevovAllTime":{"AllTimeGamesPlayed":4},
+    "VizoRevovLastThirtyDays":{"GamesPlayed":[1,0,2,1],"AverageScores":[500,0,700,0]}})");
+  StatsGraphData graphs;
+  r.InitializeGraphData(graphs);
+  EXPECT_EQ(graphs.HistoryGraphValues[1], (Floats{N, N, N, 500, N, 700, 0}));
+  Floats month(30, N);
+  month[26] = 500;
+  month[28] = 700;
+  month[29] = 0;
+  EXPECT_EQ(graphs.HistoryGraphValues[2], month);
+  EXPECT_EQ(graphs.HistoryGraphNames[2].size(), 30u);
+}
+
 TEST_F(VizoRevovRecord, HandQualityAndMadeHandsInPercent) {
   // The last day: 10 hands, of which 2 OK, 3 nice, 4 great and 1 nut; the week before it 12
   // hands with the same counts.
@@ -285,7 +302,7 @@ TEST_F(ZudorovodIvizRecord, GraphPagesScoresRatingsAndSevenFigures) {
   constexpr float N = StatsDataBase::kNotPlayed;
   EXPECT_EQ(graphs.HistoryGraphValues[0], (Floats{N, N, N, N, N, N, N, N, N, N, N, N, 800, 1000, 1200}))
       << "games not played are missing points, not scores of 0";
-  EXPECT_EQ(graphs.HistoryGraphValues[1], (Floats{0, 0, 0, 0, 900, 0, 1200}));
+  EXPECT_EQ(graphs.HistoryGraphValues[1], (Floats{N, N, N, N, 900, N, 1200})) << "days without games are gaps";
   EXPECT_EQ(graphs.HistoryGraphValues[3].size(), 12u);
   EXPECT_EQ(r.GetLineGraphAverage(0), 1000);
   EXPECT_EQ(r.GetLineGraphAverage(1), 1050) << "days without games left out";

@@ -9,6 +9,7 @@
 #include "ui/screen/camera_and_canvas_values.h"
 
 void LoadingSpinnerController::EnableSpinner(float scale, engine::SceneObject* anchorObject) {
+  _shownFor = {};
   if (engine::RectTransform* spinner = _spinner.Get()) {
     spinner->Owner()->SetLocalScale({scale, scale, scale});
     engine::Vector2 at{0, 0};
@@ -20,6 +21,7 @@ void LoadingSpinnerController::EnableSpinner(float scale, engine::SceneObject* a
 }
 
 void LoadingSpinnerController::EnableSpinner(float scale, float verticalPosPercentFromCentre) {
+  _shownFor = {};
   if (engine::RectTransform* spinner = _spinner.Get()) {
     spinner->Owner()->SetLocalScale({scale, scale, scale});
     const engine::RectTransform* reference = _screenReferenceTransform.Get();
@@ -31,7 +33,21 @@ void LoadingSpinnerController::EnableSpinner(float scale, float verticalPosPerce
   Owner()->SetActive(true);
 }
 
-void LoadingSpinnerController::DisableSpinner() { Owner()->SetActive(false); }
+void LoadingSpinnerController::DisableSpinner() {
+  _shownFor = {};
+  Owner()->SetActive(false);
+}
+
+void LoadingSpinnerController::EnableSpinnerFor(const engine::Object& view, float scale,
+                                                engine::SceneObject* anchorObject) {
+  EnableSpinner(scale, anchorObject);
+  _shownFor = view.Id();
+}
+
+void LoadingSpinnerController::DisableSpinnerFor(const engine::Object& view) {
+  if (!IsShowing() || _shownFor != view.Id()) return;
+  DisableSpinner();
+}
 
 void LoadingScreenController::OnCreated() {
   if (engine::SceneObject* branding = _QMBranding.Get()) branding->SetActive(false);

@@ -9,6 +9,10 @@
 // - `EnableSpinner(scale, fraction)`: the scale; x kept; y = the height of the screen
 //   reference rectangle × `fraction` clamped to [0, 1]; then the overlay's object is activated.
 // - `DisableSpinner`: deactivates the overlay's object. The overlay takes no touches.
+// - `EnableSpinnerFor(view, scale, anchor)` / `DisableSpinnerFor(view)`: the same for a view
+//   that owns the spinner while it loads; the latter hides it only while that view is the last
+//   to have shown it, so a view that goes (its `OnDestroyed`) takes its spinner with it and never
+//   another view's. The plain calls show it for no view in particular.
 //
 // `LoadingScreenController` (on the loading screen): when created it hides the operator
 // branding and makes the spinner from its template under the real-prize holder (template
@@ -35,7 +39,12 @@ class LoadingSpinnerController : public engine::Component {
   void EnableSpinner(float scale, engine::SceneObject* anchorObject);
   void EnableSpinner(float scale, float verticalPosPercentFromCentre);
   void DisableSpinner();
+  void EnableSpinnerFor(const engine::Object& view, float scale, engine::SceneObject* anchorObject);
+  void DisableSpinnerFor(const engine::Object& view);
   bool IsShowing() const { return Owner()->ActiveSelf(); }
+
+ private:
+  engine::ObjectId _shownFor{};  // the view that showed it last; none for the plain calls
 };
 
 class LoadingScreenController : public engine::Component {

@@ -4,6 +4,9 @@
 // - `MiniGameInitializer`: on the root of the game's screen template. The gameplay state calls
 //   `Initialize` once, right after instantiating the screen; the game starts its session and
 //   calls `sessionComplete` exactly once, with its finished log, when the session ends.
+//   `sessionKept` (set by the gameplay state before `Initialize`) takes a finished session the
+//   player leaves without the results screen (playing again at once, or quitting or restarting
+//   from the settings once it has ended): it is recorded like any finished game.
 // - `MinigameResultsBase`: on the root of the game's results panel template. The results screen
 //   calls `Init` once with the last session's log; the panel casts it to its own log type.
 // - `GameLogBase`: a finished session. `Serialize` gives the JSON text the app queues for the
@@ -78,6 +81,8 @@ class MiniGameInitializer : public engine::Component {
  public:
   using SessionComplete = std::function<void(std::shared_ptr<GameLogBase>)>;
   virtual void Initialize(SessionComplete sessionComplete) = 0;
+
+  SessionComplete sessionKept;
 };
 
 class MinigameResultsBase : public engine::Component {

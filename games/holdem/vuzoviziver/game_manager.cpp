@@ -387,8 +387,15 @@ void VuzOvIzIverGameManager::OnContinueButton() {
   });
 }
 
+void VuzOvIzIverGameManager::KeepFinishedRun() {
+  if (!_awaitingResultChoice || _roundWon || _isQuitting) return;
+  VuzOvIzIverScoreKeeper* keeper = _scoreKeeper.Get();
+  if (_onSessionKept && keeper) _onSessionKept(keeper->GameLog());
+}
+
 void VuzOvIzIverGameManager::OnReplayButton() {
   if (!_awaitingResultChoice || _isQuitting) return;
+  KeepFinishedRun();
   _awaitingResultChoice = false;
   if (GenericAnimatorHandler* vignette = _vignetteHandler.Get()) vignette->Hide(false);
   SetMessage("");
@@ -399,6 +406,7 @@ void VuzOvIzIverGameManager::OnReplayButton() {
 }
 
 void VuzOvIzIverGameManager::OnSettingsQuitOrRestart() {
+  KeepFinishedRun();
   _isQuitting = true;
   StopRoutine(_countdownRoutine);
   if (ZudorovodIvizTimer* timer = _timer.Get()) timer->StopTiming();
@@ -523,6 +531,10 @@ void VuzOvIzIverInitializer::Initialize(SessionComplete sessionComplete) {
     ZJDebug::LogError("VuzOvIzIverInitializer: no VuzOvIzIverGameManager on " + Owner()->Name());
     return;
   }
+  SessionComplete kept = sessionKept;
+  manager->SetSessionKept([kept](std::shared_ptr<GameLog> log) {
+    if (kept) kept(std::move(log));
+  });
   manager->Initialize(
       [sessionComplete](std::shared_ptr<GameLog> log) {
         if (sessionComplete) sessionComplete(std::move(log));

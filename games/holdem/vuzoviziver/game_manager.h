@@ -8,7 +8,9 @@
 // runs on) or goes all in; when the round's clock runs out the player is forced all in with the
 // spot in front of them. All in shows the rest of the board and the opponent's cards; a win or a
 // split pot scores and leads to the next round, a loss ends the run: the player retries at once
-// (a new game without countdown) or ends the game, which hands the log back once.
+// (a new game without countdown) or ends the game, which hands the log back once. The run is
+// finished either way: a retry, or a quit or restart from the settings after the loss, hands
+// its log to the kept-session callback before the game goes on.
 //
 // - `Initialize(onSessionComplete, skipCountdown)`: the callback (if any) is added to the
 //   game-finished event; score 0, round "--", a new log; the countdown (2.5 s, the start message
@@ -107,6 +109,8 @@ class VuzOvIzIverGameManager : public engine::Component {
   engine::Event<bool> OnFinishRound;
 
   void Initialize(SessionComplete onSessionComplete, bool skipCountdown);
+  // Takes the finished runs the player leaves without ending the game (see the file comment).
+  void SetSessionKept(SessionComplete onSessionKept) { _onSessionKept = std::move(onSessionKept); }
 
   void OnAllInButtonClicked() { GoAllIn(); }
   void OnFoldButtonClicked();
@@ -164,7 +168,11 @@ class VuzOvIzIverGameManager : public engine::Component {
   bool DebugMenuActive() const;
   const VuzOvIzIverTunables& Tuning();
 
+  // A lost run not handed back yet: its log goes to the kept-session callback.
+  void KeepFinishedRun();
+
   engine::Event<std::shared_ptr<GameLog>> _onGameFinished;
+  SessionComplete _onSessionKept;
   bool _scenarioReady = false;
   bool _allInPressed = false;
   bool _foldPressed = false;

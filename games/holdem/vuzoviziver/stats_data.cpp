@@ -103,13 +103,13 @@ Floats VuzOvIzIverStatsData::GetRecentGameScores() const {
 }
 
 Floats VuzOvIzIverStatsData::GetAverageScoresFromLastWeek() const {
-  return GetLast_N_Values(
-      PadWithZeros(VuzOvIzIverLastThirtyDays.AverageScore, DataArraySizes::NumberOfDaysInWeek),
-      DataArraySizes::NumberOfDaysInWeek);
+  return DaysWithGames(VuzOvIzIverLastThirtyDays.AverageScore, VuzOvIzIverLastThirtyDays.NumberOfGamesPlayed,
+                       DataArraySizes::NumberOfDaysInWeek);
 }
 
 Floats VuzOvIzIverStatsData::GetAverageScoresFromLastMonth() const {
-  return PadWithZeros(VuzOvIzIverLastThirtyDays.AverageScore, DataArraySizes::NumberOfDaysToTrack);
+  return DaysWithGames(VuzOvIzIverLastThirtyDays.AverageScore, VuzOvIzIverLastThirtyDays.NumberOfGamesPlayed,
+                       DataArraySizes::NumberOfDaysToTrack);
 }
 
 Floats VuzOvIzIverStatsData::GetAverageScoresOfLastTwelveMonths() const {

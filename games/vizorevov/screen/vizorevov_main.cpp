@@ -216,6 +216,7 @@ void VizoRevovMain::OnBonusStart() {
 
 void VizoRevovMain::OnBonusEnd(bool found) {
   if (_quit) return;
+  _sessionEnded = true;
   if (GridBoard* board = _gridBoard.Get()) {
     board->ClearCardTileSelection();
     board->SetDisableCardSelection(true);
@@ -254,6 +255,11 @@ engine::Routine VizoRevovMain::ExitRoutine(float delay) {
 }
 
 void VizoRevovMain::OnSettingsQuitOrRestart() {
+  // An ended session is the player's finished game, whichever way they leave it.
+  if (_sessionEnded && !_handedBack && !_quit) {
+    _handedBack = true;
+    if (_sessionKept && _scoring) _sessionKept(_scoring->GameLog());
+  }
   _quit = true;
   if (MessagePanel* panel = _messagePanel.Get()) panel->ClearMessage();
   if (GridBoard* board = _gridBoard.Get()) board->RemoveAllCards();
@@ -265,6 +271,10 @@ void VizoRevovInitializer::Initialize(SessionComplete sessionComplete) {
     ZJDebug::LogError("VizoRevovInitializer: no VizoRevovMain on " + Owner()->Name());
     return;
   }
+  SessionComplete kept = sessionKept;
+  main->SetSessionKept([kept](std::shared_ptr<VizoRevov::GameLog> log) {
+    if (kept) kept(std::move(log));
+  });
   main->Initialize([sessionComplete](std::shared_ptr<VizoRevov::GameLog> log) {
     if (sessionComplete) sessionComplete(std::move(log));
   });

@@ -15,7 +15,9 @@
 // `sessionComplete` with the game log, exactly once.
 // The board view refuses tracing while the clock's blocker is up (before the start and after
 // time is up), and the tracker scores nothing after time is up.
-// A quit or restart from the settings popup stops the session quietly: no log is handed back.
+// A quit or restart from the settings popup stops the session quietly: no log is handed back,
+// unless the bonus round has ended: the finished session then goes to the kept-session
+// callback (`SetSessionKept`) before the player leaves.
 //
 // VizoRevovInitializer: the game's MiniGameInitializer; it starts the VizoRevovMain on its own
 // object and hands the finished log on.
@@ -70,6 +72,7 @@ class VizoRevovMain : public engine::Component {
   engine::Handle<BonusRoundIntroController> _bonusHandIntro;
 
   void Initialize(SessionComplete sessionComplete);
+  void SetSessionKept(SessionComplete sessionKept) { _sessionKept = std::move(sessionKept); }
   // The bonus intro's completion: sets up and starts the bonus round.
   void OnActivateBonusHandInput();
   // Ends the session at once (for bindings; nothing calls it).
@@ -97,6 +100,8 @@ class VizoRevovMain : public engine::Component {
   void HookSounds(GameTimerController& timer);
 
   SessionComplete _sessionComplete;
+  SessionComplete _sessionKept;
+  bool _sessionEnded = false;  // the bonus round is over: the log is final
   std::shared_ptr<BoardState> _currentBoardState;
   std::shared_ptr<engine::Random> _randomNumberGenerator;
   std::unique_ptr<VizoRevov::ScoringTracker> _scoring;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/leaderboards/leaderboard_item.h"
@@ -274,6 +276,37 @@ TEST_F(TabFixture, TheSpinnerShowsWhileEachLoadRuns) {
   Wait(0.6f);
   EXPECT_FALSE(spinner->IsShowing()) << "a failed load ends too";
   EXPECT_EQ(failures, 1);
+}
+
+// A view that goes while its load runs takes the shared spinner along, but never the spinner
+// another view has shown since.
+TEST_F(LeaderboardFixture, AViewThatGoesWhileLoadingTakesItsSpinnerAlong) {
+  backend.SetDefault(BackendOp::RetrieveTopRecords, Board({Entry("lead", "Top", 0, 9000)}, 5));
+  backend.SetDefault(BackendOp::RetrieveProximalRecords, Board({Entry(kPlayer, "Ada", 1, 2400)}, 5));
+  const std::pair<const char*, std::function<engine::SceneObject*()>> views[] = {
+      {"statistics tab", [this] { return Make<LeaderboardSubScreen>(LeaderboardTemplates::kTab, Holder({1000, 1300}))->Owner(); }},
+      {"results board", [this] {
+         auto* board = Make<ResultsScreenLeaderBoardController>(LeaderboardTemplates::kResults, Holder({940, 760}));
+         board->Init(MiniGames::GameType::VizoRevov, 2400, {});
+         return board->Owner();
+       }},
+  };
+  for (const auto& [name, open] : views) {
+    SCOPED_TRACE(name);
+    engine::SceneObject* view = open();
+    ASSERT_TRUE(SpinnerShown());
+    world.Destroy(view);
+    Wait(1.0f);
+    EXPECT_FALSE(spinner->IsShowing()) << "gone with its view";
+    engine::SceneObject* first = open();
+    engine::SceneObject* second = open();
+    world.Destroy(first);
+    Wait(1.0f);
+    EXPECT_TRUE(spinner->IsShowing()) << "the later view still loads";
+    world.Destroy(second);
+    Wait(1.0f);
+    EXPECT_FALSE(spinner->IsShowing());
+  }
 }
 
 TEST_F(TabFixture, AnswersAfterTheTabIsGoneDoNothing) {

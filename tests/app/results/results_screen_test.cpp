@@ -164,7 +164,7 @@ TEST_F(ResultsScreen, TheLeaderboardAreaFollowsTheViewsAnswerAndTheBuild) {
     BuildType build;
     const char* userName;  // null: a guest
     bool loaded;
-    bool offlineMessage, join;
+    bool offlineMessage, join;  // a guest's join button comes with the message that says why
   } cases[] = {
       {"free build, a guest, a board", BuildType::F2P, nullptr, true, false, true},
       {"free build, a named player", BuildType::F2P, "Ada", true, false, false},
@@ -185,6 +185,7 @@ TEST_F(ResultsScreen, TheLeaderboardAreaFollowsTheViewsAnswerAndTheBuild) {
     EXPECT_FALSE(spinner->IsShowing());
     EXPECT_EQ(Shown(screen->_offlineLeaderboardMessage), c.offlineMessage);
     EXPECT_EQ(Shown(screen->_joinButton), c.join);
+    EXPECT_EQ(Shown(screen->_guestLeaderboardMessage), c.join);
     world.DestroyImmediate(screen->Owner());
   }
 }
@@ -206,6 +207,18 @@ TEST_F(ResultsScreen, ALeaderboardThatAnsweredBeforeTheCelebrationsEndShowsNoSpi
   ResultsLeaderboardBase::LoadComplete late = View()->complete;
   world.DestroyImmediate(screen->Owner());
   late(true);  // nothing to show it on
+}
+
+// Leaving the screen while its board still loads takes the shared spinner along.
+TEST_F(ResultsScreen, LeavingWhileTheBoardLoadsTakesTheSpinnerAlong) {
+  WithLeaderboardView();
+  Show(4200);
+  Wait(2.6f);
+  ASSERT_FALSE(screen->_celebrationsHandler->Owner()->ActiveSelf());
+  ASSERT_TRUE(spinner->IsShowing()) << "the board has not answered";
+  world.Destroy(screen->Owner());
+  Wait(1.0f);
+  EXPECT_FALSE(spinner->IsShowing());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@
 #include "engine/scene/temp_folder.h"
 #include "engine/text/format.h"
 #include "engine/scene/templates.h"
+#include "games/holdem/vuzoviziver/game_manager.h"
+#include "games/holdem/vuzoviziver/screen/game_screen.h"
 #include "games/vizorevov/screen/game_screen.h"
 #include "games/vizorevov/screen/vizorevov_main.h"
 #include "support/vizorevov_bot.h"
@@ -229,6 +232,129 @@ TEST_F(ResultsFlow, AGameEndsOnTheResultsScreenAndItsLogReachesTheServiceOnce) {
     }
     own->Stop();
     EXPECT_EQ(StoredLogs(data.path()), (std::pair<int, int>{1, 1})) << "stored exactly once";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Game logs of `game` the service stored.
+int StoredLogsOf(const std::string& folder, const char* game) {
+  sqlite3* db = nullptr;
+  int out = -1;
+  if (sqlite3_open_v2((folder + "/" + EmbeddedService::kDatabaseFileName).c_str(), &db, SQLITE_OPEN_READONLY,
+                      nullptr) == SQLITE_OK) {
+    sqlite3_stmt* query = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM game_logs WHERE game_type = ?", -1, &query, nullptr) == SQLITE_OK &&
+        sqlite3_bind_text(query, 1, game, -1, SQLITE_TRANSIENT) == SQLITE_OK && sqlite3_step(query) == SQLITE_ROW)
+      out = sqlite3_column_int(query, 0);
+    sqlite3_finalize(query);
+  }
+  sqlite3_close(db);
+  return out;
+}
+
+// Two Vuz Ov Iz Iver games counted at the first level: the next one raises the level.
+constexpr const char* kVuzOvIzIverProgression =
+    R"({"_levelStatusForGame":{"VuzOvIzIver":{"CurrentLevel":0,"GamesCompleteAtLevel":2,"HighestScore":0}},)"
+    R"("ChallengeStatuses":[],"TotalGamesCompleted":2,"ShowPrizeNotification":false,)"
+    R"("HasConfimedSpainRMPopup":false,"LastGameTypePlayed":"VuzOvIzIver"})";
+
+// Plays the Vuz Ov Iz Iver screen: `wins` won rounds, then a lost one, which stays on screen.
+::testing::AssertionResult LoseAfter(AppDriver& app, engine::SceneObject* screen, int wins) {
+  const VuzOvIzIverScreen::ScreenParts parts = VuzOvIzIverScreen::FindParts(screen);
+  if (!parts.manager) return ::testing::AssertionFailure() << "no Vuz Ov Iz Iver screen";
+  VuzOvIzIver::VuzOvIzIverGameManager& m = *parts.manager;
+  auto playable = [&] { return (m.GameButtonsInteractable() && m.ScenarioIsReady()) || m.AwaitingResultChoice(); };
+  auto spotWins = [&] {
+    const int winner = m.CurrentTable()->GetPokerGameResults().Winner;
+    return winner == 0 || winner == 3;  // the player's seat, or a split
+  };
+  for (int round = 0; round <= wins; ++round) {
+    const bool last = round == wins;
+    if (!app.Until(playable, 30)) return ::testing::AssertionFailure() << "round " << round << " never playable";
+    for (int f = 0; f < 40 && m.GameButtonsInteractable() && spotWins() == last; ++f) {
+      parts.fold->Press();
+      app.Frames(1);
+      if (!app.Until(playable, 30)) return ::testing::AssertionFailure() << "no spot after a fold";
+    }
+    if (m.GameButtonsInteractable()) parts.allIn->Press();
+    if (!app.Until([&] { return m.AwaitingResultChoice(); }, 30)) return ::testing::AssertionFailure() << "no showdown";
+    app.Frames(20);
+    if (m.RoundWon() == last) return ::testing::AssertionFailure() << "round " << round << " went the other way";
+    if (!last) parts.nextRound->Press();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// A lost Vuz Ov Iz Iver run is a finished game whichever way the player leaves it: its high
+// score, level and log are recorded at once, and its celebrations show on the next results
+// screen (after playing again) or over the home screen (after a quit).
+TEST_F(ResultsFlow, ALostRunIsRecordedWhicheverWayThePlayerLeavesIt) {
+  enum class Way { PlayAgain, Quit, Restart };
+  const struct Case {
+    const char* tag;
+    Way way;
+  } cases[] = {{"play again", Way::PlayAgain}, {"settings quit", Way::Quit}, {"settings restart", Way::Restart}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    TempFolder data;
+    std::unique_ptr<EmbeddedService> own = EmbeddedService::Start(BackendSettings::Load(), data.path());
+    ASSERT_TRUE(own);
+    data.Put("Progression.json", kVuzOvIzIverProgression);
+    data.Put("TutorialProgress.json", testing_support::kTutorialsDone);
+    AppDriver app(data.path(), own->Url());
+    ASSERT_TRUE(ToHome(app, true));
+    ASSERT_TRUE(app.Tap("PlayButton", CurrentPage(app)));
+    ASSERT_TRUE(app.WaitForState("MiniGameGameplayState"));
+    ASSERT_EQ(PersistentDataStorage::LocalCache().CurrentGame(), MiniGames::GameType::VuzOvIzIver);
+    ASSERT_TRUE(LoseAfter(app, GameScreen(app), 1));
+    const VuzOvIzIverScreen::ScreenParts parts = VuzOvIzIverScreen::FindParts(GameScreen(app));
+    const engine::Handle<engine::SceneObject> firstScreen(GameScreen(app));
+    switch (c.way) {
+      case Way::PlayAgain:
+        ASSERT_TRUE(app.Tap(parts.retry->Owner()));
+        break;
+      case Way::Quit:
+      case Way::Restart:
+        ASSERT_TRUE(app.Tap(parts.settingsButton->Owner()));
+        ASSERT_TRUE(app.Tap(c.way == Way::Quit ? "Quit" : "Restart", app.WaitFor("SettingsPopup")));
+        ASSERT_TRUE(app.Tap("Yes", app.Find("Confirm", app.Find("SettingsPopup"))));
+        break;
+    }
+    const ProgressionState& record = *PersistentDataStorage::LocalCache().Progression;
+    EXPECT_EQ(record.GetHighestScore(MiniGames::GameType::VuzOvIzIver), 1000) << "the high score";
+    EXPECT_EQ(record.CurrentLevelCount(MiniGames::GameType::VuzOvIzIver), 1) << "the level";
+    EXPECT_TRUE(app.Until([&] { return StoredLogsOf(data.path(), "VuzOvIzIver") == 1; }, 30)) << "the log";
+
+    if (c.way == Way::Quit) {
+      ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+      engine::SceneObject* overlay = app.WaitFor("PostGameCelebrations");
+      ASSERT_TRUE(overlay) << "the run's celebrations over the home screen";
+      auto* handler = overlay->GetComponent<PostGameCelebrationsHandler>();
+      EXPECT_TRUE(handler->ShowsScore()) << "a new high score";
+      EXPECT_TRUE(handler->ShowsExp());
+      app.Seconds(2.2f);
+      app.Shoot("results-kept-home.png");
+      EXPECT_TRUE(app.Until([&] { return !app.Find("PostGameCelebrations"); }, 10)) << "gone when played";
+    } else {
+      // The next game starts (the retry at once, the restart with its countdown); losing it at
+      // once ends on the results screen, which plays the kept celebrations.
+      // A restart makes the screen anew; the retry keeps it.
+      ASSERT_TRUE(app.Until([&] {
+        return app.State() == "MiniGameGameplayState" && GameScreen(app) &&
+               (c.way == Way::PlayAgain || !firstScreen.Get());
+      }, 10));
+      ASSERT_TRUE(LoseAfter(app, GameScreen(app), 0));
+      ASSERT_TRUE(app.Tap(VuzOvIzIverScreen::FindParts(GameScreen(app)).results->Owner()));
+      ASSERT_TRUE(app.Until([&] { return app.State() == "MiniGameResultsState"; }, 30));
+      const std::vector<States> seen = WatchCelebrations(app, "kept");
+      EXPECT_EQ(seen, (std::vector<States>{States::Begin, States::Score, States::EXP, States::End}));
+      EXPECT_TRUE(app.Until([&] { return StoredLogs(data.path()).first == 0 && StoredLogsOf(data.path(), "VuzOvIzIver") == 2; }, 30))
+          << "both runs stored once";
+    }
+    own->Stop();
   }
 }
 

@@ -399,6 +399,28 @@ TEST_F(Screens, TheGamePagesOfferThePlayButtonTheTutorialOrTheComingBadge) {
   }
 }
 
+// The challenge dot beside a game page's challenges button: shown while the game has a
+// current challenge the player has not read, gone once the popup was opened, also after the
+// home screen is built again. Both builds ship Vizo Revov's first challenge.
+TEST(ChallengeDot, GoesOnceTheChallengesWereRead) {
+  for (BuildType build : {BuildType::RealPrizing, BuildType::F2P}) {
+    SCOPED_TRACE(engine::NameOf(build));
+    Rig rig;
+    LocalCache::ApplyBuildVariant(BuildVariant{build, PrizingType::France});
+    rig.backend.SignIn();
+    rig.tutorials.current = rig.tutorials.total = 3;
+    rig.Start(BaseGameStates::MiniGameHomeState);
+    auto page = [&rig] { return rig.Screen<MiniGameHomeScreenController>()->Pages()[0].Get(); };
+    ASSERT_TRUE(page()->_achievementNotification->ActiveSelf()) << "a new challenge";
+    page()->OnAchievementsButton();
+    rig.Wait(0.5f);
+    EXPECT_FALSE(page()->_achievementNotification->ActiveSelf()) << "read";
+    rig.director->RestartState();
+    rig.Wait(1.6f);
+    EXPECT_FALSE(page()->_achievementNotification->ActiveSelf()) << "still read on the next visit";
+  }
+}
+
 TEST_F(Screens, AnUnfinishedTutorialOffersToPlayOrSkipIt) {
   backend.SignIn();
   tutorials.current = 1, tutorials.total = 3;

@@ -148,18 +148,54 @@ TEST_F(GraphFixture, LeadingMissingGamesBecomeMarkers) {
   graph->DisplayData(0);
   const float step = graph->_graphContent->Size().x / 4;
   EXPECT_EQ(graph->PointStartIndex(), 2);
-  ASSERT_EQ(graph->NullPoints().size(), 2u);
+  ASSERT_EQ(graph->NullPoints().size(), 3u);
   EXPECT_NEAR(At(graph->NullPoints()[1].Get()).x, step, 1e-3f);
-  ASSERT_EQ(graph->DrawnPointCount(), 3);
+  EXPECT_NEAR(At(graph->NullPoints()[2].Get()).x, 3 * step, 1e-3f) << "a later gap: a marker too";
+  ASSERT_EQ(graph->DrawnPointCount(), 2);
   EXPECT_NEAR(graph->Points()[0]->Sequence()->TargetPosition().x, 2 * step, 1e-3f);
-  EXPECT_EQ(graph->Points()[1]->Sequence()->TargetPosition().y, 0);  // a later gap: baseline
+  EXPECT_NEAR(graph->Points()[1]->Sequence()->TargetPosition().x, 4 * step, 1e-3f);
+  EXPECT_EQ(graph->Texts()[0]->Text(), "5") << "a missing game keeps its label";
 
   // A shorter series without gaps hides the markers and the surplus points.
-  graph->SetupDataPoints({1, 2}, Names(2), false, 0);
+  graph->SetupDataPoints({1}, Names(1), false, 0);
   graph->DisplayData(0);
   EXPECT_FALSE(graph->NullPoints()[0]->Owner()->ActiveSelf());
-  EXPECT_FALSE(graph->Points()[2]->Owner()->ActiveSelf());
-  EXPECT_TRUE(graph->Points()[1]->Owner()->ActiveSelf());
+  EXPECT_FALSE(graph->Points()[1]->Owner()->ActiveSelf());
+  EXPECT_TRUE(graph->Points()[0]->Owner()->ActiveSelf());
+}
+
+// Days without a game inside the series: markers on the baseline, no points, and the line and
+// its area break there instead of dropping to 0.
+TEST_F(GraphFixture, GapsInsideTheSeriesBreakTheLine) {
+  LineGraph* graph = Line();
+  LineGraphFadeMesh* fade = graph->_fadeMaskController.Get();
+  struct Case {
+    std::vector<float> values;
+    std::vector<bool> connectors;  // shown, per pair of drawn points
+  } cases[] = {
+      {{10, 20, -1, 40}, {true, false}},
+      {{10, -1, 30, -1, -1, 60}, {false, false}},
+      {{10, 20, 30}, {true, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.values));
+    graph->SetupDataPoints(c.values, Names(c.values.size()), false, 0);
+    graph->DisplayData(1);
+    stage.Settle();
+    const size_t drawn = c.connectors.size() + 1;
+    ASSERT_EQ(graph->DrawnPointCount(), static_cast<int32_t>(drawn));
+    size_t markers = 0;
+    for (const auto& marker : graph->NullPoints()) markers += marker->Owner()->ActiveSelf() ? 1 : 0;
+    EXPECT_EQ(markers, c.values.size() - drawn);
+    for (size_t k = 0; k < drawn; ++k) EXPECT_GT(graph->Points()[k]->Position().y, 0) << "no point on the baseline";
+    for (size_t j = 0; j < c.connectors.size(); ++j)
+      EXPECT_EQ(graph->Connectors()[j]->Owner()->ActiveSelf(), c.connectors[j]) << j;
+    // The area: a segment across a gap lies on the baseline.
+    const float baseline = -graph->_graphContent->Size().y * 0.5f;
+    ASSERT_EQ(fade->Vertices().size(), 4 * c.connectors.size());
+    for (size_t j = 0; j < c.connectors.size(); ++j)
+      EXPECT_EQ(fade->Vertices()[4 * j + 1].y == baseline, !c.connectors[j]) << j;
+  }
 }
 
 TEST_F(GraphFixture, FadeAreaIsOneQuadPerSegment) {

@@ -169,8 +169,15 @@ TEST_F(PrizeWidgetsTest, EveryFailureShowsItsKeyAndNumber) {
       {[](PrizeWidgetsTest& t) { t.AuthFails(PrizingErrorCodes::NeedToCompleteRealMoneyForm); }, "prizing_real_money_form", "8"},
       {[](PrizeWidgetsTest& t) { t.AuthFails(PrizingErrorCodes::NeedToCreateAccountWarning); }, "prizing_create_account", "7"},
       {[](PrizeWidgetsTest& t) { t.AuthFails(PrizingErrorCodes::NeedToLoginToAccountWarning); }, "prizing_login_account", "6"},
+      // Online, a failed public-address lookup is the location check failing, not the connection.
+      {[](PrizeWidgetsTest& t) { t.AuthFails(PrizingErrorCodes::FailedToResolveClientIp); }, "prizing_location_check_failed", "2"},
       // No connection, whatever failed for it, says so and what to do.
-      {[](PrizeWidgetsTest& t) { t.AuthFails(PrizingErrorCodes::FailedToResolveClientIp); }, "prizing_no_connection", "2"},
+      {[](PrizeWidgetsTest& t) {
+         t.env.online = false;
+         t.AuthFails(PrizingErrorCodes::FailedToResolveClientIp);
+         t.env.online = true;
+       },
+       "prizing_no_connection", "2"},
       {[](PrizeWidgetsTest& t) {
          t.env.online = false;
          t.AuthFails(PrizingErrorCodes::NotLoggedInToBackend);
@@ -193,7 +200,7 @@ TEST_F(PrizeWidgetsTest, EveryFailureShowsItsKeyAndNumber) {
          t.Wait(0.1f);
          t.Logout(true);
        },
-       "prizing_no_connection", "5"},
+       "prizing_location_check_failed", "5"},
   };
   for (const Case& c : cases) {
     auth->logouts = 0;

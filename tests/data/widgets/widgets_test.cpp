@@ -255,6 +255,27 @@ TEST_F(Widgets, TheOpenersDotShowsWhileTheGameHasACurrentChallenge) {
   opener->Init(GameType::VizoRevov);  // no dot: nothing to show
 }
 
+// The dot says there is something new to read: it goes once the popup was opened, stays away
+// on the next screen, and comes back with the next challenge.
+TEST_F(Widgets, TheOpenersDotGoesOnceThePopupWasReadUntilTheNextChallenge) {
+  Challenges(GameType::VizoRevov, {{"1", 3, {{"now", 100}, {"next", 100, {"now"}}}}});
+  Start("{}");
+  auto* opener = engine::CreateUIObject(world, "Opener", canvas)->AddComponent<AchievementPopupOpener>();
+  opener->_achievementNotification = engine::CreateUIObject(world, "Dot", opener->Owner());
+  opener->_achievementsPopupPrefab = kAchievementsPopupTemplate;
+  opener->_popupOverlayCanvas = canvas;
+  opener->Init(GameType::VizoRevov);
+  ASSERT_TRUE(opener->_achievementNotification->ActiveSelf());
+  opener->OnOpenAchievementPopupButton();
+  EXPECT_FALSE(opener->_achievementNotification->ActiveSelf()) << "read";
+  opener->Init(GameType::VizoRevov);
+  EXPECT_FALSE(opener->_achievementNotification->ActiveSelf()) << "the next screen remembers it";
+  EXPECT_EQ(env.Prefs().GetString("seen_challenge_VizoRevov"), "now") << "saved at once";
+  Play(GameType::VizoRevov, testing_support::Log(100));
+  opener->Init(GameType::VizoRevov);
+  EXPECT_TRUE(opener->_achievementNotification->ActiveSelf()) << "a new current challenge";
+}
+
 TEST(ProgressWidgets, TheLevelBarAndTheRingSetOnlyWhatTheyHave) {
   engine::World world;
   engine::SceneObject* canvas = engine::CreateCanvas(world, "Canvas").object;

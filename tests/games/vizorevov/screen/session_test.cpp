@@ -237,6 +237,44 @@ TEST_F(SessionFixture, AQuitFromTheSettingsHandsNoLogBack) {
   SettingsPopup::WithoutDirector = nullptr;
 }
 
+// Once the bonus round has ended the session is finished: a quit or a restart from the
+// settings in the moments before the log is handed back keeps it (once), instead of losing it.
+TEST_F(SessionFixture, AQuitOrRestartAfterTheBonusRoundKeepsTheFinishedSession) {
+  for (const bool quit : {true, false}) {
+    SCOPED_TRACE(quit ? "quit" : "restart");
+    int leaves = 0;
+    SettingsPopup::WithoutDirector = [&](bool) { ++leaves; };
+    logs.clear();
+    Start(31337);
+    std::vector<std::shared_ptr<VizoRevov::GameLog>> kept;
+    parts.main->SetSessionKept([&](std::shared_ptr<VizoRevov::GameLog> log) { kept.push_back(std::move(log)); });
+    WaitReady();
+    parts.timer->OverrideDuration(0);
+    WaitForIntro();
+    bot->Tap(parts.introStart);
+    WaitReady();
+    for (int i = 0; i < 15 * 60 && !parts.timer->TimeIsUp(); ++i) world.Step(kFrame);
+    ASSERT_TRUE(parts.timer->TimeIsUp());
+    Seconds(1);
+    ASSERT_TRUE(logs.empty()) << "still on the game's closing moments";
+    bot->Tap(parts.settingsButton);
+    ASSERT_TRUE(parts.settings->IsOpen());
+    SettingsPopup* popup = parts.settings->Popup();
+    if (quit)
+      popup->QuitGame();
+    else
+      popup->RestartGame();
+    popup->Confirm();
+    EXPECT_EQ(leaves, 1);
+    ASSERT_EQ(kept.size(), 1u) << "the finished session is kept";
+    EXPECT_EQ(kept[0]->GetBonusStatus(), 0);
+    Seconds(10);
+    EXPECT_TRUE(logs.empty()) << "and not handed back as well";
+    EXPECT_EQ(kept.size(), 1u);
+    SettingsPopup::WithoutDirector = nullptr;
+  }
+}
+
 }  // namespace
 
 // The clock's seconds swell with the ten-seconds alert as the count comes down to 10, once,
