@@ -39,6 +39,45 @@ using Request = http::request<http::string_body>;
 using Response = http::response<http::string_body>;
 using TlsStream = beast::ssl_stream<tcp::socket>;
 
+// TLS over a socket whose TLS state (the session and its record buffers, some 80 KB) is made
+// when the client's first byte arrives: until then a connection costs what a plain one does.
+class LazyTlsStream {
+ public:
+  using executor_type = tcp::socket::executor_type;
+
+  LazyTlsStream(tcp::socket socket, asio::ssl::context& context)
+      : socket_(std::move(socket)), context_(&context) {}
+
+  bool Started() const { return tls_.has_value(); }
+  void Start() { tls_.emplace(std::move(socket_), *context_); }
+
+  executor_type get_executor() { return next_layer().get_executor(); }
+  tcp::socket& next_layer() { return tls_ ? tls_->next_layer() : socket_; }
+
+  // Only once started.
+  template <class Token>
+  auto async_handshake(asio::ssl::stream_base::handshake_type type, Token&& token) {
+    return tls_->async_handshake(type, std::forward<Token>(token));
+  }
+  template <class Token>
+  auto async_shutdown(Token&& token) {
+    return tls_->async_shutdown(std::forward<Token>(token));
+  }
+  template <class Buffers, class Token>
+  auto async_read_some(const Buffers& buffers, Token&& token) {
+    return tls_->async_read_some(buffers, std::forward<Token>(token));
+  }
+  template <class Buffers, class Token>
+  auto async_write_some(const Buffers& buffers, Token&& token) {
+    return tls_->async_write_some(buffers, std::forward<Token>(token));
+  }
+
+ private:
+  tcp::socket socket_;
+  asio::ssl::context* context_;
+  std::optional<TlsStream> tls_;
+};
+
 // The threads that read and write every connection; handlers run on the workers.
 constexpr int kIoThreads = 2;
 // Files the process keeps open besides its connections: the listener, logs, and per database
@@ -51,7 +90,8 @@ constexpr int64_t kLingerMs = 2000;
 // Request bodies held in memory at once, in all (being read, waiting for a worker or being
 // handled): this many of the largest body. A request over it answers 503.
 constexpr size_t kBodiesHeld = 64;
-// The first read of an idle TLS connection (a plain one waits for data without a buffer).
+// The first read of a TLS connection idle after an answer (a plain one, and a TLS one before
+// its first byte, wait for data without a buffer).
 constexpr size_t kFirstTlsRead = 4096;
 // A body is read in pieces of up to this size, through a buffer given back once it is read.
 constexpr size_t kBodyReadBytes = 64 * 1024;
@@ -210,7 +250,7 @@ struct Core {
 template <class Stream>
 class StreamConnection : public Connection,
                          public std::enable_shared_from_this<StreamConnection<Stream>> {
-  static constexpr bool kTls = !std::is_same_v<Stream, tcp::socket>;
+  static constexpr bool kTls = std::is_same_v<Stream, LazyTlsStream>;
 
  public:
   StreamConnection(Core& core, Stream stream, std::string address, bool proxy)
@@ -226,17 +266,7 @@ class StreamConnection : public Connection,
 
   void Begin() {
     if (closed_) return;  // stopped before it began
-    if constexpr (kTls) {
-      phase_ = Phase::Reading;
-      Deadline(core_.settings.connections.headerTimeoutMs);
-      stream_.async_handshake(asio::ssl::stream_base::server,
-                              [self = this->shared_from_this()](const ErrorCode& ec) {
-                                if (ec) return self->Close();
-                                self->WaitForRequest();
-                              });
-    } else {
-      WaitForRequest();
-    }
+    WaitForRequest();
   }
 
   auto Executor() { return stream_.get_executor(); }
@@ -265,6 +295,13 @@ class StreamConnection : public Connection,
     Deadline(Limits().idleTimeoutMs);
     auto self = this->shared_from_this();
     if constexpr (kTls) {
+      if (!stream_.Started()) {
+        Socket().async_wait(tcp::socket::wait_read, [self](const ErrorCode& ec) {
+          if (ec || self->closed_) return self->Close();
+          self->Handshake();
+        });
+        return;
+      }
       stream_.async_read_some(buffer_.prepare(kFirstTlsRead),
                               [self](const ErrorCode& ec, size_t n) {
                                 self->buffer_.commit(n);
@@ -277,6 +314,19 @@ class StreamConnection : public Connection,
         self->ReadHeader();
       });
     }
+  }
+
+  // The client's first byte is here: the TLS state is made and the handshake is bounded by the
+  // header time-out.
+  void Handshake() {
+    phase_ = Phase::Reading;
+    stream_.Start();
+    Deadline(Limits().headerTimeoutMs);
+    stream_.async_handshake(asio::ssl::stream_base::server,
+                            [self = this->shared_from_this()](const ErrorCode& ec) {
+                              if (ec) return self->Close();
+                              self->WaitForRequest();
+                            });
   }
 
   void ReadHeader() {
@@ -509,8 +559,8 @@ void Core::Welcome(tcp::socket socket) {
   if (!Admit(address, proxy)) return;
   socket.set_option(tcp::no_delay(true), ec);
   if (tls)
-    Launch(std::make_shared<StreamConnection<TlsStream>>(*this, TlsStream(std::move(socket), *tls),
-                                                         std::move(address), proxy));
+    Launch(std::make_shared<StreamConnection<LazyTlsStream>>(
+        *this, LazyTlsStream(std::move(socket), *tls), std::move(address), proxy));
   else
     Launch(std::make_shared<StreamConnection<tcp::socket>>(*this, std::move(socket),
                                                            std::move(address), proxy));
@@ -555,6 +605,8 @@ std::unique_ptr<HttpServer> HttpServer::Start(const ServerSettings& settings, Ha
     tls.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
                     asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
                     asio::ssl::context::no_tlsv1_1 | asio::ssl::context::single_dh_use);
+    // A connection waiting between requests gives its record buffers back.
+    SSL_CTX_set_mode(tls.native_handle(), SSL_MODE_RELEASE_BUFFERS);
     ErrorCode ec;
     tls.use_certificate_chain_file(settings.tlsCertificate, ec);
     if (!ec) tls.use_private_key_file(settings.tlsPrivateKey, asio::ssl::context::pem, ec);
