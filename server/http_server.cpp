@@ -1,9 +1,11 @@
 #include "server/http_server.h"
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -97,6 +99,22 @@ constexpr size_t kFirstTlsRead = 4096;
 constexpr size_t kBodyReadBytes = 64 * 1024;
 // Waiting before accepting again after a failure (such as no file left).
 constexpr int kAcceptRetryMs = 50;
+// A request whose body passes this size (a batch of game logs) is handled by the bulk workers,
+// whose threads run at a lower processor priority (this much nicer): a flood of large requests
+// leaves the processors to the short ones (sessions, leaderboards) first.
+constexpr size_t kBulkBodyBytes = 16 * 1024;
+constexpr int kBulkNice = 5;
+
+// Lowers the calling thread's processor priority by kBulkNice, once per thread.
+void RunAsBulk() {
+  thread_local bool lowered = false;
+  if (lowered) return;
+  lowered = true;
+  const auto thread = static_cast<id_t>(gettid());
+  errno = 0;
+  const int nice = getpriority(PRIO_PROCESS, thread);
+  if (errno == 0) setpriority(PRIO_PROCESS, thread, std::min(19, nice + kBulkNice));
+}
 
 std::string Text(beast::string_view text) { return std::string(text.data(), text.size()); }
 
@@ -174,6 +192,7 @@ struct Core {
   asio::steady_timer acceptRetry{acceptor.get_executor()};
   asio::executor_work_guard<asio::io_context::executor_type> keepRunning{io.get_executor()};
   std::unique_ptr<asio::thread_pool> workers;
+  std::unique_ptr<asio::thread_pool> bulkWorkers;
   std::vector<std::thread> ioThreads;
   int port = 0;
 
@@ -423,7 +442,10 @@ class StreamConnection : public Connection,
     api.forwardedFor = Text(request["X-Forwarded-For"]);
     api.remoteAddress = Address();
     api.body = std::move(request.body());
-    asio::post(*core_.workers, [self = this->shared_from_this(), api = std::move(api)] {
+    const bool bulk = api.body.size() > kBulkBodyBytes;
+    asio::post(bulk ? *core_.bulkWorkers : *core_.workers,
+               [self = this->shared_from_this(), api = std::move(api), bulk] {
+      if (bulk) RunAsBulk();
       ApiResponse answer = self->core_.Run(api);
       asio::post(self->stream_.get_executor(), [self, answer = std::move(answer)]() mutable {
         self->Send(std::move(answer));
@@ -637,6 +659,7 @@ std::unique_ptr<HttpServer> HttpServer::Start(const ServerSettings& settings, Ha
   core.port = core.acceptor.local_endpoint(ec).port();
 
   core.workers = std::make_unique<asio::thread_pool>(static_cast<size_t>(std::max(1, settings.threads)));
+  core.bulkWorkers = std::make_unique<asio::thread_pool>(static_cast<size_t>(std::max(1, settings.threads)));
   asio::post(core.acceptor.get_executor(), [&core] { core.Accept(); });
   for (int i = 0; i < kIoThreads; ++i)
     core.ioThreads.emplace_back([&core] {
@@ -683,6 +706,7 @@ void HttpServer::Stop() {
   core.io.stop();
   for (auto& thread : core.ioThreads) thread.join();
   core.workers->join();
+  core.bulkWorkers->join();
 }
 
 int HttpServer::Port() const { return impl_->core.port; }
