@@ -303,7 +303,18 @@ class SqliteConnection final : public SqlConnection {
 class SqliteDatabase final : public Database {
  public:
   SqliteDatabase(std::string path, const DatabaseOptions& options)
-      : Database(options), path_(std::move(path)), checkpointer_(std::make_shared<Checkpointer>(path_)) {}
+      : Database(options),
+        path_(std::move(path)),
+        checkpointer_(std::make_shared<Checkpointer>(path_)),
+        writer_([this] { WriteGroups(); }) {}
+  ~SqliteDatabase() override {
+    {
+      std::lock_guard lock(groupMutex_);
+      closing_ = true;
+    }
+    groupWaiting_.notify_all();
+    writer_.join();
+  }
   StorageEngine Engine() const override { return StorageEngine::Sqlite; }
 
  protected:
@@ -311,10 +322,10 @@ class SqliteDatabase final : public Database {
     return std::make_unique<SqliteConnection>(path_, Options(), checkpointer_->Writers(), checkpointer_);
   }
 
-  // Write transactions waiting for the writer's turn go together: the first to find no group
-  // running leads one with every waiting write in it, each in a savepoint of its own, and
+  // Write transactions waiting for the writer's turn go together: once a group ends, the
+  // writer thread runs one with every waiting write in it, each in a savepoint of its own, and
   // commits once (one sync to disk for all). A write that fails rolls back to its savepoint and
-  // fails alone; a begin or commit that fails fails every write of the group.
+  // fails alone; a begin or commit that fails fails every write of the group. The caller waits.
   void RunTransaction(TransactionKind kind, const Work& work) override {
     if (kind != TransactionKind::Write) {
       Database::RunTransaction(kind, work);
@@ -323,20 +334,8 @@ class SqliteDatabase final : public Database {
     Member self{&work, nullptr, false};
     std::unique_lock lock(groupMutex_);
     waiting_.push_back(&self);
-    while (!self.done) {
-      if (leading_) {
-        groupDone_.wait(lock);
-        continue;
-      }
-      leading_ = true;
-      std::vector<Member*> group;
-      group.swap(waiting_);
-      lock.unlock();
-      RunGroup(group);
-      lock.lock();
-      leading_ = false;
-      groupDone_.notify_all();
-    }
+    groupWaiting_.notify_one();
+    groupDone_.wait(lock, [&] { return self.done; });
     if (self.error) std::rethrow_exception(self.error);
   }
 
@@ -346,6 +345,23 @@ class SqliteDatabase final : public Database {
     std::exception_ptr error;
     bool done = false;
   };
+
+  // The groups run on a thread of their own, at the priority of the thread that opened the
+  // database: a caller of lower priority (the workers of large requests) never holds every
+  // writer's turn while it waits for a processor.
+  void WriteGroups() {
+    std::unique_lock lock(groupMutex_);
+    for (;;) {
+      groupWaiting_.wait(lock, [&] { return !waiting_.empty() || closing_; });
+      if (waiting_.empty()) return;
+      std::vector<Member*> group;
+      group.swap(waiting_);
+      lock.unlock();
+      RunGroup(group);
+      lock.lock();
+      groupDone_.notify_all();
+    }
+  }
 
   void RunGroup(const std::vector<Member*>& group) {
     std::exception_ptr failed;
@@ -383,8 +399,10 @@ class SqliteDatabase final : public Database {
   std::shared_ptr<Checkpointer> checkpointer_;
   std::mutex groupMutex_;
   std::condition_variable groupDone_;
+  std::condition_variable groupWaiting_;
   std::vector<Member*> waiting_;
-  bool leading_ = false;
+  bool closing_ = false;
+  std::thread writer_;
 };
 
 }  // namespace
