@@ -28,8 +28,10 @@ set(TRAINER_INSTALL_RESOURCE_DIR "${CMAKE_INSTALL_DATADIR}/poker-trainer")
 file(RELATIVE_PATH TRAINER_INSTALLED_RESOURCES "${CMAKE_INSTALL_FULL_BINDIR}"
      "${CMAKE_INSTALL_FULL_DATADIR}/poker-trainer")
 
-# trainer_test(<name> SOURCES ... LIBS ... [LABELS ...])
-# One test binary, its cases discovered by ctest, run headless with a time limit.
+# trainer_test(<name> SOURCES ... LIBS ... [LABELS ...] [TIMEOUT s])
+# One test binary, its cases discovered by ctest, run headless with a time limit. A binary named
+# in TRAINER_ONE_PROCESS_TESTS (tests/CMakeLists.txt) is also run whole, every case in one
+# process (test "<name>.OneProcess"): a case that leaves shared state changed fails a later one.
 function(trainer_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT T_TIMEOUT)
@@ -46,6 +48,9 @@ function(trainer_test name)
   # "webview"); the others run without one, as they would on a machine without a screen. The
   # web view tests read a sanitizer suppression for code of the system's web engine. (Each of
   # these properties takes a single value here: discovery splits lists.)
+  if("allocation" IN_LIST labels AND TARGET allocation_tests)
+    add_dependencies(allocation_tests ${name})
+  endif()
   set(display "DISPLAY=unset:")
   if("webview" IN_LIST labels)
     set(display "UBSAN_OPTIONS=string_append::suppressions=${PROJECT_SOURCE_DIR}/tests/support/webview_ubsan.supp")
@@ -54,6 +59,12 @@ function(trainer_test name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${labels}" ENVIRONMENT_MODIFICATION "${display}"
                ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+  if(name IN_LIST TRAINER_ONE_PROCESS_TESTS)
+    add_test(NAME ${name}.OneProcess COMMAND ${name})
+    set_tests_properties(${name}.OneProcess PROPERTIES
+      TIMEOUT ${T_TIMEOUT} LABELS "${labels}" ENVIRONMENT_MODIFICATION "${display}"
+      ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+  endif()
 endfunction()
 
 # Adds each listed folder that has a CMakeLists.txt, so a layer can be laid down folder by folder.

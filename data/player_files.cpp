@@ -57,6 +57,8 @@ bool IsObjectLine(std::string_view line) {
   return engine::json::Parse(line, parsed) && parsed.is_object();
 }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 bool IsBlank(std::string_view line) {
   return line.find_first_not_of(" \t\r") == std::string_view::npos;
 }
@@ -74,6 +76,9 @@ LinesResult ReadObjectLines(std::string_view path) {
       if (end == std::string_view::npos) end = text.size();
       std::string_view line = text.substr(start, end - start);
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      // The file's own mark is dropped when it is read; so is a line's, or a line would read
+      // otherwise once a rewrite makes it the first.
+      if (line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
       if (!IsBlank(line)) {
         if (IsObjectLine(line))
           lines.emplace_back(line);

@@ -85,7 +85,10 @@ std::unique_ptr<EmbeddedServer> EmbeddedServer::Start(const ServerSettings& sett
 
   Service* service = impl->service.get();
   impl->http = HttpServer::Start(
-      settings, [service](const ApiRequest& request) { return service->Handle(request); }, &message);
+      settings, [service](const ApiRequest& request) { return service->Handle(request); }, &message,
+      [service](const std::string& method, const std::string& path) {
+        return service->BodyLimit(method, path);
+      });
   if (!impl->http) return nullptr;
   Impl* raw = impl.get();
   impl->purger = std::thread([raw] { raw->Purge(); });

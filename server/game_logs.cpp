@@ -184,6 +184,8 @@ CheckedLog CheckGameLog(const Json& entry) {
   if (log.is_discarded() || !log.is_object()) return refuse("a game log must be a JSON object");
   // Named in the answer even when the log is refused, so that the client can tell which it was.
   if (auto key = log.find("LogKey"); key != log.end() && key->is_string()) out.key = key->get<std::string>();
+  // The parser passes over a leading byte-order mark; the text is kept and shown as sent.
+  if (text.starts_with("\xEF\xBB\xBF")) return refuse("a game log must not start with a byte-order mark");
   if (text.size() > kMaxLogBytes)
     return refuse("a game log must be at most " + std::to_string(kMaxLogBytes) + " bytes long");
   if (!JsonNestsWithin(text, kMaxLogDepth))

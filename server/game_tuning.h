@@ -23,6 +23,12 @@ struct VizoRevov {
   float streak3Plus = 2;  // added from the third graded hand in a row
   // Share of its base score every other rank gains after a played hand.
   float handPlayedScoreIncrement = 0.1f;
+  // Hands are traced while the main clock counts: from its start until one second after it
+  // showed 0. At its start the dealt cards drop in, and after each played hand the refill drops,
+  // each drop at least this long with the board locked (the board view's drop time), so at
+  // most (gameTimer + 1) / handDropSeconds hands fit. The bonus hand is not among them.
+  double handDropSeconds = 0.5;
+  int MostMainHands() const { return static_cast<int>((gameTimer + 1) / handDropSeconds); }
   // The waits of a session around its two clocks: the start countdown 2.5 s, the clock's start
   // delay 2 s, one second after the clock showed 0, the hand-over to the bonus round 2 s, the
   // shortest bonus end 2 s and the board cleared 1 s.
@@ -54,6 +60,11 @@ struct VuzOvIzIver {
   int pointsPerWin = 1000;        // the log counts a fixed 1000 per won round
   double maxTimePerRound = 20;    // a round's logged time is at most this
   double minimumFoldDelay = 0.25; // each spot waits this long before it can be played
+  // The spots of a round the clock forced all in: one per wait that fits in the clock, and the
+  // one being dealt when it ran out.
+  int64_t MostSpotsOfAForcedRound() const {
+    return static_cast<int64_t>(maxTimePerRound / minimumFoldDelay) + 1;
+  }
   // The start countdown: 2.5 s, then the start message 1 s and 1 s more.
   double countdownSeconds = 2.5 + 1 + 1;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 
 #include "server/game_stats.h"
 #include "server/game_tuning.h"
@@ -14,7 +15,7 @@ using namespace stats;
 using Kind = MemberRule::Kind;
 
 constexpr int64_t kMaxScore = 10'000'000;
-constexpr int64_t kMaxHands = 1000;  // far more than a timed game allows
+constexpr int64_t kMaxHands = 1000;  // the members' range; the clock's bound is in Relations
 constexpr size_t kHandRanks = 10;    // high card .. royal flush
 constexpr size_t kHandSize = 5;
 
@@ -70,6 +71,10 @@ double MostHandPoints(const Json& log) {
 
 std::string Relations(const Json& log) {
   const int64_t hands = Int(log, "NumHandsPlayed");
+  const int mostHands = tuning::kVizoRevov.MostMainHands();
+  if (hands > mostHands)
+    return "NumHandsPlayed is more than the game's clock allows (at most " + std::to_string(mostHands) +
+           " hands: the board is locked while each refill drops in)";
   const int64_t graded = Graded(log);
   if (graded > hands) return "the nut, high, medium and low hands are more than NumHandsPlayed";
   int64_t ranked = 0;

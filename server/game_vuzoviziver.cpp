@@ -41,8 +41,20 @@ std::string Relations(const Json& log) {
   // Each round's time is logged capped at the round clock, so the spots' time is at most a full
   // clock per round (a thousandth more for the sums of single-precision times).
   const double mostTime = tuning::kVuzOvIzIver.maxTimePerRound * static_cast<double>(rounds);
-  if (Number(log, "AverageTimePerHand") * static_cast<double>(Spots(log)) > mostTime * 1.001 + 0.01)
-    return "AverageTimePerHand is more than the round clocks allow";
+  const double logged = Number(log, "AverageTimePerHand") * static_cast<double>(Spots(log));
+  if (logged > mostTime * 1.001 + 0.01) return "AverageTimePerHand is more than the round clocks allow";
+  // And at least: a spot can be played only once its wait has passed on the round's clock, so a
+  // round played to its end logs that much per spot; a round the clock forced logs its whole
+  // clock and holds at most the spots dealt before it ran out. The spots of the log go to the
+  // forced rounds first, as many as they can hold (no play logs less).
+  const tuning::VuzOvIzIver& t = tuning::kVuzOvIzIver;
+  const int64_t forced = Int(log, "NumberOfForcedPlays");
+  const int64_t unforcedSpots = std::max(rounds - forced, Spots(log) - t.MostSpotsOfAForcedRound() * forced);
+  const double leastTime =
+      t.maxTimePerRound * static_cast<double>(forced) + t.minimumFoldDelay * static_cast<double>(unforcedSpots);
+  if (logged < leastTime * 0.999 - 0.01)
+    return "AverageTimePerHand is less than the spots take (each waits before it can be played, a "
+           "forced round logs its whole clock)";
   return "";
 }
 

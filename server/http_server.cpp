@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -37,7 +36,8 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
 using ErrorCode = boost::system::error_code;
-using Request = http::request<http::string_body>;
+struct HeldBody;
+using Request = http::request<HeldBody>;
 using Response = http::response<http::string_body>;
 using TlsStream = beast::ssl_stream<tcp::socket>;
 
@@ -89,9 +89,12 @@ constexpr int kFilesPerDatabaseConnection = 4;
 // After an answer that ends a connection, what the client still sends is read and dropped for
 // up to this long, so that a reset does not destroy the answer before the client reads it.
 constexpr int64_t kLingerMs = 2000;
-// Request bodies held in memory at once, in all (being read, waiting for a worker or being
-// handled): this many of the largest body. A request over it answers 503.
+// Request bodies held in memory at once (being read, waiting for a worker or being handled),
+// counted by the memory they take as their bytes arrive: in all, this many of the largest body;
+// from one client address (a trusted proxy excepted), this many. A body that would pass either
+// answers 503.
 constexpr size_t kBodiesHeld = 64;
+constexpr size_t kBodiesHeldPerAddress = 8;
 // The first read of a TLS connection idle after an answer (a plain one, and a TLS one before
 // its first byte, wait for data without a buffer).
 constexpr size_t kFirstTlsRead = 4096;
@@ -156,6 +159,83 @@ bool IsHttpError(const ErrorCode& ec) {
   return ec.category() == http::make_error_code(http::error::bad_target).category();
 }
 
+struct Core;
+class Connection;
+
+// What one connection's body holds of the budget of bodies.
+struct BodyHold {
+  Core* core = nullptr;
+  const Connection* owner = nullptr;
+  size_t bytes = 0;
+  bool refused = false;  // a growth found the budget used up
+
+  // False (and `refused`) when `more` does not fit; `mayRefuse` false takes it regardless.
+  bool Grow(size_t more, bool mayRefuse);
+  void Release();
+};
+
+// A request body that takes memory only as its bytes arrive (never ahead of them up to an
+// announced length); each growth is charged to the connection's hold before it is made.
+struct HeldBody {
+  struct value_type {
+    std::string text;
+    BodyHold* hold = nullptr;
+  };
+
+  static std::uint64_t size(const value_type& body) { return body.text.size(); }
+
+  class reader {
+   public:
+    template <bool isRequest, class Fields>
+    reader(http::header<isRequest, Fields>&, value_type& body) : body_(body) {}
+
+    void init(const boost::optional<std::uint64_t>& length, ErrorCode& ec) {
+      length_ = length;
+      ec = {};
+    }
+
+    template <class Buffers>
+    size_t put(const Buffers& buffers, ErrorCode& ec) {
+      std::string& text = body_.text;
+      const size_t extra = beast::buffer_bytes(buffers);
+      const size_t needed = text.size() + extra;
+      if (needed > text.capacity()) {
+        // Doubling, but never past the announced length.
+        uint64_t target = std::max(needed, 2 * text.capacity());
+        if (length_) target = std::min<uint64_t>(target, std::max<uint64_t>(*length_, needed));
+        const size_t before = text.capacity();
+        if (body_.hold && !body_.hold->Grow(target - before, true)) {
+          ec = asio::error::no_buffer_space;
+          return 0;
+        }
+        // A new string of its own: `reserve` would double past the announced length.
+        std::string grown;
+        grown.reserve(target);
+        grown.append(text);
+        text.swap(grown);
+        if (body_.hold && text.capacity() > target) body_.hold->Grow(text.capacity() - target, false);
+      }
+      for (auto piece : beast::buffers_range_ref(buffers))
+        text.append(static_cast<const char*>(piece.data()), piece.size());
+      ec = {};
+      return extra;
+    }
+
+    void finish(ErrorCode& ec) { ec = {}; }
+
+   private:
+    value_type& body_;
+    boost::optional<std::uint64_t> length_;
+  };
+};
+
+// The bytes of a header's fields as sent ("Name: value\r\n").
+size_t FieldBytes(const http::fields& fields) {
+  size_t bytes = 0;
+  for (const auto& field : fields) bytes += field.name_string().size() + field.value().size() + 4;
+  return bytes;
+}
+
 class Connection {
  public:
   Connection(std::string address, bool proxy) : address_(std::move(address)), proxy_(proxy) {}
@@ -177,6 +257,8 @@ struct Core {
   HttpServer::Handler handler;
   int cap = 0;
   size_t bodyBudget = 0;
+  size_t addressBodyBudget = 0;
+  HttpServer::BodyLimit bodyLimit;
 
   std::mutex mutex;
   std::condition_variable changed;
@@ -184,7 +266,10 @@ struct Core {
   int open = 0;
   std::unordered_map<std::string, int> perAddress;
   std::unordered_map<Connection*, std::weak_ptr<Connection>> connections;
-  std::atomic<size_t> bodyBytes = 0;
+
+  std::mutex bodyMutex;
+  size_t bodyBytes = 0;
+  std::unordered_map<std::string, size_t> addressBodyBytes;
 
   asio::io_context io{kIoThreads};
   std::optional<asio::ssl::context> tls;
@@ -234,14 +319,32 @@ struct Core {
     changed.notify_all();
   }
 
-  bool HoldBody(size_t bytes) {
-    size_t held = bodyBytes.load();
-    do {
-      if (held + bytes > bodyBudget) return false;
-    } while (!bodyBytes.compare_exchange_weak(held, held + bytes));
+  bool HoldBody(const Connection& owner, size_t bytes, bool mayRefuse) {
+    std::lock_guard lock(bodyMutex);
+    size_t* address = owner.Proxy() ? nullptr : &addressBodyBytes[owner.Address()];
+    if (mayRefuse && (bodyBytes + bytes > bodyBudget ||
+                      (address && *address + bytes > addressBodyBudget))) {
+      if (address && *address == 0) addressBodyBytes.erase(owner.Address());
+      return false;
+    }
+    bodyBytes += bytes;
+    if (address) *address += bytes;
     return true;
   }
-  void ReleaseBody(size_t bytes) { bodyBytes -= bytes; }
+  void ReleaseBody(const Connection& owner, size_t bytes) {
+    std::lock_guard lock(bodyMutex);
+    bodyBytes -= bytes;
+    if (owner.Proxy()) return;
+    auto it = addressBodyBytes.find(owner.Address());
+    if (it != addressBodyBytes.end() && (it->second -= bytes) == 0) addressBodyBytes.erase(it);
+  }
+
+  // The body limit of a request's endpoint, within the limit of every request.
+  size_t BodyLimitOf(const std::string& method, const std::string& path) const {
+    size_t limit = settings.limits.maxBodyBytes;
+    if (bodyLimit) limit = std::min(limit, bodyLimit(method, path));
+    return limit;
+  }
 
   ApiResponse Run(const ApiRequest& request) {
     try {
@@ -265,6 +368,21 @@ struct Core {
   }
 };
 
+bool BodyHold::Grow(size_t more, bool mayRefuse) {
+  if (!core->HoldBody(*owner, more, mayRefuse)) {
+    refused = true;
+    return false;
+  }
+  bytes += more;
+  return true;
+}
+
+void BodyHold::Release() {
+  if (bytes > 0) core->ReleaseBody(*owner, bytes);
+  bytes = 0;
+  refused = false;
+}
+
 // One client connection, on its own strand. `Stream` is a TCP socket or TLS over one.
 template <class Stream>
 class StreamConnection : public Connection,
@@ -277,7 +395,16 @@ class StreamConnection : public Connection,
         core_(core),
         stream_(std::move(stream)),
         timer_(stream_.get_executor()),
-        buffer_(core.settings.limits.maxHeaderBytes + kBodyReadBytes) {}
+        buffer_(core.settings.limits.maxHeaderBytes + kBodyReadBytes) {
+    hold_.core = &core;
+    hold_.owner = this;
+    // Chunk extensions count against the header limit, with the headers.
+    chunkHeader_ = [this](std::uint64_t, beast::string_view extensions, ErrorCode& ec) {
+      extensionBytes_ += extensions.size();
+      if (headerBytes_ + extensionBytes_ > core_.settings.limits.maxHeaderBytes)
+        ec = http::error::header_limit;
+    };
+  }
   ~StreamConnection() override {
     ReleaseBody();
     core_.Leave(this);
@@ -354,28 +481,40 @@ class StreamConnection : public Connection,
     parser_.emplace();
     parser_->header_limit(static_cast<uint32_t>(core_.settings.limits.maxHeaderBytes));
     parser_->body_limit(core_.settings.limits.maxBodyBytes);
+    parser_->on_chunk_header(chunkHeader_);
+    parser_->get().body().hold = &hold_;
+    header_.reset();
+    headerBytes_ = 0;
+    extensionBytes_ = 0;
     Deadline(Limits().headerTimeoutMs);
     http::async_read_header(stream_, buffer_, *parser_,
-                            [self = this->shared_from_this()](const ErrorCode& ec, size_t) {
-                              self->OnHeader(ec);
+                            [self = this->shared_from_this()](const ErrorCode& ec, size_t bytes) {
+                              self->OnHeader(ec, bytes);
                             });
   }
 
-  void OnHeader(const ErrorCode& ec) {
+  void OnHeader(const ErrorCode& ec, size_t headerBytes) {
     if (closed_) return;
     if (ec) return OnReadError(ec);
     Request& request = parser_->get();
     version_ = request.version();
-    size_t declared = 0;
-    if (parser_->content_length())
-      declared = static_cast<size_t>(*parser_->content_length());
-    else if (parser_->chunked())
-      declared = core_.settings.limits.maxBodyBytes;
-    if (declared > 0) {
-      if (!core_.HoldBody(declared))
-        return Refuse(ApiErrorCode::ServiceUnavailable, "The service is busy; try again shortly.");
-      heldBody_ = declared;
+    headerBytes_ = headerBytes;
+    // A body framed by codings that do not end in chunks has no length that can be known: read
+    // as headers, it would pass for the next request.
+    if (request.count(http::field::transfer_encoding) > 0 && !parser_->chunked())
+      return Refuse(ApiErrorCode::InvalidJson,
+                    "The request's Transfer-Encoding is not read here: it must end in chunked.");
+    // The headers as they came: trailer fields of chunks are not headers.
+    if (parser_->chunked()) header_.emplace(request.base());
+    beast::string_view target = request.target();
+    bodyLimit_ = core_.BodyLimitOf(Text(request.method_string()),
+                                   PercentDecoded(target.substr(0, target.find('?'))));
+    announced_ = kBodyReadBytes;
+    if (auto length = parser_->content_length()) {
+      if (*length > bodyLimit_) return RefuseBody();
+      announced_ = static_cast<size_t>(*length);
     }
+    parser_->body_limit(bodyLimit_);
     if (version_ >= 11 && !parser_->is_done() &&
         beast::iequals(request[http::field::expect], "100-continue")) {
       interim_.emplace(http::status::continue_, version_);
@@ -392,23 +531,33 @@ class StreamConnection : public Connection,
   }
 
   void ReadBody() {
-    if (parser_->is_done()) return Dispatch();
+    if (parser_->is_done()) return OnBody();
     // Reads grow only as asked: without room made here a body comes 512 bytes at a time.
-    buffer_.reserve(std::min(buffer_.max_size(), buffer_.size() + std::min(heldBody_, kBodyReadBytes)));
+    buffer_.reserve(std::min(buffer_.max_size(), buffer_.size() + std::min(announced_, kBodyReadBytes)));
     Deadline(Limits().bodyTimeoutMs);
     http::async_read(stream_, buffer_, *parser_,
                      [self = this->shared_from_this()](const ErrorCode& ec, size_t) {
                        if (self->closed_) return;
                        if (ec) return self->OnReadError(ec);
-                       self->Dispatch();
+                       self->OnBody();
                      });
   }
 
+  void OnBody() {
+    if (header_) {
+      const size_t trailerBytes = FieldBytes(parser_->get().base()) - FieldBytes(*header_);
+      if (headerBytes_ + extensionBytes_ + trailerBytes > core_.settings.limits.maxHeaderBytes)
+        return Refuse(ApiErrorCode::HeadersTooLarge, "The request headers are too large.");
+    }
+    Dispatch();
+  }
+
   void OnReadError(const ErrorCode& ec) {
+    if (hold_.refused)
+      return Refuse(ApiErrorCode::ServiceUnavailable, "The service is busy; try again shortly.");
     if (ec == http::error::header_limit || ec == http::error::buffer_overflow)
       return Refuse(ApiErrorCode::HeadersTooLarge, "The request headers are too large.");
-    if (ec == http::error::body_limit)
-      return Refuse(ApiErrorCode::BodyTooLarge, "The request body is too large.");
+    if (ec == http::error::body_limit) return RefuseBody();
     // A request cut short by the client or a time-out has no one to answer.
     if (ec == http::error::end_of_stream || ec == http::error::partial_message || !IsHttpError(ec))
       return Close();
@@ -423,11 +572,19 @@ class StreamConnection : public Connection,
     Send(ErrorAnswer(code, std::move(message)));
   }
 
+  void RefuseBody() {
+    if (bodyLimit_ < core_.settings.limits.maxBodyBytes)
+      return Refuse(ApiErrorCode::BodyTooLarge, EndpointBodyTooLarge(bodyLimit_).message);
+    Refuse(ApiErrorCode::BodyTooLarge, "The request body is too large.");
+  }
+
   void Dispatch() {
     CancelDeadline();
     phase_ = Phase::Handling;
     Request request = parser_->release();
     parser_.reset();
+    if (header_) request.base() = std::move(*header_);
+    header_.reset();
     keepAlive_ = request.keep_alive();
     headOnly_ = request.method() == http::verb::head;
     ApiRequest api;
@@ -439,9 +596,11 @@ class StreamConnection : public Connection,
     api.contentType = Text(request[http::field::content_type]);
     api.authorization = Text(request[http::field::authorization]);
     api.cookie = Text(request[http::field::cookie]);
-    api.forwardedFor = Text(request["X-Forwarded-For"]);
+    // Every line of the field, in order, as one list: a proxy may add a line of its own.
+    for (auto [line, end] = request.equal_range("X-Forwarded-For"); line != end; ++line)
+      api.forwardedFor += (api.forwardedFor.empty() ? "" : ",") + Text(line->value());
     api.remoteAddress = Address();
-    api.body = std::move(request.body());
+    api.body = std::move(request.body().text);
     const bool bulk = api.body.size() > kBulkBodyBytes;
     asio::post(bulk ? *core_.bulkWorkers : *core_.workers,
                [self = this->shared_from_this(), api = std::move(api), bulk] {
@@ -531,22 +690,25 @@ class StreamConnection : public Connection,
     timer_.cancel();
   }
 
-  void ReleaseBody() {
-    if (heldBody_ == 0) return;
-    core_.ReleaseBody(heldBody_);
-    heldBody_ = 0;
-  }
+  void ReleaseBody() { hold_.Release(); }
 
   Core& core_;
   Stream stream_;
   asio::steady_timer timer_;
   beast::flat_buffer buffer_;
-  std::optional<http::request_parser<http::string_body>> parser_;
+  std::optional<http::request_parser<HeldBody>> parser_;
+  std::function<void(std::uint64_t, beast::string_view, ErrorCode&)> chunkHeader_;
+  // The headers of a chunked request, kept apart from the trailer fields the parser adds.
+  std::optional<http::request_header<>> header_;
+  BodyHold hold_;
+  size_t bodyLimit_ = 0;
+  size_t announced_ = 0;  // the body's length, or a read's size when it comes in chunks
+  size_t headerBytes_ = 0;
+  size_t extensionBytes_ = 0;
   std::optional<Response> response_;
   std::optional<http::response<http::empty_body>> interim_;
   Phase phase_ = Phase::Idle;
   uint64_t deadline_ = 0;
-  size_t heldBody_ = 0;
   unsigned version_ = 11;
   bool keepAlive_ = false;
   bool headOnly_ = false;
@@ -611,7 +773,7 @@ struct HttpServer::Impl {
 HttpServer::HttpServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 std::unique_ptr<HttpServer> HttpServer::Start(const ServerSettings& settings, Handler handler,
-                                              std::string* error) {
+                                              std::string* error, BodyLimit bodyLimit) {
   std::string ignored;
   std::string& message = error ? *error : ignored;
   auto impl = std::make_unique<Impl>();
@@ -620,6 +782,8 @@ std::unique_ptr<HttpServer> HttpServer::Start(const ServerSettings& settings, Ha
   core.handler = std::move(handler);
   core.cap = FileLimitedCap(settings);
   core.bodyBudget = kBodiesHeld * std::max<size_t>(settings.limits.maxBodyBytes, 1);
+  core.addressBodyBudget = kBodiesHeldPerAddress * std::max<size_t>(settings.limits.maxBodyBytes, 1);
+  core.bodyLimit = std::move(bodyLimit);
 
   if (!settings.tlsCertificate.empty() || !settings.tlsPrivateKey.empty()) {
     core.tls.emplace(asio::ssl::context::tls_server);

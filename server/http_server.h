@@ -11,6 +11,11 @@
 // - A connection's requests are answered one at a time, in the order sent (pipelined ones too).
 //   A request that cannot be read whole is answered (431 headers too large, 413 body too large,
 //   400 unreadable) and the connection is closed after that answer.
+// - Bodies are held by the memory they take as their bytes arrive, bounded per client address
+//   and in all; a body over a bound answers 503. An endpoint's own body limit (`BodyLimit`) is
+//   answered from the announced length, before the body is read.
+// - Chunked bodies: trailer fields are not taken as headers; they, the chunk extensions and the
+//   headers count against the header limit together.
 // - `Stop` stops accepting, closes the connections waiting for a request, lets the running
 //   requests finish and answer, then returns. Safe to call twice.
 
@@ -26,10 +31,13 @@ namespace server {
 class HttpServer {
  public:
   using Handler = std::function<ApiResponse(const ApiRequest&)>;
+  // The largest body that the handler takes for a method and (decoded) path; the settings'
+  // `maxBodyBytes` applies whatever it says.
+  using BodyLimit = std::function<size_t(const std::string& method, const std::string& path)>;
 
   // Binds and listens before it returns. Null with `error` set when TLS or the address fails.
   static std::unique_ptr<HttpServer> Start(const ServerSettings& settings, Handler handler,
-                                           std::string* error);
+                                           std::string* error, BodyLimit bodyLimit = {});
   ~HttpServer();
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;

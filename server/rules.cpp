@@ -1,5 +1,7 @@
 #include "server/rules.h"
 
+#include <glib.h>
+
 #include <cctype>
 #include <utility>
 
@@ -29,28 +31,38 @@ bool AnyCodePoint(std::string_view text, F&& test) {
 // Unicode's control characters (general category Cc): C0, DEL and C1.
 bool IsControlPoint(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
-// Unicode's format characters (general category Cf, Unicode 15): soft hyphen, the Arabic and
-// Syriac number signs, zero-width spaces and joiners, direction marks, embeddings, overrides
-// and isolates, invisible operators, the byte-order mark, interlinear annotation marks, the
-// Kaithi and Egyptian format signs, shorthand format controls, musical symbol beams and tags.
-bool IsFormatPoint(char32_t c) {
-  static constexpr std::pair<char32_t, char32_t> kRanges[] = {
-      {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},
-      {0x070F, 0x070F},   {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},
-      {0x200B, 0x200F},   {0x202A, 0x202E},   {0x2060, 0x2064},   {0x2066, 0x206F},
-      {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD},
-      {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
-      {0xE0020, 0xE007F},
-  };
-  for (const auto& [first, last] : kRanges)
-    if (c >= first && c <= last) return true;
+// Characters a name shown to other players may not hold, by the Unicode data GLib carries:
+// control and format characters (Cc, Cf: direction overrides, zero-width characters, soft
+// hyphens, tags), the line and paragraph separators (Zl, Zp), surrogates, and code points
+// without a character (Cn: unassigned, and the noncharacters such as U+FFFF).
+bool IsRefusedInName(char32_t c) {
+  switch (g_unichar_type(c)) {
+    case G_UNICODE_CONTROL:
+    case G_UNICODE_FORMAT:
+    case G_UNICODE_UNASSIGNED:
+    case G_UNICODE_SURROGATE:
+    case G_UNICODE_LINE_SEPARATOR:
+    case G_UNICODE_PARAGRAPH_SEPARATOR:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A character that leaves a mark: printable, not a space, not of zero width, and, for one that
+// stands for others (compatibility decomposition: U+3164 HANGUL FILLER is U+1160, a jamo of
+// zero width), one of those leaves a mark.
+bool Shows(char32_t c) {
+  auto marks = [](gunichar u) { return g_unichar_isgraph(u) && !g_unichar_iszerowidth(u); };
+  if (!marks(c)) return false;
+  gunichar parts[G_UNICHAR_MAX_DECOMPOSITION_LENGTH];
+  const gsize n = g_unichar_fully_decompose(c, TRUE, parts, G_UNICHAR_MAX_DECOMPOSITION_LENGTH);
+  for (gsize i = 0; i < n; ++i)
+    if (marks(parts[i])) return true;
   return false;
 }
 
 bool HasControl(std::string_view text) { return AnyCodePoint(text, IsControlPoint); }
-bool HasControlOrFormat(std::string_view text) {
-  return AnyCodePoint(text, [](char32_t c) { return IsControlPoint(c) || IsFormatPoint(c); });
-}
 
 bool AllOf(std::string_view text, std::string_view extra) {
   for (char c : text)
@@ -116,10 +128,12 @@ const RequestReader::TextRule& Username() {
 }
 
 const RequestReader::TextRule& DisplayName() {
-  static const RequestReader::TextRule rule{3, 25, [](std::string_view text) {
-    return HasControlOrFormat(text)
-               ? "DisplayName must not hold control characters or invisible formatting characters."
-               : "";
+  static const RequestReader::TextRule rule{3, 25, [](std::string_view text) -> std::string {
+    if (AnyCodePoint(text, IsRefusedInName))
+      return "DisplayName must not hold control, formatting or line-breaking characters, or code "
+             "points that are no character.";
+    if (!AnyCodePoint(text, Shows)) return "DisplayName must show at least one visible character.";
+    return "";
   }};
   return rule;
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <limits>
 
 #include "server/security.h"
 
@@ -52,16 +53,31 @@ bool IsJsonContentType(std::string_view type) {
 // exhaust a handler thread's stack).
 constexpr int kMaxJsonDepth = 32;
 
-std::string TrimmedLastEntry(const std::string& list) {
-  size_t comma = list.rfind(',');
-  std::string entry = comma == std::string::npos ? list : list.substr(comma + 1);
+// The entries of an X-Forwarded-For list, blanks trimmed, empty ones left out.
+std::vector<std::string> ForwardedEntries(const std::string& list) {
+  std::vector<std::string> entries;
   auto notSpace = [](unsigned char c) { return !std::isspace(c); };
-  entry.erase(entry.begin(), std::find_if(entry.begin(), entry.end(), notSpace));
-  entry.erase(std::find_if(entry.rbegin(), entry.rend(), notSpace).base(), entry.end());
-  return entry;
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t comma = list.find(',', start);
+    if (comma == std::string::npos) comma = list.size();
+    std::string entry = list.substr(start, comma - start);
+    entry.erase(entry.begin(), std::find_if(entry.begin(), entry.end(), notSpace));
+    entry.erase(std::find_if(entry.rbegin(), entry.rend(), notSpace).base(), entry.end());
+    if (!entry.empty()) entries.push_back(std::move(entry));
+    start = comma + 1;
+  }
+  return entries;
 }
 
 }  // namespace
+
+ApiError EndpointBodyTooLarge(size_t limit) {
+  return {ApiErrorCode::BodyTooLarge,
+          "The request body is larger than this endpoint's limit of " + std::to_string(limit) +
+              " bytes.",
+          {}};
+}
 
 int64_t SystemClockMs() {
   using namespace std::chrono;
@@ -121,21 +137,34 @@ const Service::Route* Service::Match(const std::vector<std::string>& segments,
     }
     if (!same) continue;
     pathKnown = true;
-    if (route.info.method != method) continue;
+    if (route.info.method != method && !(method == "HEAD" && route.info.method == "GET")) continue;
     values = std::move(captured);
     return &route;
   }
   return nullptr;
 }
 
+// Each proxy appends the address it was reached from, so only the entries after the last
+// untrusted one are known to be true: that one is the client (whatever the client wrote before
+// it). A list of trusted proxies only names its first as the client.
 std::string Service::ClientAddress(const ApiRequest& request) const {
   const auto& proxies = settings_.trustedProxies;
-  if (!request.forwardedFor.empty() &&
-      std::find(proxies.begin(), proxies.end(), request.remoteAddress) != proxies.end()) {
-    std::string forwarded = TrimmedLastEntry(request.forwardedFor);
-    if (!forwarded.empty()) return forwarded;
-  }
-  return request.remoteAddress;
+  auto trusted = [&](const std::string& address) {
+    return std::find(proxies.begin(), proxies.end(), address) != proxies.end();
+  };
+  if (request.forwardedFor.empty() || !trusted(request.remoteAddress)) return request.remoteAddress;
+  const std::vector<std::string> entries = ForwardedEntries(request.forwardedFor);
+  for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
+    if (!trusted(*entry)) return *entry;
+  return entries.empty() ? request.remoteAddress : entries.front();
+}
+
+size_t Service::BodyLimit(const std::string& method, const std::string& path) const {
+  std::vector<std::pair<std::string, std::string>> values;
+  bool pathKnown = false;
+  const Route* route = Match(Split(path), values, pathKnown, method);
+  if (!route || route->info.method != "POST") return std::numeric_limits<size_t>::max();
+  return route->info.maxBodyBytes;
 }
 
 ApiResponse Service::Handle(const ApiRequest& request) {
@@ -164,9 +193,7 @@ ApiResponse Service::Handle(const ApiRequest& request) {
       if (!IsJsonContentType(request.contentType))
         return Fail(ApiErrorCode::UnsupportedMediaType, "The request body must be application/json.");
       if (request.body.size() > route->info.maxBodyBytes)
-        return Fail(ApiErrorCode::BodyTooLarge,
-                    "The request body is larger than this endpoint's limit of " +
-                        std::to_string(route->info.maxBodyBytes) + " bytes.");
+        return Answer(EndpointBodyTooLarge(route->info.maxBodyBytes));
       if (!JsonNestsWithin(request.body, kMaxJsonDepth))
         return Fail(ApiErrorCode::InvalidJson,
                     "The request body nests deeper than " + std::to_string(kMaxJsonDepth) + " levels.");

@@ -4,7 +4,7 @@
 //
 // For each request, in this order:
 //   1. the route: an unknown path is EndpointNotFound, a known path with another method
-//      MethodNotAllowed;
+//      MethodNotAllowed (HEAD is answered as GET, the HTTP layer sending no body);
 //   2. a session route needs "Authorization: Bearer <ticket>" naming an unexpired session
 //      (NotAuthenticated otherwise); the handler sees that session's account and title only;
 //   3. a POST needs a JSON content type, a body within the route's size limit and a body that is
@@ -37,7 +37,7 @@ struct ApiRequest {
   std::string contentType;
   std::string authorization;
   std::string cookie;  // the Cookie header
-  std::string forwardedFor;  // X-Forwarded-For, read only from trusted proxies
+  std::string forwardedFor;  // X-Forwarded-For, its lines joined by commas; read only from trusted proxies
   std::string remoteAddress;
   std::string body;
 };
@@ -48,6 +48,9 @@ struct ApiResponse {
   std::string contentType = "application/json";
   std::vector<std::pair<std::string, std::string>> headers;  // Set-Cookie and the like
 };
+
+// The answer to a body over an endpoint's own limit.
+ApiError EndpointBodyTooLarge(size_t limit);
 
 // Milliseconds since 1970 (UTC).
 using Clock = std::function<int64_t()>;
@@ -85,6 +88,9 @@ class Service {
   Service(Store& store, const ServerSettings& settings, Clock clock = SystemClockMs);
 
   ApiResponse Handle(const ApiRequest& request);
+  // The body limit of the route a request goes to: its own for a POST route, else no limit of
+  // the service's (the largest size_t).
+  size_t BodyLimit(const std::string& method, const std::string& path) const;
 
   // `maxBodyBytes` 0 takes the settings' default for an endpoint.
   void AddRoute(std::string method, std::string pattern, Access access, size_t maxBodyBytes,

@@ -1,6 +1,7 @@
 // Logins, sessions, account details and account recovery.
 
 #include "server/operator_site.h"
+#include "server/password_limits.h"
 #include "server/rules.h"
 #include "server/security.h"
 #include "server/service.h"
@@ -94,10 +95,11 @@ ApiError TooManyFailures() {
 // address ("login-address"), and wrong passwords per address, per account and per (account,
 // address) pair, so that password guessing never refuses the other kinds of login.
 std::string AddressScope(const std::string& address) { return "login-address:" + address; }
-std::string PasswordAddressScope(const std::string& address) { return "password-address:" + address; }
-std::string PasswordAccountScope(const std::string& accountId) { return "password-account:" + accountId; }
-std::string PasswordPairScope(const std::string& accountId, const std::string& address) {
-  return "password-pair:" + accountId + ":" + address;
+// The e-mail logins' wrong passwords (server/password_limits.h); a recovery clears the
+// account's count.
+constexpr const char* kPasswordKind = "password";
+std::string PasswordAccountScope(const std::string& accountId) {
+  return std::string(kPasswordKind) + "-account:" + accountId;
 }
 
 Store::NewSession MakeSession(Service& service, int64_t now, std::string& ticket) {
@@ -143,27 +145,12 @@ Result EmailLogin(Service& service, Call& call) {
   InfoRequest info = ReadInfoRequest(reader);
   if (!reader.Ok()) return reader.Error();
 
-  const LimitSettings& limits = service.Settings().limits;
-  const int64_t window = limits.failureWindowMs;
   Store& store = service.Data();
-  const std::string addressScope = PasswordAddressScope(call.clientAddress);
-  if (store.Hits(addressScope, call.now, window) >= limits.failuresPerAddress)
-    return TooManyFailures();
+  PasswordLimits limits(store, service.Settings().limits, kPasswordKind, call.clientAddress, call.now);
+  if (limits.AddressRefused()) return TooManyFailures();
   auto account = store.FindAccountByEmail(call.pathTitleId, rules::EmailKey(*email));
-  std::string accountScope, pairScope;
-  if (account) {
-    accountScope = PasswordAccountScope(account->id);
-    pairScope = PasswordPairScope(account->id, call.clientAddress);
-    // An address may guess an account's password a few times; while the account is guessed at
-    // from many addresses, each of them fewer times. An address that has not failed on the
-    // account is never refused for the account's sake.
-    const int64_t pairFailures = store.Hits(pairScope, call.now, window);
-    if (pairFailures > 0) {
-      const bool targeted = store.Hits(accountScope, call.now, window) >= limits.failuresPerAccount;
-      if (pairFailures >= (targeted ? limits.failuresWhenTargeted : limits.failuresPerAccount))
-        return TooManyFailures();
-    }
-  }
+  if (account) limits.SetAccount(account->id);
+  if (limits.AccountRefused()) return TooManyFailures();
 
   bool valid = false;
   if (account && account->passwordHash)
@@ -171,16 +158,12 @@ Result EmailLogin(Service& service, Call& call) {
   else
     VerifyAgainstNothing(*password, service.Settings().passwordCost);
   if (!valid) {
-    store.Hit(addressScope, call.now, window);
-    if (account) {
-      store.Hit(accountScope, call.now, window);
-      store.Hit(pairScope, call.now, window);
-    }
+    limits.Failed();
     // One answer for an unknown address and a wrong password: the caller learns neither.
     return ApiError{ApiErrorCode::InvalidEmailOrPassword,
                     "The e-mail address or the password is not correct.", {}};
   }
-  store.ClearHits(pairScope);
+  limits.Succeeded();
   std::string ticket;
   Store::NewSession session = MakeSession(service, call.now, ticket);
   store.AddSession(account->id, account->titleId, session, call.now);

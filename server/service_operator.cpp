@@ -8,6 +8,7 @@
 
 #include "server/operator_pages.h"
 #include "server/operator_site.h"
+#include "server/password_limits.h"
 #include "server/rules.h"
 #include "server/security.h"
 #include "server/service.h"
@@ -168,26 +169,23 @@ Result Login(Service& service, Call& call) {
   auto username = reader.Text("Username", {1, 64, nullptr});
   auto password = reader.Text("Password", rules::LoginPassword());
   if (!reader.Ok()) return reader.Error();
-  const LimitSettings& limits = service.Settings().limits;
+  // The same limits as the game's e-mail logins, counted apart from them.
   Store& store = service.Data();
-  const std::string addressScope = "operator-login-address:" + call.clientAddress;
-  if (store.Hits(addressScope, call.now, limits.failureWindowMs) >= limits.failuresPerAddress)
-    return TooManyFailures();
+  PasswordLimits limits(store, service.Settings().limits, "operator-password", call.clientAddress, call.now);
+  if (limits.AddressRefused()) return TooManyFailures();
   auto user = store.FindOperatorUserByName(Lower(*username));
-  const std::string userScope = user ? "operator-login-user:" + user->id : "";
-  if (user && store.Hits(userScope, call.now, limits.failureWindowMs) >= limits.failuresPerAccount)
-    return TooManyFailures();
+  if (user) limits.SetAccount(user->id);
+  if (limits.AccountRefused()) return TooManyFailures();
   bool valid = false;
   if (user && user->passwordHash)
     valid = VerifyPassword(*user->passwordHash, *password);
   else
     VerifyAgainstNothing(*password, service.Settings().passwordCost);
   if (!valid) {
-    store.Hit(addressScope, call.now, limits.failureWindowMs);
-    if (user) store.Hit(userScope, call.now, limits.failureWindowMs);
+    limits.Failed();
     return ApiError{ApiErrorCode::InvalidEmailOrPassword, "The user name or the password is not correct.", {}};
   }
-  store.ClearHits(userScope);
+  limits.Succeeded();
   return StartSession(service, call, *user);
 }
 

@@ -188,6 +188,11 @@ SceneObject* BuildIndicator(engine::World& world, SceneObject* parent) {
   SceneObject* root = dot->Owner();
   At(dot->GetRectTransform(), kCentre, {0, 0}, {34, 34});
   auto* indicator = root->AddComponent<PageIndicator>();
+  // A tap on the dot (or close round it: a finger's width) shows its page.
+  engine::Image* hit = engine::CreateImage(root, "HitArea", engine::Color(0, 0, 0, 0));
+  At(hit->GetRectTransform(), kCentre, {0, 0}, {96, 96});
+  indicator->_button = root->AddComponent<engine::Button>();
+  indicator->_button->SetTransition(engine::Selectable::Transition::None);  // the dot keeps its colours
   auto* colour = root->AddComponent<SequencedUIImage>();
   colour->_targetImage = dot;
   colour->_animateColor = true;

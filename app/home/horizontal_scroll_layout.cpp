@@ -1,5 +1,6 @@
 #include "app/home/horizontal_scroll_layout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -117,13 +118,23 @@ void HorizontalScrollLayout::OnPageChangeInput(int direction) {
   SetCurrentPage(PositiveModulo(_currentIndex + direction, n), true);
 }
 
-void HorizontalScrollLayout::OnBeginDrag(engine::PointerEventData&) {
+void HorizontalScrollLayout::OnBeginDrag(engine::PointerEventData& e) {
   if (_dragCoroutine.IsRunning()) StopRoutine(_dragCoroutine);
+  // The move past the drag threshold counts as travel already.
+  const float pixels = static_cast<float>(std::max(engine::Screen::Width(), 1));
+  _dragTravel = (e.position.x - e.pressPosition.x - e.delta.x) * (screenWidth / pixels);
+  _dragStart = time().UnscaledTimeSinceStart();
+  _dragSamples.assign(1, {_dragStart, _dragTravel});
 }
 
 void HorizontalScrollLayout::OnDrag(engine::PointerEventData& e) {
   // The pointer moves in pixels; the strip in UI units.
   const float pixels = static_cast<float>(std::max(engine::Screen::Width(), 1));
+  const float now = time().UnscaledTimeSinceStart();
+  _dragTravel += e.delta.x * (screenWidth / pixels);
+  _dragSamples.emplace_back(now, _dragTravel);
+  while (_dragSamples.size() > 2 && _dragSamples[1].first < now - kFlickWindow)
+    _dragSamples.erase(_dragSamples.begin());
   _dragVelocity = e.delta.x * (screenWidth / pixels) * kDragFactor;
   float x = Position() + _dragVelocity;
   const float w = screenWidth * static_cast<float>(Count() - 1);
@@ -135,9 +146,31 @@ void HorizontalScrollLayout::OnDrag(engine::PointerEventData& e) {
   SetPosition(x);
 }
 
+int HorizontalScrollLayout::FlickTarget(float now) const {
+  if (_dragSamples.empty() || screenWidth <= 0) return -1;
+  // The speed over the window before the release; a pointer that stopped has none left.
+  const auto& [since, from] = _dragSamples.front();
+  const float span = std::max(now - since, kFlickWindow / 4);
+  if (now - _dragSamples.back().first > kFlickWindow) return -1;
+  const float speed = (_dragTravel - from) / span / screenWidth;
+  const float travel = _dragTravel / screenWidth;
+  const bool quick = now - _dragStart <= kFlickTime || std::abs(speed) >= kFlickSpeed;
+  if (!quick || speed == 0 || std::abs(travel) < kFlickDistance || (speed > 0) != (travel > 0)) return -1;
+  // The strip's fractional page; a flick to the left (the pointer going left) shows the next.
+  const float at = (endOffset - Position()) / screenWidth;
+  const int target = speed < 0 ? static_cast<int>(std::ceil(at - 0.01f)) : static_cast<int>(std::floor(at + 0.01f));
+  return std::clamp(target, 0, Count() - 1);
+}
+
 void HorizontalScrollLayout::OnEndDrag(engine::PointerEventData&) {
   const int n = Distinct();
   const float x = Position();
+  const int flick = FlickTarget(time().UnscaledTimeSinceStart());
+  _dragSamples.clear();
+  if (flick >= 0 && flick != _currentIndex) {
+    SetCurrentPage(flick, true);
+    return;
+  }
   int a = RoundHalfEven((endOffset - x) / screenWidth);
   if (PositiveModulo(a, n) == PositiveModulo(_currentIndex, n)) {
     const float s = _dragVelocity > 0 ? -1.0f : 1.0f;

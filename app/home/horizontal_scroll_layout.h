@@ -16,9 +16,15 @@
 //   snaps: the nearest page (halves to even); when that is the current page modulo n, a flick
 //   bias of 0.3 screens in the last step's direction; a jump of more than one page goes one page
 //   on in the drag's direction instead (from page 0 backwards: the wrap page, count − 1).
+//   A flick pages by its speed, as on a phone: a drag of at least `kFlickDistance` screens of
+//   pointer travel, released while the pointer still moves that way (a move within the last
+//   `kFlickWindow` seconds), that took at most `kFlickTime` or ends at `kFlickSpeed` screens a
+//   second or more (over that window), goes on to the next page edge in its direction (from the
+//   wrapped strip, so from page 0 backwards it is the last game).
 // - `OnPageChangeInput(direction)`: one page on, modulo n, animated.
 
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -38,6 +44,10 @@ class HorizontalScrollLayout : public engine::Component,
   static constexpr float kMoveDuration = 0.2f;
   static constexpr float kDragFactor = 1.5f;
   static constexpr float kFlickBias = 0.3f;
+  static constexpr float kFlickSpeed = 0.5f;      // pointer screens per second
+  static constexpr float kFlickDistance = 0.06f;  // pointer screens
+  static constexpr float kFlickTime = 0.5f;       // seconds from the drag's start
+  static constexpr float kFlickWindow = 0.1f;     // seconds
 
   engine::Event<int> OnPageChanged;
 
@@ -91,4 +101,10 @@ class HorizontalScrollLayout : public engine::Component,
   engine::RoutineHandle _dragCoroutine;
   int _currentIndex = 0;
   float _dragVelocity = 0;
+  // The pointer's travel in the drag (UI units) and its recent samples (time, travel).
+  float _dragTravel = 0;
+  float _dragStart = 0;
+  std::vector<std::pair<float, float>> _dragSamples;
+  // The flick's target page, or -1 when the release was no flick.
+  int FlickTarget(float now) const;
 };

@@ -110,6 +110,7 @@ class PlayGameOrTutorialButtonController : public engine::Component {
   void OnPlayTutorialButton();
 
   engine::Button* TutorialButton() const { return _tutorialButton.Get(); }
+  engine::Button* PlayButton() const { return _playButton.Get(); }
   GameType GameTypeOf() const { return _gameType; }
   bool Playable() const { return _playable; }
 

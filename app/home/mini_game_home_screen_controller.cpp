@@ -75,6 +75,15 @@ void MiniGameHomeScreenController::Init(GameType startGame, NQCore::StateManager
         _pageIndicators.emplace_back(dot);
 
   engine::Handle<MiniGameHomeScreenController> self(this);
+  for (size_t i = 0; i < _pageIndicators.size(); ++i)
+    if (engine::Button* button = _pageIndicators[i].Get() ? _pageIndicators[i]->_button.Get() : nullptr) {
+      const int page = static_cast<int>(i);
+      button->onClick.AddListener([self, page] {
+        MiniGameHomeScreenController* c = self.Get();
+        HorizontalScrollLayout* pager = c ? c->_horizontalScroll.Get() : nullptr;
+        if (pager && c->_currentPageIndex != page) pager->SetCurrentPage(page, true);
+      });
+    }
   if (CameraAndCanvasValues::Exists())
     _sizeToken = CameraAndCanvasValues::Instance()->OnScreenSizeChanged.AddBound(this, [self] {
       if (MiniGameHomeScreenController* c = self.Get()) c->OnScreenSizeChanged();

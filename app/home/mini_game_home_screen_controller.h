@@ -21,7 +21,8 @@
 // - `PlayMiniGame` requests "MiniGameGameplayState", `ShowStats` "MiniGameStatsState", on the
 //   home state.
 //
-// `PageIndicator`: `SetSelected` / `SetDeselected` play their sequences; `SetTargetColor` sets
+// `PageIndicator`: a tap on it shows its page (animated); `SetSelected` / `SetDeselected` play
+// their sequences; `SetTargetColor` sets
 // the colour the selected sequence animates to.
 
 #include <string>
@@ -35,6 +36,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/data/type_info.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
 #include "framework/states/control_state.h"
 #include "ui/header/loading_screens.h"
 #include "ui/minigames/mini_games.h"
@@ -49,6 +51,7 @@ class PageIndicator : public engine::Component {
   engine::Handle<SequenceHandler> _onSelectedSequence;
   engine::Handle<SequenceHandler> _onDeselectedSequence;
   engine::Handle<SequencedUIImage> _sequencedUiImage;
+  engine::Handle<engine::Button> _button;  // a tap shows the dot's page
 
   void SetSelected();
   void SetDeselected();

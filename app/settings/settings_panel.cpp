@@ -393,6 +393,27 @@ void SettingsTutorials::OnEnabled() {
     }
     y -= 20;
   }
+  // The home screens' tour, after the games: its first lesson (the later ones belong to moments of
+  // their own: a first game, a challenge, a prize).
+  int current = 0, total = 0;
+  TutorialServices::Provider()->GetTutorialProgress(Game::none, current, total);
+  if (total > 0) {
+    any = true;
+    engine::Label* name = AppLook::KeyText(area, "HomeScreen", "settings_tutorials_home", 40,
+                                           AppLook::Theme(AppLook::Role::BodyHighlight), true);
+    if (Localizer* text = AppLook::LocalizerOf(name)) text->SetText({});
+    engine::PlaceRect(name->GetRectTransform(), {0, 1}, {1, 1}, {0, y - 35}, {0, 70});
+    AppLook::FitText(name, 26);
+    y -= 80;
+    engine::ButtonParts button = AppLook::Button(area, "ReplayHome_0", "tutorial_tutorial_number",
+                                                 AppLook::ButtonStyle::Secondary, 36);
+    engine::PlaceRect(engine::UiRect(button.object), {0, 1}, {0, 1}, {width / 2, y - 55}, {width / 2 - 20, 100});
+    if (Localizer* text = AppLook::LocalizerOf(button.label)) {
+      text->args = {std::to_string(1)};
+      text->SetText(text->args);
+    }
+    AppLook::OnClick(button.button, this, &SettingsTutorials::OnHomeTutorialClicked, 0);
+  }
   SetShown(_noTutorialsText, !any);
 }
 
@@ -410,6 +431,10 @@ void SettingsTutorials::OnZudorovodIvizTutorialClicked(int tutorialIndex) {
 
 void SettingsTutorials::OnVuzOvIzIverTutorialClicked(int tutorialIndex) {
   Replay(MiniGames::GameType::VuzOvIzIver, tutorialIndex);
+}
+
+void SettingsTutorials::OnHomeTutorialClicked(int tutorialIndex) {
+  Replay(MiniGames::GameType::none, tutorialIndex);
 }
 
 // --- DropDownArrowSwitcher

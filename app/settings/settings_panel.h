@@ -43,7 +43,8 @@
 //   English). `OnToggleSoundEffects`, `OnToggleMusic` (0.8 or 0), `OnChangeLanguage(index)`:
 //   switch the localization, store the choice, push the locale to the back end (pending while
 //   signed out), tell the panel.
-// - `SettingsTutorials`: one button per tutorial of each game (from `TutorialServices`).
+// - `SettingsTutorials`: one button per tutorial of each game (from `TutorialServices`), then one
+//   for the home screens' first tutorial (the swipe lesson), which replays on the home screen.
 //
 // `DropDownArrowSwitcher`: closed arrow shown and open arrow hidden when first enabled;
 // `OnOpenClose` flips both (sound; the list opening), `OnDeselect` shows the closed one again
@@ -197,6 +198,8 @@ class SettingsTutorials : public engine::Component {
   void OnVizoRevovTutorialClicked(int tutorialIndex);
   void OnZudorovodIvizTutorialClicked(int tutorialIndex);
   void OnVuzOvIzIverTutorialClicked(int tutorialIndex);
+  // The home screens' first tutorial (the swipe lesson), skipped or not.
+  void OnHomeTutorialClicked(int tutorialIndex);
 
  protected:
   void OnEnabled() override;

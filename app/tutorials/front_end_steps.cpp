@@ -13,11 +13,13 @@
 #include "data/widgets/challenge_widgets.h"
 #include "engine/core/world.h"
 #include "engine/text/format.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "framework/invoker/nq_invoker.h"
 #include "ui/look/app_look.h"
 #include "ui/minigames/mini_games.h"
+#include "ui/tutorials/tutorial_state_director.h"
 #include "ui/tutorials/tutorial_templates.h"
 #include "ui/tutorials/tutorial_widgets.h"
 
@@ -52,6 +54,26 @@ engine::SceneObject* FindActive(engine::SceneObject* root, const char* name) {
 
 MiniGameHomeScreenController* HomeOf(HorizontalScrollLayout* pager) {
   return pager ? pager->Owner()->GetComponentInParent<MiniGameHomeScreenController>() : nullptr;
+}
+
+// The page the pager shows (the wrap page after a full turn).
+MiniGameHomeSubController* ShownPage(HorizontalScrollLayout* pager) {
+  MiniGameHomeScreenController* home = HomeOf(pager);
+  const int index = pager ? pager->CurrentIndex() : -1;
+  return home && index >= 0 && index < static_cast<int>(home->Pages().size())
+             ? home->Pages()[static_cast<size_t>(index)].Get()
+             : nullptr;
+}
+
+// Whether the screen point falls on the button's rectangle.
+bool Under(engine::Button* button, engine::Vector2 screen) {
+  engine::RectTransform* rect = button->Owner()->GetComponent<engine::RectTransform>();
+  auto* graphic = button->Owner()->GetComponent<engine::Image>();
+  engine::Canvas* canvas = graphic ? graphic->GetCanvas() : nullptr;
+  engine::Canvas* root = canvas ? canvas->RootCanvas() : nullptr;
+  const engine::Camera* camera =
+      !root || root->GetRenderMode() == engine::RenderMode::ScreenSpaceOverlay ? nullptr : canvas->EventCamera();
+  return rect && engine::RectTransformUtility::RectangleContainsScreenPoint(*rect, screen, camera);
 }
 
 }  // namespace
@@ -136,6 +158,25 @@ void FrontEndTutorialIntroHome::OnEndDrag(engine::PointerEventData& e) {
   if (HorizontalScrollLayout* pager = _minigameLayout.Get(); pager && _dragEnabled) pager->OnEndDrag(e);
 }
 
+void FrontEndTutorialIntroHome::OnPointerClick(engine::PointerEventData& e) {
+  if (CleanedUp() || !_popupClosed) return;
+  MiniGameHomeSubController* page = ShownPage(_minigameLayout.Get());
+  if (!page) return;
+  for (engine::Button* button : {page->TutorialButton(), page->PlayButton()}) {
+    if (!button || !button->Owner()->ActiveInHierarchy() || !button->IsInteractable() ||
+        !Under(button, e.position))
+      continue;
+    engine::Handle<engine::Button> pressed(button);
+    FinishTutorial();
+    // The pointer step that follows has nothing left to show.
+    if (TutorialStateDirector::Exists())
+      if (auto* next = dynamic_cast<FrontEndTutorialPlayGame*>(TutorialStateDirector::Instance()->CurrentStep()))
+        next->_buttonFound = true;
+    if (engine::Button* b = pressed.Get()) b->onClick.Invoke();
+    return;
+  }
+}
+
 void FrontEndTutorialIntroHome::OnPageChanged(int page) {
   _swiped = true;
   // The first game, also reached through the wrap page, keeps the lesson waiting.
@@ -148,9 +189,10 @@ void FrontEndTutorialIntroHome::OnPageChanged(int page) {
 
 engine::Routine FrontEndTutorialIntroHome::ReturnToFirstPage() {
   co_await engine::WaitSeconds{2};
+  if (CleanedUp()) co_return;
   if (HorizontalScrollLayout* pager = _minigameLayout.Get()) pager->SetCurrentPage(0, true);
   co_await engine::WaitSeconds{2};
-  FinishTutorial();
+  if (!CleanedUp()) FinishTutorial();
 }
 
 void FrontEndTutorialIntroHome::StopListening() {
@@ -174,7 +216,8 @@ void FrontEndTutorialPlayGame::OnTutorialStart() {
   const auto& data = PersistentDataStorage::LocalCache().MinigameData;
   const auto it = data.find(MiniGames::GameType::VizoRevov);
   MinigameDataBase* vizoRevov = it == data.end() ? nullptr : it->second.Get();
-  if (vizoRevov && vizoRevov->Stats && vizoRevov->Stats->GetAllTimeNumberGamesPlayed() != 0) {
+  if (_buttonFound ||
+      (vizoRevov && vizoRevov->Stats && vizoRevov->Stats->GetAllTimeNumberGamesPlayed() != 0)) {
     FinishTutorial();
     return;
   }
@@ -219,14 +262,27 @@ engine::Routine FrontEndTutorialPlayGame::PointAtTutorialButton() {
   });
   copy.button->SetInteractable(false);
   _copy = copy.button;
+  // Until the overlay covers it, the page's own button stays live: pressed, it has done the
+  // lesson's work (its own action opens the offer).
+  _original = original;
+  _originalToken = original->onClick.AddListener([self] {
+    if (FrontEndTutorialPlayGame* step = self.Get(); step && !step->CleanedUp()) step->OnPlayButton();
+  });
   SetSubjects({copy.object});
   if (engine::SceneObject* arrow = _arrow.Get())
     if (auto* pointer = arrow->GetComponent<TutorialArrow>()) pointer->_target = copy.object;
   co_await engine::WaitSeconds{_screenChangeDelay};
+  StopWatchingOriginal();
+  if (CleanedUp()) co_return;
   Show(_arrow, true);
   Show(_clickBlocker, true);
   Show(_overlay, true);
   copy.button->SetInteractable(true);
+}
+
+void FrontEndTutorialPlayGame::StopWatchingOriginal() {
+  if (engine::Button* original = _original.Get()) original->onClick.RemoveListener(_originalToken);
+  _original = {};
 }
 
 void FrontEndTutorialPlayGame::OnPlayButton() {
@@ -402,6 +458,7 @@ void FrontEndTutorialChallengeCompleted::OnTutorialFinished() {
 void FrontEndTutorialChallengeCompleted::OnTutorialCleanup() { _raised.Lower(); }
 
 void FrontEndTutorialPrizing::OnTutorialStart() {
+  TutorialReady();
   PointAtPrizesButton(this, _arrow.Get(), _prizesButton.Get());
   Show(_overlay, true);
   Show(_arrow, true);
@@ -434,6 +491,27 @@ void FrontEndTutorialPrizing::OnPrizesButton() {
     invoker->AddForInvokeLater(1.0f, open);
   else
     open();
+}
+
+HorizontalScrollLayout* FrontEndTutorialPrizing::HomePager() const {
+  auto* director = _mainStateDirector.Get();
+  HorizontalScrollLayout* pager = _minigameLayout.Get();
+  return director && director->CurrentStateName() == kHomeState && pager &&
+                 pager->Owner()->ActiveInHierarchy()
+             ? pager
+             : nullptr;
+}
+
+void FrontEndTutorialPrizing::OnBeginDrag(engine::PointerEventData& e) {
+  if (HorizontalScrollLayout* pager = HomePager()) pager->OnBeginDrag(e);
+}
+
+void FrontEndTutorialPrizing::OnDrag(engine::PointerEventData& e) {
+  if (HorizontalScrollLayout* pager = HomePager()) pager->OnDrag(e);
+}
+
+void FrontEndTutorialPrizing::OnEndDrag(engine::PointerEventData& e) {
+  if (HorizontalScrollLayout* pager = HomePager()) pager->OnEndDrag(e);
 }
 
 void FrontEndTutorialPrizing::OnPopupClosed() {

@@ -140,6 +140,7 @@ const engine::TypeInfo& FrontEndTutorialPrizing::StaticType() {
       engine::TypeInfo::Build<FrontEndTutorialPrizing, TutorialState>("FrontEndTutorialPrizing")
           .With<LinkFields>("_prizesButton", HeaderController::kPrizesButtonLink, &FrontEndTutorialPrizing::_prizesButton)
           .With<LinkFields>("_challengeGrid", "ChallengeGridView", &FrontEndTutorialPrizing::_challengeGrid)
+          .With<LinkFields>("_minigameLayout", HorizontalScrollLayout::kLinkName, &FrontEndTutorialPrizing::_minigameLayout)
           .Done();
   return type;
 }

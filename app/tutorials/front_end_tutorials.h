@@ -6,7 +6,7 @@
 //   0  the swipe lesson, then the pointer at the first page's tutorial button (priority 0)
 //   1  level, high score, statistics and the account offer, once a game was counted (0)
 //   2  the challenge button, once the current game has a current challenge (0)
-//   3  the prizes screen and its challenges (0)
+//   3  the prizes screen and its challenges (0); swipes between the home pages still work
 //   4  a completed challenge and the prizes button (1: takes over from any earlier one once a
 //      challenge is completed)
 // Step templates are "FrontEnd/Tutorials/<step class>". Positions are those of the home page and
@@ -63,10 +63,14 @@ class ChallengeCompletedTutorialDefinition : public FrontEndTutorialDefinition {
   bool IsTriggered(const std::string& currentGameState) const override;
 };
 
+// While the lesson waits for the swipe (and after it), a tap on the shown page's play or tutorial
+// button works as on the page: the home lesson ends there (no pointer at the first game's button
+// follows) and the button does what it does (that game's own tutorial offer).
 class FrontEndTutorialIntroHome : public TutorialState,
                                   public engine::IBeginDragHandler,
                                   public engine::IDragHandler,
-                                  public engine::IEndDragHandler {
+                                  public engine::IEndDragHandler,
+                                  public engine::IPointerClickHandler {
  public:
   engine::Handle<HorizontalScrollLayout> _minigameLayout;  // "MinigameContent"
   engine::Handle<engine::SceneObject> _swipeArrows, _overlay, _clickBlocker, _clampedClickBlocker;
@@ -79,6 +83,7 @@ class FrontEndTutorialIntroHome : public TutorialState,
   void OnBeginDrag(engine::PointerEventData& e) override;
   void OnDrag(engine::PointerEventData& e) override;
   void OnEndDrag(engine::PointerEventData& e) override;
+  void OnPointerClick(engine::PointerEventData& e) override;
   void OnPopupClosed();
   void OnPageChanged(int page);
 
@@ -99,6 +104,8 @@ class FrontEndTutorialPlayGame : public TutorialState {
   engine::Handle<HorizontalScrollLayout> _minigameLayout;          // "MinigameContent"
   engine::Handle<engine::SceneObject> _overlay, _arrow, _clickBlocker;
   float _screenChangeDelay = 0.75f;
+  // The player already reached a page's button during the swipe lesson: nothing to point at.
+  bool _buttonFound = false;
 
   static const engine::TypeInfo& StaticType();
 
@@ -109,11 +116,15 @@ class FrontEndTutorialPlayGame : public TutorialState {
  protected:
   void OnTutorialStart() override;
   void OnTutorialFinished() override {}
-  void OnTutorialCleanup() override {}
+  void OnTutorialCleanup() override { StopWatchingOriginal(); }
 
  private:
   engine::Routine PointAtTutorialButton();
+  void StopWatchingOriginal();
   engine::Handle<engine::Button> _copy;
+  // The page's own button, live until the overlay covers it.
+  engine::Handle<engine::Button> _original;
+  engine::EventToken _originalToken = 0;
 };
 
 class FrontEndTutorialProgression : public TutorialState {
@@ -189,9 +200,14 @@ class FrontEndTutorialChallengeCompleted : public TutorialState {
   RaisedPrizesButton _raised;
 };
 
-class FrontEndTutorialPrizing : public TutorialState {
+// Its overlay passes the player's swipes on to the home pager ("MinigameContent").
+class FrontEndTutorialPrizing : public TutorialState,
+                                public engine::IBeginDragHandler,
+                                public engine::IDragHandler,
+                                public engine::IEndDragHandler {
  public:
   engine::Handle<engine::Button> _prizesButton;           // "PrizesButton"
+  engine::Handle<HorizontalScrollLayout> _minigameLayout;  // "MinigameContent"
   engine::Handle<ChallengeGridView> _challengeGrid;       // "ChallengeGridView"
   engine::Handle<engine::SceneObject> _overlay, _arrow;
   bool _popupClosed = false;
@@ -202,6 +218,9 @@ class FrontEndTutorialPrizing : public TutorialState {
   void OnPrizesButton();
   void OnPopupClosed();
   void OnStateChanged(const std::string& state);
+  void OnBeginDrag(engine::PointerEventData& e) override;
+  void OnDrag(engine::PointerEventData& e) override;
+  void OnEndDrag(engine::PointerEventData& e) override;
 
  protected:
   void OnTutorialStart() override;
@@ -210,6 +229,8 @@ class FrontEndTutorialPrizing : public TutorialState {
 
  private:
   engine::Routine ListenToGrid();
+  // The pager while the home screen is current.
+  HorizontalScrollLayout* HomePager() const;
   RaisedPrizesButton _raised;
   engine::EventToken _stateToken = 0, _gridToken = 0;
   engine::Handle<ChallengeGridView> _listenedGrid;

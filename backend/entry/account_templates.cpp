@@ -6,6 +6,7 @@
 #include "backend/entry/entry_screen_controller.h"
 #include "backend/entry/entry_templates.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/unicode.h"
 #include "engine/ui/ui_builder.h"
 #include "ui/look/app_look.h"
 #include "ui/richtext/rich_text_hyperlinks.h"
@@ -99,6 +100,31 @@ engine::ButtonParts FormButton(SceneObject* parent, const char* name, const char
   return button;
 }
 
+constexpr int kNameLimit = 20;
+
+// A count of the characters typed against the field's limit ("7/20") at its right end, in the
+// field's text space; it turns to the warning colour for a moment when a character is refused
+// at the limit.
+void AddCharacterCount(Field& field) {
+  engine::InputField* input = field.input;
+  engine::Label* count = AppLook::Text(input->Owner(), "CharacterCount", "", 30, Theme(Role::BodyTertiary));
+  At(count->GetRectTransform(), {1, 0.5f}, {-72, 0}, {100, 50});
+  count->SetAlignment(engine::HorizontalAlignment::Right, engine::VerticalAlignment::Middle);
+  count->SetWordWrapping(false);
+  engine::Handle<engine::Label> shown = count;
+  auto update = [shown, limit = input->CharacterLimit()](const std::string& text) {
+    if (engine::Label* l = shown.Get()) {
+      l->SetText(std::to_string(engine::ui_text::DecodeUtf8(text).size()) + "/" + std::to_string(limit));
+      l->SetColor(Theme(Role::BodyTertiary));
+    }
+  };
+  update(input->Text());
+  input->onValueChanged.AddListener(update);
+  input->onLimitReached.AddListener([shown](int) {
+    if (engine::Label* l = shown.Get()) l->SetColor(Theme(Role::LabelNegative));
+  });
+}
+
 SceneObject* Screen(engine::World& world, SceneObject* parent, const char* name) {
   SceneObject* screen = engine::CreateUIObject(world, name, parent);
   engine::UiRect(screen)->Stretch();
@@ -111,7 +137,8 @@ void BuildCreateAccount(engine::World& world, SceneObject* parent, EntryScreenCo
   host->_createAccountController = controller;
   using Type = engine::InputField::ContentType;
   Field name = TextField(screen, "UserNameField", "account_username_placeholder", Type::Standard, -806);
-  name.input->SetCharacterLimit(20);
+  name.input->SetCharacterLimit(kNameLimit);
+  AddCharacterCount(name);
   Field email = TextField(screen, "EmailField", "account_email_placeholder", Type::EmailAddress, -912);
   Field password = TextField(screen, "PasswordField", "account_password_placeholder", Type::Password, -1018);
   Field confirm =

@@ -15,6 +15,10 @@
 //   loopback addresses (127.1.x.y) and from one (127.2.0.1); with the server's resident size.
 //   The server is told to keep idle connections for 10 minutes, so that they stay for the whole
 //   run, as clients that reconnect at each time-out would keep them.
+// - a stranger's logins (a new connection each, from 127.3.0.2) while one address (127.3.0.1)
+//   holds its 256 connections, each having sent the headers of a 1 MiB POST of game logs and no
+//   body: how many answer 200 and how many 503, and their p50/p99. Before each round the holder
+//   opens again what the server closed.
 //
 // PostgreSQL comes from TRAINER_TEST_POSTGRES: run through scripts/with-postgres
 //   scripts/with-postgres build-release/bench/server/server_bench
@@ -36,6 +40,7 @@
 #include <fstream>
 #include <latch>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -300,6 +305,99 @@ void BM_FreshClientBesideIdleConnections(benchmark::State& state) {
   closeAll();
 }
 
+constexpr int kStrangerLogins = 100;
+
+// Argument: the connections the one address holds.
+void BM_StrangerLoginBesideHeldBodyHeaders(benchmark::State& state) {
+  const int held = static_cast<int>(state.range(0));
+  std::string error;
+  if (!AllowOpenFiles(static_cast<rlim_t>(held + 512), error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  Service service(EngineKind::Sqlite, Where::ChildProcess);
+  if (!service.Running()) {
+    state.SkipWithError(("the service did not start: " + service.error).c_str());
+    return;
+  }
+  // The game-log batches take bodies of up to 1 MiB.
+  const std::string headers =
+      "POST /v1/scripts/OnMinigameComplete HTTP/1.1\r\nHost: t\r\n"
+      "Content-Type: application/json\r\nContent-Length: 1048576\r\n\r\n";
+  std::vector<int> holders(static_cast<size_t>(held), -1);
+  int64_t reopened = 0;
+  // Opens what is closed (or was never open); false when a connection cannot be made.
+  auto hold = [&] {
+    for (int& fd : holders) {
+      if (fd >= 0) {
+        pollfd p{fd, POLLIN | POLLRDHUP, 0};
+        if (::poll(&p, 1, 0) == 0) continue;
+        ::close(fd);
+        ++reopened;
+      }
+      fd = testing_support::OpenSilentConnection(service.Port(), "127.3.0.1", headers);
+      if (fd < 0) return false;
+    }
+    return true;
+  };
+  auto closeAll = [&] {
+    for (int fd : holders)
+      if (fd >= 0) ::close(fd);
+  };
+  if (!hold()) {
+    closeAll();
+    state.SkipWithError(("a held connection failed: " + std::string(std::strerror(errno))).c_str());
+    return;
+  }
+  reopened = 0;
+
+  std::vector<double> latencies;
+  int64_t ok = 0, busy = 0, other = 0, logins = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    // The server reads the headers; those it refused it closes, and they are opened again.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    hold();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    state.ResumeTiming();
+    auto begin = Clock::now();
+    for (int k = 0; k < kStrangerLogins; ++k) {
+      // A new connection from another address, as a player elsewhere.
+      const std::string body =
+          Json{{"CustomId", "stranger-" + std::to_string(logins++)}, {"CreateAccount", true}}.dump();
+      const std::string login = "POST /v1/titles/" + std::string(kTitle) +
+                                "/login/custom-id HTTP/1.1\r\nHost: t\r\nConnection: close\r\n"
+                                "Content-Type: application/json\r\nContent-Length: " +
+                                std::to_string(body.size()) + "\r\n\r\n" + body;
+      auto started = Clock::now();
+      testing_support::RawConnection client(service.Port(), "127.3.0.2");
+      std::optional<testing_support::RawConnection::Answer> r;
+      if (client.Connected() && client.Send(login)) r = client.Read(std::chrono::seconds(kFreshTimeoutSeconds));
+      latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
+      if (r && r->result_int() == 200)
+        ++ok;
+      else if (r && r->result_int() == 503)
+        ++busy;
+      else
+        ++other;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - begin).count());
+  }
+  std::sort(latencies.begin(), latencies.end());
+  auto percentile = [&](double p) {
+    return latencies[std::min(latencies.size() - 1, static_cast<size_t>(p * latencies.size()))];
+  };
+  state.counters["logins"] = static_cast<double>(latencies.size());
+  state.counters["answered_200"] = static_cast<double>(ok);
+  state.counters["answered_503"] = static_cast<double>(busy);
+  state.counters["other"] = static_cast<double>(other);
+  state.counters["p50_ms"] = percentile(0.50);
+  state.counters["p99_ms"] = percentile(0.99);
+  state.counters["held_reopened"] = static_cast<double>(reopened);
+  state.counters["peak_rss_mb"] = ResidentMb(service.process->Pid(), "VmHWM");
+  closeAll();
+}
+
 void BM_Logins_Sqlite(benchmark::State& s) {
   Run(s, EngineKind::Sqlite, Load::Logins);
 }
@@ -365,6 +463,15 @@ BENCHMARK(BM_FreshClientBesideIdleConnections)
     ->Args({10000, 0})
     ->Args({0, 2000})
     ->Args({10000, 2000})
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+// answered_200/answered_503/other: the stranger's logins by answer (other: none within 12 s, or
+// another status); p50/p99 over all of them; held_reopened: held connections the server closed
+// and the holder opened again.
+BENCHMARK(BM_StrangerLoginBesideHeldBodyHeaders)
+    ->Arg(0)
+    ->Arg(256)
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);

@@ -1,5 +1,8 @@
 #include "engine/core/random.h"
 
+#include <mutex>
+#include <random>
+
 namespace engine {
 
 void Random::Seed(uint64_t seed) {
@@ -47,8 +50,19 @@ float Random::Range(float min, float max) {
 }
 
 Random& Random::Shared() {
-  static Random shared;
+  static Random shared(EntropySeed());
   return shared;
+}
+
+uint64_t Random::EntropySeed() {
+  static std::mutex mutex;
+  static Random source = [] {
+    std::random_device device;
+    const uint64_t seed = (static_cast<uint64_t>(device()) << 32) ^ device();
+    return Random(seed);
+  }();
+  std::lock_guard lock(mutex);
+  return (static_cast<uint64_t>(source.NextU32()) << 32) | source.NextU32();
 }
 
 }  // namespace engine

@@ -21,8 +21,12 @@ class Random {
   // Float in [min, max); min when max <= min.
   float Range(float min, float max);
 
-  // The engine's shared generator, for code that draws without owning a generator.
+  // The engine's shared generator, for code that draws without owning a generator; it starts
+  // from an entropy seed, so each start of the program draws differently until it is seeded.
   static Random& Shared();
+  // A fresh seed per call, from a generator seeded once per process from the system's entropy
+  // (std::random_device). Safe from any thread.
+  static uint64_t EntropySeed();
 
   static constexpr uint64_t kDefaultSeed = 0x853c49e6748fea9bULL;
 

@@ -19,6 +19,7 @@
 #include "engine/render/ui_animation.h"
 #include "engine/scene/command_line.h"
 #include "engine/scene/resources.h"
+#include "engine/ui/input.h"
 #include "engine/ui/screen.h"
 #include "engine/webview/web_view.h"
 
@@ -144,6 +145,14 @@ int RunWindow(const AppOptions& options, const AppDefinition& app, const std::st
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return kExitUsage;
   }
+  // Text fields copy and paste through the system's clipboard while the window is open.
+  SetClipboardHandlers([](const std::string& text) { SDL_SetClipboardText(text.c_str()); },
+                       [] {
+                         char* text = SDL_GetClipboardText();
+                         std::string out = text ? text : "";
+                         SDL_free(text);
+                         return out;
+                       });
   int status = kExitOk;
   if (std::unique_ptr<Renderer> renderer = Renderer::CreateForWindow(window, true); !renderer) {
     status = kExitFailure;
@@ -218,6 +227,7 @@ int RunWindow(const AppOptions& options, const AppDefinition& app, const std::st
       status = kExitFailure;
     // The world goes before the renderer, the renderer before the window.
   }
+  SetClipboardHandlers(nullptr, nullptr);
   SDL_DestroyWindow(window);
   // All of SDL, not just video: on a desktop, video also starts SDL's D-Bus link, which only
   // SDL_Quit closes.

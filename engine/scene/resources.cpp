@@ -21,7 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 
 bool IsSafeResourcePath(std::string_view path) {
-  if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos)
+  // A NUL ends the name the file system sees: "..\0/x" would name the root's parent.
+  if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos ||
+      path.find('\0') != std::string_view::npos)
     return false;
   size_t start = 0;
   while (start <= path.size()) {

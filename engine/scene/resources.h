@@ -7,8 +7,8 @@
 //   "name.txt" is not the resource "name.txt");
 // - when several match, the first in kExtensionOrder wins, then any other extension in name
 //   order, then a file without extension;
-// - names are case-sensitive; a path that is empty, absolute, or has empty, "." or ".."
-//   parts is refused (engine warning), so no lookup leaves the root.
+// - names are case-sensitive; a path that is empty, absolute, holds a NUL or a backslash, or
+//   has empty, "." or ".." parts is refused (engine warning), so no lookup leaves the root.
 // A missing resource is an empty result and no message: callers report what they need.
 //
 // The process-wide folder (`Resources()`) is located on first use: a path set by

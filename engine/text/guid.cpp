@@ -1,9 +1,10 @@
 #include "engine/text/guid.h"
 
+#include <sodium.h>
+
 #include <array>
 #include <cstdint>
-#include <mutex>
-#include <random>
+#include <cstdlib>
 
 #include "engine/core/random.h"
 
@@ -36,14 +37,13 @@ std::string NewGuid(Random& random) {
 }
 
 std::string NewGuid() {
-  static std::mutex mutex;
-  static Random generator = [] {
-    std::random_device device;
-    const uint64_t seed = (static_cast<uint64_t>(device()) << 32) ^ device();
-    return Random(seed);
-  }();
-  std::lock_guard lock(mutex);
-  return NewGuid(generator);
+  // A device id is a login's only credential: its bits come from the system's secure source,
+  // not from a generator whose 64-bit seed would give them all away.
+  static const bool ready = sodium_init() >= 0;
+  if (!ready) std::abort();  // no secure source: no id is better than a guessable one
+  std::array<uint8_t, 16> bytes{};
+  randombytes_buf(bytes.data(), bytes.size());
+  return GuidFromBytes(bytes);
 }
 
 bool IsGuidText(std::string_view text) {

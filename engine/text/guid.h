@@ -11,7 +11,8 @@ class Random;
 
 // From a generator the caller owns (seeded generators give repeatable GUIDs in tests).
 std::string NewGuid(Random& random);
-// From a process-wide generator seeded from the system's entropy source; thread-safe.
+// 128 bits from libsodium's randombytes_buf (the system's secure source), of which the GUID
+// keeps 122; thread-safe. Device ids, the only credential of a device login, come from here.
 std::string NewGuid();
 
 // True for the 36-character hyphenated form (either case); no version check.

@@ -7,6 +7,35 @@
 
 namespace engine {
 
+namespace {
+struct Clipboard {
+  std::function<void(const std::string&)> set;
+  std::function<std::string()> get;
+  std::string own;
+};
+Clipboard& TheClipboard() {
+  static Clipboard clipboard;
+  return clipboard;
+}
+}  // namespace
+
+void SetClipboardHandlers(std::function<void(const std::string&)> set, std::function<std::string()> get) {
+  TheClipboard().set = std::move(set);
+  TheClipboard().get = std::move(get);
+}
+
+void SetClipboardText(const std::string& text) {
+  Clipboard& c = TheClipboard();
+  if (c.set) c.set(text);
+  else c.own = text;
+}
+
+std::string ClipboardText() {
+  Clipboard& c = TheClipboard();
+  return c.get ? c.get() : c.own;
+}
+
+
 const char* KeyName(KeyCode key) {
   static const char* const kNames[] = {
       "None",     "A",        "B",        "C",         "D",           "E",           "F",
@@ -74,6 +103,12 @@ bool InputState::GetKey(KeyCode key) const {
 }
 bool InputState::GetKeyDown(KeyCode key) const {
   return ValidKey(key) && down_[static_cast<int>(key)];
+}
+bool InputState::ControlWith(KeyCode key) const {
+  return ValidKey(key) && (downModifiers_[static_cast<int>(key)] & kControl);
+}
+bool InputState::ShiftWith(KeyCode key) const {
+  return ValidKey(key) && (downModifiers_[static_cast<int>(key)] & kShift);
 }
 bool InputState::GetKeyUp(KeyCode key) const {
   return ValidKey(key) && up_[static_cast<int>(key)];
@@ -240,6 +275,10 @@ void InputState::Update() {
           held_[static_cast<int>(q.key)] = true;
           down_[static_cast<int>(q.key)] = true;
           keysDownOrder_.push_back(q.key);
+          auto held = [&](KeyCode k) { return held_[static_cast<int>(k)]; };
+          downModifiers_[static_cast<int>(q.key)] =
+              ((held(KeyCode::LeftControl) || held(KeyCode::RightControl)) ? kControl : 0) |
+              ((held(KeyCode::LeftShift) || held(KeyCode::RightShift)) ? kShift : 0);
         }
         break;
       case Queued::Kind::KeyUp:

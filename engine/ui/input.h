@@ -14,6 +14,8 @@
 // - After applying a frame's input, `processed` is raised; the event system hooks there.
 // - `Input` answers the same questions for `World::Current()` (nothing is held without one).
 
+#include <cstdint>
+#include <functional>
 #include <array>
 #include <string>
 #include <string_view>
@@ -43,6 +45,11 @@ enum class KeyCode : int {
 
 // "A", "Escape", "Alpha1"...; "None" for values out of range.
 const char* KeyName(KeyCode key);
+
+// The clipboard: the system's once the window layer installs it, else one of the process.
+void SetClipboardHandlers(std::function<void(const std::string&)> set, std::function<std::string()> get);
+void SetClipboardText(const std::string& text);
+std::string ClipboardText();
 
 inline constexpr int kMouseLeft = -1;
 inline constexpr int kMouseRight = -2;
@@ -113,6 +120,10 @@ class InputState {
   bool AnyKeyDown() const;
   // Keys pressed this frame, in the order they came.
   const std::vector<KeyCode>& KeysDownThisFrame() const { return keysDownOrder_; }
+  // Whether Ctrl / Shift were held when the key last went down (a quick Ctrl+A may be pressed
+  // and released within one frame).
+  bool ControlWith(KeyCode key) const;
+  bool ShiftWith(KeyCode key) const;
   // Text typed this frame.
   const std::u32string& TextThisFrame() const { return text_; }
 
@@ -161,6 +172,8 @@ class InputState {
   std::array<bool, kKeyCount> held_{};
   std::array<bool, kKeyCount> down_{};
   std::array<bool, kKeyCount> up_{};
+  static constexpr uint8_t kControl = 1, kShift = 2;
+  std::array<uint8_t, kKeyCount> downModifiers_{};
   std::vector<KeyCode> keysDownOrder_;
   std::u32string text_;
   std::array<bool, 3> mouseHeld_{}, mouseDown_{}, mouseUp_{};

@@ -2,14 +2,44 @@
 
 #include <algorithm>
 
+#include <fribidi.h>
+
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/input.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text_layout.h"
+#include "engine/ui/ui_builder.h"
 #include "engine/ui/unicode.h"
 
 namespace engine {
 
 using ui_text::DecodeUtf8;
 using ui_text::EncodeUtf8;
+
+namespace {
+// The caret blinks: shown for this long, then hidden for as long.
+constexpr float kBlinkSeconds = 0.53f;
+constexpr float kCaretWidth = 3;
+
+bool IsWordChar(char32_t c) {
+  return ui_text::IsWordCharacter(c);
+}
+// The caret's next stop by words: past the spaces, then past the word.
+int WordStop(const std::u32string& t, int from, int step) {
+  const int n = static_cast<int>(t.size());
+  int i = from;
+  if (step < 0) {
+    while (i > 0 && !IsWordChar(t[i - 1])) --i;
+    while (i > 0 && IsWordChar(t[i - 1])) --i;
+  } else {
+    while (i < n && !IsWordChar(t[i])) ++i;
+    while (i < n && IsWordChar(t[i])) ++i;
+  }
+  return i;
+}
+}  // namespace
 
 std::u32string InputField::Decoded() const {
   return DecodeUtf8(text_);
@@ -144,7 +174,7 @@ void InputField::Assign(std::u32string text, bool notify) {
   std::string utf8 = EncodeUtf8(accepted);
   bool changed = utf8 != text_;
   text_ = std::move(utf8);
-  caret_ = static_cast<int>(accepted.size());
+  caret_ = anchor_ = static_cast<int>(accepted.size());
   Refresh();
   if (changed && notify) onValueChanged.Invoke(text_);
 }
@@ -157,21 +187,58 @@ void InputField::SetTextWithoutNotify(std::string text) {
 }
 
 void InputField::SetCaretPosition(int pos) {
-  caret_ = std::clamp(pos, 0, static_cast<int>(Decoded().size()));
+  caret_ = anchor_ = std::clamp(pos, 0, static_cast<int>(Decoded().size()));
+  Refresh();
+}
+
+std::string InputField::SelectedText() const {
+  const std::u32string t = Decoded();
+  const int b = std::clamp(SelectionBegin(), 0, static_cast<int>(t.size()));
+  const int e = std::clamp(SelectionEnd(), b, static_cast<int>(t.size()));
+  return EncodeUtf8(t.substr(static_cast<size_t>(b), static_cast<size_t>(e - b)));
+}
+
+void InputField::SelectAll() {
+  anchor_ = 0;
+  caret_ = static_cast<int>(Decoded().size());
+  Refresh();
+}
+
+bool InputField::EraseSelection(std::u32string& t) {
+  const int b = std::clamp(SelectionBegin(), 0, static_cast<int>(t.size()));
+  const int e = std::clamp(SelectionEnd(), b, static_cast<int>(t.size()));
+  caret_ = anchor_ = b;
+  if (b == e) return false;
+  t.erase(static_cast<size_t>(b), static_cast<size_t>(e - b));
+  return true;
+}
+
+void InputField::Changed(const std::u32string& t) {
+  text_ = EncodeUtf8(t);
+  blink_ = 0;
+  Refresh();
+  onValueChanged.Invoke(text_);
 }
 
 bool InputField::Append(char32_t c) {
   if (readOnly_) return false;
   std::u32string t = Decoded();
   caret_ = std::clamp(caret_, 0, static_cast<int>(t.size()));
-  if (limit_ > 0 && static_cast<int>(t.size()) >= limit_) return false;
+  anchor_ = std::clamp(anchor_, 0, static_cast<int>(t.size()));
+  const bool erased = EraseSelection(t);
+  if (limit_ > 0 && static_cast<int>(t.size()) >= limit_) {
+    if (erased) Changed(t);
+    onLimitReached.Invoke(limit_);
+    return false;
+  }
   char32_t v = Validate(t, caret_, c);
-  if (v == 0) return false;
+  if (v == 0) {
+    if (erased) Changed(t);
+    return false;
+  }
   t.insert(t.begin() + caret_, v);
-  ++caret_;
-  text_ = EncodeUtf8(t);
-  Refresh();
-  onValueChanged.Invoke(text_);
+  caret_ = ++anchor_;
+  Changed(t);
   return true;
 }
 
@@ -180,35 +247,77 @@ void InputField::InsertText(std::string_view utf8) {
 }
 
 void InputField::ProcessKey(KeyCode key) {
+  bool control = false, shift = false;
+  if (Owner()) {
+    const InputState& input = InputState::Of(world());
+    control = input.ControlWith(key);
+    shift = input.ShiftWith(key);
+  }
+  ProcessKey(key, control, shift);
+}
+
+void InputField::ProcessKey(KeyCode key, bool control, bool shift) {
   std::u32string t = Decoded();
-  caret_ = std::clamp(caret_, 0, static_cast<int>(t.size()));
+  const int n = static_cast<int>(t.size());
+  caret_ = std::clamp(caret_, 0, n);
+  anchor_ = std::clamp(anchor_, 0, n);
+  // Moves the caret, extending the selection with Shift, else collapsing it.
+  auto move = [&](int to) {
+    caret_ = std::clamp(to, 0, n);
+    if (!shift) anchor_ = caret_;
+    blink_ = 0;
+    Refresh();
+  };
+  const bool selection = anchor_ != caret_;
   switch (key) {
     case KeyCode::Backspace:
-      if (readOnly_ || caret_ == 0) return;
-      t.erase(t.begin() + caret_ - 1);
-      --caret_;
-      text_ = EncodeUtf8(t);
-      Refresh();
-      onValueChanged.Invoke(text_);
+    case KeyCode::Delete: {
+      if (readOnly_) return;
+      if (!EraseSelection(t)) {
+        const bool back = key == KeyCode::Backspace;
+        if (back ? caret_ == 0 : caret_ >= n) return;
+        const int to = control ? WordStop(t, caret_, back ? -1 : 1) : caret_ + (back ? -1 : 1);
+        const int b = std::min(to, caret_), e = std::max(to, caret_);
+        t.erase(static_cast<size_t>(b), static_cast<size_t>(e - b));
+        caret_ = anchor_ = b;
+      }
+      Changed(t);
       return;
-    case KeyCode::Delete:
-      if (readOnly_ || caret_ >= static_cast<int>(t.size())) return;
-      t.erase(t.begin() + caret_);
-      text_ = EncodeUtf8(t);
-      Refresh();
-      onValueChanged.Invoke(text_);
-      return;
+    }
     case KeyCode::LeftArrow:
-      if (caret_ > 0) --caret_;
-      return;
+      if (selection && !shift && !control) return move(SelectionBegin());
+      return move(control ? WordStop(t, caret_, -1) : caret_ - 1);
     case KeyCode::RightArrow:
-      if (caret_ < static_cast<int>(t.size())) ++caret_;
-      return;
+      if (selection && !shift && !control) return move(SelectionEnd());
+      return move(control ? WordStop(t, caret_, 1) : caret_ + 1);
     case KeyCode::Home:
-      caret_ = 0;
-      return;
+    case KeyCode::UpArrow:
+      if (key == KeyCode::UpArrow && lineType_ != LineType::SingleLine) return;
+      return move(0);
     case KeyCode::End:
-      caret_ = static_cast<int>(t.size());
+    case KeyCode::DownArrow:
+      if (key == KeyCode::DownArrow && lineType_ != LineType::SingleLine) return;
+      return move(n);
+    case KeyCode::A:
+      if (control) SelectAll();
+      return;
+    case KeyCode::C:
+    case KeyCode::X:
+      if (!control || !selection || password_) return;
+      SetClipboardText(SelectedText());
+      if (key == KeyCode::X && !readOnly_) {
+        EraseSelection(t);
+        Changed(t);
+      }
+      return;
+    case KeyCode::V:
+      if (control && !readOnly_) {
+        std::string pasted = ClipboardText();
+        if (lineType_ == LineType::SingleLine)
+          std::replace_if(pasted.begin(), pasted.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
+        if (EraseSelection(t)) Changed(t);
+        InsertText(pasted);
+      }
       return;
     case KeyCode::Return:
     case KeyCode::KeypadEnter:
@@ -234,13 +343,17 @@ void InputField::ActivateInputField() {
   if (!IsActiveAndEnabled() || !IsInteractable() || focused_) return;
   focused_ = true;
   original_ = text_;
-  caret_ = static_cast<int>(Decoded().size());
+  caret_ = anchor_ = static_cast<int>(Decoded().size());
+  blink_ = 0;
+  Refresh();
   Select();
 }
 
 void InputField::DeactivateInputField() {
   if (!focused_) return;
   focused_ = false;
+  anchor_ = caret_;
+  Refresh();
   onEndEdit.Invoke(text_);
 }
 
@@ -250,9 +363,109 @@ std::string InputField::DisplayedText() const {
   return EncodeUtf8(stars);
 }
 
+std::string InputField::ShownText() const {
+  return shown_;
+}
+
+// Shows the part of the text that fits its component, scrolled to keep the caret in view.
 void InputField::Refresh() {
-  if (Label* l = textComponent_.Get()) l->SetText(DisplayedText());
   if (Graphic* p = placeholder_.Get()) p->SetEnabled(text_.empty());
+  Label* l = textComponent_.Get();
+  if (!l) return;
+  const std::u32string all = DecodeUtf8(DisplayedText());
+  const int n = static_cast<int>(all.size());
+  caret_ = std::clamp(caret_, 0, n);
+  anchor_ = std::clamp(anchor_, 0, n);
+  l->SetText(EncodeUtf8(all));
+  const float width = l->GetRectTransform()->GetRect().width;
+  const TextInfo& info = l->GetTextInfo();
+  // Pen x before each code point (and after the last), on the first line.
+  std::vector<float> x(static_cast<size_t>(n) + 1, 0.0f);
+  const bool single = info.lineCount <= 1 && info.characterCount == n;
+  if (single && n > 0) {
+    for (int i = 0; i < n; ++i) x[static_cast<size_t>(i)] = info.characterInfo[static_cast<size_t>(i)].origin;
+    x[static_cast<size_t>(n)] = info.characterInfo[static_cast<size_t>(n - 1)].xAdvance;
+  }
+  if (!single || width <= 0 || x[static_cast<size_t>(n)] - x[0] <= width) {
+    scroll_ = 0;
+    shown_ = EncodeUtf8(all);
+  } else {
+    scroll_ = std::clamp(scroll_, 0, n);
+    if (caret_ < scroll_) scroll_ = caret_;
+    while (scroll_ < caret_ && x[static_cast<size_t>(caret_)] - x[static_cast<size_t>(scroll_)] > width) ++scroll_;
+    // Fill the box: no empty space at the end while earlier text is hidden.
+    while (scroll_ > 0 && x[static_cast<size_t>(n)] - x[static_cast<size_t>(scroll_ - 1)] <= width) --scroll_;
+    int end = scroll_;
+    while (end < n && x[static_cast<size_t>(end + 1)] - x[static_cast<size_t>(scroll_)] <= width) ++end;
+    shown_ = EncodeUtf8(all.substr(static_cast<size_t>(scroll_), static_cast<size_t>(end - scroll_)));
+    l->SetText(shown_);
+  }
+  PlaceCaret();
+}
+
+// The caret and the selection band, children of the text component (drawn over its text).
+void InputField::PlaceCaret() {
+  Label* l = textComponent_.Get();
+  if (!l || !Owner()) return;
+  if (!caret_object_.Get()) {
+    Image* band = CreateImage(l->Owner(), "Selection", Color(0.35f, 0.6f, 1.0f, 0.4f));
+    band->SetRaycastTarget(false);
+    selection_object_ = band->Owner();
+    Image* caret = CreateImage(l->Owner(), "Caret", l->GetColor());
+    caret->SetRaycastTarget(false);
+    caret_object_ = caret->Owner();
+  }
+  SceneObject* caret = caret_object_.Get();
+  SceneObject* band = selection_object_.Get();
+  const TextInfo& info = l->GetTextInfo();
+  const int shown = info.characterCount;
+  const Rect local = l->GetRectTransform()->GetRect();
+  // Pen x of code point i of the shown text, from the label's left edge: beside the logical
+  // neighbour, on the side it reads from (the right edge of a right-to-left character).
+  auto rtl = [&](int i) { return FRIBIDI_IS_RTL(fribidi_get_bidi_type(info.characterInfo[static_cast<size_t>(i)].character)); };
+  auto penX = [&](int i) {
+    if (shown == 0) {
+      switch (l->HAlign()) {
+        case HorizontalAlignment::Center: return local.width * 0.5f;
+        case HorizontalAlignment::Right: return local.width;
+        default: return 0.0f;
+      }
+    }
+    i = std::clamp(i, 0, shown);
+    const CharacterInfo& c = info.characterInfo[static_cast<size_t>(i < shown ? i : shown - 1)];
+    const bool before = i < shown;
+    const bool right = before ? rtl(i) : !rtl(shown - 1);
+    return (right ? c.xAdvance : c.origin) - local.xMin();
+  };
+  // The band covers the selected characters where they are drawn.
+  auto bandX = [&](int b, int e, float& x0, float& x1) {
+    x0 = 1e9f, x1 = -1e9f;
+    for (int i = std::max(b, 0); i < std::min(e, shown); ++i) {
+      x0 = std::min(x0, info.characterInfo[static_cast<size_t>(i)].origin - local.xMin());
+      x1 = std::max(x1, info.characterInfo[static_cast<size_t>(i)].xAdvance - local.xMin());
+    }
+  };
+  const float height = l->CurrentFontSize() * 1.15f;
+  const float midY = local.height * 0.5f;
+  const bool on = focused_ && IsActiveAndEnabled();
+  PlaceRect(UiRect(caret), {0, 0}, {0, 0}, {penX(caret_ - scroll_), midY}, {kCaretWidth, height});
+  caret->SetActive(on && anchor_ == caret_ && blink_ < kBlinkSeconds);
+  const int b = std::max(SelectionBegin() - scroll_, 0), e = std::min(SelectionEnd() - scroll_, shown);
+  const bool banded = on && e > b;
+  if (banded) {
+    float x0 = 0, x1 = 0;
+    bandX(b, e, x0, x1);
+    PlaceRect(UiRect(band), {0, 0}, {0, 0}, {x0, midY}, {x1 - x0, height}, {0, 0.5f});
+  }
+  band->SetActive(banded);
+}
+
+void InputField::OnFrame() {
+  if (!focused_) return;
+  const float before = blink_;
+  blink_ += world().time().UnscaledDeltaTime();
+  if (blink_ >= 2 * kBlinkSeconds) blink_ = std::fmod(blink_, 2 * kBlinkSeconds);
+  if ((before < kBlinkSeconds) != (blink_ < kBlinkSeconds)) PlaceCaret();
 }
 
 void InputField::OnPointerClick(PointerEventData& e) {

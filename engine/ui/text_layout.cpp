@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fribidi.h>
+
 #include "engine/ui/unicode.h"
 
 namespace engine {
@@ -39,6 +41,49 @@ struct Lines {
 bool IsInvisible(const TextElement& e, float advance) {
   if (e.kind == TextElement::Kind::Sprite) return false;
   return ui_text::IsWhitespace(e.code) || e.code < 0x20 || advance <= 0;
+}
+
+// Right-to-left text in the line [r.begin, r.end) is laid out in reading order: the pen walks
+// the characters in their display order (the Unicode bidirectional algorithm, by FriBidi, the
+// line as its own paragraph with its direction from its first strong character), so that each
+// character keeps its logical index and gets its displayed place.
+void ReorderBidiLine(const std::vector<TextElement>& el, Range r, Lines& L) {
+  const int count = r.end - r.begin;
+  bool rtl = false;
+  for (int i = r.begin; i < r.end && !rtl; ++i)
+    rtl = el[i].kind == TextElement::Kind::Character && FRIBIDI_IS_RTL(fribidi_get_bidi_type(el[i].code));
+  if (!rtl) return;
+  thread_local std::vector<FriBidiChar> chars;
+  thread_local std::vector<FriBidiCharType> types;
+  thread_local std::vector<FriBidiBracketType> brackets;
+  thread_local std::vector<FriBidiLevel> levels;
+  thread_local std::vector<FriBidiStrIndex> order;
+  chars.resize(count);
+  for (int i = 0; i < count; ++i) {
+    const TextElement& e = el[r.begin + i];
+    // A sprite reads as a neutral object; the line break stays out of the reordering.
+    chars[i] = e.kind == TextElement::Kind::Sprite ? 0xFFFC : (e.code == '\n' ? ' ' : e.code);
+  }
+  types.resize(count);
+  brackets.resize(count);
+  levels.resize(count);
+  order.resize(count);
+  fribidi_get_bidi_types(chars.data(), count, types.data());
+  fribidi_get_bracket_types(chars.data(), count, types.data(), brackets.data());
+  FriBidiParType direction = FRIBIDI_PAR_ON;
+  if (!fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), count, &direction, levels.data()))
+    return;
+  for (int i = 0; i < count; ++i) order[i] = i;
+  if (!fribidi_reorder_line(FRIBIDI_FLAGS_DEFAULT, types.data(), count, 0, direction, levels.data(), nullptr,
+                            order.data()))
+    return;
+  // order[v] is the logical position shown at visual position v.
+  float px = 0;
+  for (int v = 0; v < count; ++v) {
+    const int i = r.begin + order[v];
+    L.origins[i] = px;
+    px += L.advances[i];
+  }
 }
 
 // Fills `L` (reusing its storage).
@@ -88,8 +133,10 @@ void Compute(const ParsedText& text, const FontMetrics& metrics, float width, bo
       lastSpace = i;
       continue;
     }
-    if (wrap && width > 0 && xi + L.advances[i] > width + 0.01f && i > start) {
-      int brk = lastSpace >= start ? lastSpace + 1 : i;
+    // Lines break only between words (after a space, or after a hyphen within a word): a word
+    // wider than the line stays whole and overflows it (an auto-sized label shrinks to fit it).
+    if (wrap && width > 0 && xi + L.advances[i] > width + 0.01f && i > start && lastSpace >= start) {
+      int brk = lastSpace + 1;
       L.ranges.push_back({start, brk});
       start = brk;
       lastSpace = -1;
@@ -98,6 +145,9 @@ void Compute(const ParsedText& text, const FontMetrics& metrics, float width, bo
       xi = std::max(x, indentOf(i));
     }
     x = xi + L.advances[i];
+    if (e.kind == TextElement::Kind::Character && e.code == '-' && i > start &&
+        ui_text::IsWordCharacter(el[i - 1].code))
+      lastSpace = i;  // a break may follow the hyphen
   }
   if (start < n || (n > 0 && el[n - 1].code == '\n')) L.ranges.push_back({start, n});
 
@@ -122,6 +172,7 @@ void Compute(const ParsedText& text, const FontMetrics& metrics, float width, bo
       measure(el[i].size, el[i].baselineOffset);
     }
     if (r.begin == r.end) measure(n > 0 ? el[n - 1].size : fontSize, 0);
+    ReorderBidiLine(el, r, L);
     float spacing = lineSpacing * fontSize / 100.0f;
     baseline = li == 0 ? -asc : baseline + prevDescender - asc - gap - spacing;
     prevDescender = desc;

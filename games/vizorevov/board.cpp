@@ -9,7 +9,7 @@ namespace VizoRevov {
 
 Board::Board(int decks, int width, int height, std::shared_ptr<engine::Random> random)
     : gridWidth_(std::max(width, 0)), gridHeight_(std::max(height, 0)), random_(std::move(random)) {
-  if (!random_) random_ = std::make_shared<engine::Random>();
+  if (!random_) random_ = std::make_shared<engine::Random>(engine::Random::EntropySeed());
   decks = std::max(decks, 1);
   std::vector<Deck> theDecks(static_cast<size_t>(decks));
   auto nextCard = [&]() -> Card {

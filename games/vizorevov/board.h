@@ -20,7 +20,8 @@ namespace VizoRevov {
 
 class Board {
  public:
-  // Deals the grid from `decks` fresh decks, then moves every other card into the hopper.
+  // Deals the grid from `decks` fresh decks, then moves every other card into the hopper; without
+  // a generator the board gets one of its own from an entropy seed.
   Board(int decks, int width, int height, std::shared_ptr<engine::Random> random);
 
   // The cell's card, null when the cell is empty; an index outside the grid logs

@@ -297,6 +297,11 @@ int GridSolver::CountOfRank(Rank rank) const {
 std::span<const GridSolver::SolvedPath> GridSolver::PathsOfRank(Rank rank) const {
   int r = static_cast<int>(rank);
   if (r < 0 || r > 9) return {};
+  if (!table_) {
+    ZJDebug::LogError("GridSolver: paths asked for without a path table (no analysis, or its table was "
+                      "missing or refused): there are none");
+    return {};
+  }
   Group();
   return std::span<const SolvedPath>(paths_).subspan(
       static_cast<size_t>(offsets_[static_cast<size_t>(r)]),

@@ -48,7 +48,8 @@ class GridSolver {
   // Hands found by the last analysis, in all and per rank.
   int PathCount() const { return pathCount_; }
   int CountOfRank(PokerHand::Rank rank) const;
-  // The paths of one rank, in table order (grouped on first use after an analysis).
+  // The paths of one rank, in table order (grouped on first use after an analysis). None,
+  // with an error, when the last analysis had no table (or there was none).
   std::span<const SolvedPath> PathsOfRank(PokerHand::Rank rank) const;
   // The hand a solved path spells, in the order the table writes its cells.
   VizoRevov::Hand HandOf(const SolvedPath& path) const;

@@ -47,9 +47,10 @@ std::string CardPath(int i) {
 std::shared_ptr<AnimationClip> RowClip(const std::string& name, int cards, float length, bool shown,
                                        std::vector<std::pair<float, float>> scaleX,
                                        std::vector<std::pair<float, float>> scaleY,
-                                       std::vector<std::pair<float, bool>> backs) {
+                                       std::vector<std::pair<float, bool>> backs,
+                                       bool shownAtStart = true) {
   auto clip = std::make_shared<AnimationClip>(name, length);
-  clip->AddActivationTrack("Cards", {{0, true}, {length, shown}});
+  clip->AddActivationTrack("Cards", {{0, shownAtStart}, {length, shown}});
   clip->AddCurve("Cards", "localScale.x", AnimationCurve::Polyline(scaleX));
   clip->AddCurve("Cards", "localScale.y", AnimationCurve::Polyline(scaleY));
   for (int i = 0; i < cards; ++i) clip->AddActivationTrack(CardPath(i) + "/Back", backs);
@@ -62,19 +63,30 @@ std::shared_ptr<const engine::AnimatorController> BuildHandViewController(int ca
   const std::vector<std::pair<float, float>> still = {{0, 1}, {0.22f, 1}};
   const std::vector<std::pair<float, float>> turn = {{0, 1}, {0.1f, 0}, {0.2f, 1}};
   const std::vector<std::pair<float, float>> leave = {{0, 1}, {0.2f, 0.4f}};
-  c->AddState("Hidden", RowClip("Hidden", cards, 0.01f, false, {{0, 1}}, {{0, 1}}, {{0, false}}));
+  // Hidden from its first frame, face down: a row that comes back (its object activated again)
+  // starts here and shows no face before its cards are dealt.
+  c->AddState("Hidden",
+              RowClip("Hidden", cards, 0.01f, false, {{0, 1}}, {{0, 1}}, {{0, true}}, false));
   c->AddState("Up", RowClip("Enter", cards, 0.22f, true, pop, pop, {{0, false}}));
   c->AddState("Down", RowClip("EnterFlipped", cards, 0.22f, true, pop, pop, {{0, true}}));
   c->AddState("TurnDown",
               RowClip("TurnDown", cards, 0.2f, true, turn, still, {{0, false}, {0.1f, true}}));
   c->AddState("TurnUp",
               RowClip("TurnUp", cards, 0.2f, true, turn, still, {{0, true}, {0.1f, false}}));
+  // A row leaves the way it lies: a hand dealt face down never shows its faces on the way out.
   c->AddState("Exit", RowClip("Exit", cards, 0.2f, false, leave, leave, {{0, false}}));
+  c->AddState("ExitFlipped", RowClip("ExitFlipped", cards, 0.2f, false, leave, leave, {{0, true}}));
   c->AddAnyStateTransition(
       "Up", {AnimatorCondition::Trigger("Enter"), AnimatorCondition::IsFalse("Flipped")});
   c->AddAnyStateTransition(
       "Down", {AnimatorCondition::Trigger("Enter"), AnimatorCondition::IsTrue("Flipped")});
-  c->AddAnyStateTransition("Exit", {AnimatorCondition::Trigger("Exit")}).ToSelf(false);
+  // Never from one exit to the other: a row put away twice stays away.
+  for (const char* from : {"Hidden", "Up", "Down", "TurnDown", "TurnUp"}) {
+    c->AddTransition(from, "Exit",
+                     {AnimatorCondition::Trigger("Exit"), AnimatorCondition::IsFalse("Flipped")});
+    c->AddTransition(from, "ExitFlipped",
+                     {AnimatorCondition::Trigger("Exit"), AnimatorCondition::IsTrue("Flipped")});
+  }
   for (const char* up : {"Up", "TurnUp"})
     c->AddTransition(up, "TurnDown", {AnimatorCondition::IsTrue("Flipped")});
   for (const char* down : {"Down", "TurnDown"})

@@ -118,11 +118,14 @@ class AppDriver {
     for (int i = 0; i < n; ++i) world_->Step(kFrame);
   }
   void Seconds(float s) { Frames(static_cast<int>(s / kFrame + 0.5f)); }
-  // Steps until `done` holds, pausing on the wall clock between frames; false after `seconds`.
+  // Steps until `done` holds, pausing on the wall clock between frames; false once `seconds`
+  // have passed both on the game's clock (the frames stepped) and on the wall clock (for the
+  // service's threads): on a loaded machine, slower frames still get their game time.
   bool Until(const std::function<bool()>& done, double seconds = 20) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
+    const int frames = static_cast<int>(seconds / kFrame);
+    for (int stepped = 0; !done(); ++stepped) {
+      if (stepped >= frames && std::chrono::steady_clock::now() > deadline) return false;
       world_->Step(kFrame);
       std::this_thread::sleep_for(std::chrono::microseconds(300));
     }

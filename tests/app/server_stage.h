@@ -30,6 +30,7 @@
 #include "support/api_client.h"
 #include "support/frame_pump.h"
 #include "support/loopback_http_server.h"
+#include "support/scoped_build_variant.h"
 #include "ui/localization/localization_manager.h"
 #include "ui/minigames/mini_game_catalogue.h"
 #include "ui/minigames/mini_games.h"
@@ -43,6 +44,7 @@ constexpr int64_t kServerNoon = 1772884800000;
 struct ServerStage {
   static constexpr float kDelta = 1.0f / 30.0f;
 
+  ScopedBuildVariant buildVariant;  // put back: the hub changes the Debug flag
   TempFolder folder;
   ScopedEnv language{"LC_ALL", "en_GB.UTF-8"};
   bool online = true;

@@ -37,9 +37,10 @@ ProcessResult Shell(const std::string& cmd) {
   return run;
 }
 
-// Runs the trainer through the shell with `env` prefixed (e.g. "SDL_VIDEODRIVER=dummy").
+// Runs the trainer through the shell with `env` prefixed (e.g. "SDL_VIDEODRIVER=dummy"); a run
+// that has not ended within 120 s is killed (status 124 or 137).
 ProcessResult Trainer(const std::string& env, const std::string& args) {
-  return Shell("env " + env + " '" TRAINER_EXE "' " + args + " 2>&1");
+  return Shell("timeout -k 10 120 env " + env + " '" TRAINER_EXE "' " + args + " 2>&1");
 }
 
 bool Near(Color32 a, Color32 b, int tolerance) {
@@ -144,7 +145,7 @@ class TrainerResources : public ::testing::Test {
  protected:
   ProcessResult Headless(const std::string& exe) {
     std::filesystem::remove(cwd / "f.png");
-    return Shell("cd '" + cwd.path() + "' && env -u " +
+    return Shell("cd '" + cwd.path() + "' && timeout -k 10 120 env -u " +
                  std::string(engine::kResourceFolderEnvironmentVariable) +
                  " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + exe +
                  "' --data-dir data --headless --frames 10 --screenshot f.png 2>&1");

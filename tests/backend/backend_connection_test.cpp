@@ -154,7 +154,7 @@ TEST_P(ConnectionTest, AddingDetailsReportsTheServicesReasons) {
 }
 
 TEST_P(ConnectionTest, RecoveryRequestsReachTheOutboxOfTheEnvironmentsTitle) {
-  BuildTypeScope f2p(BuildType::F2P);
+  testing_support::ScopedBuildVariant f2p({BuildType::F2P, LocalCache::PrizingType});
   connection_->SetBackendEnvironment(DatabackendEnvironment::Production);
   ASSERT_TRUE(Login().ok);
   ASSERT_TRUE(AddDetails("Ann", "ann@example.com", "long enough").ok);
@@ -193,7 +193,7 @@ TEST_P(ConnectionTest, EnvironmentsSelectTheirTitleAndForgetTheStoredDevice) {
   EXPECT_EQ(connection_->GetBackendEnvironment(), DatabackendEnvironment::QA);
   connection_->SetBackendEnvironment(DatabackendEnvironment::Development);
   EXPECT_EQ(connection_->TitleId(), kDev);
-  BuildTypeScope f2p(BuildType::F2P);
+  testing_support::ScopedBuildVariant f2p({BuildType::F2P, LocalCache::PrizingType});
   connection_->SetBackendEnvironment(DatabackendEnvironment::Production);
   EXPECT_EQ(connection_->TitleId(), kProdF2P);
 }

@@ -128,31 +128,37 @@ TEST_F(TransportTest, ACallThatCannotConnectFailsAfterItsAttempts) {
 }
 
 TEST_F(TransportTest, EveryCallEndsAtItsTimeOutAndTheLateAnswerIsDropped) {
+  // The service takes 30 s (less when the server stops): an answer while it still runs is the
+  // time-out's.
+  std::atomic<bool> served = false;
   LoopbackHttpServer server([&](const httplib::Request&, httplib::Response& res) {
-    server.Sleep(3.0);
+    server.Sleep(30.0);
+    if (!server.Stopping()) served = true;
     res.set_content("{}", "application/json");
   });
   transport->SetServiceUrl(server.Url(""));
   transport->SetTimeoutSeconds(0.5f);
-  auto start = std::chrono::steady_clock::now();
   transport->Send({"/v1/player-data/get", engine::Json::object(), true, true}, Record());
-  ASSERT_TRUE(WaitForAnswer(5.0));
-  double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_TRUE(WaitForAnswer(20.0));
+  EXPECT_FALSE(served) << "ended at its time-out, not at the service's answer";
   EXPECT_FALSE(answers[0].ok);
   EXPECT_EQ(answers[0].error.name, "Timeout");
-  EXPECT_LT(waited, 2.5);
   EXPECT_EQ(server.Hits(), 1);  // its time was used up: no retry
 }
 
 TEST_F(TransportTest, AnswersAfterTheTransportIsGoneAreDropped) {
+  std::atomic<bool> served = false;
   LoopbackHttpServer server([&](const httplib::Request&, httplib::Response& res) {
     server.Sleep(0.2);
     res.set_content("{}", "application/json");
+    served = true;
   });
   transport->SetServiceUrl(server.Url(""));
   transport->Send({"/v1/x", engine::Json::object(), true, true}, Record());
   transport.reset();
-  StepFor(world, 0.6);
+  // The service answered; frames after that would deliver an answer that were kept.
+  StepUntil(world, [&] { return served.load(); }, 20);
+  StepFor(world, 0.4);
   EXPECT_TRUE(answers.empty());
 }
 

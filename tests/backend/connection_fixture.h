@@ -18,6 +18,7 @@
 #include "engine/scene/preferences.h"
 #include "engine/scene/temp_folder.h"
 #include "server/embedded_server.h"
+#include "support/scoped_build_variant.h"
 #include "support/test_database.h"
 
 namespace backend_test {
@@ -78,13 +79,6 @@ class DataFolder {
 
  private:
   TempFolder folder_;
-};
-
-// Restores the build type a test changes.
-struct BuildTypeScope {
-  BuildType saved = LocalCache::BuildType;
-  explicit BuildTypeScope(BuildType type) { LocalCache::BuildType = type; }
-  ~BuildTypeScope() { LocalCache::BuildType = saved; }
 };
 
 class ConnectionTest : public ::testing::TestWithParam<Engine> {
@@ -171,6 +165,7 @@ class ConnectionTest : public ::testing::TestWithParam<Engine> {
 
   engine::Preferences& Prefs() { return engine::Preferences::Default(); }
 
+  testing_support::ScopedBuildVariant buildVariant_;  // put back: the hub changes the Debug flag
   bool allowSkipDays_ = false;  // read when the server starts
   TestDatabase db_{GetParam()};
   std::atomic<int64_t> now_{server::SystemClockMs()};

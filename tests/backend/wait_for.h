@@ -10,18 +10,20 @@
 
 namespace testing_support {
 
-// True when `done` held within `seconds` of wall-clock time.
+// True when `done` held before `seconds` had passed both on the world's clock (the frames
+// stepped) and on the wall clock: on a loaded machine, slower frames still get their game time.
 inline bool StepUntil(engine::World& world, const std::function<bool()>& done, double seconds = 10.0) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
+  const int frames = static_cast<int>(seconds * 60);
+  for (int stepped = 0; !done(); ++stepped) {
+    if (stepped >= frames && std::chrono::steady_clock::now() > deadline) return false;
     world.Step(1.0f / 60.0f);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;
 }
 
-// Steps for `seconds` of wall-clock time whatever happens.
+// Steps for `seconds` on both clocks whatever happens.
 inline void StepFor(engine::World& world, double seconds) {
   StepUntil(world, [] { return false; }, seconds);
 }

@@ -238,7 +238,8 @@ TEST_F(OperationsFixture, PrizeRequestsCheckLoginThenAddressThenCookies) {
   IpGrabber::SetSettings(IpGrabber::Settings{{ipService.Url("/")}, 2.0f});
   ::LocalCache& cache = PersistentDataStorage::LocalCache();
   auto waitForAnswer = [&] {
-    for (int i = 0; i < 300 && journal.empty(); ++i) {
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         journal.empty() && std::chrono::steady_clock::now() < until;) {
       pump.Frames(1);
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }

@@ -185,6 +185,31 @@ TEST_F(QueueFixture, QueuedLogsKeepTheGamesTextAndCarryAKeyOfTheirOwn) {
   EXPECT_EQ(successes, std::vector<int>{2});
 }
 
+// A rewrite drops blank lines and the file's own byte-order mark goes on each read: a line
+// must read the same whether or not a rewrite makes it the first.
+TEST_F(QueueFixture, ALineReadsTheSameWhereverItStandsInTheFile) {
+  const std::string mark = "\xEF\xBB\xBF";
+  struct Case {
+    const char* name;
+    std::string file;
+    Strings lines;
+  };
+  const Case cases[] = {
+      {"a marked line after a blank one", "\n" + mark + "{}\n", {"{}"}},
+      {"the file's mark and a marked later line", mark + "{\"TotalScore\":1}\r\n" + mark + "{}\n",
+       {"{\"TotalScore\":1}", "{}"}},
+  };
+  const std::string path = PersistentDataStorage::OfflineGameLogsPath();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    env.dir.Put("OfflineGameLogs.json", c.file);
+    const Strings read = OfflineGameLogs::Read(path).logs;
+    EXPECT_EQ(read, c.lines);
+    ASSERT_TRUE(OfflineGameLogs::Write(path, read));
+    EXPECT_EQ(OfflineGameLogs::Read(path).logs, read) << "rewritten";
+  }
+}
+
 // Logs queued during a run go with its later batches; the run answers only its latest caller,
 // with the number of logs really accepted (40 + 1 + 1, not 40 x 2 + 1).
 TEST_F(QueueFixture, ARunTakesLogsQueuedMeanwhileAndReportsWhatItSent) {

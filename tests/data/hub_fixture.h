@@ -26,6 +26,7 @@
 #include "framework/links/nq_link_tag.h"
 #include "support/fake_data_backend.h"
 #include "support/frame_pump.h"
+#include "support/scoped_build_variant.h"
 #include "ui/localization/localization_manager.h"
 #include "ui/minigames/mini_game_catalogue.h"
 #include "ui/minigames/mini_games.h"
@@ -34,8 +35,10 @@
 
 namespace testing_support {
 
-// Made before the world: the data folder, the preferences and the network switch.
+// Made before the world: the data folder, the preferences and the network switch; the build's
+// static choices, which a hub changes (its Debug flag), are put back afterwards.
 struct HubEnvironment {
+  ScopedBuildVariant buildVariant;
   TempFolder dir;
   ScopedEnv language{"LC_ALL", "en_GB.UTF-8"};
   bool online = true;

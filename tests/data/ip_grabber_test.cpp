@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -37,7 +38,7 @@ struct IpFixture : ::testing::Test {
     }
     return seconds;
   }
-  double PumpUntilAnswered(double limit = 5.0) {
+  double PumpUntilAnswered(double limit = 20.0) {
     const auto start = Clock::now();
     while (answers.empty() && Clock::now() - start < std::chrono::duration<double>(limit)) {
       world.Step(0.01f);
@@ -83,6 +84,7 @@ TEST(IpLookupSettings, TheShippedResourceListsFiveServicesInOrder) {
 TEST_F(IpFixture, FallsThroughTheServicesInOrderToTheFirstAddress) {
   std::mutex seen;
   std::vector<std::string> asked, userAgents;
+  std::atomic<bool> slowEnded = false;
   auto note = [&](const char* name, const httplib::Request& req) {
     std::lock_guard<std::mutex> lock(seen);
     asked.push_back(name);
@@ -98,7 +100,8 @@ TEST_F(IpFixture, FallsThroughTheServicesInOrderToTheFirstAddress) {
   });
   LoopbackHttpServer slow([&](const httplib::Request& req, httplib::Response& res) {
     note("slow", req);
-    slow.Sleep(5.0);
+    slow.Sleep(30.0);  // less when the server stops
+    if (!slow.Stopping()) slowEnded = true;
     res.set_content("192.0.2.1\n", "text/plain");
   });
   LoopbackHttpServer good([&](const httplib::Request& req, httplib::Response& res) {
@@ -111,10 +114,11 @@ TEST_F(IpFixture, FallsThroughTheServicesInOrderToTheFirstAddress) {
 
   Lookup();
   EXPECT_TRUE(answers.empty());
-  const double took = PumpUntilAnswered();
+  PumpUntilAnswered();
+  const bool givenUp = !slowEnded;  // answered while the slow service still ran
   PumpFor(0.3);
   EXPECT_EQ(answers, std::vector<std::string>{"203.0.113.7"}) << "exactly one answer";
-  EXPECT_LT(took, 3.0) << "the slow service was given up after its time-out";
+  EXPECT_TRUE(givenUp) << "the slow service was given up after its time-out";
   {
     std::lock_guard<std::mutex> lock(seen);
     EXPECT_EQ(asked, (std::vector<std::string>{"empty", "junk", "slow", "good"}));

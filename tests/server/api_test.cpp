@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <set>
 
 #include "server/embedded_server.h"
@@ -413,6 +414,51 @@ TEST_P(ApiTest, PasswordGuessingWaitsWithoutLockingTheOwnerOrOtherLoginsOut) {
   }
 }
 
+// Behind trusted proxies the client is the last address no trusted proxy wrote, whatever the
+// client put before it and on however many lines the field comes: a fresh address of the
+// client's own making per guess must not reset its count.
+TEST_P(ApiTest, TheClientAddressIsTheOneTheTrustedProxiesAppended) {
+  settings_.trustedProxies = {"127.0.0.1", "10.9.0.1"};
+  Start();
+  const char* ann = "ann@example.com";
+  auto [ticket, id] = NewPlayer("device-1");
+  ASSERT_EQ(AddCredentials(ticket, id, ann, "long enough").status, 200);
+  struct Case {
+    const char* name;
+    std::function<std::vector<std::string>(const std::string& own)> lines;  // own: what the client wrote
+  };
+  const Case cases[] = {
+      {"the client's line, then the proxy's", [](const std::string& own) {
+         return std::vector<std::string>{own, "10.0.8.1"};
+       }},
+      {"one line of the client's entry and the proxy's", [](const std::string& own) {
+         return std::vector<std::string>{own + ", 10.0.8.2"};
+       }},
+      {"a second trusted proxy's line after the first's", [](const std::string& own) {
+         return std::vector<std::string>{own, "10.0.8.3", "10.9.0.1"};
+       }},
+      {"empty entries and blanks around them", [](const std::string& own) {
+         return std::vector<std::string>{own + ",", " , 10.0.8.4 "};
+       }},
+  };
+  int fresh = 0;
+  auto login = [&](const std::vector<std::string>& lines, bool right) {
+    ApiClient client(server_->BaseUrl());
+    client.FromLines(lines);
+    return client.Post(Title("/login/email"), {{"Email", ann}, {"Password", right ? "long enough" : "guess"}});
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int i = 0; i < settings_.limits.failuresPerAccount; ++i)
+      EXPECT_EQ(login(c.lines("198.51.100." + std::to_string(++fresh)), false).status, 401);
+    ApiAnswer refused = login(c.lines("198.51.100." + std::to_string(++fresh)), true);
+    EXPECT_EQ(refused.status, 429) << refused.raw;
+    // The owner, from a clean address behind the same proxies, logs in.
+    EXPECT_EQ(login({"203.0.113.9", "10.0.8.99"}, true).status, 200);
+    now_ += settings_.limits.failureWindowMs;
+  }
+}
+
 TEST_P(ApiTest, DisplayNamesAreValidatedAndTrimmed) {
   auto [ticket, id] = NewPlayer("device-1");
   struct Case {
@@ -439,6 +485,18 @@ TEST_P(ApiTest, DisplayNamesAreValidatedAndTrimmed) {
       {"\ufeffAdmin", ""},
       {"Ad\u2060min", ""},
       {"Admin\U000E0041", ""},
+      // Line and paragraph separators, a noncharacter, an unassigned code point.
+      {"line\u2028break", ""},
+      {"para\u2029graph", ""},
+      {"Ann\uffff", ""},
+      {"Ann\u0378", ""},
+      // Names that show nothing: fillers, marks with nothing to sit on, no-break spaces.
+      {"\u3164\u3164\u3164", ""},
+      {"\uffa0\uffa0\uffa0", ""},
+      {"\u0301\u0301\u0301", ""},
+      {"\u00a0\u00a0\u00a0", ""},
+      {"Ann Lee", "Ann Lee"},
+      {"Ann\u3164Lee", "Ann\u3164Lee"},
   };
   for (const Case& c : cases) {
     ApiAnswer a = client_->Post("/v1/account/display-name", {{"DisplayName", c.name}}, ticket);

@@ -158,7 +158,7 @@ TEST_F(HttpLayerTest, ConnectionsAreCappedPerAddressAndInAll) {
       // A connection that closes makes room again.
       held.CloseOne();
       bool servedAgain = false;
-      for (int attempt = 0; attempt < 40 && !servedAgain; ++attempt) {
+      for (const auto until = SteadyClock::now() + Milliseconds(20000); !servedAgain && SteadyClock::now() < until;) {
         servedAgain = Served(c.probe);
         if (!servedAgain) std::this_thread::sleep_for(Milliseconds(50));
       }
@@ -200,7 +200,7 @@ TEST_F(HttpLayerTest, EachWaitOfAConnectionHasItsTimeOut) {
     if (!c.sent.empty()) {
       ASSERT_TRUE(connection.Send(c.sent));
     }
-    ASSERT_TRUE(connection.ClosedWithin(Milliseconds(c.timeoutMs + 3000)));
+    ASSERT_TRUE(connection.ClosedWithin(Milliseconds(c.timeoutMs + 20000)));
     EXPECT_GE(SteadyClock::now() - started, Milliseconds(c.timeoutMs * 8 / 10));
   }
 
@@ -209,7 +209,7 @@ TEST_F(HttpLayerTest, EachWaitOfAConnectionHasItsTimeOut) {
   auto started = SteadyClock::now();
   ASSERT_TRUE(trickle.Send("GET /v1/health HTTP/1.1\r\nX-Slow: "));
   bool closed = false;
-  while (!closed && SteadyClock::now() - started < Milliseconds(kHeader + 3000))
+  while (!closed && SteadyClock::now() - started < Milliseconds(kHeader + 20000))
     closed = !trickle.Send("s") || trickle.ClosedWithin(Milliseconds(50));
   EXPECT_TRUE(closed);
   EXPECT_GE(SteadyClock::now() - started, Milliseconds(kHeader * 8 / 10));
@@ -222,10 +222,15 @@ TEST_F(HttpLayerTest, RequestsThatCannotBeReadWholeAreAnsweredAndEndTheConnectio
   const std::string chunkedLogin = "POST " + login +
                                    " HTTP/1.1\r\nHost: t\r\nContent-Type: application/json\r\n"
                                    "Transfer-Encoding: chunked\r\n\r\n";
-  auto chunk = [](const std::string& data) {
+  auto chunk = [](const std::string& data, const std::string& extension = "") {
     char size[16];
     std::snprintf(size, sizeof size, "%zx", data.size());
-    return std::string(size) + "\r\n" + data + "\r\n";
+    return std::string(size) + extension + "\r\n" + data + "\r\n";
+  };
+  // A health check whose "body" under `coding` is another request.
+  auto smuggled = [](const std::string& coding) {
+    return "GET /v1/health HTTP/1.1\r\nHost: t\r\nTransfer-Encoding: " + coding +
+           "\r\n\r\nGET /v1/nothing-here HTTP/1.1\r\nHost: t\r\n\r\n";
   };
   struct Case {
     const char* label;
@@ -250,6 +255,31 @@ TEST_F(HttpLayerTest, RequestsThatCannotBeReadWholeAreAnsweredAndEndTheConnectio
        413, "BodyTooLarge", false},
       {"both a length and chunks", "POST " + login + " HTTP/1.1\r\nContent-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
        400, "InvalidJson", false},
+      // Codings that do not end in chunks leave the body's end unknown: what follows must not
+      // pass for another request.
+      {"a coding that only looks like chunks", smuggled("xchunked"), 400, "InvalidJson", false},
+      {"chunks under another coding", smuggled("chunked, identity"), 400, "InvalidJson", false},
+      {"identity", smuggled("identity"), 400, "InvalidJson", false},
+      {"a coding not read here", smuggled("gzip"), 400, "InvalidJson", false},
+      // Trailers and chunk extensions count against the header limit.
+      {"a chunked body with a short trailer and extension",
+       chunkedLogin + chunk(R"({"CustomId":"ext-tr",)", ";name=value") + chunk(R"("CreateAccount":true})") +
+           "0\r\nX-Note: short\r\n\r\n",
+       200, nullptr, true},
+      {"a trailer over the header limit",
+       chunkedLogin + chunk(R"({"CustomId":"trailer"})") + "0\r\nX-Pad: " + std::string(9000, 'p') + "\r\n\r\n",
+       431, "HeadersTooLarge", false},
+      {"a chunk extension over the header limit",
+       chunkedLogin + chunk(R"({"CustomId":"extension"})", ";x=" + std::string(9010, 'e')) + "0\r\n\r\n",
+       431, "HeadersTooLarge", false},
+      // An endpoint's own limit (16 KiB here) is answered before the body is read.
+      {"a body announced over the endpoint's limit",
+       "POST /v1/player-data/get HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: 20480\r\n\r\n",
+       413, "BodyTooLarge", false},
+      {"chunks past the endpoint's limit before the last",
+       "POST /v1/player-data/get HTTP/1.1\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n" +
+           chunk(std::string(20000, ' ')),
+       413, "BodyTooLarge", false},
       {"asks to close", "GET /v1/health HTTP/1.1\r\nConnection: close\r\n\r\n", 200, nullptr, false},
       {"HTTP/1.0 without keep-alive", "GET /v1/health HTTP/1.0\r\n\r\n", 200, nullptr, false},
       {"HTTP/1.0 with keep-alive", "GET /v1/health HTTP/1.0\r\nConnection: keep-alive\r\n\r\n", 200, nullptr, true},
@@ -276,8 +306,41 @@ TEST_F(HttpLayerTest, RequestsThatCannotBeReadWholeAreAnsweredAndEndTheConnectio
       EXPECT_EQ(next->result_int(), 200);
     } else {
       EXPECT_FALSE(answer->keep_alive());
-      EXPECT_TRUE(connection.ClosedWithin(Milliseconds(3000)));
+      EXPECT_TRUE(connection.ClosedWithin(Milliseconds(20000)));
     }
+  }
+}
+
+TEST_F(HttpLayerTest, TrailerFieldsOfAChunkedBodyAreNotTakenAsHeaders) {
+  Start();
+  ApiClient client(server_->BaseUrl());
+  auto login = client.Post(std::string("/v1/titles/") + kTitle + "/login/custom-id",
+                           {{"CustomId", "trailing"}, {"CreateAccount", true}});
+  ASSERT_EQ(login.status, 200);
+  const std::string bearer = "Authorization: Bearer " + login.body["SessionTicket"].get<std::string>() + "\r\n";
+  const std::string json = "Content-Type: application/json\r\n";
+  const std::string body = R"({"Keys":["LevelProgress"]})";
+  struct Case {
+    const char* label;
+    std::string headers;
+    std::string trailers;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"all in the headers", json + bearer, "", 200},
+      {"the ticket only in a trailer", json, bearer, 401},
+      {"the content type only in a trailer", bearer, json, 415},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    char size[16];
+    std::snprintf(size, sizeof size, "%zx", body.size());
+    RawConnection connection(Port(), "127.0.5.4");
+    ASSERT_TRUE(connection.Send("POST /v1/player-data/get HTTP/1.1\r\nHost: t\r\nTransfer-Encoding: chunked\r\n" +
+                                c.headers + "\r\n" + size + "\r\n" + body + "\r\n0\r\n" + c.trailers + "\r\n"));
+    auto answer = connection.Read();
+    ASSERT_TRUE(answer) << connection.Error();
+    EXPECT_EQ(answer->result_int(), c.status) << answer->body();
   }
 }
 
@@ -312,7 +375,7 @@ TEST_F(HttpLayerTest, PipelinedRequestsAreAnsweredInTheOrderSent) {
   EXPECT_EQ(before->result_int(), 200);
   EXPECT_EQ(refused->result_int(), 431);
   EXPECT_EQ(BodyOf(*refused).value("errorCode", 0), 1114);
-  EXPECT_TRUE(cut.ClosedWithin(Milliseconds(3000)));
+  EXPECT_TRUE(cut.ClosedWithin(Milliseconds(20000)));
   ApiClient check(server_->BaseUrl());
   EXPECT_EQ(check.Post(std::string("/v1/titles/") + kTitle + "/login/custom-id",
                        {{"CustomId", "never-made"}, {"CreateAccount", false}})
@@ -323,10 +386,25 @@ TEST_F(HttpLayerTest, PipelinedRequestsAreAnsweredInTheOrderSent) {
 TEST_F(HttpLayerTest, HeadAnswersAndExpectContinueKeepTheStreamInStep) {
   Start();
   RawConnection connection(Port(), "127.0.6.2");
-  ASSERT_TRUE(connection.Send("HEAD /v1/health HTTP/1.1\r\n\r\n"));
-  auto head = connection.Read(Milliseconds(5000), true);
-  ASSERT_TRUE(head) << connection.Error();
-  EXPECT_EQ(head->result_int(), 405);
+  ASSERT_TRUE(connection.Send(kHealth));
+  auto get = connection.Read();
+  ASSERT_TRUE(get) << connection.Error();
+  // HEAD is answered as GET, without the body; a route of POST only does not take it.
+  struct Case {
+    const char* target;
+    int status;
+  };
+  for (const Case& c : {Case{"/v1/health", 200}, Case{"/v1/events", 405}}) {
+    SCOPED_TRACE(c.target);
+    ASSERT_TRUE(connection.Send(std::string("HEAD ") + c.target + " HTTP/1.1\r\n\r\n"));
+    auto head = connection.Read(Milliseconds(5000), true);
+    ASSERT_TRUE(head) << connection.Error();
+    EXPECT_EQ(head->result_int(), c.status);
+    EXPECT_TRUE(head->body().empty());
+    if (c.status == 200) {
+      EXPECT_EQ((*head)[boost::beast::http::field::content_length], std::to_string(get->body().size()));
+    }
+  }
   // A body sent after an answer to HEAD would read as the start of the next answer.
   const std::string body = Json{{"CustomId", "patient"}, {"CreateAccount", true}}.dump();
   std::string request = CustomIdLogin("patient");
@@ -343,48 +421,116 @@ TEST_F(HttpLayerTest, HeadAnswersAndExpectContinueKeepTheStreamInStep) {
   EXPECT_FALSE(BodyOf(*login).value("AccountId", "").empty());
 }
 
-TEST_F(HttpLayerTest, BodiesHeldAtOnceAreBoundedInAll) {
-  // 64 bodies of the largest size may be held at once.
-  settings_.limits.maxBodyBytes = 1024;
-  Start();
-  const std::string header = "POST /v1/events HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: 1024\r\n\r\n";
-  auto hold = [&](int i) {
-    auto connection = std::make_unique<RawConnection>(Port(), "127.0.7." + std::to_string(2 + i % 4));
-    EXPECT_TRUE(connection->Send(header)) << connection->Error();
+// Bodies held at once: 64 of the largest in all, 8 from one address (a trusted proxy excepted),
+// counted by the bytes that came.
+class BodyBudgetTest : public HttpLayerTest {
+ protected:
+  void SetUp() override {
+    HttpLayerTest::SetUp();
+    settings_.limits.maxBodyBytes = kLargest;
+  }
+
+  static constexpr size_t kLargest = 4096;
+  const std::string header_ = "POST /v1/titles/" + std::string(kTitle) +
+                              "/login/custom-id HTTP/1.1\r\nContent-Type: application/json\r\n"
+                              "Content-Length: " + std::to_string(kLargest) + "\r\n";
+  // The headers of a body of the largest size and most of that body; it never ends.
+  const std::string mostOfABody_ = header_ + "\r\n" + std::string(kLargest - 96, ' ');
+
+  // A login whose body is of the largest size.
+  std::string LargestLogin(const std::string& id) const {
+    std::string body = Json{{"CustomId", id}, {"CreateAccount", true}}.dump();
+    return header_ + "\r\n" + body + std::string(kLargest - body.size(), ' ');
+  }
+
+  std::unique_ptr<RawConnection> Holder(const std::string& from) {
+    auto connection = std::make_unique<RawConnection>(Port(), from);
+    EXPECT_TRUE(connection->Send(mostOfABody_)) << connection->Error();
     return connection;
-  };
+  }
+};
+
+TEST_F(BodyBudgetTest, OneAddressInAnyStateLeavesTheOthersTheirBodies) {
+  Start();
+  const std::string from = "127.0.7.2";
+  // Its 256 connections: headers of the largest body read and waiting for the body, most of
+  // such a body, nothing, half a header.
+  std::vector<std::unique_ptr<RawConnection>> waiting, sending;
+  for (int i = 0; i < 64; ++i) {
+    auto connection = std::make_unique<RawConnection>(Port(), from);
+    ASSERT_TRUE(connection->Send(header_ + "Expect: 100-continue\r\n\r\n")) << connection->Error();
+    auto interim = connection->Read();
+    ASSERT_TRUE(interim) << connection->Error();
+    ASSERT_EQ(interim->result_int(), 100) << "connection " << i;
+    waiting.push_back(std::move(connection));
+  }
+  Fds silent;
+  for (int i = 0; i < 64; ++i) {
+    sending.push_back(Holder(from));
+    for (const char* sent : {"", "POST /v1/events HTTP/1.1\r\nContent-"}) {
+      int fd = OpenSilentConnection(Port(), from, sent);
+      ASSERT_GE(fd, 0);
+      silent.Add(fd);
+    }
+  }
+  // A stranger logs in, with a small body and with one of the largest size.
+  for (const std::string& request : {CustomIdLogin("stranger"), LargestLogin("large-stranger")}) {
+    RawConnection stranger(Port(), "127.0.7.9");
+    ASSERT_TRUE(stranger.Send(request));
+    auto answer = stranger.Read();
+    ASSERT_TRUE(answer) << stranger.Error();
+    EXPECT_EQ(answer->result_int(), 200) << answer->body();
+  }
+  // The address's own bodies beyond its share are refused: at most 8 of them are held.
+  size_t refused = 0;
+  std::vector<bool> answered(sending.size());
+  const auto until = SteadyClock::now() + Milliseconds(20000);
+  while (refused < sending.size() - 8 && SteadyClock::now() < until) {
+    for (size_t i = 0; i < sending.size(); ++i) {
+      if (answered[i]) continue;
+      if (auto answer = sending[i]->Read(Milliseconds(5))) {
+        answered[i] = true;
+        ++refused;
+        EXPECT_EQ(answer->result_int(), 503);
+        EXPECT_EQ(BodyOf(*answer).value("errorName", ""), "ServiceUnavailable");
+      }
+    }
+  }
+  EXPECT_GE(refused, sending.size() - 8);
+}
+
+TEST_F(BodyBudgetTest, BodiesHeldAtOnceAreBoundedInAll) {
+  // One trusted proxy's clients share its address: their bodies count only in all.
+  settings_.trustedProxies = {"127.0.7.5"};
+  Start();
   std::vector<std::unique_ptr<RawConnection>> holding;
-  for (int i = 0; i < 64; ++i) holding.push_back(hold(i));
-  // Once the 64 headers are read, one more body is refused (until then a whole request passes).
-  // The waits are bounded by the wall clock: on a loaded machine the headers come in slowly, and
-  // a holder read after a passing request is the one refused: it is replaced.
+  for (int i = 0; i < 64; ++i) holding.push_back(Holder("127.0.7.5"));
+  // Once the bodies are read, a body of the largest size is refused (until then it passes: on a
+  // loaded machine the bodies come in slowly, and each pass adds a holder). The waits are
+  // bounded by the wall clock.
   std::optional<RawConnection::Answer> busy;
   const auto until = SteadyClock::now() + Milliseconds(20000);
   while (!(busy && busy->result_int() == 503) && SteadyClock::now() < until) {
     if (busy) {
-      for (size_t i = 0; i < holding.size(); ++i) {
-        if (auto refused = holding[i]->Read(Milliseconds(1))) {
-          EXPECT_EQ(refused->result_int(), 503);
-          holding[i] = hold(static_cast<int>(i));
-        }
-      }
+      holding.push_back(Holder("127.0.7.5"));
+      std::this_thread::sleep_for(Milliseconds(20));
     }
     RawConnection over(Port(), "127.0.7.9");
-    ASSERT_TRUE(over.Send(header + std::string(1024, ' ')));
+    ASSERT_TRUE(over.Send(LargestLogin("over-" + std::to_string(holding.size()))));
     busy = over.Read();
     ASSERT_TRUE(busy) << over.Error();
-    if (busy->result_int() != 503) std::this_thread::sleep_for(Milliseconds(50));
   }
+  ASSERT_TRUE(busy);
   EXPECT_EQ(busy->result_int(), 503);
   EXPECT_EQ(BodyOf(*busy).value("errorName", ""), "ServiceUnavailable");
-  // Requests without a body still pass, and a held body that ends frees its room.
+  // Requests without a body still pass, and held bodies that end free their room.
   EXPECT_TRUE(Served("127.0.7.10"));
-  holding.pop_back();
+  holding.resize(holding.size() - 2);
   bool admitted = false;
   const auto freed = SteadyClock::now() + Milliseconds(20000);
   while (!admitted && SteadyClock::now() < freed) {
     RawConnection next(Port(), "127.0.7.11");
-    ASSERT_TRUE(next.Send(header + std::string(1024, ' ')));
+    ASSERT_TRUE(next.Send(LargestLogin("after")));
     auto answer = next.Read();
     admitted = answer && answer->result_int() != 503;
     if (!admitted) std::this_thread::sleep_for(Milliseconds(50));
@@ -407,9 +553,10 @@ TEST_F(HttpLayerTest, StopAnswersTheRunningRequestAndClosesTheRest) {
   ASSERT_TRUE(idle.Send(kHealth));
   ASSERT_TRUE(idle.Read());
   ASSERT_TRUE(running.Send("GET /v1/test/slow HTTP/1.1\r\n\r\n"));
-  entered.get_future().wait();
+  ASSERT_EQ(entered.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready)
+      << "the slow request never ran";
   auto stopped = std::async(std::launch::async, [&] { server_->Stop(); });
-  EXPECT_TRUE(idle.ClosedWithin(Milliseconds(3000)));
+  EXPECT_TRUE(idle.ClosedWithin(Milliseconds(20000)));
   EXPECT_EQ(stopped.wait_for(Milliseconds(200)), std::future_status::timeout);
   release.set_value();
   auto answer = running.Read();

@@ -97,7 +97,7 @@ struct ZiLog {
 struct VoiLog {
   int rounds = 3, folds = 4, forced = 1, lucky = 0;
   std::string median = "Pair";
-  double averageTime = 2.5;
+  double averageTime = 3;  // 21 s: the forced round's 20 and at least 0.25 for each other spot
   std::array<int, 5> values = {14, 14, 9, 5, 3};
   std::array<int, 5> suits = {'s', 'd', 'h', 'c', 's'};
   std::string key;
@@ -257,6 +257,7 @@ TEST_P(GamesTest, ABatchWithBadLogsAcceptsTheRestAndKeepsTheBadOnesAside) {
       {"not a text", 5, "must be a text"},
       {"not JSON", "{\"TotalScore\":", "must be a JSON object"},
       {"an array", "[1,2]", "must be a JSON object"},
+      {"a byte-order mark before the object", "\xEF\xBB\xBF" + vr([](Json&) {}), "must not start with a byte-order mark"},
       {"no game type", vr([](Json& l) { l.erase("GameType"); }), "GameType must be"},
       {"unknown game", vr([](Json& l) { l["GameType"] = "Chess"; }), "not a game of this service"},
       {"another game's members", vr([](Json& l) { l["GameType"] = "VuzOvIzIver"; }), "NumberOfRounds is missing"},
@@ -342,6 +343,18 @@ TEST_P(GamesTest, ImpossibleScoresAreRefusedAndTheBestRealOnesKept) {
     change(json);
     return json;
   };
+  // A game of n rounds, all won but the last.
+  auto rounds = [](Json& l, int n) {
+    l["NumberOfRounds"] = n;
+    l["TotalScore"] = 1000 * (n - 1);
+  };
+  // n nut hands in a streak, spread over the ranks, for a score well within their bound (and
+  // below the best real one kept on the board).
+  auto hands = [](int n) {
+    VrLog log{.score = 5000, .streak = n, .hands = n, .nuts = n, .high = 0, .medium = 0, .low = 0, .ranks = {}};
+    for (int i = 0; i < n; ++i) ++log.ranks[static_cast<size_t>(1 + i % 9)];
+    return log;
+  };
   struct Case {
     const char* label;
     Json log;
@@ -375,10 +388,43 @@ TEST_P(GamesTest, ImpossibleScoresAreRefusedAndTheBestRealOnesKept) {
       {"every spot at the end of its clock", voi([](Json& l) { l["AverageTimePerHand"] = 60.0 / 7; }), ""},
       {"more time than the round clocks", voi([](Json& l) { l["AverageTimePerHand"] = 9.0; }),
        "AverageTimePerHand is more than the round clocks allow"},
-      {"a game longer than a day", voi([](Json& l) {
-         l["NumberOfFolds"] = 1'000'000;
-         l["AverageTimePerHand"] = 0.00001;
+      {"a game longer than a day", voi([&](Json& l) {
+         rounds(l, 10'000);
+         l["NumberOfForcedPlays"] = 0;
+         l["NumberOfFolds"] = 400'000;  // 410,000 spots of at least 0.25 s
+         l["AverageTimePerHand"] = 0.3;
        }), "longer than a day's play"},
+      // The clocks bound the counts too: Vizo Revov's hands by the drops that lock the board
+      // (61 s of clock, 0.5 s each), Vuz Ov Iz Iver's spots by the wait before each.
+      {"a thousand hands and ten million", vr(hands(1000), [](Json& l) { l["TotalScore"] = 10'000'000; }),
+       "NumHandsPlayed is more than the game's clock allows (at most 122 hands"},
+      {"the most hands the clock allows", vr(hands(122)), ""},
+      {"a hand more than the clock allows", vr(hands(123)), "NumHandsPlayed is more than the game's clock allows"},
+      {"ten thousand rounds at no time a spot", voi([&](Json& l) {
+         rounds(l, 10'000);
+         l["NumberOfForcedPlays"] = 0;
+         l["NumberOfFolds"] = 0;
+         l["AverageTimePerHand"] = 0.0;
+       }), "AverageTimePerHand is less than the spots take"},
+      {"ten thousand rounds at the wait before each spot", voi([&](Json& l) {
+         rounds(l, 10'000);
+         l["NumberOfForcedPlays"] = 0;
+         l["NumberOfFolds"] = 0;
+         l["AverageTimePerHand"] = 0.25;
+       }), ""},
+      {"a forced round logged short of its clock", voi([](Json& l) { l["AverageTimePerHand"] = 2.5; }),
+       "AverageTimePerHand is less than the spots take"},
+      // A won round forced with the 81 spots its clock can deal, then one spot lost.
+      {"a forced round holding every spot its clock deals", voi([&](Json& l) {
+         rounds(l, 2);
+         l["NumberOfFolds"] = 80;
+         l["AverageTimePerHand"] = 20.25 / 82;
+       }), ""},
+      {"a spot more than that", voi([&](Json& l) {
+         rounds(l, 2);
+         l["NumberOfFolds"] = 81;
+         l["AverageTimePerHand"] = 20.25 / 83;
+       }), "AverageTimePerHand is less than the spots take"},
   };
   for (size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
@@ -588,15 +634,15 @@ TEST_P(GamesTest, ZudorovodIvizAndVuzOvIzIverStatistics) {
   EXPECT_EQ(va["TotalFolds"], 5.0);
   EXPECT_EQ(va["ForcedPlays"], 2.0);
   EXPECT_EQ(va["HighestRound"], 3.0);
-  EXPECT_EQ(va["TimePlayed"], 37.5);  // 7 spots of 2.5 s and 2 of 10 s
-  EXPECT_DOUBLE_EQ(va["AvgTimePerHand"].get<double>(), 37.5 / 9);
+  EXPECT_EQ(va["TimePlayed"], 41.0);  // 7 spots of 3 s and 2 of 10 s
+  EXPECT_DOUBLE_EQ(va["AvgTimePerHand"].get<double>(), 41.0 / 9);
   const Json& vh = v["VuzOvIzIverHistory"];
   EXPECT_EQ(vh["Scores"], Json::parse("[2000.0,0.0]"));
   EXPECT_EQ(vh["RoundReached"], Json::parse("[3.0,1.0]"));
   EXPECT_EQ(vh["ForcedPlayPercent"], Json::parse("[33.0,100.0]"));
   EXPECT_EQ(vh["MedianRank"], Json::parse(R"(["Pair","N/A"])"));
   EXPECT_DOUBLE_EQ(vh["AvgFoldsRd"][0].get<double>(), 4.0 / 3);
-  EXPECT_EQ(vh["AvgTimeHand"], Json::parse("[2.5,10.0]"));
+  EXPECT_EQ(vh["AvgTimeHand"], Json::parse("[3.0,10.0]"));
   EXPECT_EQ(vh["Times"].size(), 2u);
   EXPECT_EQ(v["VuzOvIzIverLastThirtyDays"]["HandsWon"][29], 2.0);
   EXPECT_EQ(v["VuzOvIzIverLastThirtyDays"]["AverageScore"][29], 1000.0);

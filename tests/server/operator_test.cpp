@@ -229,6 +229,56 @@ TEST_P(OperatorTest, JoiningLoggingInAndOutKeepsOneSessionOfThreeCookies) {
   EXPECT_EQ(OperatorPost("login", {{"Username", "Jeanne_M"}, {"Password", "correct horse"}})->status, 429);
 }
 
+// The operator site's logins wait as the game's e-mail logins do: per address, per (user,
+// address), fewer guesses per address while a user is guessed at from many; the owner's right
+// password from a clean address always logs in.
+TEST_P(OperatorTest, PasswordGuessingWaitsWithoutLockingTheOwnerOut) {
+  settings_.trustedProxies = {"127.0.0.1"};
+  settings_.limits.failuresWhenTargeted = 1;
+  settings_.limits.failuresPerAddress = 8;
+  Start();
+  Join("Jeanne_M", "jeanne@example.fr");
+  struct Step {
+    const char* from;
+    const char* user;
+    bool right;
+    int status;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  const char* j = "Jeanne_M";
+  const Case cases[] = {
+      {"guesses from one address leave the owner's other address alone",
+       {{"10.1.1.1", j, false, 401}, {"10.1.1.1", j, false, 401}, {"10.1.1.1", j, false, 401},
+        {"10.1.1.1", j, true, 429}, {"10.1.1.2", j, true, 200}}},
+      {"a user guessed at from many addresses: each may fail once, a clean one still logs in",
+       {{"10.1.3.1", j, false, 401}, {"10.1.3.2", j, false, 401}, {"10.1.3.3", j, false, 401},
+        {"10.1.3.1", j, false, 429}, {"10.1.3.4", j, false, 401}, {"10.1.3.4", j, true, 429},
+        {"10.1.3.5", j, true, 200}}},
+      {"an address that guessed at many names waits; the owner elsewhere does not",
+       {{"10.1.5.1", "x1", false, 401}, {"10.1.5.1", "x2", false, 401}, {"10.1.5.1", "x3", false, 401},
+        {"10.1.5.1", "x4", false, 401}, {"10.1.5.1", "x5", false, 401}, {"10.1.5.1", "x6", false, 401},
+        {"10.1.5.1", "x7", false, 401}, {"10.1.5.1", "x8", false, 401}, {"10.1.5.1", j, true, 429},
+        {"10.1.5.2", j, true, 200}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+      const Step& step = c.steps[i];
+      SCOPED_TRACE("step " + std::to_string(i));
+      httplib::Client client(server_->BaseUrl());
+      auto a = client.Post("/operator/api/login", {{"X-Forwarded-For", step.from}},
+                           Json{{"Username", step.user}, {"Password", step.right ? "correct horse" : "nope nope"}}.dump(),
+                           "application/json");
+      ASSERT_TRUE(a);
+      EXPECT_EQ(a->status, step.status) << a->body;
+    }
+    now_ += settings_.limits.failureWindowMs;  // the next case starts with every window ended
+  }
+}
+
 // The form does not ask for the birth date again (the sign-up's stands); one it is given is
 // checked all the same.
 TEST_P(OperatorTest, TheRealMoneyFormNeedsASessionAndValidDetails) {

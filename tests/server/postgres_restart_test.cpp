@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -99,26 +100,35 @@ class PostgresRestart : public ::testing::Test {
     ASSERT_TRUE(server_) << error;
   }
 
-  // One client's calls of every kind; the faults, as "what: status body".
+  // One client's calls of every kind; the faults, as "what: status body". Each call is in
+  // flight (`inFlight_`) while it runs, and its span is noted.
   std::vector<std::string> Play(const std::string& device, int rounds) {
     ApiClient client(server_->BaseUrl());
     std::vector<std::string> faults;
-    auto check = [&](const char* what, const ApiAnswer& a) {
+    auto post = [&](const char* what, const std::string& path, const Json& body, const std::string& ticket = "") {
+      ++inFlight_;
+      const Clock::time_point start = Clock::now();
+      ApiAnswer a = client.Post(path, body, ticket);
+      {
+        std::lock_guard lock(spansMutex_);
+        spans_.push_back({start, Clock::now(), a.status});
+      }
+      --inFlight_;
       if (a.status != 200) faults.push_back(device + " " + what + ": " + std::to_string(a.status) + " " + a.raw);
+      return a;
     };
-    ApiAnswer login = client.Post(std::string("/v1/titles/") + kTitle + "/login/android-device",
-                                  {{"DeviceId", device}, {"CreateAccount", true}});
-    check("login", login);
+    ApiAnswer login = post("login", std::string("/v1/titles/") + kTitle + "/login/android-device",
+                           {{"DeviceId", device}, {"CreateAccount", true}});
     const std::string ticket = login.body.is_object() ? login.body.value("SessionTicket", "") : "";
     if (ticket.empty()) return faults;
     for (int i = 0; i < rounds; ++i) {
       const std::string key = device + "-" + std::to_string(logs_++);
-      check("game log", client.Post("/v1/scripts/OnMinigameComplete", {{"Parameter", {VrLog(key, 100 + i)}}}, ticket));
-      check("statistics", client.Post("/v1/scripts/GetStats", {{"Parameter", {{"GameType", "VizoRevov"}}}}, ticket));
-      check("leaderboard", client.Post("/v1/leaderboards/around-player",
-                                       {{"StatisticName", "VizoRevov_AllTime"}, {"MaxResultsCount", 10}}, ticket));
-      check("player data", client.Post("/v1/player-data/set", {{"Data", {{"Round", std::to_string(i)}}}}, ticket));
-      check("player data", client.Post("/v1/player-data/get", {{"Keys", {"Round"}}}, ticket));
+      post("game log", "/v1/scripts/OnMinigameComplete", {{"Parameter", {VrLog(key, 100 + i)}}}, ticket);
+      post("statistics", "/v1/scripts/GetStats", {{"Parameter", {{"GameType", "VizoRevov"}}}}, ticket);
+      post("leaderboard", "/v1/leaderboards/around-player",
+           {{"StatisticName", "VizoRevov_AllTime"}, {"MaxResultsCount", 10}}, ticket);
+      post("player data", "/v1/player-data/set", {{"Data", {{"Round", std::to_string(i)}}}}, ticket);
+      post("player data", "/v1/player-data/get", {{"Keys", {"Round"}}}, ticket);
     }
     return faults;
   }
@@ -141,6 +151,14 @@ class PostgresRestart : public ::testing::Test {
   std::unique_ptr<OwnCluster> cluster_;
   std::unique_ptr<server::EmbeddedServer> server_;
   std::atomic<int> logs_ = 0;
+  using Clock = std::chrono::steady_clock;
+  struct Span {
+    Clock::time_point start, end;
+    int status;
+  };
+  std::atomic<int> inFlight_ = 0;
+  std::mutex spansMutex_;
+  std::vector<Span> spans_;
 };
 
 }  // namespace
@@ -156,20 +174,46 @@ TEST_F(PostgresRestart, NoClientSeesAnErrorOncePostgresIsBack) {
 }
 
 // Requests that meet the restart may fail (503: try again); none hangs, and every one after it
-// succeeds, whatever the pool held.
+// succeeds, whatever the pool held. The restart starts while requests of every client are in
+// flight, and requests meet it: running when it began, or sent while it ran.
 TEST_F(PostgresRestart, RequestsThatMeetTheRestartEndAndTheNextOnesSucceed) {
+  constexpr int kClients = 8;
   std::atomic<bool> restarting = true;
-  std::thread restart([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_TRUE(cluster_->Restart());
-    restarting = false;
-  });
+  std::atomic<int> played = 0;  // clients with a round done
   std::vector<std::thread> load;
-  for (int c = 0; c < 8; ++c)
+  for (int c = 0; c < kClients; ++c)
     load.emplace_back([&, c] {
-      while (restarting) Play("during-" + std::to_string(c), 1);
+      for (bool first = true; restarting; first = false) {
+        Play("during-" + std::to_string(c), 1);
+        if (first) ++played;
+      }
     });
-  restart.join();
+  // Every client has played a round (the pool's connections are in use), and requests run: the
+  // restart begins after the moment they were seen running.
+  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(60);
+  Clock::time_point began = Clock::now();
+  bool busy = false;
+  while (!busy && began < deadline) {
+    busy = played == kClients && inFlight_ >= kClients / 2;
+    if (!busy) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      began = Clock::now();
+    }
+  }
+  EXPECT_TRUE(cluster_->Restart());
+  const Clock::time_point ended = Clock::now();
+  restarting = false;
   for (auto& t : load) t.join();
+  ASSERT_TRUE(busy) << "the requests were not under way within 60 s";
+  // Those that met the restart: running at some moment between its start and its end.
+  int met = 0, refused = 0;
+  for (const Span& span : spans_)
+    if (span.start <= ended && span.end >= began) {
+      ++met;
+      if (span.status != 200) ++refused;
+    }
+  EXPECT_GE(met, kClients / 2) << "requests that met the restart";
+  RecordProperty("met", met);
+  RecordProperty("refused", refused);
   EXPECT_EQ(PlayTogether("after-", 12, 3), std::vector<std::string>{});
 }

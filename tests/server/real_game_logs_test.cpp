@@ -22,9 +22,12 @@
 #include "games/holdem/vuzoviziver/bot_game.h"
 #include "games/holdem/vuzoviziver/stats_data.h"
 #include "games/vizorevov/gp_tunables.h"
+#include "games/vizorevov/screen/grid_board.h"
 #include "games/vizorevov/seeded_session.h"
 #include "server/embedded_server.h"
 #include "server/game_logs.h"
+#include "server/game_stats.h"
+#include "server/game_time.h"
 #include "server/game_tuning.h"
 #include "server/request_reader.h"
 #include "server/storage/migrations.h"
@@ -231,6 +234,8 @@ TEST_F(RealLogs, TheServicesTuningIsTheShippedOne) {
   EXPECT_EQ(vr.ResultModifierLow, svr.resultModifierLow);
   EXPECT_EQ(vr.Streak3Plus, svr.streak3Plus);
   EXPECT_EQ(vr.HandPlayedScoreIncrement, svr.handPlayedScoreIncrement);
+  // The drop that locks the board after each hand bounds the hands of a game.
+  EXPECT_EQ(world.CreateObject("GridBoard")->AddComponent<GridBoard>()->_dropDuration, svr.handDropSeconds);
   // The bonus hand's share is 10 % per BonusStatus step: the game's percentages are those.
   EXPECT_EQ(vr.BonusHandLowestTimeScore, 10);
   EXPECT_EQ(vr.BonusHandMediumTimeScore, 20);
@@ -292,6 +297,10 @@ std::vector<std::string> SeededLogs(engine::World& world) {
   return out;
 }
 
+// The windows' edges a player's stored logs reach: a log on the oldest day of the thirty (in the
+// oldest month of the twelve), or on the day (in the month) before it.
+enum Edge : int { kOldestDay = 1, kOldestMonth = 2, kDayBefore = 4, kMonthBefore = 8 };
+
 class SeededStatistics : public ::testing::TestWithParam<Engine>, public ShippedRegistry {
  protected:
   void SetUp() override { ASSERT_TRUE(db_.Ok()) << db_.Error(); }
@@ -324,9 +333,24 @@ class SeededStatistics : public ::testing::TestWithParam<Engine>, public Shipped
     EXPECT_TRUE(a.body["Result"]["Skipped"].empty()) << a.raw;
   }
 
-  // Each game's answer, as sent, is the one every stored log of the game adds up to.
-  void ExpectAnswersOfEveryLog(const Player& p, const std::string& when) {
+  // Each game's answer, as sent, is the one every stored log of the game adds up to; the logs
+  // reach the edges (Edge) of `edges`.
+  void ExpectAnswersOfEveryLog(const Player& p, const std::string& when, int edges = 0) {
     const int64_t playerNow = now_ + server_->Data().ClockOffset(p.id);
+    namespace stats = server::games::stats;
+    const int64_t today = server::game_time::DayNumber(playerNow), month = server::game_time::MonthNumber(playerNow);
+    const int64_t oldestDay = today - static_cast<int64_t>(stats::kDays) + 1;
+    const int64_t oldestMonth = month - static_cast<int64_t>(stats::kMonths) + 1;
+    int reached = 0;
+    for (const server::SqlRow& row :
+         server_->Data().Db().Query("SELECT played_at FROM game_logs WHERE account_id = $1", {p.id}).rows) {
+      const int64_t day = server::game_time::DayNumber(row.Int(0)), in = server::game_time::MonthNumber(row.Int(0));
+      if (day == oldestDay) reached |= kOldestDay;
+      if (day == oldestDay - 1) reached |= kDayBefore;
+      if (in == oldestMonth) reached |= kOldestMonth;
+      if (in == oldestMonth - 1) reached |= kMonthBefore;
+    }
+    EXPECT_EQ(reached & edges, edges) << "the schedule misses a window's edge " << when;
     for (const char* game : {"VizoRevov", "ZudorovodIviz", "VuzOvIzIver"}) {
       SCOPED_TRACE(std::string(game) + " " + when);
       std::vector<PlayedLog> logs;
@@ -353,14 +377,26 @@ class SeededStatistics : public ::testing::TestWithParam<Engine>, public Shipped
 
 // Batches of mixed games over 400 days, some a day apart, some a month; a resent batch; days
 // skipped; a second player in between. The answers are compared as sent, byte for byte, on
-// the last day, a few days later, past the thirty days and past the twelve months.
+// the last day, a few days later, past the thirty days and past the twelve months. Games lie on
+// each window's oldest day and in its oldest month (and just before them) when it is checked,
+// so a window one day or one month short, or one too long, shows.
 TEST_P(SeededStatistics, AnswersAreThoseOfEveryStoredLogAddedUp) {
   Start();
   const std::vector<std::string> logs = SeededLogs(world);
   Player ann = LogIn("ann"), bob = LogIn("bob");
-  const int64_t steps[] = {3 * kHour, 20 * kHour, 2 * kDay, 35 * kDay, 50 * 60 * 1000, 9 * kDay};
-  size_t next = 0;
-  for (int batch = 0; next < logs.size(); ++batch) {
+  // When each batch is sent, from the first game; the last batch 400 days after the first. Ann
+  // skips 3 days after batch 9: her later days are 3 ahead, so batch 12 (day 371) is on the
+  // oldest of her thirty days on the last day (400 + 3 - 29 = 374 of her clock), batch 13 (day
+  // 375) on that of four days later, batch 11 the day before the thirty; batch 3 (2 March 2025)
+  // is a month too old for the twelve months of March 2026, batches 4 and 5 (April 2025) lie in
+  // their oldest month, batch 6 (May 2025) in that of April 2026.
+  const int64_t at[] = {0,          3 * kHour,  23 * kHour, 30 * kDay,  60 * kDay,  60 * kDay + 50 * 60 * 1000,
+                        100 * kDay, 102 * kDay, 200 * kDay, 300 * kDay, 340 * kDay, 370 * kDay,
+                        371 * kDay, 375 * kDay, 385 * kDay, 385 * kDay + 3 * kHour, 400 * kDay};
+  size_t next = 0, batch = 0;
+  for (; next < logs.size(); ++batch) {
+    ASSERT_LT(batch, std::size(at)) << "more batches than times";
+    now_ = kFirstGame + at[batch];
     const size_t size = 1 + batch % 7;
     std::vector<std::string> part(logs.begin() + next, logs.begin() + std::min(logs.size(), next + size));
     Submit(ann, part);
@@ -371,14 +407,16 @@ TEST_P(SeededStatistics, AnswersAreThoseOfEveryStoredLogAddedUp) {
       ASSERT_EQ(skipped.status, 200) << skipped.raw;
     }
     next += part.size();
-    now_ += steps[batch % std::size(steps)];
   }
-  ExpectAnswersOfEveryLog(ann, "on the last day");
-  ExpectAnswersOfEveryLog(bob, "of the other player");
-  for (int64_t later : {4 * kDay, 31 * kDay, 370 * kDay}) {
-    now_ += later;
-    ExpectAnswersOfEveryLog(ann, "after " + std::to_string(later / kDay) + " more days");
-  }
+  ASSERT_EQ(batch, std::size(at)) << "every time has its batch";
+  ExpectAnswersOfEveryLog(ann, "on the last day", kOldestDay | kOldestMonth | kDayBefore | kMonthBefore);
+  ExpectAnswersOfEveryLog(bob, "of the other player", kOldestDay);
+  now_ += 4 * kDay;
+  ExpectAnswersOfEveryLog(ann, "after 4 more days", kOldestDay | kOldestMonth);
+  now_ += 31 * kDay;
+  ExpectAnswersOfEveryLog(ann, "after 35 more days", kOldestMonth | kMonthBefore);
+  now_ += 370 * kDay;
+  ExpectAnswersOfEveryLog(ann, "after 405 more days");
 }
 
 // Batches of one player sent at once from several clients: each is counted whole, in the order

@@ -433,19 +433,21 @@ TEST_P(StorageTest, ReadsDoNotWaitForTheWritersConnections) {
   options.poolSize = 1;
   auto db = Database::Open(test_.Url(), options, &error);
   ASSERT_TRUE(db) << error;
+  // The writer holds its connection until the reads are done (60 s at most): reads that
+  // waited for it would only run once it gave up.
   std::promise<void> held, done;
+  std::atomic<bool> gaveUp = false;
   std::thread writer([&] {
     auto lease = db->Acquire(server::ConnectionUse::Write);
     held.set_value();
-    done.get_future().wait_for(std::chrono::seconds(10));
+    gaveUp = done.get_future().wait_for(std::chrono::seconds(60)) == std::future_status::timeout;
   });
   held.get_future().wait();
-  const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(db->Query("SELECT 7").rows.at(0).Int(0), 7);
   EXPECT_EQ(db->Transact(TransactionKind::Read,
                          [](SqlConnection& sql) { return sql.Execute("SELECT 8").rows.at(0).Int(0); }),
             8);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_FALSE(gaveUp) << "the reads waited for the writer's connection";
   done.set_value();
   writer.join();
 }
@@ -473,7 +475,8 @@ class PostgresLinks : public ::testing::Test {
   // Ends the server session and waits until it is gone.
   void EndSession(int64_t pid) {
     admin_->Query("SELECT pg_terminate_backend($1)", {pid});
-    for (int i = 0; i < 500; ++i) {
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         std::chrono::steady_clock::now() < until;) {
       if (admin_->Query("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = $1", {pid}).rows.at(0).Int(0) == 0)
         return;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -34,6 +35,12 @@ class ApiClient {
     client_.set_default_headers({{"X-Forwarded-For", address}});
     return *this;
   }
+  // The same with the field sent as several lines, in this order (as proxies append theirs), on
+  // the posts from now on (default headers would keep only the first line).
+  ApiClient& FromLines(std::vector<std::string> lines) {
+    forwardedLines_ = std::move(lines);
+    return *this;
+  }
 
   ApiAnswer Post(const std::string& path, const Json& body, const std::string& ticket = "") {
     return PostRaw(path, body.dump(), "application/json", ticket);
@@ -43,6 +50,7 @@ class ApiClient {
                     const std::string& contentType, const std::string& ticket = "") {
     httplib::Headers headers;
     if (!ticket.empty()) headers.emplace("Authorization", "Bearer " + ticket);
+    for (const std::string& line : forwardedLines_) headers.emplace("X-Forwarded-For", line);
     return Read(client_.Post(path.c_str(), headers, body, contentType.c_str()));
   }
 
@@ -69,6 +77,7 @@ class ApiClient {
   }
 
   httplib::Client client_;
+  std::vector<std::string> forwardedLines_;
 };
 
 }  // namespace testing_support

@@ -10,8 +10,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "engine/core/scene_object.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/label.h"
 #include "engine/ui/material.h"
@@ -41,6 +44,27 @@ inline void AppendUtf8(std::string& out, char32_t c) {
     out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
+}
+
+// The words a text shows: its rich-text tags left out, a wrapped line's end or a no-break space
+// read as a space. Compares a label's text with what `Drawn` read of it.
+inline std::vector<std::string> Words(const std::string& text) {
+  std::string plain;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '<' && text.find('>', i) != std::string::npos) {
+      i = text.find('>', i);
+      plain += ' ';
+    } else if (text.compare(i, 2, "\xC2\xA0") == 0) {
+      plain += ' ';
+      ++i;
+    } else {
+      plain += text[i];
+    }
+  }
+  std::istringstream in(plain);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
 }
 
 inline DrawnText Drawn(const engine::Snapshot& shot, engine::Label& label, int tolerance = 60) {

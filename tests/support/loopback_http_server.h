@@ -8,7 +8,8 @@
 //
 // The handler runs on the server's threads for every GET and POST; `Hits()` counts requests.
 // `Sleep` waits inside a handler but wakes early when the server stops, so a slow handler never
-// holds up the end of a test. `RefusedUrl()` is an address where nothing listens.
+// holds up the end of a test. `RefusedUrl()` is an address where nothing listens. A server that
+// cannot bind or does not start listening within 10 s throws (the test fails, the run goes on).
 
 #include <httplib.h>
 #include <netinet/in.h>
@@ -20,6 +21,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -38,8 +40,20 @@ class LoopbackHttpServer {
     server_.Get(".*", serve);
     server_.Post(".*", serve);
     port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (port_ <= 0) throw std::runtime_error("LoopbackHttpServer: no port on 127.0.0.1 to bind");
+    thread_ = std::thread([this] {
+      server_.listen_after_bind();
+      listenEnded_ = true;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!server_.is_running()) {
+      if (listenEnded_ || std::chrono::steady_clock::now() > deadline) {
+        server_.stop();
+        thread_.join();
+        throw std::runtime_error("LoopbackHttpServer: the server did not start listening");
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
   ~LoopbackHttpServer() {
     {
@@ -89,6 +103,7 @@ class LoopbackHttpServer {
   std::thread thread_;
   int port_ = 0;
   std::atomic<int> hits_{0};
+  std::atomic<bool> listenEnded_{false};
   std::mutex mutex_;
   std::condition_variable wake_;
   bool stopping_ = false;

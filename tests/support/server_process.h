@@ -1,7 +1,10 @@
 #pragma once
 // Runs the trainer-server executable as a child process for tests that kill or multiply it.
-// The server is started on port 0 and the URL is read from its first line of output.
+// The server is started on port 0 and the URL is read from its first line of output. Every
+// wait is bounded: no first line within a minute leaves Url() empty (the server is killed), and
+// a server that does not end within 30 s of SIGTERM is killed.
 
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -41,9 +44,8 @@ class ServerProcess {
       return;
     }
     output_ = fdopen(out[0], "r");
-    char line[512];
-    if (output_ && std::fgets(line, sizeof line, output_)) {
-      std::string text = line;
+    std::string text;
+    if (output_ && ReadLine(out[0], std::chrono::seconds(60), text)) {
       const std::string marker = "listening on ";
       size_t at = text.find(marker);
       if (at != std::string::npos) {
@@ -51,6 +53,7 @@ class ServerProcess {
         url_ = text.substr(at + marker.size(), end - at - marker.size());
       }
     }
+    if (url_.empty()) Kill();
   }
 
   ~ServerProcess() {
@@ -76,9 +79,34 @@ class ServerProcess {
     if (pid_ <= 0) return -1;
     kill(pid_, signal);
     int status = 0;
-    waitpid(pid_, &status, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     pid_ = -1;
     return status;
+  }
+
+  // The first line the child writes (byte by byte: nothing after it is taken from the pipe);
+  // false when none came whole within `wait`.
+  static bool ReadLine(int fd, std::chrono::milliseconds wait, std::string& line) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      pollfd p{fd, POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+      char c = 0;
+      if (read(fd, &c, 1) != 1) return false;
+      line += c;
+      if (c == '\n') return true;
+    }
   }
 
   pid_t pid_ = -1;

@@ -205,7 +205,8 @@ TEST_F(TutorialsFixture, AHigherPriorityFrontEndTutorialThatIsTriggeredJumpsTheQ
 TEST_F(TutorialsFixture, SkippingEndsTheTutorialAsFinishedAndLeavesTheGameplayState) {
   game->Definitions = {std::make_shared<TutorialDefinition>(kGameplay, std::vector{Step("A"), Step("B")}),
                        std::make_shared<TutorialDefinition>(kGameplay, std::vector{Step("C")})};
-  frontEnd->Definitions = {std::make_shared<FrontEndTutorialDefinition>(kPrizes, std::vector{Step("D")}, 0)};
+  frontEnd->Definitions = {std::make_shared<FrontEndTutorialDefinition>(kPrizes, std::vector{Step("D")}, 0),
+                           std::make_shared<FrontEndTutorialDefinition>(kPrizes, std::vector{Step("E")}, 0)};
   Create();
   stage->Go(kHome);
   stage->Go(kGameplay);
@@ -236,7 +237,13 @@ TEST_F(TutorialsFixture, SkippingEndsTheTutorialAsFinishedAndLeavesTheGameplaySt
   stage->Tap(stage->layer.skipFrontEndButton);
   stage->Frames(2);
   EXPECT_EQ(stage->StateName(), kPrizes);
-  EXPECT_EQ(Progress(GameType::none), 1);
+  EXPECT_EQ(Progress(GameType::none), TutorialProgressJson::kAllSkipped)
+      << "a skipped home tutorial ends the home set";
+  // The next visit starts none of the home set's later tutorials.
+  stage->Go(kHome);
+  stage->Go(kPrizes);
+  stage->Frames(2);
+  EXPECT_FALSE(stage->director->TutorialInProgress());
 }
 
 TEST_F(TutorialsFixture, ReplaysLeaveTheProgressAloneUnlessTheyPlayTheDueTutorial) {

@@ -116,7 +116,7 @@ engine::SoundClip CardsSelect() {  // a tile picked while tracing: a light paper
   Rng rng(101);
   Buffer b = NoiseBurst(rng, R, 0.0004, 0.003, 2200, 8000, 0.05);
   b.Mix(Struck(R, {{1900, 0.25, 0.006}}, 0.05), 0, 1);
-  return Clip(b, -13);
+  return Clip(b, -9);
 }
 
 // The board's cards fall for half a second and land together: a light rush of air, then the
@@ -425,7 +425,7 @@ engine::SoundClip PointsCounter() {  // every frame of a counting score: a tiny,
   Rng rng(152);
   Buffer b = Struck(R, {{3200, 0.6, 0.003}, {5100, 0.3, 0.002}}, 0.02);
   b.Mix(NoiseBurst(rng, R, 0.0002, 0.0006, 4000, 10000, 0.01), 0, 0.3);
-  return Clip(b, -22);
+  return Clip(b, -16);
 }
 
 engine::SoundClip PointsCounterLoop() {  // a counter whirring: ticks 20 times a second, looping

@@ -147,6 +147,17 @@ void SettingsMenu::CreateSettingsMenu() {
   }
   Play(AudioSFXNames::NQ_Larkmoor_Menu_Soft);
   _settingsPopup.Get()->Init(_showExitButton);
+  if (!_holdingPause && IsOpen()) {
+    _holdingPause = true;
+    _pausedBefore = GamePaused && GamePaused();
+    if (SetGamePaused) SetGamePaused(true);
+  }
+}
+
+void SettingsMenu::OnFrame() {
+  if (!_holdingPause || IsOpen()) return;
+  _holdingPause = false;
+  if (SetGamePaused) SetGamePaused(_pausedBefore);
 }
 
 bool SettingsMenu::IsOpen() const {

@@ -7,6 +7,9 @@
 //   `_settingsPrefab` under the overlay ("PopupOverlayCanvas", else the menu's own object) and
 //   copies `OnQuitGame` and `OnRestartGame` into it (later changes do not reach it); every call
 //   plays NQ_Larkmoor_Menu_Soft and `Init`s the popup with `_showExitButton`.
+// - The game pauses behind the popup: when it opens (inside `CreateSettingsMenu`) the menu
+//   notes `GamePaused` and calls `SetGamePaused(true)`; in the first frame after it has closed
+//   (or been destroyed) it calls `SetGamePaused` with the noted value.
 // - `Dismiss` closes the popup while it is open (its menu sound included); the games call it
 //   when a phase ends. Destroying the menu destroys its popup.
 //
@@ -92,6 +95,8 @@ class SettingsMenu : public engine::Component {
 
   std::function<void()> OnQuitGame;
   std::function<void()> OnRestartGame;
+  std::function<bool()> GamePaused;
+  std::function<void(bool paused)> SetGamePaused;
 
   void CreateSettingsMenu();
   void Dismiss();
@@ -100,8 +105,11 @@ class SettingsMenu : public engine::Component {
   bool IsOpen() const;
 
  protected:
+  void OnFrame() override;
   void OnDestroyed() override;
 
  private:
   engine::Handle<SettingsPopup> _settingsPopup;
+  bool _holdingPause = false;
+  bool _pausedBefore = false;
 };

@@ -194,7 +194,11 @@ void TutorialStateDirector::OnTutorialFinished() {
   }
   if (!_playingReplay) {
     TutorialProgress& progress = PlayerData().TutorialProgressMap();
-    const int32_t next = TutorialProgressJson::ValueOf(progress, _currentTutorialType) + 1;
+    // A skipped home tutorial ends the whole home set: its later tutorials would come back
+    // unasked at the next visit. A game's tutorials are each asked for from its home page.
+    const int32_t next = _skipping && _currentTutorialType == GameType::none
+                             ? TutorialProgressJson::kAllSkipped
+                             : TutorialProgressJson::ValueOf(progress, _currentTutorialType) + 1;
     progress.Set(_currentTutorialType, next);
     TutorialLog(engine::Format("Completed {0} tutorial index {1}", SetName(_currentTutorialType), next));
     SaveTutorialProgress();
@@ -215,7 +219,9 @@ void TutorialStateDirector::SkipCurrentTutorial() {
   _currentStateIndex = 100;
   if (step) step->CleanupTutorial();
   CreateTutorialSkippedEvent();
+  _skipping = true;
   OnTutorialFinished();
+  _skipping = false;
   NQCore::StateManager::ControlStateDirector* director = _mainStateDirector.Get();
   if (director && director->CurrentState() && director->CurrentStateName() == kGameplayState)
     director->RequestState(std::string(kHomeState));
@@ -240,9 +246,18 @@ void TutorialStateDirector::ReplayTutorial(GameType gameType, int tutorialIndex)
     _replayGameType = gameType;
     _replayDefinition = (*definitions)[static_cast<size_t>(tutorialIndex)];
   }
+  // The home set plays on the home screen (at once when it shows), a game's set on that game's
+  // screen.
+  NQCore::StateManager::ControlStateDirector* director = _mainStateDirector.Get();
+  if (gameType == GameType::none) {
+    if (director && director->CurrentState() && director->CurrentStateName() == kHomeState)
+      OnBaseGameStateChanged(std::string(kHomeState));
+    else if (director)
+      director->RequestState(std::string(kHomeState));
+    return;
+  }
   PlayerData().MakeGameCurrent(gameType);
-  if (NQCore::StateManager::ControlStateDirector* director = _mainStateDirector.Get())
-    director->RequestState(std::string(kGameplayState));
+  if (director) director->RequestState(std::string(kGameplayState));
 }
 
 // --- progress -------------------------------------------------------------------------------

@@ -23,9 +23,12 @@
 //
 // `SkipCurrentTutorial` cleans the running step up (its completion never runs), sends
 // "tutorial_skipped", ends the tutorial as finished and, in the gameplay state, goes back to
-// "MiniGameHomeState". It does nothing while no tutorial runs.
-// `ReplayTutorial(game, index)` makes the game current and requests the gameplay state; a replay
-// of any index but the stored progress leaves the progress alone.
+// "MiniGameHomeState". A skipped game tutorial counts as one done; a skipped home tutorial ends
+// the whole home set (progress 100), so none of its later tutorials comes back. It does nothing
+// while no tutorial runs.
+// `ReplayTutorial(game, index)` makes the game current and requests the gameplay state (for the
+// home set, `none`: the home state, or at once on the home screen shown, the current game kept);
+// a replay of any index but the stored progress leaves the progress alone.
 // Progress is saved by the end of a non-replay tutorial, `InitializeProgress`, `SkipTutorials`
 // and `ResetTutorialProgress`: the back end's copy first (only while logged in, fire and forget),
 // then the local file, whole.
@@ -139,6 +142,7 @@ class TutorialStateDirector : public NQSingleton<TutorialStateDirector>,
   GameType _replayGameType = GameType::none;
   std::shared_ptr<const TutorialDefinition> _replayDefinition;
   bool _playingReplay = false;  // the running tutorial is the replay
+  bool _skipping = false;       // the end path of a skip runs
   std::map<GameType, Definitions> _tutorialData;
   engine::EventToken _stateChangedToken = 0;
   engine::Handle<NQCore::StateManager::ControlStateDirector> _subscribedTo;

@@ -104,6 +104,7 @@ void TutorialPopup::SetAnchoredPosition(AnchorPosition anchorPosition, float anc
     if (_messageSize <= 0) _messageSize = text->FontSize();
     text->SetFontSize(_messageSize);
   }
+  SetCompact(false);
   engine::LayoutRebuilder::ForceRebuildLayoutImmediate(panel);
   const float x = panel->AnchoredPosition().x;
   float y = panel->AnchoredPosition().y;
@@ -130,6 +131,47 @@ void TutorialPopup::SetAnchoredPosition(AnchorPosition anchorPosition, float anc
   }
   panel->SetAnchoredPosition({x, y});
   KeepClearOfSubjects(panel);
+}
+
+namespace {
+
+template <class Handler>
+Handler* RunningStepAs() {
+  TutorialState* step =
+      TutorialStateDirector::Exists() ? TutorialStateDirector::Instance()->CurrentStep() : nullptr;
+  return dynamic_cast<Handler*>(step);
+}
+
+}  // namespace
+
+void TutorialPopup::OnBeginDrag(engine::PointerEventData& e) {
+  if (auto* step = RunningStepAs<engine::IBeginDragHandler>()) step->OnBeginDrag(e);
+}
+
+void TutorialPopup::OnDrag(engine::PointerEventData& e) {
+  if (auto* step = RunningStepAs<engine::IDragHandler>()) step->OnDrag(e);
+}
+
+void TutorialPopup::OnEndDrag(engine::PointerEventData& e) {
+  if (auto* step = RunningStepAs<engine::IEndDragHandler>()) step->OnEndDrag(e);
+}
+
+void TutorialPopup::SetCompact(bool compact) {
+  engine::RectTransform* panel = _panelTransform.Get();
+  auto* column = panel ? panel->Owner()->GetComponent<engine::VerticalLayoutGroup>() : nullptr;
+  if (!column) return;
+  if (!_spacingRead) {
+    _spacingRead = true;
+    _padding = column->Padding();
+    _spacing = column->Spacing();
+  }
+  // Closed up: half the margins above, below and between the message and the buttons.
+  const float share = compact ? 0.5f : 1.0f;
+  engine::RectOffset padding = _padding;
+  padding.top *= share;
+  padding.bottom *= share;
+  column->SetPadding(padding);
+  column->SetSpacing(_spacing * share);
 }
 
 void TutorialPopup::OnLateFrame() {
@@ -202,6 +244,10 @@ void TutorialPopup::KeepClearOfSubjects(engine::RectTransform* panel) {
         text->SetFontSize(size);
         engine::LayoutRebuilder::ForceRebuildLayoutImmediate(panel);
       }
+    if (panel->Height() > room) {
+      SetCompact(true);
+      engine::LayoutRebuilder::ForceRebuildLayoutImmediate(panel);
+    }
     centre = (tallest->first + tallest->second) / 2;
   }
   panel->SetAnchorMin({0.5f, 0.5f});

@@ -12,7 +12,9 @@
 //   step's subjects (TutorialState::SetSubjects) or the shown skip control, it moves, centred, into
 //   the band between them (or the screen's edges) nearest to that place that holds it with
 //   `kClearance` to spare, or, when none does, into the tallest band, its message made smaller
-//   (down to `kSmallestMessage`) until it fits there. Calls made while no tutorial runs are
+//   (down to `kSmallestMessage`) until it fits there; still too tall there, the panel closes up
+//   (half the margins above, below and between message and buttons). Every placement starts from the popup's own
+//   sizes again. Calls made while no tutorial runs are
 //   ignored, so a step that lingers after a skip cannot open it again. While it closes it takes no
 //   taps.
 // - `TutorialMaskHelper`: up to three dimming masks (upper, middle, lower); unset ones are
@@ -40,11 +42,18 @@
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
 #include "engine/data/enum_table.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 #include "ui/localization/localizer.h"
 #include "ui/popups/popup_base.h"
 
-class TutorialPopup : public PopupBase {
+// A drag that starts on the popup goes to the running step when it takes drags (a step that lets
+// the player swipe the screen under it passes them on).
+class TutorialPopup : public PopupBase,
+                      public engine::IBeginDragHandler,
+                      public engine::IDragHandler,
+                      public engine::IEndDragHandler {
  public:
   enum class AnchorPosition : int32_t { Top = 0, Middle = 1, Bottom = 2 };
   static constexpr const char* kLinkName = "TutorialPopup";
@@ -72,6 +81,10 @@ class TutorialPopup : public PopupBase {
   // The popup-opened step (public for tests).
   void SetAnchoredPosition(AnchorPosition anchorPosition, float anchorMargin);
 
+  void OnBeginDrag(engine::PointerEventData& e) override;
+  void OnDrag(engine::PointerEventData& e) override;
+  void OnEndDrag(engine::PointerEventData& e) override;
+
  protected:
   // A closing popup lets taps through to what it uncovers.
   void OnLateFrame() override;
@@ -80,6 +93,12 @@ class TutorialPopup : public PopupBase {
   static bool TutorialRunning();
   void KeepClearOfSubjects(engine::RectTransform* panel);
   float _messageSize = 0;  // the message's own font size, read at the first placement
+  // The panel's own padding and spacing, read at the first placement; set back at each
+  // (`compact` false) or closed up.
+  void SetCompact(bool compact);
+  bool _spacingRead = false;
+  engine::RectOffset _padding;
+  float _spacing = 0;
   Callback Placement(AnchorPosition anchorPosition, float anchorMargin);
 };
 

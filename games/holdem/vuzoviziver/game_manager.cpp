@@ -1,7 +1,6 @@
 #include "games/holdem/vuzoviziver/game_manager.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include "engine/audio/audio_toolkit.h"
@@ -40,6 +39,8 @@ std::string RankName(const TablePoker::Hand& hand) {
 
 void VuzOvIzIverGameManager::Initialize(SessionComplete onSessionComplete, bool skipCountdown) {
   if (onSessionComplete) _onGameFinished.Add(std::move(onSessionComplete));
+  // The shared generator may hold any earlier seed (a tutorial's, another game's round).
+  if (!_seedAsked) SetSeed(0);
   if (engine::Button* settings = _settingsButton.Get()) settings->SetEnabled(false);
   if (SettingsMenu* menu = _settingsPopup.Get()) {
     engine::Handle<VuzOvIzIverGameManager> self(this);
@@ -48,6 +49,13 @@ void VuzOvIzIverGameManager::Initialize(SessionComplete onSessionComplete, bool 
     };
     menu->OnQuitGame = stop;
     menu->OnRestartGame = stop;
+    menu->GamePaused = [self] {
+      VuzOvIzIverGameManager* m = self.Get();
+      return m && m->Paused();
+    };
+    menu->SetGamePaused = [self](bool paused) {
+      if (VuzOvIzIverGameManager* m = self.Get()) m->SetPaused(paused);
+    };
   }
   _currentScore = 0;
   _currentRound = 0;
@@ -450,9 +458,9 @@ void VuzOvIzIverGameManager::OnFocusChanged(bool hasFocus) {
 }
 
 void VuzOvIzIverGameManager::SetSeed(int seed) {
-  const uint64_t value =
-      seed != 0 ? static_cast<uint64_t>(static_cast<uint32_t>(seed))
-                : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  _seedAsked = true;
+  const uint64_t value = seed != 0 ? static_cast<uint64_t>(static_cast<uint32_t>(seed))
+                                   : engine::Random::EntropySeed();
   engine::Random::Shared().Seed(value);
 }
 

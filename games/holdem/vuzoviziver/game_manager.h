@@ -118,7 +118,8 @@ class VuzOvIzIverGameManager : public engine::Component {
   void OnSettingsQuitOrRestart();
   // The tutorial's way out: the message cleared and the spot taken away.
   void OnExitScenario();
-  // Seeds the shared generator; 0: from the clock.
+  // Seeds the shared generator; 0: from the system's entropy. A game started without a seed
+  // asked for seeds it from the entropy in `Initialize`.
   void SetSeed(int seed);
 
   bool RoundWon() const { return _roundWon; }
@@ -175,6 +176,7 @@ class VuzOvIzIverGameManager : public engine::Component {
   engine::RoutineHandle _currentRoundCoroutine;
   GameStage _currentStage = GameStage::Waiting;
   int _currentScore = 0;
+  bool _seedAsked = false;
   int _currentRound = 0;
   std::shared_ptr<VuzOvIzIverRoundInfo> _currentRoundInfo;
   std::optional<TablePoker::Table> _currentTable;

@@ -226,7 +226,9 @@ Routine Step::FinalScenario() {
       if (ButtonStateHandler* b = button.Get()) b->Owner()->SetActive(false);
   }
   co_await WaitSeconds{_layoutDisplayTime};
-  SetSubjects(Pieces({Piece::Message, Piece::Banner, Piece::Score}));
+  // The lost hand stays readable: both hands and the board show why it lost.
+  SetSubjects(Pieces({Piece::Opponent, Piece::Board, Piece::Player, Piece::Message, Piece::Banner,
+                      Piece::Score}));
   if (TutorialPopup* popup = TutorialState::Popup()) {
     engine::Handle<Step> self(this);
     popup->InitWithAnchorAndMessageParam(

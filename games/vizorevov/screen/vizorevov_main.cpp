@@ -1,6 +1,5 @@
 #include "games/vizorevov/screen/vizorevov_main.h"
 
-#include <chrono>
 #include <vector>
 
 #include "engine/audio/audio_toolkit.h"
@@ -26,9 +25,8 @@ std::string Hex(ColorPaletteLookups role) {
 
 void VizoRevovMain::Initialize(SessionComplete sessionComplete) {
   _sessionComplete = std::move(sessionComplete);
-  const uint64_t seed =
-      _seed != 0 ? static_cast<uint64_t>(static_cast<uint32_t>(_seed))
-                 : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  const uint64_t seed = _seed != 0 ? static_cast<uint64_t>(static_cast<uint32_t>(_seed))
+                                   : engine::Random::EntropySeed();
   _randomNumberGenerator = std::make_shared<engine::Random>(seed);
 
   engine::Handle<VizoRevovMain> self(this);
@@ -40,6 +38,15 @@ void VizoRevovMain::Initialize(SessionComplete sessionComplete) {
   if (SettingsMenu* menu = _settingsMenu.Get()) {
     menu->OnQuitGame = later(&VizoRevovMain::OnSettingsQuitOrRestart);
     menu->OnRestartGame = later(&VizoRevovMain::OnSettingsQuitOrRestart);
+    // The clock holds behind the menu.
+    engine::Handle<GameTimerController> clock(_timer);
+    menu->GamePaused = [clock] {
+      GameTimerController* t = clock.Get();
+      return t && t->Paused();
+    };
+    menu->SetGamePaused = [clock](bool paused) {
+      if (GameTimerController* t = clock.Get()) t->SetPaused(paused);
+    };
   }
 
   VizoRevov::ScoringVisualDirector* director = _scoringVisualDirector.Get();

@@ -2,8 +2,8 @@
 // One Vizo Revov session from start to finish, and the game's entry point.
 //
 // VizoRevovMain::Initialize(sessionComplete), once per game screen:
-//   the session's generator (seeded from `_seed`, else from the clock; every draw of the session
-//   comes from it), the settings menu's quit and restart, a scoring tracker with the visual
+//   the session's generator (seeded from `_seed`, else from the system's entropy; every draw of the
+//   session comes from it), the settings menu's quit and restart, a scoring tracker with the visual
 //   director, the board state, the board view (shuffle, burn, message panel; minimum Pair), the
 //   clock's callbacks and sound hooks, buttons locked, then the countdown (2.5 s) and the
 //   clock's start (GameTimer seconds, 60 by default).

@@ -8,6 +8,8 @@
 #include "games/vizorevov/scoring_tracker.h"
 #include "games/vizorevov/screen/game_screen.h"
 #include "games/vizorevov/tutorials/tutorial_steps.h"
+#include "poker/panels/message_panel.h"
+#include "poker/poker_hand.h"
 #include "ui/audio/audio_names.h"
 #include "ui/localization/localization_manager.h"
 #include "ui/tutorials/tutorial_player_data.h"
@@ -73,7 +75,24 @@ void GPTutorialBonusHandState::BonusHandIntroExit() {
   if (VizoRevovMain* main = Main()) main->SetInBonusHand(false);
   // After the intro's exit the driver sets the bonus round up (its end handler included); the
   // step takes the end over once that has happened.
-  After(_exitDuration, [this] { TakeOverGameEnd(); });
+  After(_exitDuration, [this] {
+    TakeOverGameEnd();
+    ExplainRejectedTraces();
+  });
+}
+
+void GPTutorialBonusHandState::ExplainRejectedTraces() {
+  // Once: the driver cleared the board's rejection handlers when it set the bonus round up.
+  if (_explainingRejects) return;
+  _explainingRejects = true;
+  Listen(&GridBoard::OnHandRejected, [this](VizoRevov::BoardState& state) {
+    GameTimerController* timer = Timer();
+    if (!timer || timer->TimeIsUp()) return;
+    const std::string made =
+        LocalizationManager::TextOf(PokerHand::GetLocalizationKeyOfHandRank(state.currentHand.HandRank()));
+    if (MessagePanel* panel = _messagePanel.Get())
+      panel->SetMessage("vizorevov_tutorial_gameplay_bonusRejected", false, {engine::FormatArg(made)});
+  });
 }
 
 void GPTutorialBonusHandState::TakeOverGameEnd() {

@@ -176,11 +176,14 @@ class GPTutorialBonusHandState : public VizoRevovTutorialState {
   void StartBonusHandGameplay();
   void BonusHandIntroExit();
   void TakeOverGameEnd();
+  // A trace that does not beat the hand to beat: the message strip says so; the search goes on.
+  void ExplainRejectedTraces();
   void BonusHandGameComplete(bool found);
   void TryAgain();
   void Finish();
   std::vector<int> PlantedCells() const;
   engine::EventToken _startToken = 0;
+  bool _explainingRejects = false;
 };
 
 // Registers the descriptors of the steps with link fields of their own (and the base's).

@@ -46,8 +46,9 @@ struct Pager {
   ~Pager() { engine::Screen::ResetToDefaults(); }
 
   // A drag that moves the strip by `screens` screen widths (1.5 × the pointer's travel), in
-  // `steps` equal moves, then the release; and the snap's 0.2 s.
-  void Swipe(float screens, int steps = 8) {
+  // `steps` equal moves `step` seconds apart, then the release after `rest` seconds; and the
+  // snap's 0.2 s. By default slow: a quarter of a screen a second at most, no flick.
+  void Swipe(float screens, int steps = 8, float step = 0.5f, float rest = 0) {
     engine::InputState& input = engine::InputState::Of(world);
     const float travel = screens * 1080 / HorizontalScrollLayout::kDragFactor;
     const engine::Vector2 start{540, 900};
@@ -55,12 +56,13 @@ struct Pager {
     world.Step(1.0f / 60);
     // A first small move starts the drag (past the threshold) without moving the strip much.
     input.PointerMove(engine::kMouseLeft, {start.x + (travel > 0 ? 12.0f : -12.0f), start.y});
-    world.Step(1.0f / 60);
+    world.Step(step);
     const float first = travel > 0 ? 12.0f : -12.0f;
     for (int i = 1; i <= steps; ++i) {
       input.PointerMove(engine::kMouseLeft, {start.x + first + (travel - first) * i / steps, start.y});
-      world.Step(1.0f / 60);
+      world.Step(step);
     }
+    for (float t = 0; t < rest; t += 1.0f / 60) world.Step(1.0f / 60);
     input.PointerUp(engine::kMouseLeft, {start.x + travel, start.y});
     for (int i = 0; i < 20; ++i) world.Step(1.0f / 60);
   }
@@ -112,6 +114,39 @@ TEST(HorizontalScrollLayout, DragsSnapWithTheFlickBiasAndWrapEndlessly) {
     Pager p;
     p.pager->SetCurrentPage(c.from, false);
     p.Swipe(c.screens);
+    EXPECT_EQ(p.pager->CurrentIndex(), c.index);
+    EXPECT_EQ(p.announced.back(), c.announced);
+    EXPECT_FLOAT_EQ(p.pager->Position(), p.Centred(c.index)) << "snapped into place";
+  }
+}
+
+// A quick flick pages by its speed, as on a phone, however short it is; the same drag made
+// slowly, or held still before the release, snaps by its distance.
+TEST(HorizontalScrollLayout, AFlickPagesByItsSpeed) {
+  struct Case {
+    const char* what;
+    int from;
+    float screens;     // how far the strip is dragged; negative: to the left
+    float seconds;     // the drag's time, in 9 moves
+    float rest;        // the pointer held still before the release
+    int index, announced;
+  } cases[] = {
+      {"a quick short flick to the left shows the next game", 1, -0.12f, 0.08f, 0, 2, 2},
+      {"and one to the right the game before", 1, 0.12f, 0.08f, 0, 0, 0},
+      {"from the first game a right flick shows the last one", 0, 0.2f, 0.1f, 0, 2, 2},
+      {"from the last game a left flick reaches the wrap page", 2, -0.2f, 0.1f, 0, 3, 0},
+      {"a short flick of about a third of a second", 1, -0.18f, 0.35f, 0, 2, 2},
+      {"and a longer one", 1, 0.45f, 0.35f, 0, 0, 0},
+      {"the same short drag made slowly stays", 1, -0.12f, 4.5f, 0, 1, 1},
+      {"and so does a slow one the other way", 1, 0.15f, 2.7f, 0, 1, 1},
+      {"a quick drag held still before the release stays", 1, -0.12f, 0.08f, 0.3f, 1, 1},
+      {"a long quick drag goes on to the next page edge", 0, -0.8f, 0.2f, 0, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Pager p;
+    p.pager->SetCurrentPage(c.from, false);
+    p.Swipe(c.screens, 8, c.seconds / 9, c.rest);
     EXPECT_EQ(p.pager->CurrentIndex(), c.index);
     EXPECT_EQ(p.announced.back(), c.announced);
     EXPECT_FLOAT_EQ(p.pager->Position(), p.Centred(c.index)) << "snapped into place";

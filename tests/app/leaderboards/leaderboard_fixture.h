@@ -2,6 +2,7 @@
 // A signed-in data hub with the fake back end, the palette, the statistics and leaderboard
 // templates and a canvas: the leaderboard views in a world of their own.
 
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,12 +11,14 @@
 #include "app/stats/stats_templates.h"
 #include "data/hub_fixture.h"
 #include "engine/scene/templates.h"
+#include "engine/ui/camera.h"
 #include "engine/ui/ui_builder.h"
 #include "framework/links/nq_link_collection.h"
 #include "framework/links/nq_link_tag.h"
 #include "ui/header/header_templates.h"
 #include "ui/header/loading_screens.h"
 #include "ui/palette/color_palette.h"
+#include "ui/screen/camera_and_canvas_values.h"
 
 namespace testing_support {
 
@@ -41,6 +44,7 @@ struct LeaderboardFixture : HubFixture {
   ColorPaletteManager* palette = nullptr;
   engine::CanvasParts canvas;
   LoadingSpinnerController* spinner = nullptr;  // the app's shared one, "UI_LoadSpinner"
+  CameraAndCanvasValues* metrics = nullptr;
 
   LeaderboardFixture() {
     palette = world.CreateObject("Palette")->AddComponent<ColorPaletteManager>();
@@ -59,10 +63,31 @@ struct LeaderboardFixture : HubFixture {
                                                                                         overlay.object);
     spinner->DisableSpinner();
     NQLinkCollection::Instance()->Register(spinner->Owner()->GetComponent<NQLinks::NQLinkTag>());
+    // The screen's metrics, with the UI camera looking at the middle of the canvas: a point
+    // seen through it is its place on the canvases in units from their centre, as in the app.
+    engine::SceneObject* eye = world.CreateObject("UICamera");
+    auto* camera = eye->AddComponent<engine::Camera>();
+    camera->SetClipPlanes(1, 10000);
+    metrics = world.CreateObject("ScreenMetrics")->AddComponent<CameraAndCanvasValues>();
+    metrics->_camera = camera;
+    metrics->_canvasRectTransform = engine::UiRect(canvas.object);
+    metrics->NQInitialize();
+    const engine::Vector2 middle = engine::UiRect(canvas.object)->WorldRect().center();
+    eye->SetPosition({middle.x, middle.y, -metrics->DistanceFromScreen()});
   }
   // Shown at the scale the leaderboards use.
   bool SpinnerShown() const {
     return spinner->IsShowing() && spinner->_spinner->Owner()->LocalScale().x == 0.5f;
+  }
+  // Shown, and its middle within a unit of `holder`'s.
+  ::testing::AssertionResult SpinnerShownAt(engine::SceneObject* holder) const {
+    if (!SpinnerShown()) return ::testing::AssertionFailure() << "no spinner shows";
+    const engine::Vector3 at = spinner->_spinner->Owner()->Position(), want = holder->Position();
+    if (std::abs(at.x - want.x) > 1 || std::abs(at.y - want.y) > 1)
+      return ::testing::AssertionFailure()
+             << "the spinner is at (" << at.x << ", " << at.y << "), its holder at (" << want.x << ", "
+             << want.y << ")";
+    return ::testing::AssertionSuccess();
   }
 
   // A panel of the given size at the canvas centre.

@@ -175,8 +175,8 @@ struct TabFixture : LeaderboardFixture {
   LeaderboardSubScreen* tab = nullptr;
   int failures = 0;
 
-  void Open() {
-    tab = Make<LeaderboardSubScreen>(LeaderboardTemplates::kTab, Holder({1000, 1300}));
+  void Open(engine::Vector2 at = {0, 0}) {
+    tab = Make<LeaderboardSubScreen>(LeaderboardTemplates::kTab, Holder({1000, 1300}, at));
     tab->OnLeaderboardLoadFailure = [this] { ++failures; };
   }
 };
@@ -262,15 +262,15 @@ TEST_F(TabFixture, PeriodCycleLoadsEachPeriodAndIgnoresEarlierAnswers) {
 TEST_F(TabFixture, TheSpinnerShowsWhileEachLoadRuns) {
   backend.Script(BackendOp::RetrieveTopRecords, Board(Records("abc", 0), 0.4f));
   backend.Script(BackendOp::RetrieveProximalRecords, Board(Records("de", 3), 0.4f));
-  Open();
-  EXPECT_TRUE(SpinnerShown());
+  Open({30, -250});  // off the screen's middle
+  EXPECT_TRUE(SpinnerShownAt(tab->_spinnerHolder.Get()));
   Wait(0.6f);
   EXPECT_FALSE(spinner->IsShowing());
   ASSERT_TRUE(tab->IsInitialized());
   backend.Script(BackendOp::RetrieveTopRecords, Board(Records("xyz", 0), 0.4f));
   backend.Script(BackendOp::RetrieveProximalRecords, FakeAnswer::Failure("down").After(0.4f));
   tab->OnPeriodChanged();
-  EXPECT_TRUE(SpinnerShown()) << "the weekly board loads";
+  EXPECT_TRUE(SpinnerShownAt(tab->_spinnerHolder.Get())) << "the weekly board loads";
   Wait(0.6f);
   EXPECT_FALSE(spinner->IsShowing()) << "a failed load ends too";
   EXPECT_EQ(failures, 1);
@@ -292,8 +292,8 @@ struct ResultsFixture : LeaderboardFixture {
   ResultsScreenLeaderBoardController* board = nullptr;
   std::vector<bool> completions;
 
-  void Open(MiniGames::GameType game = MiniGames::GameType::VizoRevov) {
-    board = Make<ResultsScreenLeaderBoardController>(LeaderboardTemplates::kResults, Holder({940, 760}));
+  void Open(MiniGames::GameType game = MiniGames::GameType::VizoRevov, engine::Vector2 at = {0, 0}) {
+    board = Make<ResultsScreenLeaderBoardController>(LeaderboardTemplates::kResults, Holder({940, 760}, at));
     board->Init(game, 2400, [this](bool loaded) { completions.push_back(loaded); });
   }
   bool ContentShown() const { return board->_leaderboardContent->Owner()->ActiveSelf(); }
@@ -373,13 +373,13 @@ TEST_F(ResultsFixture, FreeBuildShowsTheBoardOnlyToANamedAccount) {
 TEST_F(ResultsFixture, TheSpinnerShowsWhileALoadRunsOnScreen) {
   backend.SetDefault(BackendOp::RetrieveTopRecords, Board({Entry("lead", "Top", 0, 9000)}, 0.4f));
   backend.SetDefault(BackendOp::RetrieveProximalRecords, Board({Entry(kPlayer, "Ada", 1, 2400)}, 0.4f));
-  Open();
-  EXPECT_TRUE(SpinnerShown());
+  Open(MiniGames::GameType::VizoRevov, {-60, 400});  // off the screen's middle
+  EXPECT_TRUE(SpinnerShownAt(board->_spinnerPositionObj.Get()));
   Wait(0.6f);
   ASSERT_EQ(completions, (std::vector<bool>{true}));
   EXPECT_FALSE(spinner->IsShowing());
   board->OnPeriodChanged();
-  EXPECT_TRUE(SpinnerShown()) << "the weekly board loads";
+  EXPECT_TRUE(SpinnerShownAt(board->_spinnerPositionObj.Get())) << "the weekly board loads";
   Wait(0.6f);
   EXPECT_FALSE(spinner->IsShowing());
 

@@ -27,6 +27,7 @@
 #include "engine/scene/temp_folder.h"
 #include "server/storage/store.h"
 #include "ui/localization/localization_manager.h"
+#include "ui/look/app_look.h"
 #include "games/holdem/vuzoviziver/tutorial.h"
 #include "ui/tutorials/tutorial_state_director.h"
 #include "ui/tutorials/tutorial_widgets.h"
@@ -73,7 +74,19 @@ TEST_F(AccountsAndSettings, CreateSignOutSignInRecoverAndChangeTheSettings) {
   EXPECT_EQ(Message(app), LocalizationManager::TextOf("create_account_kestrune"));
   auto* createButton = app.Find("CreateAccountButton", create)->GetComponent<engine::Button>();
   EXPECT_FALSE(createButton->IsInteractable());
+  // The name field says its limit: its count, warned when a character is refused there.
+  {
+    engine::SceneObject* nameField = app.Find("UserNameField", create);
+    auto* count = app.Find("CharacterCount", nameField)->GetComponent<engine::Label>();
+    EXPECT_EQ(count->Text(), "0/20");
+    ASSERT_FALSE(Type(app, "UserNameField", "Ann Pemberton-Whitfield", create)) << "cut at 20";
+    EXPECT_EQ(nameField->GetComponent<engine::InputField>()->Text(), "Ann Pemberton-Whitfi");
+    EXPECT_EQ(count->Text(), "20/20");
+    EXPECT_NE(count->GetColor(), AppLook::Theme(AppLook::Role::BodyTertiary)) << "warned";
+    app.Shoot(Shot("create-name-limit"));
+  }
   ASSERT_TRUE(Type(app, "UserNameField", "AnnP", create));
+  EXPECT_EQ(app.Find("CharacterCount", create)->GetComponent<engine::Label>()->Text(), "4/20");
   ASSERT_TRUE(Type(app, "EmailField", kEmail, create));
   ASSERT_TRUE(Type(app, "PasswordField", kPassword, create));
   ASSERT_TRUE(Type(app, "PasswordConfirmationField", "Correct horse 42", create));

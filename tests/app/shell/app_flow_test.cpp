@@ -392,6 +392,32 @@ TEST(AppHome, TheChallengePopupShowsThePagesChallengeWhenItsDotIsOn) {
   service->Stop();
 }
 
+// The dots under the pager page when tapped, each to its own game, from wherever the pager is.
+TEST(AppHome, TappingAPageDotShowsItsGame) {
+  TempFolder folder;
+  engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
+  auto service = EmbeddedService::Start(BackendSettings::Load(), folder.path());
+  ASSERT_TRUE(service);
+  folder.Put("TutorialProgress.json", testing_support::kTutorialsDone);
+  AppDriver app(folder.path(), service->Url());
+  ASSERT_TRUE(app.PlayToHome());
+  const auto& dots = Home(app)->Indicators();
+  ASSERT_EQ(dots.size(), 3u);
+  const MiniGames::GameType games[] = {MiniGames::GameType::VizoRevov, MiniGames::GameType::ZudorovodIviz,
+                                       MiniGames::GameType::VuzOvIzIver};
+  for (int dot : {2, 0, 1, 1, 0}) {
+    SCOPED_TRACE(dot);
+    ASSERT_TRUE(app.Tap(dots[static_cast<size_t>(dot)]->Owner()));
+    app.Seconds(0.6f);
+    EXPECT_EQ(PersistentDataStorage::LocalCache().CurrentGame(), games[dot]);
+    EXPECT_EQ(Home(app)->CurrentPageIndex(), dot);
+    EXPECT_FLOAT_EQ(Home(app)->_horizontalScroll->Position(),
+                    Home(app)->_horizontalScroll->EndOffset() - Home(app)->_horizontalScroll->ScreenWidth() * dot)
+        << "the page is centred";
+  }
+  service->Stop();
+}
+
 // Other screens than the reference: a tall phone with a notch and a home bar, and a tablet;
 // the free build's challenges screen on the phone, the real-prize build's prizes on the tablet.
 TEST(AppFitting, TheScreensFitATallPhoneAndATablet) {

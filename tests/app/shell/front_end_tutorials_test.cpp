@@ -243,6 +243,96 @@ TEST_F(FrontEndTutorials, FirstStartSwipeLessonThenThePointerAtTheTutorialButton
   }
 }
 
+// While the swipe lesson waits (before the swipe, or in the moment after it), the shown page's
+// tutorial button works as on the page: it opens that game's own offer, the home lesson ends
+// there and the pager stays on the game the player chose; the offer plays that game.
+struct ButtonCase {
+  const char* name;
+  float drag;  // screen widths dragged after the lesson's first popup (0: none)
+  GameType game;
+};
+
+struct FrontEndTutorialButtons : FrontEndTutorials, ::testing::WithParamInterface<ButtonCase> {};
+
+TEST_P(FrontEndTutorialButtons, ThePagesTutorialButtonWorksDuringTheSwipeLesson) {
+  ASSERT_TRUE(service);
+  const ButtonCase& c = GetParam();
+  AppDriver app(folder.path(), AppDriver::ShippedOptions(service->Url()));
+  ASSERT_TRUE(FirstStart(app));
+  ASSERT_TRUE(app.Until([&] { return Running<FrontEndTutorialIntroHome>() != nullptr; }));
+  ASSERT_TRUE(TapPopupButton(app, "Button1"));
+  app.Seconds(0.5f);
+  if (c.drag != 0) {
+    app.Drag(c.drag * 1080);
+    app.Seconds(0.5f);
+  }
+  HorizontalScrollLayout* pager = Home(app)->_horizontalScroll.Get();
+  const int page = pager->CurrentIndex();
+  ASSERT_EQ(PersistentDataStorage::LocalCache().CurrentGame(), c.game);
+  engine::Button* tutorial = Home(app)->Pages()[static_cast<size_t>(page)]->TutorialButton();
+  ASSERT_TRUE(tutorial && tutorial->Owner()->ActiveInHierarchy());
+  ASSERT_TRUE(app.Tap(tutorial->Owner()));
+  app.Seconds(0.5f);
+  ASSERT_TRUE(app.Find("GenericTwoButtonPopup")) << "the page's own tutorial offer";
+  EXPECT_FALSE(Director().TutorialInProgress()) << "the home lesson ends there";
+  EXPECT_EQ(StoredProgress(), 1);
+  app.Seconds(5);
+  EXPECT_EQ(pager->CurrentIndex(), page) << "no jump back to the first game";
+  EXPECT_EQ(PersistentDataStorage::LocalCache().CurrentGame(), c.game);
+  EXPECT_FALSE(Director().TutorialInProgress()) << "no pointer at another game's button";
+  ASSERT_TRUE(app.Tap("Button1", app.Find("GenericTwoButtonPopup")));  // the game's tutorial
+  ASSERT_TRUE(app.WaitForState("MiniGameGameplayState"));
+  EXPECT_EQ(PersistentDataStorage::LocalCache().CurrentGame(), c.game);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, FrontEndTutorialButtons,
+    ::testing::Values(ButtonCase{"TheFirstGameBeforeTheSwipe", 0, GameType::VizoRevov},
+                      ButtonCase{"AnotherGameJustAfterTheSwipe", -0.4f, GameType::ZudorovodIviz}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A skipped home set stays done, and its swipe lesson can be played again from the settings'
+// tutorials panel: on the home screen shown, from the first game, and its end (here a skip again)
+// leaves the stored progress as it was.
+TEST_F(FrontEndTutorials, TheSkippedHomeLessonReplaysFromTheSettings) {
+  ASSERT_TRUE(service);
+  AppDriver app(folder.path(), AppDriver::ShippedOptions(service->Url()));
+  ASSERT_TRUE(FirstStart(app));
+  ASSERT_TRUE(app.Until([&] { return Running<FrontEndTutorialIntroHome>() != nullptr; }));
+  ASSERT_TRUE(app.SkipHomeTutorial());
+  ASSERT_EQ(StoredProgress(), TutorialProgressJson::kAllSkipped);
+  app.Drag(-0.4f * 1080);
+  app.Seconds(1);
+  ASSERT_EQ(PersistentDataStorage::LocalCache().CurrentGame(), GameType::ZudorovodIviz);
+
+  ASSERT_TRUE(app.Tap("SettingsButton"));
+  ASSERT_TRUE(app.Until([&] { return app.Find("SettingsPanel") && app.Settled(); }, 5));
+  std::vector<engine::SceneObject*> rows;
+  for (engine::SceneObject* row : app.Find("Options", app.Find("SettingsPanel"))->Children())
+    if (row->ActiveInHierarchy()) rows.push_back(row);
+  ASSERT_GE(rows.size(), 3u);
+  ASSERT_TRUE(app.Tap("Button", rows[2]));  // the tutorials
+  app.Seconds(0.6f);
+  engine::SceneObject* tutorials = app.Find("TutorialsPanel");
+  ASSERT_TRUE(tutorials);
+  engine::SceneObject* heading = app.Find("HomeScreen", tutorials);
+  ASSERT_TRUE(heading) << "the home screens' row";
+  EXPECT_EQ(heading->GetComponent<engine::Label>()->Text(), LocalizationManager::TextOf("settings_tutorials_home"));
+  ASSERT_TRUE(app.Tap("ReplayHome_0", tutorials));
+  ASSERT_TRUE(app.Until([&] { return Running<FrontEndTutorialIntroHome>() != nullptr && OpenPopup(app); }, 10))
+      << "the swipe lesson again";
+  EXPECT_EQ(app.State(), "MiniGameHomeState");
+  EXPECT_TRUE(Director().ReplayInProgress());
+  EXPECT_EQ(PersistentDataStorage::LocalCache().CurrentGame(), GameType::VizoRevov) << "the lesson's first game";
+  EXPECT_EQ(PopupText(app), LocalizationManager::TextOf("ftpe_tutorial_introHome"));
+  ASSERT_TRUE(app.SkipHomeTutorial());
+  EXPECT_FALSE(Director().TutorialInProgress());
+  EXPECT_EQ(StoredProgress(), TutorialProgressJson::kAllSkipped);
+  ASSERT_TRUE(HomeAgain(app));
+  app.Seconds(1);
+  EXPECT_FALSE(Director().TutorialInProgress()) << "and not again unasked";
+}
+
 // The later tutorials wait for their conditions, then run on the home screen: the level, high
 // score and statistics (a guest is offered an account; "later" keeps them home), the challenge
 // button, the prizes screen (which ends the lesson when left), and a completed challenge, which
@@ -254,7 +344,8 @@ TEST_F(FrontEndTutorials, TheLaterTutorialsOnTheirConditions) {
   ASSERT_TRUE(FirstStart(app));
   ASSERT_TRUE(app.Until([&] { return Running<FrontEndTutorialIntroHome>() != nullptr; }));
   ASSERT_TRUE(app.SkipHomeTutorial());
-  EXPECT_EQ(StoredProgress(), 1);
+  // As after the first lesson played through (a skip ends the whole set).
+  TutorialPlayerData::Provider()->TutorialProgressMap().Set(GameType::none, 1);
 
   ProgressionState& record = *PersistentDataStorage::LocalCache().Progression;
   ASSERT_TRUE(HomeAgain(app));
@@ -321,10 +412,17 @@ TEST_F(FrontEndTutorials, TheLaterTutorialsOnTheirConditions) {
   ASSERT_TRUE(HomeAgain(app));
   ASSERT_TRUE(app.Until([&] { return Running<FrontEndTutorialPrizing>() != nullptr && OpenPopup(app); }));
   auto* prizing = Running<FrontEndTutorialPrizing>();
-  EXPECT_FALSE(app.Find("SkipTutorial")) << "this step offers no skip";
+  EXPECT_TRUE(app.Find("SkipFETutorialButton")) << "this step can be skipped too";
   app.Seconds(0.5f);
   app.Shoot("app-tutorial-prizes-en.png");
   EXPECT_TRUE(prizing->_overlay->ActiveInHierarchy());
+  // The home pages still swipe under the overlay; the lesson goes on.
+  HorizontalScrollLayout* pager = Home(app)->_horizontalScroll.Get();
+  const int page = pager->CurrentIndex();
+  app.Drag(-0.4f * 1080);
+  app.Seconds(1);
+  EXPECT_NE(pager->CurrentIndex(), page) << "the swipe reaches the pager";
+  EXPECT_EQ(Running<FrontEndTutorialPrizing>(), prizing);
   ASSERT_TRUE(app.Tap("PrizesButton"));
   ASSERT_TRUE(app.WaitForState("PrizingState"));
   ASSERT_TRUE(TapPopupButton(app, "Button1"));
@@ -420,9 +518,21 @@ TEST_P(FrontEndTutorialSkips, LeaveTheHomeScreenUsable) {
   ASSERT_TRUE(app.SkipHomeTutorial()) << "the skip control shows";
   app.Seconds(0.5f);
   EXPECT_EQ(app.State(), state) << "a skip on the home screen stays there";
-  EXPECT_EQ(StoredProgress(), before + 1);
-  EXPECT_NE(folder.Get("TutorialProgress.json").find("\"none\":" + std::to_string(before + 1)), std::string::npos);
+  EXPECT_LT(before, TutorialProgressJson::kAllSkipped);
+  EXPECT_EQ(StoredProgress(), TutorialProgressJson::kAllSkipped) << "the home set ends for good";
+  EXPECT_NE(folder.Get("TutorialProgress.json").find("\"none\":100"), std::string::npos);
   ExpectUsable(app);
+  // The next visit, with every condition met, brings none of the home tutorials back.
+  ProgressionState& record = *PersistentDataStorage::LocalCache().Progression;
+  record.TotalGamesCompleted = 1;
+  for (const auto& challenge : ProgressionManager::Instance()->GetAllChallenges())
+    if (challenge->Challenge && challenge->Challenge->GameType == GameType::VizoRevov) {
+      record.ChallengeStatuses = {{challenge->Id, true}};
+      break;
+    }
+  ASSERT_TRUE(HomeAgain(app));
+  app.Seconds(1);
+  EXPECT_FALSE(Director().TutorialInProgress());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -433,6 +543,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SkipCase{"ProgressionLevel", 1, 1, false, false, 0},
                       SkipCase{"ProgressionAccountOffer", 1, 1, false, false, 3},
                       SkipCase{"ChallengeUnlocked", 2, 1, true, false, 0},
+                      SkipCase{"PrizesButton", 3, 1, false, false, 0},
                       SkipCase{"ChallengeCompleted", 1, 1, false, true, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 

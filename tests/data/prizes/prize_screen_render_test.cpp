@@ -1,11 +1,11 @@
 // Pictures of the prizes screen at 1080 × 1920 in French (the France market): the chest grid
 // with locked, unlocked and claimed chests, the chest popup before and after opening, the
 // offline message, and the Spanish legal notice in Spanish (screenshots/ in the build folder).
-// The offline message and the notice are read off their pictures: the texts they draw, where.
+// The offline message, the notice and the free build's challenge cards are read off their
+// pictures: the texts they draw, where.
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +13,7 @@
 #include "engine/render/font_system.h"
 #include "engine/ui/scroll_rect.h"
 #include "support/drawn_text.h"
+#include "support/scoped_build_variant.h"
 #include "support/screenshot.h"
 #include "ui/localization/supported_locales.h"
 
@@ -22,28 +23,9 @@ using testing_support::DrawnText;
 using testing_support::FakeAnswer;
 using testing_support::PrizeScreenFixture;
 using testing_support::TakeScreenshot;
+using testing_support::Words;
 
 namespace {
-
-// The words a text shows: its rich-text tags left out, a wrapped line's end read as a space.
-std::vector<std::string> Words(const std::string& text) {
-  std::string plain;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '<' && text.find('>', i) != std::string::npos) {
-      i = text.find('>', i);
-      plain += ' ';
-    } else if (text.compare(i, 2, "\xC2\xA0") == 0) {  // a no-break space
-      plain += ' ';
-      ++i;
-    } else {
-      plain += text[i];
-    }
-  }
-  std::istringstream in(plain);
-  std::vector<std::string> words;
-  for (std::string w; in >> w;) words.push_back(w);
-  return words;
-}
 
 bool Inside(const engine::Rect& inner, const engine::Rect& outer) {
   return inner.xMin() >= outer.xMin() && inner.xMax() <= outer.xMax() &&
@@ -95,11 +77,12 @@ TEST_F(PrizeScreenRender, TheChestGridAndTheChestPopup) {
   TakeScreenshot(world, "prizes-chest-popup-fr.png");
 }
 
-// The free build's challenges: one card per game, each game's challenges in one row.
+// The free build's challenges: one card per game, each game's challenges in one row. Read off
+// the picture: the screen's title, each card's game name inside its frame, and the captions of
+// the challenges in the card's row.
 TEST_F(PrizeScreenRender, TheFreeBuildsChallengeCards) {
   Complete(2);
-  const BuildType saved = LocalCache::BuildType;
-  LocalCache::BuildType = BuildType::F2P;
+  testing_support::ScopedBuildVariant build({BuildType::F2P, LocalCache::PrizingType});
   screenObject->SetActive(false);
   engine::SceneObject* free = engine::CreateUIObject(world, "FreePrizingScreen", canvas.object);
   engine::UiRect(free)->Stretch();
@@ -107,11 +90,60 @@ TEST_F(PrizeScreenRender, TheFreeBuildsChallengeCards) {
     engine::ConstructionScope built(world);
     BuildPrizingScreen(world, free);
   }
-  free->GetComponent<PrizingScreenController>()->Initialize(PrizingData::Deserialize(kCatalogue, std::nullopt));
+  auto* controller = free->GetComponent<PrizingScreenController>();
+  controller->Initialize(PrizingData::Deserialize(kCatalogue, std::nullopt));
   header->Owner()->SetAsLastSibling();
   Wait(1.5f);
-  TakeScreenshot(world, "prizes-challenges-free-fr.png");
-  LocalCache::BuildType = saved;
+  const auto picture = TakeScreenshot(world, "prizes-challenges-free-fr.png");
+  ASSERT_FALSE(picture.shot.Empty());
+
+  const DrawnText title = Drawn(picture.shot, *LabelOf(controller->_screenContent->Owner()->FindChild("Title")));
+  EXPECT_EQ(Words(title.text), Words(localization->GetString("prizes_title")));
+  EXPECT_GT(title.ink, 100);
+  ChallengeGridView* view = controller->_challengeGrid.Get();
+  const std::vector<MiniGames::MiniGameData>& games = MiniGames::GetMiniGameDataList();
+  ASSERT_EQ(view->_gridContainers.size(), games.size());
+  // The fixture's challenges per game, and those open (the first two of the first game done):
+  // the others show their lock instead of a caption.
+  const size_t challenges[] = {5, 3, 4}, open[] = {2, 1, 1};
+  float above = title.box.yMin();
+  for (size_t i = 0; i < games.size(); ++i) {
+    SCOPED_TRACE(games[i].DisplayNameKey);
+    SequencedContainer* cells = view->_gridContainers[i].Get();
+    engine::SceneObject* card = cells->Owner()->Parent();
+    const engine::Rect frame = card->FindChild("Frame")->GetComponent<engine::RectTransform>()->WorldRect();
+    EXPECT_TRUE(Inside(frame, {0, 0, 1080, 1920})) << "on the screen";
+    EXPECT_LT(frame.yMax(), above) << "below the one above";
+    above = frame.yMin();
+    const DrawnText name = Drawn(picture.shot, *LabelOf(view->_gridTitles[i].Get()));
+    EXPECT_EQ(name.text, localization->GetString(games[i].DisplayNameKey));
+    EXPECT_GT(name.ink, 50);
+    EXPECT_TRUE(Inside(name.box, frame));
+    std::vector<ChallengeGridElement*> row = cells->Owner()->GetComponentsInChildren<ChallengeGridElement>();
+    ASSERT_EQ(row.size(), challenges[i]);
+    size_t captions = 0;
+    for (ChallengeGridElement* cell : row) {
+      SCOPED_TRACE(cell->ChallengeDefinition()->Id);
+      engine::Label* caption = nullptr;
+      for (engine::Label* label : cell->Owner()->GetComponentsInChildren<engine::Label>(true))
+        if (label->Owner()->Name() == "Caption") caption = label;
+      engine::Image* lock = nullptr;
+      for (engine::Image* image : cell->Owner()->GetComponentsInChildren<engine::Image>(true))
+        if (image->Owner()->Name() == "Lock") lock = image;
+      ASSERT_TRUE(caption && lock);
+      if (!caption->Owner()->ActiveInHierarchy()) {
+        EXPECT_TRUE(lock->Owner()->ActiveInHierarchy()) << "a cell shows its caption or its lock";
+        continue;
+      }
+      const DrawnText drawn = Drawn(picture.shot, *caption);
+      ++captions;
+      EXPECT_EQ(drawn.text, caption->Text());
+      EXPECT_GT(drawn.ink, 20);
+      EXPECT_TRUE(Inside(drawn.box, frame));
+      EXPECT_LT(drawn.box.yMax(), name.box.yMin()) << "under the game's name";
+    }
+    EXPECT_EQ(captions, open[i]);
+  }
 }
 
 TEST_F(PrizeScreenRender, TheOfflineMessage) {

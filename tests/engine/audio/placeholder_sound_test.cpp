@@ -161,7 +161,7 @@ VoiceStart Voice(uint32_t id, const std::string& sound, SoundKind kind, float ga
 }
 
 TEST(Synth, RendersVoicesWithTheirGainsAndDropsFinishedOnes) {
-  Synth synth(8000);
+  Synth synth(8000, engine::MasterBus::Flat());
   std::vector<float> out(8000 * 2);
   synth.Start(Voice(1, "NQ_Larkmoor_Go", SoundKind::Effect, 1));
   synth.Render(out.data(), 800, 2);
@@ -194,6 +194,37 @@ TEST(Synth, AStopWithAFadeDecaysToSilence) {
   EXPECT_GT(Rms(out, 0, 1000), 0.0f);
   EXPECT_EQ(Rms(out, 2000, 4000), 0.0f);
   EXPECT_GT(playing, 0.005f);
+}
+
+}  // namespace
+
+namespace {
+
+// The master bus: eight effects at full gain at once stay under the ceiling, and the music
+// dips under an effect and comes back after it.
+TEST(SynthMaster, TheLimiterHoldsTheCeilingAndTheMusicDucksUnderEffects) {
+  Synth synth(8000);
+  const float ceiling = synth.Master().ceiling;
+  ASSERT_LT(ceiling, 1.0f);
+  std::vector<float> out(8000);
+  for (uint32_t id = 1; id <= 8; ++id) synth.Start(Voice(id, "NQ_Larkmoor_Match_TimesUp", SoundKind::Effect, 1));
+  synth.Render(out.data(), 8000, 1);
+  float peak = 0;
+  for (float s : out) peak = std::max(peak, std::abs(s));
+  EXPECT_LE(peak, ceiling);
+  EXPECT_GT(peak, ceiling * 0.9f) << "limited, not silenced";
+
+  Synth mix(8000);
+  engine::BusLevels levels;
+  mix.Start(Voice(20, "piano_jazz_lounge", SoundKind::Music, 1));
+  mix.Render(out.data(), 4000, 1, &levels);
+  const float alone = Rms(levels.music, 2000, 4000);
+  mix.Start(Voice(21, "NQ_Larkmoor_Go", SoundKind::Effect, 1));
+  mix.Render(out.data(), 1600, 1, &levels);
+  const float under = Rms(levels.music, 800, 1600);
+  EXPECT_LT(20 * std::log10(under / alone), mix.Master().duckDb + 1.5f) << "ducked";
+  mix.Render(out.data(), 8000, 1, &levels);  // the effect is over
+  EXPECT_GT(20 * std::log10(Rms(levels.music, 6000, 8000) / alone), -1.5f) << "back";
 }
 
 }  // namespace

@@ -167,7 +167,7 @@ TEST(ToolkitClips, MusicLoopsOverItsClip) {
 }
 
 TEST(SynthClips, PlaysAClipResampledToTheOutputRateAndLoopsMusic) {
-  engine::Synth synth(8);
+  engine::Synth synth(8, engine::MasterBus::Flat());
   auto clip = std::make_shared<SoundClip>();
   clip->sampleRate = 4;
   clip->samples = {0, 0.5f, 1, 0.5f};  // 1 s

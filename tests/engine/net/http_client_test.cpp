@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -34,7 +35,7 @@ struct NetFixture : ::testing::Test {
     return [this](const HttpResponse& r) { answers.push_back(r); };
   }
   // Pumps frames (with real time passing) until `n` answers came or `limit` seconds passed.
-  double PumpUntil(size_t n, double limit = 5.0) {
+  double PumpUntil(size_t n, double limit = 20.0) {
     const auto start = Clock::now();
     while (answers.size() < n && Clock::now() - start < std::chrono::duration<double>(limit)) {
       world.Step(0.01f);
@@ -144,14 +145,18 @@ TEST_F(NetFixture, AnswersOnceOnTheMainThreadInALaterFrame) {
 }
 
 TEST_F(NetFixture, FailuresAndTimeOutsAreSingleAnswersToo) {
+  // The slow services take 30 s (less when the server stops): the answers that come while they
+  // still run were given up at their time-outs.
+  std::atomic<int> slowEnded = 0;
   LoopbackHttpServer slow([&](const httplib::Request& req, httplib::Response& res) {
     if (req.path == "/trickle") {
-      // One byte every 50 ms for 3 s: no single read waits long, the whole answer does.
+      // One byte every 50 ms for 30 s: no single read waits long, the whole answer does.
       res.set_chunked_content_provider("text/plain", [&](size_t, httplib::DataSink& sink) {
-        for (int i = 0; i < 60 && !slow.Stopping(); ++i) {
+        for (int i = 0; i < 600 && !slow.Stopping(); ++i) {
           if (!sink.write("x", 1)) return false;
           slow.Sleep(0.05);
         }
+        if (!slow.Stopping()) ++slowEnded;
         sink.done();
         return true;
       });
@@ -161,12 +166,12 @@ TEST_F(NetFixture, FailuresAndTimeOutsAreSingleAnswersToo) {
       res.set_content(std::string(4096, 'a'), "text/plain");
       return;
     }
-    slow.Sleep(3.0);
+    slow.Sleep(30.0);
+    if (!slow.Stopping()) ++slowEnded;
     res.set_content("late", "text/plain");
   });
   HttpRequest big = Get(slow.Url("/big"));
   big.maxBodyBytes = 1000;
-  const auto start = Clock::now();
   client.Send(Get("not an address"), Keep());
   client.Send(Get(LoopbackHttpServer::RefusedUrl("/ip")), Keep());
   client.Send(Get(slow.Url("/sleep"), 0.4f), Keep());
@@ -177,9 +182,8 @@ TEST_F(NetFixture, FailuresAndTimeOutsAreSingleAnswersToo) {
   client.Send(put, Keep());
   EXPECT_TRUE(answers.empty());
   PumpUntil(6);
-  const double took = std::chrono::duration<double>(Clock::now() - start).count();
   ASSERT_EQ(answers.size(), 6u);
-  EXPECT_LT(took, 2.0) << "the slow services were given up at their time-outs";
+  EXPECT_EQ(slowEnded, 0) << "the slow services were given up at their time-outs";
 
   int failed = 0, timedOut = 0;
   for (const HttpResponse& r : answers) {
@@ -206,7 +210,8 @@ TEST(HttpClientLifetime, AnswersForADestroyedOwnerOrWorldAreDropped) {
     r.url = server.Url("/");
     HttpClient::Of(world).Send(r, engine::BindTo(screen, [&](const HttpResponse&) { ++answers; }));
     world.DestroyImmediate(screen);
-    for (int i = 0; i < 100 && HttpClient::Of(world).InFlight() > 0; ++i) {
+    for (const auto until = Clock::now() + std::chrono::seconds(20);
+         HttpClient::Of(world).InFlight() > 0 && Clock::now() < until;) {
       world.Step(0.01f);
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

@@ -86,9 +86,12 @@ TEST_F(Resources, LoadTextReadsTheFileAndMissingOnesAreEmpty) {
 TEST_F(Resources, PathsThatCouldLeaveTheRootAreRefused) {
   dir.Put("secret.txt", "outside");
   ResourceFolder folder(dir / "TuningData");
-  for (const char* path : {"../secret", "/etc/passwd", "", "Nested//Deep", "./5x5", "Nested/../5x5",
-                           "Nested\\Deep", "5x5/"}) {
-    SCOPED_TRACE(path);
+  using namespace std::string_view_literals;
+  // A NUL would end the name the file system sees: "..\0\0\0\0" is ".." to it.
+  for (std::string_view path : {"../secret"sv, "/etc/passwd"sv, ""sv, "Nested//Deep"sv, "./5x5"sv,
+                                "Nested/../5x5"sv, "Nested\\Deep"sv, "5x5/"sv,
+                                "..\0\0\0\0/secret"sv}) {
+    SCOPED_TRACE(std::string(path));
     LogCapture log;
     EXPECT_EQ(folder.LoadText(path), std::nullopt);
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "Resource path refused"));

@@ -1,11 +1,39 @@
 #include <gtest/gtest.h>
+#include <sodium.h>
 
+#include <array>
+#include <cstring>
+#include <mutex>
 #include <set>
 
 #include "engine/core/random.h"
 #include "engine/text/guid.h"
 
 namespace {
+
+// libsodium's system source, with the last bytes it handed out kept for the test to see. Set
+// before main, as libsodium asks (before it starts).
+struct SourceWatch {
+  std::mutex mutex;
+  std::array<unsigned char, 16> last{};
+  int draws = 0;
+};
+SourceWatch& Watch() {
+  static SourceWatch watch;
+  return watch;
+}
+randombytes_implementation WatchedSource() {
+  randombytes_implementation source = randombytes_sysrandom_implementation;
+  source.buf = [](void* buffer, size_t size) {
+    randombytes_sysrandom_implementation.buf(buffer, size);
+    std::lock_guard lock(Watch().mutex);
+    ++Watch().draws;
+    if (size == Watch().last.size()) std::memcpy(Watch().last.data(), buffer, size);
+  };
+  return source;
+}
+randombytes_implementation gWatchedSource = WatchedSource();
+const bool gWatching = randombytes_set_implementation(&gWatchedSource) == 0;
 
 void ExpectVersion4Shape(const std::string& g) {
   ASSERT_EQ(g.size(), 36u) << g;
@@ -29,6 +57,29 @@ TEST(Guid, VersionFourShapeAndUniqueness) {
     seen.insert(g);
   }
   EXPECT_EQ(seen.size(), 20000u);
+}
+
+// Device ids are a login's only credential: each new GUID is 128 bits of the secure source
+// (less the version and variant bits), not the output of a seeded generator.
+TEST(Guid, NewGuidsAreBitsOfTheSecureSource) {
+  ASSERT_TRUE(gWatching);
+  for (int i = 0; i < 3; ++i) {
+    const int before = Watch().draws;
+    const std::string g = engine::NewGuid();
+    std::lock_guard lock(Watch().mutex);
+    ASSERT_EQ(Watch().draws, before + 1) << g;
+    std::array<unsigned char, 16> b = Watch().last;
+    b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40);
+    b[8] = static_cast<unsigned char>((b[8] & 0x3F) | 0x80);
+    std::string expected;
+    for (size_t k = 0; k < b.size(); ++k) {
+      if (k == 4 || k == 6 || k == 8 || k == 10) expected += '-';
+      static constexpr char kHex[] = "0123456789abcdef";
+      expected += kHex[b[k] >> 4];
+      expected += kHex[b[k] & 15];
+    }
+    EXPECT_EQ(g, expected);
+  }
 }
 
 TEST(Guid, SeededGeneratorsRepeat) {

@@ -49,6 +49,32 @@ TEST_F(LabelTest, CharacterCountLeavesTagsOut) {
   EXPECT_EQ(info.characterInfo[11].spriteIndex, 1);
 }
 
+// Right-to-left text is laid out in reading order: each character keeps its logical index and
+// gets its displayed place (10 units a character here); left-to-right text is untouched.
+TEST_F(LabelTest, RightToLeftTextIsPlacedInReadingOrder) {
+  struct Case {
+    const char* text;
+    std::vector<float> origins;  // by logical character, from the rectangle's left
+  } cases[] = {
+      {"Ab 12", {0, 10, 20, 30, 40}},
+      {"\u05E9\u05DC\u05D5\u05DD", {30, 20, 10, 0}},                       // a Hebrew name
+      {"\u05E9\u05DC\u05D5\u05DD 12", {60, 50, 40, 30, 20, 0, 10}},        // its number stays left to right
+      {"Ab \u05E9\u05DC\u05D5\u05DD", {0, 10, 20, 60, 50, 40, 30}},        // in a left-to-right line
+      {"\u05E9\u05DC\n\u05D5\u05DD", {10, 0, 20, 10, 0}},                  // each line on its own
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Label* label = MakeLabel(c.text);
+    label->SetAlignment(HorizontalAlignment::Left, VerticalAlignment::Top);
+    const auto& info = label->GetTextInfo();
+    ASSERT_EQ(info.characterCount, static_cast<int>(c.origins.size()));
+    for (size_t i = 0; i < c.origins.size(); ++i) {
+      if (info.characterInfo[i].character == '\n') continue;
+      EXPECT_FLOAT_EQ(info.characterInfo[i].origin, c.origins[i]) << "character " << i;
+    }
+  }
+}
+
 TEST_F(LabelTest, WordsAreRunsOfLetters) {
   Label* label = MakeLabel("Hello, big-world it's 42!");
   const auto& info = label->GetTextInfo();
@@ -124,22 +150,38 @@ TEST_F(LabelTest, WrapsWordsAtTheRectangleWidth) {
   ASSERT_EQ(label->GetTextInfo().lineCount, 2);
   EXPECT_EQ(label->GetTextInfo().lineInfo[1].firstCharacterIndex, 8);
   label->GetRectTransform()->SetSizeDelta({100, 100});
-  // A word longer than the line breaks between characters.
+  // Lines break only between words: a word longer than the line stays whole on its own line
+  // (and overflows it); a hyphenated word may break after its hyphen.
+  struct Break {
+    const char* text;
+    std::vector<int> lineStarts;
+  } breaks[] = {
+      {"abcdefghijkl", {0}},
+      {"ab abcdefghijkl cd", {0, 3, 16}},
+      {"Giornaliera", {0}},
+      {"Three-of-a-Kind", {0, 9}},
+      {"ab -cdefghijklm", {0, 3}},
+  };
+  for (const Break& b : breaks) {
+    label->SetText(b.text);
+    const auto& lines = label->GetTextInfo().lineInfo;
+    std::vector<int> starts;
+    for (const auto& line : lines) starts.push_back(line.firstCharacterIndex);
+    EXPECT_EQ(starts, b.lineStarts) << b.text;
+  }
   label->SetText("abcdefghijkl");
-  EXPECT_EQ(label->GetTextInfo().lineCount, 2);
-  EXPECT_EQ(label->GetTextInfo().lineInfo[1].firstCharacterIndex, 10);
   label->SetWordWrapping(false);
   EXPECT_EQ(label->GetTextInfo().lineCount, 1);
   EXPECT_FLOAT_EQ(label->PreferredWidth(), 120);
 }
 
 TEST_F(LabelTest, IndentAppliesToWrappedLines) {
-  Label* label = MakeLabel("<indent=50%>aaaaaaaaaaaa", 0, 0, 200, 100);
+  Label* label = MakeLabel("<indent=50%>aaaaa aaaaaaa", 0, 0, 200, 100);
   const auto& info = label->GetTextInfo();
   ASSERT_EQ(info.lineCount, 2);
   EXPECT_FLOAT_EQ(info.characterInfo[0].origin, 100);
-  EXPECT_EQ(info.lineInfo[1].firstCharacterIndex, 10);
-  EXPECT_FLOAT_EQ(info.characterInfo[10].origin, 100);
+  EXPECT_EQ(info.lineInfo[1].firstCharacterIndex, 6);
+  EXPECT_FLOAT_EQ(info.characterInfo[6].origin, 100);
 }
 
 TEST_F(LabelTest, SuperscriptAndVerticalOffsetMoveTheBaseline) {

@@ -271,6 +271,7 @@ TEST_P(InputFieldTyping, ContentTypesFilterTypedCharacters) {
   engine::Image* bg = MakeBox(canvas.object, "Field", 0, 0, 400, 80);
   auto* field = bg->Owner()->AddComponent<engine::InputField>();
   engine::Label* text = engine::CreateLabel(bg->Owner(), "Text", "", 30);
+  text->GetRectTransform()->Stretch();
   field->SetTextComponent(text);
   field->SetContentType(c.type);
   field->SetCharacterLimit(c.limit);
@@ -303,6 +304,166 @@ INSTANTIATE_TEST_SUITE_P(
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
       return n;
     });
+
+// The editing keys on "one two three" with the caret at the end (Ctrl and Shift as given):
+// what is left, and the selection [begin, end) afterwards.
+TEST_F(WidgetTest, EditingKeysMoveSelectAndDelete) {
+  using K = engine::KeyCode;
+  struct Press {
+    K key;
+    bool control = false, shift = false;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Press> keys;
+    const char* typed;  // then typed
+    const char* text;
+    int begin, end;
+  } cases[] = {
+      {"select all", {{K::A, true}}, "", "one two three", 0, 13},
+      {"typing replaces the selection", {{K::A, true}}, "x", "x", 1, 1},
+      {"backspace takes the selection", {{K::A, true}, {K::Backspace}}, "", "", 0, 0},
+      {"shift extends left", {{K::LeftArrow, false, true}, {K::LeftArrow, false, true}}, "", "one two three", 11, 13},
+      {"shift-home selects to the start", {{K::LeftArrow}, {K::Home, false, true}}, "", "one two three", 0, 12},
+      {"an arrow collapses the selection to its side", {{K::A, true}, {K::LeftArrow}}, "", "one two three", 0, 0},
+      {"ctrl-left goes by words", {{K::LeftArrow, true}, {K::LeftArrow, true}}, "_", "one _two three", 5, 5},
+      {"ctrl-shift-left selects a word", {{K::LeftArrow, true, true}}, "", "one two three", 8, 13},
+      {"ctrl-backspace deletes a word", {{K::Backspace, true}}, "", "one two ", 8, 8},
+      {"ctrl-delete deletes the next word", {{K::Home}, {K::Delete, true}}, "", " two three", 0, 0},
+      {"delete takes the selection", {{K::Home}, {K::RightArrow, false, true}, {K::Delete}}, "", "ne two three", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Image* bg = MakeBox(canvas.object, "Field", 0, 0, 800, 80);
+    auto* field = bg->Owner()->AddComponent<engine::InputField>();
+    field->SetTextComponent(engine::CreateLabel(bg->Owner(), "Text", "", 30));
+    field->SetText("one two three");
+    for (const Press& p : c.keys) field->ProcessKey(p.key, p.control, p.shift);
+    field->InsertText(c.typed);
+    EXPECT_EQ(field->Text(), c.text);
+    EXPECT_EQ(field->SelectionBegin(), c.begin);
+    EXPECT_EQ(field->SelectionEnd(), c.end);
+    world.DestroyImmediate(bg->Owner());
+  }
+}
+
+// A keyboard's quick Ctrl+A, Shift+Left (pressed and let go within one frame) reaches the focused
+// field with its modifier.
+TEST_F(WidgetTest, AChordWithinOneFrameKeepsItsModifier) {
+  using K = engine::KeyCode;
+  engine::Image* bg = MakeBox(canvas.object, "Field", 0, 0, 800, 80);
+  auto* field = bg->Owner()->AddComponent<engine::InputField>();
+  field->SetTextComponent(engine::CreateLabel(bg->Owner(), "Text", "", 30));
+  field->SetText("chips");
+  Tap({50, 40});
+  ASSERT_TRUE(field->IsFocused());
+  auto chord = [&](K modifier, K key) {
+    input().KeyDown(modifier);
+    input().KeyDown(key);
+    input().KeyUp(key);
+    input().KeyUp(modifier);
+    Frame();
+  };
+  chord(K::LeftShift, K::LeftArrow);
+  EXPECT_EQ(field->SelectedText(), "s");
+  chord(K::RightControl, K::A);
+  EXPECT_EQ(field->SelectedText(), "chips");
+  input().KeyDown(K::A);  // no modifier: nothing happens to the text
+  Frame();
+  EXPECT_EQ(field->Text(), "chips");
+}
+
+// Ctrl+C, Ctrl+X and Ctrl+V through the clipboard; a password is never copied; a pasted line
+// break becomes a space on one line; the limit holds for pasted text and says so.
+TEST_F(WidgetTest, CopyCutAndPasteGoThroughTheClipboard) {
+  using K = engine::KeyCode;
+  engine::Image* bg = MakeBox(canvas.object, "Field", 0, 0, 800, 80);
+  auto* field = bg->Owner()->AddComponent<engine::InputField>();
+  field->SetTextComponent(engine::CreateLabel(bg->Owner(), "Text", "", 30));
+  std::vector<int> limits;
+  field->onLimitReached.AddListener([&](int limit) { limits.push_back(limit); });
+  field->SetText("card room");
+  field->ProcessKey(K::LeftArrow, true, true);  // "room"
+  field->ProcessKey(K::X, true, false);
+  EXPECT_EQ(field->Text(), "card ");
+  EXPECT_EQ(engine::ClipboardText(), "room");
+  field->ProcessKey(K::Home, false, false);
+  field->ProcessKey(K::V, true, false);
+  EXPECT_EQ(field->Text(), "roomcard ");
+  engine::SetClipboardText("a\nb");
+  field->ProcessKey(K::End, false, false);
+  field->ProcessKey(K::V, true, false);
+  EXPECT_EQ(field->Text(), "roomcard a b");
+  field->SetCharacterLimit(14);
+  engine::SetClipboardText("xyz");
+  field->ProcessKey(K::V, true, false);
+  EXPECT_EQ(field->Text(), "roomcard a bxy");
+  EXPECT_EQ(limits, (std::vector<int>{14}));
+
+  field->SetContentType(engine::InputField::ContentType::Password);
+  engine::SetClipboardText("kept");
+  field->SelectAll();
+  field->ProcessKey(K::C, true, false);
+  field->ProcessKey(K::X, true, false);
+  EXPECT_EQ(engine::ClipboardText(), "kept") << "a password is never copied";
+  EXPECT_EQ(field->Text(), "roomcard a bxy");
+}
+
+// Text wider than its box scrolls to keep the caret in view; while focused a caret blinks at the
+// caret's place and a band covers the selection (headless metrics: 15 units a character at 30).
+TEST_F(WidgetTest, LongTextScrollsAroundABlinkingCaret) {
+  using K = engine::KeyCode;
+  engine::Image* bg = MakeBox(canvas.object, "Field", 0, 0, 200, 80);
+  auto* field = bg->Owner()->AddComponent<engine::InputField>();
+  engine::Label* text = engine::CreateLabel(bg->Owner(), "Text", "", 30);
+  text->SetWordWrapping(false);
+  text->SetAlignment(engine::HorizontalAlignment::Left, engine::VerticalAlignment::Middle);
+  text->GetRectTransform()->Stretch();
+  field->SetTextComponent(text);
+  Tap({50, 40});
+  ASSERT_TRUE(field->IsFocused());
+  field->InsertText("abcdefghijklmnopqrst");  // 20 characters, 13 fit
+  EXPECT_EQ(field->Text(), "abcdefghijklmnopqrst");
+  EXPECT_EQ(field->ShownText(), "hijklmnopqrst") << "the end, where the caret is";
+  EXPECT_EQ(text->Text(), field->ShownText());
+  engine::SceneObject* caret = field->CaretObject();
+  ASSERT_NE(caret, nullptr);
+  EXPECT_TRUE(caret->ActiveSelf());
+  auto caretX = [&] { return caret->GetComponent<engine::RectTransform>()->WorldRect().center().x; };
+  EXPECT_NEAR(caretX(), 13 * 15, 0.5f) << "after the last shown character";
+  field->ProcessKey(K::Home, false, false);
+  EXPECT_EQ(field->ShownText(), "abcdefghijklm");
+  EXPECT_NEAR(caretX(), 0, 0.5f);
+  field->ProcessKey(K::RightArrow, false, false);
+  field->ProcessKey(K::RightArrow, false, true);
+  field->ProcessKey(K::RightArrow, false, true);
+  EXPECT_FALSE(caret->ActiveSelf()) << "a selection shows its band instead";
+  engine::SceneObject* band = field->SelectionObject();
+  ASSERT_TRUE(band->ActiveSelf());
+  const engine::Rect r = band->GetComponent<engine::RectTransform>()->WorldRect();
+  EXPECT_NEAR(r.xMin(), 15, 0.5f);
+  EXPECT_NEAR(r.xMax(), 45, 0.5f);
+
+  field->ProcessKey(K::End, false, false);
+  Frame(0.3f);
+  EXPECT_TRUE(caret->ActiveSelf());
+  Frame(0.4f);
+  EXPECT_FALSE(caret->ActiveSelf()) << "it blinks";
+  Frame(0.5f);
+  EXPECT_TRUE(caret->ActiveSelf());
+  // Right-to-left text: the band covers the selected characters where they are drawn, and the
+  // caret after a Hebrew word sits at its left end, where the next letter will go.
+  field->SetText("Ab \u05D0\u05D1");
+  field->SelectAll();
+  const engine::Rect all = band->GetComponent<engine::RectTransform>()->WorldRect();
+  EXPECT_NEAR(all.xMin(), 0, 0.5f);
+  EXPECT_NEAR(all.xMax(), 75, 0.5f);
+  field->ProcessKey(K::End, false, false);
+  EXPECT_NEAR(caretX(), 45, 0.5f) << "the word is drawn from 45 to 75, its end on the left";
+  field->DeactivateInputField();
+  EXPECT_FALSE(caret->ActiveSelf());
+  EXPECT_FALSE(band->ActiveSelf());
+}
 
 TEST_F(WidgetTest, ValidationHookDecidesEachCharacter) {
   engine::Image* bg = MakeBox(canvas.object, "Field", 0, 0, 400, 80);

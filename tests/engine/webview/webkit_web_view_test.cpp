@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -41,6 +42,16 @@ constexpr const char* kPage = R"html(<!doctype html>
 </script>
 </body></html>)html";
 
+// The top-level window of that name, shown or not.
+GtkWidget* Toplevel(const char* name) {
+  GList* windows = gtk_window_list_toplevels();
+  GtkWidget* found = nullptr;
+  for (GList* w = windows; w && !found; w = w->next)
+    if (g_strcmp0(gtk_widget_get_name(GTK_WIDGET(w->data)), name) == 0) found = GTK_WIDGET(w->data);
+  g_list_free(windows);
+  return found;
+}
+
 struct RealWebView : ::testing::Test {
   TempFolder data;
   LoopbackHttpServer server{[](const httplib::Request& req, httplib::Response& res) {
@@ -52,6 +63,7 @@ struct RealWebView : ::testing::Test {
   std::vector<WebViewMessage> messages;
   std::vector<std::string> finished;
   std::vector<std::pair<int, std::string>> errors;
+  std::array<int, 4> configured_{0, 0, 0, 0};  // the window's last configure event: x, y, size
 
   void SetUp() override {
     engine::SetPersistentDataPath(data.path());
@@ -67,7 +79,10 @@ struct RealWebView : ::testing::Test {
       errors.emplace_back(code, message);
     });
   }
-  void TearDown() override { engine::SetPersistentDataPath(""); }
+  void TearDown() override {
+    if (GtkWidget* window = Toplevel("webview-window")) g_signal_handlers_disconnect_by_data(window, this);
+    engine::SetPersistentDataPath("");
+  }
 
   // Pumps frames with real time passing until `done` or `seconds` passed.
   bool PumpUntil(const std::function<bool()>& done, double seconds = 20) {
@@ -78,6 +93,47 @@ struct RealWebView : ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
+  }
+  // Notes the configure events of the view's window from now on.
+  void WatchConfigures() {
+    GtkWidget* window = Toplevel("webview-window");
+    ASSERT_TRUE(window) << "no window of the web view";
+    g_signal_connect(window, "configure-event", G_CALLBACK(&RealWebView::OnConfigure), this);
+  }
+  static gboolean OnConfigure(GtkWidget*, GdkEventConfigure* e, gpointer self) {
+    static_cast<RealWebView*>(self)->configured_ = {e->x, e->y, e->width, e->height};
+    return FALSE;
+  }
+  // Whether `widget`'s window is viewable where and as large as the X server last configured
+  // it, and laid out at that size: a window still being placed or resized is not.
+  bool Settled(GtkWidget* widget) {
+    GtkWidget* top = gtk_widget_get_toplevel(widget);
+    if (configured_[2] <= 0 || !gtk_widget_get_mapped(top) || !gtk_widget_get_mapped(widget)) return false;
+    Display* x = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+    const ::Window id = gdk_x11_window_get_xid(gtk_widget_get_window(top));
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(x, id, &attributes) || attributes.map_state != IsViewable) return false;
+    int left = 0, above = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(x, id, attributes.root, 0, 0, &left, &above, &child);
+    GtkAllocation laidOut{};
+    gtk_widget_get_allocation(top, &laidOut);
+    return configured_ == std::array<int, 4>{left, above, attributes.width, attributes.height} &&
+           laidOut.width == attributes.width && laidOut.height == attributes.height;
+  }
+  // Moves the pointer to the middle of `widget` (where it is now on the screen), its window
+  // raised over any other (tests share the display), and tells whether the widget shows the
+  // pointer over it.
+  static bool PointAt(Display* x, GtkWidget* widget) {
+    if (gtk_widget_get_state_flags(widget) & GTK_STATE_FLAG_PRELIGHT) return true;
+    gdk_window_raise(gtk_widget_get_window(gtk_widget_get_toplevel(widget)));
+    GtkAllocation at{};
+    gtk_widget_get_allocation(widget, &at);
+    int left = 0, top = 0;
+    gdk_window_get_origin(gtk_widget_get_window(widget), &left, &top);
+    XTestFakeMotionEvent(x, -1, left + at.x + at.width / 2, top + at.y + at.height / 2, 0);
+    XFlush(x);
+    return false;
   }
   ScriptResult Run(const std::string& script) {
     ScriptResult result;
@@ -193,10 +249,17 @@ TEST_F(RealWebView, ClearedCookiesAreGoneForTheNextPage) {
   ASSERT_TRUE(PumpUntil([&] { return !messages.empty(); }));
   EXPECT_NE(messages[0].Argument("cookie").value_or("").find("KQTK=secret"), std::string::npos);
   engine::WebViews::Of(world).ClearCookies();
-  PumpUntil([&] { return false; }, 0.3);
-  view->Load(url);
-  ASSERT_TRUE(PumpUntil([&] { return messages.size() >= 2; }));
-  EXPECT_EQ(messages[1].Argument("cookie").value_or("?"), "");
+  // The store clears in the background: the page is loaded again until it sees no cookie, for
+  // at most 20 s.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  std::string cookie = "?";
+  while (cookie != "" && std::chrono::steady_clock::now() < deadline) {
+    const size_t seen = messages.size();
+    view->Load(url);
+    ASSERT_TRUE(PumpUntil([&] { return messages.size() > seen; }));
+    cookie = messages.back().Argument("cookie").value_or("?");
+  }
+  EXPECT_EQ(cookie, "");
 }
 
 // The way back never depends on the page: the bar's back arrow above it takes a real click of
@@ -210,12 +273,15 @@ TEST_F(RealWebView, TheBarsBackArrowAndTheEscapeKeyAskToClose) {
   };
   view->Load(server.Url("/page"));
   ASSERT_TRUE(PumpUntil([&] { return !finished.empty(); }));
+  WatchConfigures();
   ASSERT_TRUE(view->Show(false, 0));
   GtkWidget* back = nullptr;
   ASSERT_TRUE(PumpUntil([&] {
     back = InShownWindow("webview-back");
     return back && gtk_widget_get_mapped(back) && gtk_widget_get_allocated_width(back) > 0;
   })) << "no back arrow in the shown window";
+  // The window stays where it was shown: its size and place as the X server configured it.
+  ASSERT_TRUE(PumpUntil([&] { return Settled(back); })) << "the shown window did not settle";
   GtkWidget* barWidget = InShownWindow("webview-bar");
   ASSERT_TRUE(barWidget);
   GtkAllocation arrow{}, bar{};
@@ -232,13 +298,9 @@ TEST_F(RealWebView, TheBarsBackArrowAndTheEscapeKeyAskToClose) {
   ASSERT_EQ(parts, 2u) << "the bar and the page";
   EXPECT_GE(web.y, bar.y + bar.height) << "the page starts below the bar";
 
-  // A click in the arrow's middle, at its place on the screen.
+  // A click in the arrow's middle once the arrow sees the pointer over it.
   Display* x = gdk_x11_display_get_xdisplay(gdk_display_get_default());
-  int left = 0, top = 0;
-  gdk_window_get_origin(gtk_widget_get_window(back), &left, &top);
-  XTestFakeMotionEvent(x, -1, left + arrow.x + arrow.width / 2, top + arrow.y + arrow.height / 2,
-                       0);
-  PumpUntil([] { return false; }, 0.2);
+  ASSERT_TRUE(PumpUntil([&] { return PointAt(x, back); })) << "the pointer never got over the arrow";
   XTestFakeButtonEvent(x, 1, True, 0);
   XTestFakeButtonEvent(x, 1, False, 0);
   XFlush(x);

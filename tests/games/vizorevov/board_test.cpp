@@ -64,6 +64,10 @@ TEST(GridBoard, DealsAFullGridAndAHopperOfTheRest) {
   Board c(1, 5, 5, std::make_shared<engine::Random>(8));
   EXPECT_EQ(Grid(a), Grid(b)) << "a seed replays the same board";
   EXPECT_NE(Grid(a), Grid(c));
+  // Without a generator each board gets one of its own from an entropy seed.
+  Board d(1, 5, 5, nullptr), e(1, 5, 5, nullptr);
+  ExpectInvariants(d);
+  EXPECT_NE(Grid(d), Grid(e)) << "boards made without a generator deal alike";
 }
 
 // Gravity and refill, checked against an independent description: in each column the cards

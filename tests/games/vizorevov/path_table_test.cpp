@@ -173,6 +173,9 @@ TEST(PathTable, AResourceThatIsNotTheWholeTableIsRejected) {
     GridSolver solver;
     solver.AnalyzeBoard(board);
     EXPECT_EQ(solver.PathCount(), 0);
+    // Asked for paths all the same (a tool, a tier check): none, with an error, never a crash.
+    for (int r = 0; r < 10; ++r) EXPECT_TRUE(solver.PathsOfRank(static_cast<PokerHand::Rank>(r)).empty());
+    EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "paths asked for without a path table"));
   }
   vr_test::ScopedPathResource scoped(whole);
   EXPECT_EQ(PathTables::Get(5, 5).status, PathTables::Status::Loaded);

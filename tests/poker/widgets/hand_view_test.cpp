@@ -117,7 +117,7 @@ TEST_F(HandViewFixture, PlacingCardsSetsTheFacesPlaysTheDealSoundAndComesIn) {
   EXPECT_TRUE(Animator()->IsInState("TurnDown"));
   pump.InFrame([&] { hand->RemoveCards(); });
   pump.Frames(1);
-  EXPECT_TRUE(Animator()->IsInState("Exit"));
+  EXPECT_TRUE(Animator()->IsInState("ExitFlipped")) << "a face-down row leaves face down";
   pump.InFrame([&] { hand->PlaceCards(true); });
   pump.Frames(1);
   EXPECT_TRUE(Animator()->IsInState("Down")) << "face down while Flipped is set";

@@ -64,7 +64,13 @@ void ZudorovodIvizGameManager::Initialize(SessionComplete sessionComplete) {
   if (SettingsMenu* menu = _settingsMenu.Get()) {
     menu->OnQuitGame = Later(&ZudorovodIvizGameManager::OnSettingsQuitOrRestart);
     menu->OnRestartGame = Later(&ZudorovodIvizGameManager::OnSettingsQuitOrRestart);
+    engine::Handle<ZudorovodIvizGameManager> self(this);
+    menu->GamePaused = nullptr;  // the cover is a pause of its own
+    menu->SetGamePaused = [self](bool covered) {
+      if (ZudorovodIvizGameManager* m = self.Get()) m->SetCovered(covered);
+    };
   }
+  _covered = _heldBetweenQuestions = false;
   if (AbstractRoundManager* current = _currentRoundManager.Get()) current->ResetBoard();
   _currentRoundManager = {};
   _game = std::make_shared<ZudorovodIvizGame>();
@@ -126,7 +132,7 @@ void ZudorovodIvizGameManager::ChooseScenario() {
     }
     return;
   }
-  const int seed = time().FrameCount() % 100000;
+  const int seed = static_cast<int>(_roundSeeds.NextBelow(1000000000));
   engine::Random::Shared().Seed(static_cast<uint64_t>(seed));
   _cachedSeedForCardRandomization = seed;
   int variant = 0;
@@ -168,6 +174,9 @@ void ZudorovodIvizGameManager::OnStartRoundComplete() {
 
 void ZudorovodIvizGameManager::OnOpeningDealComplete() {
   if (_isQuitting || _ending) return;
+  // A lightning question's time counts from its cards up to its answer.
+  _heldBetweenQuestions = false;
+  ApplyPause();
   if (!_lightningRound || !_lightningClockStarted) {
     // A clock starts when its cards are up: a round's own, and the lightning clock with the
     // first question's cards (it then runs on across the questions).
@@ -258,6 +267,8 @@ void ZudorovodIvizGameManager::OnTimerExpired() {
     return;
   }
   if (current && current->IsSelectionMade()) OnConfirm();
+  // A timed-out round shows the rest of its cards: they follow from the round's seed.
+  engine::Random::Shared().Seed(static_cast<uint64_t>(_cachedSeedForCardRandomization));
   if (OnTimerExpiredCallback) {
     engine::Handle<AbstractRoundManager> manager(current);
     OnTimerExpiredCallback([manager] {
@@ -309,6 +320,8 @@ void ZudorovodIvizGameManager::OnLightningSelection() {
 }
 
 engine::Routine ZudorovodIvizGameManager::LightningSelectionRoutine() {
+  _heldBetweenQuestions = true;
+  ApplyPause();
   ZudorovodIvizScoreKeeper* keeper = _scoreKeeper.Get();
   if (keeper) keeper->SetLightningRound();
   if (CommunityHandDealer* dealer = _communityHandDealer.Get()) dealer->PlayExitAnim();
@@ -329,6 +342,7 @@ engine::Routine ZudorovodIvizGameManager::LightningSelectionRoutine() {
     current->CloseEquityMeter();
   }
   co_await engine::WaitSeconds{_lightningRoundContinueDelay};
+  while (_covered) co_await engine::NextFrame{};
   if (_isQuitting || _ending) co_return;
   if (_isLightningRoundTimerExpired)
     OnLightningRoundComplete();
@@ -376,7 +390,18 @@ void ZudorovodIvizGameManager::OnSettingsQuitOrRestart() {
 }
 
 void ZudorovodIvizGameManager::SetPaused(bool paused) {
-  if (ZudorovodIvizTimer* timer = _timer.Get()) timer->SetPaused(paused);
+  _pausedByCaller = paused;
+  ApplyPause();
+}
+
+void ZudorovodIvizGameManager::SetCovered(bool covered) {
+  _covered = covered;
+  ApplyPause();
+}
+
+void ZudorovodIvizGameManager::ApplyPause() {
+  if (ZudorovodIvizTimer* timer = _timer.Get())
+    timer->SetPaused(_pausedByCaller || _covered || _heldBetweenQuestions);
 }
 
 void ZudorovodIvizGameManager::ClearCallbacks() {
@@ -389,6 +414,11 @@ void ZudorovodIvizGameManager::ClearCallbacks() {
 
 void ZudorovodIvizGameManager::SetChooseZudorovodIvizWinningHandRank(int rank) {
   if (ZudorovodIvizScoreKeeper* keeper = _scoreKeeper.Get()) keeper->SetWinningHandRank(rank);
+}
+
+void ZudorovodIvizGameManager::SetSeed(int seed) {
+  _roundSeeds.Seed(seed != 0 ? static_cast<uint64_t>(static_cast<uint32_t>(seed))
+                             : engine::Random::EntropySeed());
 }
 
 void ZudorovodIvizInitializer::Initialize(SessionComplete sessionComplete) {

@@ -7,19 +7,23 @@
 //
 //   countdown → round n: opening deal → answering (clock running) → answered (clock stopped;
 //   the deal button 0.5 s later) → dealing → showdown (continue) → score card → next round.
-//   A round can end in a time-out instead: a timed-out record and the next-round button.
+//   A round can end in a time-out instead: a timed-out record, the answer and the rest of the
+//   cards shown with the showdown, then the next-round button.
 //   After the last round: the lightning intro, then questions, each resolved, logged and
 //   cleared within 1 s; then the ending (`_endGameDelay`) and the log handed back, once.
 //   A clock starts when its cards are up: a round's at the end of its opening deal, the one
-//   lightning clock at the end of the first question's.
+//   lightning clock at the end of the first question's; it then counts only while a question
+//   is up (held from each answer to the next question's cards).
+//   While the settings popup covers the board the clock holds, and so does the next question.
 //
 // The lightning phase ends on a wrong answer, or when its clock has run out: at once when the
 // player is being asked (the game never waits for an answer after the clock), else as soon as
 // the answer being resolved or the question being dealt is done. A quit or restart from the
 // settings popup stops everything and hands nothing back.
 //
-// Each round is seeded with the frame count modulo 100000; the rest of the cards are dealt
-// after the same seed is set again, so a scenario and a seed fix a round's cards.
+// Each round's seed is drawn from the session's seed source (seeded from the system's entropy,
+// or from `SetSeed`); the rest of the cards are dealt after the same seed is set again, so a
+// scenario and a seed fix a round's cards.
 // The developer panel (`_debugger`, debug builds) can force the scenario and seed of every
 // following round; `_forcedScenario` plays a chosen scenario with a chosen seed next (tests).
 // Either way a scenario outside its list is logged ("Invalid scenario set in debugger") and the
@@ -37,6 +41,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/random.h"
 #include "engine/core/routine.h"
 #include "engine/ui/label.h"
 #include "games/holdem/community_hand_dealer.h"
@@ -125,6 +130,12 @@ class ZudorovodIvizGameManager : public engine::Component {
   void OnScoreCardButtonPressed();
   void OnSettingsQuitOrRestart();
   void SetPaused(bool paused);
+  // A popup over the board (the settings menu): the clock and the timed steps wait under it.
+  void SetCovered(bool covered);
+  bool Covered() const { return _covered; }
+  // The seed source of the rounds' seeds: the same seed plays the same rounds (tests, tools); 0
+  // draws a fresh one from the system's entropy.
+  void SetSeed(int seed);
   void ClearCallbacks();
   void SetGameOver(bool gameOver) { _gameOver = gameOver; }
   void SetChooseZudorovodIvizWinningHandRank(int rank);
@@ -159,18 +170,25 @@ class ZudorovodIvizGameManager : public engine::Component {
   void ChooseScenario();
   // Runs `step`, or hands it to `hook` when one is set.
   void Run(const Hook& hook, Step step);
+  void ApplyPause();
   Step Later(void (ZudorovodIvizGameManager::*step)());
 
   std::shared_ptr<ZudorovodIvizGame> _game;
   engine::Handle<AbstractRoundManager> _currentRoundManager;
   SessionComplete _sessionComplete;
   int _cachedSeedForCardRandomization = 0;
+  engine::Random _roundSeeds{engine::Random::EntropySeed()};
   ScenarioId _lastScenario;
   bool _roundInProgress = false;
   bool _lightningRound = false;
   bool _gameOver = false;
   bool _isLightningRoundTimerExpired = false;
   bool _lightningClockStarted = false;
+  // The clock's pause is the union of these: the caller's (tutorials), a popup over the board,
+  // and the time between a lightning answer and the next question's cards.
+  bool _pausedByCaller = false;
+  bool _covered = false;
+  bool _heldBetweenQuestions = false;
   bool _isQuitting = false;
   bool _countdownComplete = false;
   bool _ending = false;

@@ -95,6 +95,7 @@ engine::RoutineHandle AbstractRoundManager::StartRound(std::function<void()> onC
 
 engine::Routine AbstractRoundManager::OpeningDeal(std::function<void()> onComplete) {
   if (_isQuitting || !_game) co_return;
+  ++_dealCount;
   ClearMessage();
   Owner()->SetActive(true);
   _selection = -1;
@@ -173,15 +174,43 @@ void AbstractRoundManager::DealCards() {
   if (ButtonStateHandler* button = _dealCardsButtonHandler.Get()) button->SetVisible(false);
 }
 
-void AbstractRoundManager::ClearAfterTimeUp() {
-  if (HandController* community = _communityHandController.Get()) community->RemoveCards();
-  for (auto& handle : _playerHandControllers)
-    if (HandController* view = handle.Get()) view->RemoveCards();
-  EndOfRoundCleanUp();
+void AbstractRoundManager::RevealAfterTimeUp() {
   Play(AudioSFXNames::NQ_Larkmoor_Match_TimesUp);
   if (ZudorovodIvizRoundTrackerController* tracker = _roundTracker.Get()) tracker->OnTimeOut();
   _winningStreak = 0;
+  HideAllButtons();
+  if (!_game) {
+    SetMessage("strongest_hand_time_up");
+    if (ButtonStateHandler* button = _nextRoundButtonHandler.Get()) button->SetVisible(true);
+    return;
+  }
+  ShowAnswerAfterTimeUp();
   SetMessage("strongest_hand_time_up");
+  StartRoutine(RevealRestAfterTimeUp(_dealCount));
+}
+
+engine::Routine AbstractRoundManager::RevealRestAfterTimeUp(int deal) {
+  co_await engine::WaitSeconds{TimeUpAnswerSeconds};
+  if (_isQuitting || !_game || _dealCount != deal) co_return;
+  _game->DealRestOfCards();
+  if (HandController* community = _communityHandController.Get())
+    community->PopulateCardInfo(_game->GetBoardCards());
+  TurnHiddenHandsUp();
+  engine::Handle<AbstractRoundManager> self(this);
+  auto revealed = [self, deal] {
+    AbstractRoundManager* manager = self.Get();
+    if (manager && !manager->_isQuitting && manager->_dealCount == deal)
+      manager->OnTimeUpRevealed();
+  };
+  if (CommunityHandDealer* dealer = _communityHandDealer.Get())
+    dealer->DealCards(true, true, revealed);
+  else
+    revealed();
+}
+
+void AbstractRoundManager::OnTimeUpRevealed() {
+  FadeAllBut(MarkShowdown(_game->GetPokerGameResults(), -1, false));
+  if (ButtonStateHandler* button = _nextRoundButtonHandler.Get()) button->SetVisible(true);
 }
 
 void AbstractRoundManager::ClearCommunityCards() {
@@ -309,15 +338,7 @@ void ChooseZudorovodIvizRoundManager::OnConfirm() {
   if (!result) return;
   const bool lightning = InLightningRound();
   const std::array<float, 3>& equities = result->EquityRatings();
-  const int players = _game->GetPlayerCount();
-  for (int seat = 0; seat < players && seat < 3; ++seat)
-    if (HandController* view = HandView(seat)) {
-      view->SetLabelMode(Labels::Equity);
-      view->SetLabelState(LabelState::Default);
-      view->SetLabelVisible(true);
-      view->SetLabelText(EquityText(equities[static_cast<size_t>(seat)]));
-    }
-  _correctSeat = result->CorrectIndex();
+  ShowEquities(*result);
   _choiceWasCorrect = result->GuessWasCorrect();
   const int streakBefore = _winningStreak;
   if (!lightning)
@@ -361,6 +382,30 @@ void ChooseZudorovodIvizRoundManager::OnConfirm() {
   }
   if (ZudorovodIviz::ScoringVisualDirector* visuals = _scoringVisualDirector.Get())
     visuals->ProcessingScoringLog(_choiceWasCorrect, result->Bonus(), streak, lightning);
+}
+
+void ChooseZudorovodIvizRoundManager::ShowEquities(const EquityGuessResult& result) {
+  const std::array<float, 3>& equities = result.EquityRatings();
+  const int players = _game->GetPlayerCount();
+  for (int seat = 0; seat < players && seat < 3; ++seat)
+    if (HandController* view = HandView(seat)) {
+      view->SetLabelMode(Labels::Equity);
+      view->SetLabelState(LabelState::Default);
+      view->SetLabelVisible(true);
+      view->SetLabelText(EquityText(equities[static_cast<size_t>(seat)]));
+    }
+  _correctSeat = result.CorrectIndex();
+}
+
+// The strongest hand marked, as after a wrong answer.
+void ChooseZudorovodIvizRoundManager::ShowAnswerAfterTimeUp() {
+  const std::optional<EquityGuessResult> result = _game->CheckEquityGuess(0);
+  if (!result) return;
+  ShowEquities(*result);
+  if (HandController* view = HandView(_correctSeat)) {
+    view->SetPrimaryOutlineVisible(true);
+    view->SetLabelState(LabelState::Positive);
+  }
 }
 
 void ChooseZudorovodIvizRoundManager::OnDealCards() {
@@ -454,9 +499,7 @@ void ChooseZudorovodIvizRoundManager::UpdateInstructionTextAfterDealResult(
 }
 
 void ChooseZudorovodIvizRoundManager::OnTimeUp() {
-  ClearAfterTimeUp();
-  OnResetBoard();
-  if (ButtonStateHandler* button = _nextRoundButtonHandler.Get()) button->SetVisible(true);
+  RevealAfterTimeUp();
 }
 
 void ChooseZudorovodIvizRoundManager::OnResetBoard() {
@@ -657,9 +700,32 @@ void RateSingleHandRoundManager::UpdateInstructionTextAfterDealResult(
 }
 
 void RateSingleHandRoundManager::OnTimeUp() {
-  ClearAfterTimeUp();
   ShowRatingButtons(false);
-  if (ButtonStateHandler* button = _nextRoundButtonHandler.Get()) button->SetVisible(true);
+  RevealAfterTimeUp();
+}
+
+// The hand's equity against the bands on the meter, as after an answer.
+void RateSingleHandRoundManager::ShowAnswerAfterTimeUp() {
+  const std::optional<EquityGuessResult> result = _game->CheckEquityGuess(1);
+  if (!result) return;
+  _correctBand = result->CorrectIndex();
+  if (ZudorovodIviz::EquityMeter* meter = _equityMeter.Get()) {
+    const std::vector<int>& limits = SHTunables::Data().Thresholds(_game->GetPlayerCount());
+    const float lower = limits.size() > 0 ? static_cast<float>(limits[0]) : 0;
+    const float upper = limits.size() > 1 ? static_cast<float>(limits[1]) : 100;
+    meter->Owner()->SetActive(true);
+    meter->SetEquity(lower, upper, result->EquityRatings()[0], false, -1);
+  }
+}
+
+void RateSingleHandRoundManager::TurnHiddenHandsUp() {
+  CloseEquityMeter();
+  const int players = _game->GetPlayerCount();
+  for (int seat = 1; seat < players && seat < 3; ++seat)
+    if (HandController* view = HandView(seat)) {
+      view->PopulateCardInfo(_game->GetPlayerCards(seat));
+      view->SetFlipped(false);
+    }
 }
 
 void RateSingleHandRoundManager::OnResetBoard() {

@@ -53,6 +53,7 @@ class AbstractRoundManager : public engine::Component {
   inline static int _winningStreak = 0;
 
   float WaitForDealButtonSeconds = 0.5f;
+  float TimeUpAnswerSeconds = 1.5f;
   std::vector<engine::Handle<TablePoker::HandController>> _playerHandControllers;  // seats 0..2
   engine::Handle<TablePoker::HandController> _communityHandController;
   engine::Handle<CommunityHandDealer> _communityHandDealer;
@@ -126,8 +127,17 @@ class AbstractRoundManager : public engine::Component {
   void FadeAllBut(const std::vector<TablePoker::Card>& winningCards);
   // Names the first `seats` hands in their captions and hides the other captions.
   void ShowHandCaptions(int seats);
-  // A time-out: every card leaves, the tracker marks the round, the streak ends, the message.
-  void ClearAfterTimeUp();
+  // A time-out: the tracker marks the round, the streak ends, the time-up message; then the
+  // round shows what the answer was, as an answered one does: the answer on the table for
+  // `TimeUpAnswerSeconds`, then the rest of the board and the hidden hands dealt face up and the
+  // showdown marked; then the next-round button. The rest of the cards follow from the round's
+  // seed (set again by the game manager).
+  void RevealAfterTimeUp();
+  engine::Routine RevealRestAfterTimeUp(int deal);
+  // The answer of a round nobody answered, and the hidden hands turned up.
+  virtual void ShowAnswerAfterTimeUp() = 0;
+  virtual void TurnHiddenHandsUp() {}
+  void OnTimeUpRevealed();
   // Part-1 points and the streak for the score keeper; returns the streak after the answer.
   int ScoreAnswer(const EquityGuessResult& result);
 
@@ -136,6 +146,9 @@ class AbstractRoundManager : public engine::Component {
   int _selection = -1;
   std::string _winColor, _lossColor;
   bool _isQuitting = false;
+
+  // Counts opening deals: a reveal that ends after its round has gone does nothing.
+  int _dealCount = 0;
 
  private:
   engine::Routine OpeningDeal(std::function<void()> onComplete);
@@ -163,8 +176,12 @@ class ChooseZudorovodIvizRoundManager : public AbstractRoundManager {
   void OnDealCards() override;
   void OnFinishedDealingCards() override;
   void UpdateInstructionTextAfterDealResult(const TablePoker::PokerGameResults& results) override;
+  void ShowAnswerAfterTimeUp() override;
 
  private:
+  // Every hand's equity on its label; the strongest hand's seat is remembered.
+  void ShowEquities(const EquityGuessResult& result);
+
   bool _choiceWasCorrect = false;
   int _correctSeat = 0;
 };
@@ -197,6 +214,8 @@ class RateSingleHandRoundManager : public AbstractRoundManager {
   void OnDealCards() override;
   void OnFinishedDealingCards() override;
   void UpdateInstructionTextAfterDealResult(const TablePoker::PokerGameResults& results) override;
+  void ShowAnswerAfterTimeUp() override;
+  void TurnHiddenHandsUp() override;
 
  private:
   void PutCardsAway();

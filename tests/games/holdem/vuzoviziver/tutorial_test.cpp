@@ -20,6 +20,7 @@
 #include "engine/ui/ui_builder.h"
 #include "games/holdem/vuzoviziver/screen_fixture.h"
 #include "games/holdem/vuzoviziver/tutorial.h"
+#include "poker/widgets/card_controller.h"
 #include "support/screenshot.h"
 #include "support/tutorial_stage.h"
 #include "support/tutorial_walk.h"
@@ -284,6 +285,17 @@ TEST_F(VuzOvIzIverTutorialStep, TheFourScenariosInTurn) {
   EXPECT_FALSE(parts.results->Owner()->ActiveInHierarchy());
   EXPECT_FALSE(parts.retry->Owner()->ActiveInHierarchy());
   Shoot("vuzoviziver-tutorial-closing.png");
+  // The popup leaves the lost hand readable: the opponent's cards, the board and the player's.
+  stage->Frames(2);
+  const engine::Rect panel = testing_support::TutorialWalk::RectOf(Popup()->_panelTransform->Owner());
+  for (TablePoker::HandController* hand :
+       {Manager()._opponentHand.Get(), Manager()._communityHand.Get(), Manager()._playerHand.Get()})
+    for (const auto& card : hand->_cardControllers) {
+      if (!card.Get() || !card->Owner()->ActiveInHierarchy()) continue;
+      EXPECT_FALSE(testing_support::TutorialWalk::Meet(panel, testing_support::TutorialWalk::RectOf(card->Owner())))
+          << "the closing popup " << testing_support::TutorialWalk::Span(panel) << " covers "
+          << hand->Owner()->Name() << "'s " << card->Owner()->Name();
+    }
 
   Continue();
   EXPECT_EQ(stage->director->CurrentStep(), nullptr) << "the tutorial is over";

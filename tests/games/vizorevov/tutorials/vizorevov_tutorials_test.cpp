@@ -249,3 +249,72 @@ TEST_F(TutorialFixture, SkippingAnyStepLeavesNothingBehind) {
 
 }  // namespace
 }  // namespace vr_tutorials
+
+namespace vr_tutorials {
+namespace {
+
+// A trace in the bonus search that does not beat a full house ends nothing, in the first search
+// and in a try again: the message strip says what the trace made and why it does not count, the
+// clock runs on and no "Out of time!" shows; the planted hand is still found after it.
+TEST_F(TutorialFixture, ARejectedBonusTraceSaysWhyAndTheSearchGoesOn) {
+  auto set = std::make_shared<TutorialSet>();
+  set->GameType = MiniGames::GameType::VizoRevov;
+  set->Definitions.push_back(std::make_shared<TutorialDefinition>(
+      kGameplay, std::vector<std::string>{std::string(VizoRevovTutorials::kPrefix) + "GPTutorialBonusHandState"}));
+  Begin(set);
+  stage->Go(kGameplay);
+  ASSERT_TRUE(Continue("vizorevov_tutorial_gameplay_bonusHand1"));
+  ASSERT_TRUE(stage->Until([&] { return parts.introStart->GetComponent<engine::Button>()->IsInteractable(); }, 4));
+  stage->Tap(parts.introStart);
+  for (const bool retry : {false, true}) {
+    SCOPED_TRACE(retry ? "the try again" : "the first search");
+    if (retry) {
+      ASSERT_TRUE(WaitForPopup("vizorevov_tutorial_gameplay_bonusHand2", 20));
+      ASSERT_TRUE(Continue("vizorevov_tutorial_gameplay_bonusHand2"));
+    }
+    ASSERT_TRUE(stage->Until([&] {
+      return parts.timer->Variant() == GameTimerController::VizoRevovVariant::BonusHand &&
+             parts.timer->IsCounting() && !parts.main->PlacedBonusHand().empty();
+    }, 8));
+    ASSERT_TRUE(WaitForInput());
+    stage->Seconds(0.5f);
+    // The planted hand with its last card swapped for a neighbour outside it: a weaker hand.
+    std::vector<int> planted;
+    for (const VizoRevov::Card& card : parts.main->PlacedBonusHand()) planted.push_back(card.GetPosition());
+    std::vector<int> trace = TracingOrder(planted);
+    ASSERT_EQ(trace.size(), 5u);
+    const int fourth = trace[3];
+    for (int step : {-6, -5, -4, -1, 1, 4, 5, 6}) {
+      const int cell = fourth + step;
+      if (cell < 0 || cell > 24 || std::abs(cell % 5 - fourth % 5) > 1) continue;
+      if (std::find(planted.begin(), planted.end(), cell) != planted.end()) continue;
+      trace[4] = cell;
+      break;
+    }
+    ASSERT_EQ(std::find(planted.begin(), planted.end(), trace[4]), planted.end());
+    VizoRevov::Hand made;
+    for (int cell : trace) made.AddToHand(*parts.main->CurrentBoardState()->dataModel.GetBoardCard(cell));
+    ASSERT_LT(static_cast<int>(made.HandRank()), static_cast<int>(PokerHand::Rank::FourOfAKind));
+    const int left = parts.timer->SecondsLeft();
+    Trace(trace);
+    stage->Frames(2);
+    EXPECT_EQ(parts.message->Text(),
+              LocalizationManager::TextOf("vizorevov_tutorial_gameplay_bonusRejected",
+                                          {LocalizationManager::TextOf(PokerHand::GetLocalizationKeyOfHandRank(made.HandRank()))}))
+        << "the strip says why the trace does not count";
+    stage->Seconds(1);
+    EXPECT_TRUE(parts.timer->IsCounting()) << "the search goes on";
+    EXPECT_FALSE(parts.timer->TimeIsUp());
+    EXPECT_GE(parts.timer->SecondsLeft(), left - 2);
+    EXPECT_FALSE(Popup()->IsOpen()) << "no \"Out of time!\" while time is left";
+  }
+  Trace(TracingOrder([&] {
+    std::vector<int> cells;
+    for (const VizoRevov::Card& card : parts.main->PlacedBonusHand()) cells.push_back(card.GetPosition());
+    return cells;
+  }()));
+  EXPECT_TRUE(WaitForPopup("vizorevov_tutorial_gameplay_bonusHand3", 8)) << "found after the rejected trace";
+}
+
+}  // namespace
+}  // namespace vr_tutorials

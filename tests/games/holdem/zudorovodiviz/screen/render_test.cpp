@@ -118,6 +118,26 @@ TEST_F(Rendering, LightningQuestion) {
   testing_support::TakeScreenshot(world, "zudorovodiviz-lightning-question.png");
 }
 
+// A round nobody answered in time: the answer (the meter, or every hand's equity), the whole
+// board and the hidden hands face up, the showdown, and the next-round button.
+TEST_F(Rendering, TimedOutRounds) {
+  ASSERT_TRUE(fonts);
+  struct Case {
+    int index, variant, seed;
+    const char* picture;
+  } cases[] = {{2, 0, 99, "zudorovodiviz-rate-round-timed-out.png"},
+               {7, 1, 4242, "zudorovodiviz-choose-round-timed-out.png"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.picture);
+    OpenOn(c.index, c.variant, c.seed);
+    ASSERT_TRUE(WaitFor([&] { return Bot::Shown(parts.nextRoundButton); }, 20));
+    Seconds(0.5f);
+    testing_support::TakeScreenshot(world, c.picture);
+    game->Close();
+    Frames(2);
+  }
+}
+
 TEST_F(Rendering, RateRoundWithTheEquityMeter) {
   ASSERT_TRUE(fonts);
   OpenOn(2, 0, 99);

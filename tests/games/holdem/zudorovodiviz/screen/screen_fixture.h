@@ -20,6 +20,7 @@ namespace zi_screen {
 
 struct ScreenFixture : ::testing::Test {
   static constexpr float kFrame = 1.0f / 60.0f;
+  static constexpr int kSeed = 1;
 
   engine::ScopedCulture culture{engine::Culture::Invariant()};
   engine::World world;
@@ -38,6 +39,7 @@ struct ScreenFixture : ::testing::Test {
 
   void Open() {
     parts = game->Open([this](std::shared_ptr<ZudorovodIviz::GameLog> log) { logs.push_back(log); });
+    if (parts.manager) parts.manager->SetSeed(kSeed);  // the same rounds on every run
     world.Step(kFrame);
   }
   void Frames(int n) {

@@ -4,11 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "games/holdem/community_hand_dealer.h"
 #include "games/holdem/zudorovod_iviz_timer.h"
+#include "games/holdem/zudorovodiviz/screen/equity_meter.h"
 #include "games/holdem/zudorovodiviz/screen/round_managers.h"
 #include "games/holdem/zudorovodiviz/screen/round_score.h"
 #include "games/holdem/zudorovodiviz/screen/scoring_visuals.h"
+#include "poker/widgets/card_controller.h"
+#include "poker/widgets/hand_controller.h"
 #include "screen_fixture.h"
 
 namespace {
@@ -94,11 +100,19 @@ TEST_F(Session, AnUnansweredLightningClockEndsTheGame) {
   Open();
   Bot bot(world, parts, Plan{{}, 2, false});
   ASSERT_TRUE(bot.PlayUntil([&] { return Manager().LightningRound() && parts.timer->IsRunning(); }, 400));
-  const int frameAtStart = world.time().FrameCount();
-  ASSERT_TRUE(bot.PlayUntil([&] { return !logs.empty(); }, 60));
-  const float seconds = static_cast<float>(world.time().FrameCount() - frameAtStart) / 60;
-  EXPECT_GT(seconds, 30);
-  EXPECT_LT(seconds, 34) << "the clock's 30 s and the 2 s ending";
+  // Frames in which the clock counted, and those from its end to the log.
+  int counted = 0, afterTheClock = 0;
+  ASSERT_TRUE(bot.PlayUntil(
+      [&] {
+        if (parts.timer->PerFrameTimeRemaining() <= 0)
+          ++afterTheClock;
+        else if (parts.timer->IsRunning() && !parts.timer->Paused())
+          ++counted;
+        return !logs.empty();
+      },
+      60));
+  EXPECT_NEAR(static_cast<float>(counted) / 60, 30, 0.2f) << "the clock's 30 s";
+  EXPECT_LT(static_cast<float>(afterTheClock) / 60, 2.2f) << "then the 2 s ending";
   const auto& log = *logs[0];
   EXPECT_TRUE(log.UsedAllLightningRoundTime());
   EXPECT_EQ(log.GetNumberOfLightningRounds(), 2);
@@ -227,6 +241,180 @@ TEST_F(Session, TheLightningClockStartsWhenTheFirstQuestionIsUp) {
   world.Step(5.0f);
   EXPECT_GT(parts.timer->PerFrameTimeRemaining(), 29.5f) << "a 5 s stall";
   EXPECT_TRUE(Manager().RoundInProgress());
+}
+
+// Each lightning question's time counts from its cards up to its answer: resolving an answer and
+// dealing the next question take none of the clock.
+TEST_F(Session, EachLightningQuestionsTimeStartsWhenItsCardsAreUp) {
+  Open();
+  Bot bot(world, parts, Plan{{}, 3, true});
+  ASSERT_TRUE(bot.PlayUntil(
+      [&] { return Manager().LightningRound() && Manager().RoundInProgress(); }, 400));
+  for (int question = 1; question <= 2; ++question) {
+    SCOPED_TRACE(question);
+    Seconds(1.0f);
+    const float beforeTheAnswer = parts.timer->PerFrameTimeRemaining();
+    bot.Step();  // the answer
+    ASSERT_FALSE(Manager().RoundInProgress());
+    ASSERT_TRUE(bot.PlayUntil([&] { return Manager().RoundInProgress(); }, 10))
+        << "the next question";
+    EXPECT_NEAR(parts.timer->PerFrameTimeRemaining(), beforeTheAnswer, 3 * kFrame);
+  }
+}
+
+// The rounds' seeds: a session without a seed draws its own from the system's entropy (two
+// sessions opened and played frame for frame alike deal different first rounds); a seed asked for
+// deals the same rounds again.
+TEST_F(Session, RoundSeedsComeFromEntropyUnlessASeedIsAsked) {
+  struct Case {
+    const char* name;
+    int seed;  // 0: none asked for
+    bool same;
+  } cases[] = {{"no seed", 0, false}, {"seed 42", 42, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> deals;
+    for (int run = 0; run < 2; ++run) {
+      engine::World own;
+      ZudorovodIvizScreen::StandaloneGame standalone(own);
+      own.Step(0);
+      ZudorovodIvizScreen::ScreenParts p = standalone.Open([](auto) {});
+      if (c.seed != 0) p.manager->SetSeed(c.seed);
+      std::string deal;
+      for (int round = 1; round <= 3; ++round) {
+        p.manager->_forcedScenario.reset();
+        for (int i = 0; i < 60 * 20 &&
+                        !(p.manager->CurrentRoundNumber == round && p.manager->RoundInProgress());
+             ++i)
+          own.Step(kFrame);
+        ASSERT_TRUE(p.manager->RoundInProgress());
+        const ZudorovodIvizGameManager::ScenarioId id = p.manager->LastScenario();
+        deal += std::to_string(id.index) + "/" + std::to_string(id.seed) + " ";
+        p.manager->OnSelectOption(0);
+        for (int i = 0; i < 60 * 20 && p.manager->CurrentRoundNumber == round; ++i) {
+          own.Step(kFrame);
+          for (engine::SceneObject* b :
+               {p.dealButton, p.continueButton, p.nextRoundButton, p.scoreCardNext})
+            if (Bot::Shown(b)) Bot::Tap(own, b);
+        }
+      }
+      deals.push_back(deal);
+      standalone.Close();
+      own.Step(kFrame);
+    }
+    EXPECT_EQ(deals[0] == deals[1], c.same) << deals[0] << "| " << deals[1];
+  }
+}
+
+std::string State(engine::Animator* animator) {
+  for (const char* state : {"Hidden", "Up", "Down", "TurnDown", "TurnUp", "Exit", "ExitFlipped"})
+    if (animator->IsInState(state)) return state;
+  return "?";
+}
+
+// The cards a round hides stay hidden until its showdown, on every frame of the session: a hand
+// dealt face down shows no face (no card of its own, no stale face of an earlier round), also
+// while it is put away after a time-out or a lightning answer.
+TEST_F(Session, HiddenHandsShowNoFaceUntilTheyAreTurnedUp) {
+  Open();
+  const Plan plan{{Answer::Right, Answer::TimeOut, Answer::Wrong, Answer::Right, Answer::TimeOut,
+                   Answer::Right, Answer::Wrong, Answer::Right, Answer::TimeOut, Answer::Right},
+                  4,
+                  true};
+  Bot bot(world, parts, plan);
+  int hiddenFrames = 0;
+  auto faceShown = [](TablePoker::HandController* hand) {
+    engine::SceneObject* cards = hand->Owner()->FindChild("Cards");
+    if (!hand->Owner()->ActiveInHierarchy() || !cards || !cards->ActiveInHierarchy()) return false;
+    for (engine::SceneObject* card : cards->Children())
+      if (engine::SceneObject* back = card->FindChild("Back"); back && !back->ActiveSelf())
+        return true;
+    return false;
+  };
+  ASSERT_TRUE(bot.PlayUntil([&] {
+    for (int seat = 0; seat < 3; ++seat) {
+      TablePoker::HandController* hand = parts.hands[seat];
+      engine::Animator* animator = hand->_animator.Get();
+      // Face down, and not a face-up row on its way down.
+      if (!animator->GetBool("Flipped") || animator->IsInState("TurnDown")) continue;
+      ++hiddenFrames;
+      if (!faceShown(hand)) continue;
+      ADD_FAILURE() << "round " << Manager().CurrentRoundNumber << ": seat " << seat
+                    << " is face down but shows a face (" << State(animator) << ")";
+      return true;
+    }
+    return !logs.empty();
+  }));
+  EXPECT_GT(hiddenFrames, 0);
+}
+
+// A round nobody answers in time shows its cards and its showdown as an answered one does: the
+// same board and hidden hands (from the round's seed) dealt face up, the answer on the table (the
+// equity meter of a rate round, the hands' equities of a choose round), then the next-round
+// button; the round still scores nothing.
+TEST_F(Session, ATimedOutRoundShowsItsCardsAndShowdown) {
+  using Id = ZudorovodIvizGameManager::ScenarioId;
+  struct Case {
+    const char* name;
+    Id id;
+    bool answered;
+  } cases[] = {{"rate, answered", {3, 0, 777}, true},
+               {"rate, timed out", {3, 0, 777}, false},
+               {"choose, answered", {0, 1, 4711}, true},
+               {"choose, timed out", {0, 1, 4711}, false}};
+  std::map<std::string, std::string> deals;  // by scenario
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open();
+    Manager()._forcedScenario = c.id;
+    ASSERT_TRUE(WaitFor([&] { return Manager().RoundInProgress(); }, 10));
+    Bot bot(world, parts, Plan{{c.answered ? Answer::Right : Answer::TimeOut}, 0, true});
+    // Up to the showdown: the continue button after an answer, the next-round one after a time-out.
+    engine::SceneObject* end = c.answered ? parts.continueButton : parts.nextRoundButton;
+    ZudorovodIvizGame& round = *Manager().Game();
+    if (!c.answered) {
+      // The answer first, with the time-up message.
+      const bool rate = round.GetRoundType() == RoundType::RateSingleHand;
+      TablePoker::HandController* player = parts.hands[0];
+      ASSERT_TRUE(bot.PlayUntil(
+          [&] {
+            return rate ? parts.equityMeter->Owner()->ActiveInHierarchy()
+                        : player->CurrentLabel() == player->_equityLabelHandler.Get();
+          },
+          30))
+          << (rate ? "the hand's equity" : "the hands' equities");
+      EXPECT_FALSE(Manager().RoundInProgress());
+    }
+    ASSERT_TRUE(bot.PlayUntil([&] { return Bot::Shown(end); }, 30));
+    EXPECT_TRUE(parts.dealer->RiverDealt());
+    std::string deal;
+    for (const auto& card : round.GetBoardCards()) deal += card ? card->ToString() : "--";
+    for (int seat = 0; seat < round.GetPlayerCount(); ++seat) {
+      TablePoker::HandController* hand = parts.hands[seat];
+      EXPECT_FALSE(hand->_animator.Get()->GetBool("Flipped")) << "seat " << seat << " face up";
+      const std::vector<TablePoker::Card> cards = round.GetPlayerCards(seat);
+      ASSERT_GE(cards.size(), hand->_cardControllers.size());
+      for (size_t i = 0; i < hand->_cardControllers.size(); ++i) {
+        EXPECT_EQ(hand->_cardControllers[i].Get()->CurrentCard(), cards[i]) << "seat " << seat;
+        deal += cards[i].ToString();
+      }
+    }
+    const std::string scenario = std::to_string(c.id.index);
+    if (deals.count(scenario))
+      EXPECT_EQ(deal, deals[scenario]) << "the same cards as the answered round";
+    else
+      deals[scenario] = deal;
+    if (!c.answered) {
+      bot.Tap(parts.nextRoundButton);
+      ASSERT_TRUE(
+          WaitFor([&] { return !parts.scoreKeeper->GameLog()->GetScoringLogs().empty(); }, 5));
+      const auto& record = parts.scoreKeeper->GameLog()->GetScoringLogs()[0];
+      EXPECT_TRUE(record.fold);
+      EXPECT_EQ(record.part1Score + record.part2Score, 0);
+    }
+    game->Close();
+    Frames(2);
+  }
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // Screenshots of one step of each Zudorovod Iviz tutorial on the game screen at 1080 × 1920
 // (screenshots/ in the test's build folder): the straight found, the strongest hand on the flop,
-// and the real choose round's explanation; the flop step also in French.
+// and the real choose round's explanation; the flop step also in French, read off its picture.
 
 #include <gtest/gtest.h>
 
 #include "engine/render/font_system.h"
+#include "support/drawn_text.h"
 #include "support/screenshot.h"
 #include "tutorial_fixture.h"
 #include "ui/localization/localization_manager.h"
@@ -57,7 +58,28 @@ void EquityFlop(Rendering& t, SupportedLocales locale, const char* file) {
   t.Continue();
   t.TapSeat(1);
   t.Settle();
-  testing_support::TakeScreenshot(t.world, file);
+  const auto picture = testing_support::TakeScreenshot(t.world, file);
+  ASSERT_FALSE(picture.shot.Empty());
+  // The explanation in the popup, whole, in the language shown.
+  engine::Label* text = t.stage->layer.popup->_text.Get();
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->Text(), LocalizationManager::Instance()->GetString("strongest_hand_tutorial_equity3_8"));
+  const testing_support::DrawnText said = testing_support::Drawn(picture.shot, *text);
+  EXPECT_EQ(testing_support::Words(said.text), testing_support::Words(text->Text()));
+  EXPECT_GT(said.ink, 500);
+  // Each hand's equity on the flop, drawn at its hand.
+  for (int seat = 0; seat < 3; ++seat) {
+    SCOPED_TRACE("seat " + std::to_string(seat));
+    HandLabelHandler* label = t.Screen().hands[seat]->CurrentLabel();
+    ASSERT_TRUE(label && label->_valueLabel.Get());
+    engine::Label& value = *label->_valueLabel.Get();
+    EXPECT_NE(value.Text().find('%'), std::string::npos) << value.Text();
+    const testing_support::DrawnText equity = testing_support::Drawn(picture.shot, value);
+    EXPECT_EQ(equity.text, value.Text());
+    EXPECT_GT(equity.ink, 20);
+    const engine::Rect hand = t.Screen().hands[seat]->Owner()->GetComponent<engine::RectTransform>()->WorldRect();
+    EXPECT_GT(engine::Rect::Intersection(equity.box, hand).width, 0) << "at its hand";
+  }
 }
 
 TEST_F(Rendering, EquityOnTheFlop) {
