@@ -1,8 +1,10 @@
 #include "server/http_server.h"
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -39,6 +41,45 @@ using Request = http::request<HeldBody>;
 using Response = http::response<http::string_body>;
 using TlsStream = beast::ssl_stream<tcp::socket>;
 
+// TLS over a socket whose TLS state (the session and its record buffers, some 80 KB) is made
+// when the client's first byte arrives: until then a connection costs what a plain one does.
+class LazyTlsStream {
+ public:
+  using executor_type = tcp::socket::executor_type;
+
+  LazyTlsStream(tcp::socket socket, asio::ssl::context& context)
+      : socket_(std::move(socket)), context_(&context) {}
+
+  bool Started() const { return tls_.has_value(); }
+  void Start() { tls_.emplace(std::move(socket_), *context_); }
+
+  executor_type get_executor() { return next_layer().get_executor(); }
+  tcp::socket& next_layer() { return tls_ ? tls_->next_layer() : socket_; }
+
+  // Only once started.
+  template <class Token>
+  auto async_handshake(asio::ssl::stream_base::handshake_type type, Token&& token) {
+    return tls_->async_handshake(type, std::forward<Token>(token));
+  }
+  template <class Token>
+  auto async_shutdown(Token&& token) {
+    return tls_->async_shutdown(std::forward<Token>(token));
+  }
+  template <class Buffers, class Token>
+  auto async_read_some(const Buffers& buffers, Token&& token) {
+    return tls_->async_read_some(buffers, std::forward<Token>(token));
+  }
+  template <class Buffers, class Token>
+  auto async_write_some(const Buffers& buffers, Token&& token) {
+    return tls_->async_write_some(buffers, std::forward<Token>(token));
+  }
+
+ private:
+  tcp::socket socket_;
+  asio::ssl::context* context_;
+  std::optional<TlsStream> tls_;
+};
+
 // The threads that read and write every connection; handlers run on the workers.
 constexpr int kIoThreads = 2;
 // Files the process keeps open besides its connections: the listener, logs, and per database
@@ -54,12 +95,29 @@ constexpr int64_t kLingerMs = 2000;
 // answers 503.
 constexpr size_t kBodiesHeld = 64;
 constexpr size_t kBodiesHeldPerAddress = 8;
-// The first read of an idle TLS connection (a plain one waits for data without a buffer).
+// The first read of a TLS connection idle after an answer (a plain one, and a TLS one before
+// its first byte, wait for data without a buffer).
 constexpr size_t kFirstTlsRead = 4096;
 // A body is read in pieces of up to this size, through a buffer given back once it is read.
 constexpr size_t kBodyReadBytes = 64 * 1024;
 // Waiting before accepting again after a failure (such as no file left).
 constexpr int kAcceptRetryMs = 50;
+// A request whose body passes this size (a batch of game logs) is handled by the bulk workers,
+// whose threads run at a lower processor priority (this much nicer): a flood of large requests
+// leaves the processors to the short ones (sessions, leaderboards) first.
+constexpr size_t kBulkBodyBytes = 16 * 1024;
+constexpr int kBulkNice = 5;
+
+// Lowers the calling thread's processor priority by kBulkNice, once per thread.
+void RunAsBulk() {
+  thread_local bool lowered = false;
+  if (lowered) return;
+  lowered = true;
+  const auto thread = static_cast<id_t>(gettid());
+  errno = 0;
+  const int nice = getpriority(PRIO_PROCESS, thread);
+  if (errno == 0) setpriority(PRIO_PROCESS, thread, std::min(19, nice + kBulkNice));
+}
 
 std::string Text(beast::string_view text) { return std::string(text.data(), text.size()); }
 
@@ -219,6 +277,7 @@ struct Core {
   asio::steady_timer acceptRetry{acceptor.get_executor()};
   asio::executor_work_guard<asio::io_context::executor_type> keepRunning{io.get_executor()};
   std::unique_ptr<asio::thread_pool> workers;
+  std::unique_ptr<asio::thread_pool> bulkWorkers;
   std::vector<std::thread> ioThreads;
   int port = 0;
 
@@ -328,7 +387,7 @@ void BodyHold::Release() {
 template <class Stream>
 class StreamConnection : public Connection,
                          public std::enable_shared_from_this<StreamConnection<Stream>> {
-  static constexpr bool kTls = !std::is_same_v<Stream, tcp::socket>;
+  static constexpr bool kTls = std::is_same_v<Stream, LazyTlsStream>;
 
  public:
   StreamConnection(Core& core, Stream stream, std::string address, bool proxy)
@@ -353,17 +412,7 @@ class StreamConnection : public Connection,
 
   void Begin() {
     if (closed_) return;  // stopped before it began
-    if constexpr (kTls) {
-      phase_ = Phase::Reading;
-      Deadline(core_.settings.connections.headerTimeoutMs);
-      stream_.async_handshake(asio::ssl::stream_base::server,
-                              [self = this->shared_from_this()](const ErrorCode& ec) {
-                                if (ec) return self->Close();
-                                self->WaitForRequest();
-                              });
-    } else {
-      WaitForRequest();
-    }
+    WaitForRequest();
   }
 
   auto Executor() { return stream_.get_executor(); }
@@ -392,6 +441,13 @@ class StreamConnection : public Connection,
     Deadline(Limits().idleTimeoutMs);
     auto self = this->shared_from_this();
     if constexpr (kTls) {
+      if (!stream_.Started()) {
+        Socket().async_wait(tcp::socket::wait_read, [self](const ErrorCode& ec) {
+          if (ec || self->closed_) return self->Close();
+          self->Handshake();
+        });
+        return;
+      }
       stream_.async_read_some(buffer_.prepare(kFirstTlsRead),
                               [self](const ErrorCode& ec, size_t n) {
                                 self->buffer_.commit(n);
@@ -404,6 +460,19 @@ class StreamConnection : public Connection,
         self->ReadHeader();
       });
     }
+  }
+
+  // The client's first byte is here: the TLS state is made and the handshake is bounded by the
+  // header time-out.
+  void Handshake() {
+    phase_ = Phase::Reading;
+    stream_.Start();
+    Deadline(Limits().headerTimeoutMs);
+    stream_.async_handshake(asio::ssl::stream_base::server,
+                            [self = this->shared_from_this()](const ErrorCode& ec) {
+                              if (ec) return self->Close();
+                              self->WaitForRequest();
+                            });
   }
 
   void ReadHeader() {
@@ -532,7 +601,10 @@ class StreamConnection : public Connection,
       api.forwardedFor += (api.forwardedFor.empty() ? "" : ",") + Text(line->value());
     api.remoteAddress = Address();
     api.body = std::move(request.body().text);
-    asio::post(*core_.workers, [self = this->shared_from_this(), api = std::move(api)] {
+    const bool bulk = api.body.size() > kBulkBodyBytes;
+    asio::post(bulk ? *core_.bulkWorkers : *core_.workers,
+               [self = this->shared_from_this(), api = std::move(api), bulk] {
+      if (bulk) RunAsBulk();
       ApiResponse answer = self->core_.Run(api);
       asio::post(self->stream_.get_executor(), [self, answer = std::move(answer)]() mutable {
         self->Send(std::move(answer));
@@ -671,8 +743,8 @@ void Core::Welcome(tcp::socket socket) {
   if (!Admit(address, proxy)) return;
   socket.set_option(tcp::no_delay(true), ec);
   if (tls)
-    Launch(std::make_shared<StreamConnection<TlsStream>>(*this, TlsStream(std::move(socket), *tls),
-                                                         std::move(address), proxy));
+    Launch(std::make_shared<StreamConnection<LazyTlsStream>>(
+        *this, LazyTlsStream(std::move(socket), *tls), std::move(address), proxy));
   else
     Launch(std::make_shared<StreamConnection<tcp::socket>>(*this, std::move(socket),
                                                            std::move(address), proxy));
@@ -719,6 +791,8 @@ std::unique_ptr<HttpServer> HttpServer::Start(const ServerSettings& settings, Ha
     tls.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
                     asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
                     asio::ssl::context::no_tlsv1_1 | asio::ssl::context::single_dh_use);
+    // A connection waiting between requests gives its record buffers back.
+    SSL_CTX_set_mode(tls.native_handle(), SSL_MODE_RELEASE_BUFFERS);
     ErrorCode ec;
     tls.use_certificate_chain_file(settings.tlsCertificate, ec);
     if (!ec) tls.use_private_key_file(settings.tlsPrivateKey, asio::ssl::context::pem, ec);
@@ -749,6 +823,7 @@ std::unique_ptr<HttpServer> HttpServer::Start(const ServerSettings& settings, Ha
   core.port = core.acceptor.local_endpoint(ec).port();
 
   core.workers = std::make_unique<asio::thread_pool>(static_cast<size_t>(std::max(1, settings.threads)));
+  core.bulkWorkers = std::make_unique<asio::thread_pool>(static_cast<size_t>(std::max(1, settings.threads)));
   asio::post(core.acceptor.get_executor(), [&core] { core.Accept(); });
   for (int i = 0; i < kIoThreads; ++i)
     core.ioThreads.emplace_back([&core] {
@@ -795,6 +870,7 @@ void HttpServer::Stop() {
   core.io.stop();
   for (auto& thread : core.ioThreads) thread.join();
   core.workers->join();
+  core.bulkWorkers->join();
 }
 
 int HttpServer::Port() const { return impl_->core.port; }

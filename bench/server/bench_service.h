@@ -123,11 +123,19 @@ struct Service {
       return;
     }
     if (where == Where::ChildProcess) {
+      // As in-process: the writers' play allowance never runs out.
       const std::string settings = db->folder() + "/settings.json";
-      std::ofstream(settings) << R"({"connections": {"idleTimeoutSeconds": 600, "headerTimeoutSeconds": 600}})";
-      process = std::make_unique<testing_support::ServerProcess>(
-          ServerExecutable(), std::vector<std::string>{"--listen", "127.0.0.1:0", "--db", db->url(),
-                                                       "--title", kTitle, "--settings", settings});
+      std::ofstream(settings) << R"({"connections": {"idleTimeoutSeconds": 600, "headerTimeoutSeconds": 600},
+                                     "limits": {"playSecondsPerDay": 1000000000000}})";
+      std::string executable = ServerExecutable();
+      std::vector<std::string> arguments{"--listen", "127.0.0.1:0", "--db", db->url(),
+                                         "--title", kTitle, "--settings", settings};
+      // TRAINER_BENCH_SERVER_CPUS ("0,1") keeps the server process on those processors.
+      if (const char* cpus = std::getenv("TRAINER_BENCH_SERVER_CPUS"); cpus && *cpus) {
+        arguments.insert(arguments.begin(), {"-c", cpus, executable});
+        executable = "/usr/bin/taskset";
+      }
+      process = std::make_unique<testing_support::ServerProcess>(executable, arguments);
       url = process->Url();
       if (url.empty()) error = ServerExecutable() + " did not start";
       return;

@@ -3,7 +3,8 @@
 // - BM_LeaderboardWhileWriting: 10 readers ask for the top three and the hundred around them on
 //   an all-time board of 20,000 players while 50 writers send batches of 40 game logs without a
 //   pause. p50/p99 of the reads (both kinds, and each kind), and the logs the writers stored per
-//   second meanwhile. One iteration: 10 readers x 40 reads.
+//   second meanwhile. One iteration: 10 readers x 40 reads. Also with the service as a child
+//   process, which can be kept to processors of its own (TRAINER_BENCH_SERVER_CPUS).
 // - BM_GetStats: "GetStats" for an account holding 100,000 logs (played over about a year of
 //   the player's clock): p50/p99 of a call, over as many calls as 45 seconds allow (at most 300).
 // - BM_GetStatsMemory: 8 accounts of 30,000 logs each; 50 "GetStats" calls in a row, then 8 at
@@ -122,14 +123,26 @@ constexpr int kReaders = 10;
 constexpr int kReadsPerReader = 40;
 constexpr int kLogsPerWrite = 40;
 
-void LeaderboardWhileWriting(benchmark::State& state, EngineKind kind) {
-  Service service(kind);
-  if (!service.server) {
+void LeaderboardWhileWriting(benchmark::State& state, EngineKind kind,
+                             Where where = Where::InProcess) {
+  Service service(kind, where);
+  if (!service.Running()) {
     state.SkipWithError(("the service did not start: " + service.error).c_str());
     return;
   }
-  FillBoard(service.server->Data().Db(), static_cast<int>(state.range(0)));
-  const std::string url = service.server->BaseUrl();
+  if (service.server) {
+    FillBoard(service.server->Data().Db(), static_cast<int>(state.range(0)));
+  } else {
+    // The server process made the schema; the board is filled beside it.
+    std::string error;
+    auto db = server::Database::Open(service.db->url(), {}, &error);
+    if (!db) {
+      state.SkipWithError(("the database cannot be opened: " + error).c_str());
+      return;
+    }
+    FillBoard(*db, static_cast<int>(state.range(0)));
+  }
+  const std::string url = service.url;
   std::vector<Player> writers, readers;
   if (!LogInPlayers(url, "writer-", kWriters, writers) ||
       !LogInPlayers(url, "reader-", kReaders, readers)) {
@@ -303,6 +316,12 @@ void BM_LeaderboardWhileWriting_Sqlite(benchmark::State& s) {
 void BM_LeaderboardWhileWriting_Postgres(benchmark::State& s) {
   LeaderboardWhileWriting(s, EngineKind::Postgres);
 }
+void BM_LeaderboardWhileWritingServerProcess_Sqlite(benchmark::State& s) {
+  LeaderboardWhileWriting(s, EngineKind::Sqlite, Where::ChildProcess);
+}
+void BM_LeaderboardWhileWritingServerProcess_Postgres(benchmark::State& s) {
+  LeaderboardWhileWriting(s, EngineKind::Postgres, Where::ChildProcess);
+}
 void BM_GetStats_Sqlite(benchmark::State& s) {
   GetStats(s, EngineKind::Sqlite);
 }
@@ -323,6 +342,18 @@ BENCHMARK(BM_LeaderboardWhileWriting_Sqlite)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LeaderboardWhileWriting_Postgres)
+    ->Arg(20000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+// The same with the trainer-server executable as a child process (TRAINER_BENCH_SERVER), on the
+// processors TRAINER_BENCH_SERVER_CPUS names (the clients on the ones this process is given).
+BENCHMARK(BM_LeaderboardWhileWritingServerProcess_Sqlite)
+    ->Arg(20000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LeaderboardWhileWritingServerProcess_Postgres)
     ->Arg(20000)
     ->UseManualTime()
     ->Iterations(3)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 namespace engine::net {
 namespace {
@@ -25,6 +26,65 @@ std::string Lower(std::string_view text) {
 bool IsSpecialScheme(const std::string& scheme) {
   return scheme == "http" || scheme == "https" || scheme == "ws" || scheme == "wss" ||
          scheme == "ftp" || scheme == "file";
+}
+
+// One part of a numeric IPv4 host: decimal, "0x" hex or "0" octal; nothing when it is not a
+// number or passes 2^32 (too large for any part).
+std::optional<uint64_t> Ipv4Part(std::string_view part) {
+  if (part.empty()) return std::nullopt;
+  int radix = 10;
+  if (part.size() >= 2 && part[0] == '0' && (part[1] == 'x' || part[1] == 'X')) {
+    radix = 16;
+    part.remove_prefix(2);
+  } else if (part.size() >= 2 && part[0] == '0') {
+    radix = 8;
+    part.remove_prefix(1);
+  }
+  uint64_t value = 0;
+  for (char c : part) {
+    int digit = HexValue(c);
+    if (digit < 0 || digit >= radix) return std::nullopt;
+    value = value * radix + digit;
+    if (value > 0xffffffffull) return std::nullopt;
+  }
+  return value;
+}
+
+// A host whose last label is a number is an IPv4 address as a browser reads it ("0x7f.1",
+// "2130706433", "127.0.0.1." are 127.0.0.1): its dotted form, an empty text for one that is no
+// address ("1.2.3.4.5", "999.1"), or the host as it is when its last label is no number.
+std::string BrowserIpv4(const std::string& host) {
+  std::vector<std::string_view> parts;
+  std::string_view rest(host);
+  for (;;) {
+    size_t dot = rest.find('.');
+    parts.push_back(rest.substr(0, dot));
+    if (dot == std::string_view::npos) break;
+    rest.remove_prefix(dot + 1);
+  }
+  if (parts.size() > 1 && parts.back().empty()) parts.pop_back();
+  std::string_view last = parts.back();
+  const bool hexLast = last.size() >= 2 && last[0] == '0' && (last[1] == 'x' || last[1] == 'X') &&
+                       std::all_of(last.begin() + 2, last.end(), [](char c) { return HexValue(c) >= 0; });
+  const bool digitsLast = !last.empty() && std::all_of(last.begin(), last.end(), [](char c) {
+    return c >= '0' && c <= '9';
+  });
+  if (!hexLast && !digitsLast) return host;
+  if (parts.size() > 4) return {};
+  std::vector<uint64_t> numbers;
+  for (std::string_view part : parts) {
+    auto number = Ipv4Part(part);
+    if (!number) return {};
+    numbers.push_back(*number);
+  }
+  for (size_t i = 0; i + 1 < numbers.size(); ++i)
+    if (numbers[i] > 255) return {};
+  // The last part fills the bytes the others leave.
+  if (numbers.back() >= (1ull << (8 * (5 - numbers.size())))) return {};
+  uint64_t address = numbers.back();
+  for (size_t i = 0; i + 1 < numbers.size(); ++i) address += numbers[i] << (8 * (3 - i));
+  return std::to_string(address >> 24) + "." + std::to_string((address >> 16) & 255) + "." +
+         std::to_string((address >> 8) & 255) + "." + std::to_string(address & 255);
 }
 
 }  // namespace
@@ -68,9 +128,33 @@ std::optional<UrlParts> ParseUrl(std::string_view url) {
   // A browser reads a backslash as a slash in the address of the web's own schemes, up to the
   // query: "https://evil.example\@operator.test/" goes to evil.example.
   const size_t colon = text.find(':');
-  if (colon != std::string::npos && IsSpecialScheme(Lower(std::string_view(text).substr(0, colon))))
+  const std::string schemeWritten =
+      colon == std::string::npos ? std::string() : Lower(std::string_view(text).substr(0, colon));
+  const bool special = IsSpecialScheme(schemeWritten);
+  if (special)
     for (size_t i = colon; i < text.size() && text[i] != '?' && text[i] != '#'; ++i)
       if (text[i] == '\\') text[i] = '/';
+  // Any run of slashes after the scheme introduces the host there ("http:///evil.example/" and
+  // "http:\\\evil.example/" go to evil.example); a file address keeps its empty host.
+  size_t authority = std::string::npos;
+  if (special && schemeWritten != "file") {
+    size_t slashes = text.find_first_not_of('/', colon + 1);
+    if (slashes == std::string::npos) slashes = text.size();
+    if (slashes > colon + 1) {
+      text.replace(colon + 1, slashes - colon - 1, "//");
+      authority = colon + 3;
+    }
+  } else if (colon != std::string::npos && text.compare(colon + 1, 2, "//") == 0) {
+    authority = colon + 3;
+  }
+  // Where the host is written: after the authority's last "@", up to its end.
+  std::string_view hostWritten;
+  if (authority != std::string::npos) {
+    std::string_view rest = std::string_view(text).substr(authority);
+    rest = rest.substr(0, rest.find_first_of("/?#"));
+    size_t at = rest.rfind('@');
+    hostWritten = at == std::string_view::npos ? rest : rest.substr(at + 1);
+  }
   GError* error = nullptr;
   GUri* uri = g_uri_parse(
       text.c_str(),
@@ -94,8 +178,10 @@ std::optional<UrlParts> ParseUrl(std::string_view url) {
   g_uri_unref(uri);
   // "scheme://" is what this layer reads; "mailto:x" and the like are not addresses of a host.
   if (!hasAuthority) return std::nullopt;
-  // An IP literal comes back without its brackets.
+  // An IP literal comes back without its brackets; a colon anywhere else was written escaped
+  // ("operator.test%3a80"), and no browser takes that host.
   if (parts.host.find(':') != std::string::npos) {
+    if (hostWritten.empty() || hostWritten[0] != '[') return std::nullopt;
     parts.host = "[" + parts.host + "]";
   } else if (!parts.host.empty() &&
              parts.host.find_first_of(std::string_view(" #%/<>?@[\\]^|\x7f")) != std::string::npos) {
@@ -103,6 +189,10 @@ std::optional<UrlParts> ParseUrl(std::string_view url) {
   }
   for (unsigned char c : parts.host)
     if (c < 0x20) return std::nullopt;
+  if (special && !parts.host.empty() && parts.host[0] != '[') {
+    parts.host = BrowserIpv4(parts.host);
+    if (parts.host.empty()) return std::nullopt;
+  }
   return parts;
 }
 

@@ -7,10 +7,15 @@
 //   `plusIsSpace` a "+" reads as a blank (form bodies), otherwise it stays a "+".
 // - `ParseUrl` splits "scheme://[user@]host[:port][/path][?query][#fragment]" as a browser reads
 //   it (GLib's g_uri_parse; in http, https and the other web schemes a backslash before the
-//   query is a slash, as browsers take it). Nothing for what the parser refuses, for a text
-//   without an authority ("scheme://") and for a host no browser takes (blanks, controls,
-//   "#%/<>?@[\]^|"). The scheme and the host are lower-cased, an IP literal keeps its
-//   brackets, the port is 0 when none is written; path and query stay percent-encoded.
+//   query is a slash, as browsers take it). In those schemes (but file) the host is decided as
+//   a browser decides it: any run of slashes after the scheme leads to the host
+//   ("http:///evil.example/" goes to evil.example), and a host ending in a number is an IPv4
+//   address in dotted form ("0x7f.1" and "2130706433" are 127.0.0.1). Nothing for what the
+//   parser refuses, for a text without an authority ("scheme://"), for a numeric host that is
+//   no IPv4 address and for a host no browser takes (blanks, controls, "#%/<>?@[\]^|", a
+//   colon outside brackets, also written escaped). The scheme and the host are lower-cased,
+//   an IP literal keeps its brackets, the port is 0 when none is written; path and query stay
+//   percent-encoded.
 // - `QueryArguments` reads "a=1&b=x%20y" into decoded pairs, in order; an argument without "="
 //   has an empty value.
 

@@ -3,6 +3,15 @@
 #include "engine/net/url.h"
 
 namespace engine {
+namespace {
+
+// The host a page at `url` posts from: none for an address without one or that is refused.
+std::string HostOf(const std::string& url) {
+  auto parts = net::ParseUrl(url);
+  return parts ? parts->host : std::string();
+}
+
+}  // namespace
 
 class ScriptedNativeView final : public INativeWebView {
  public:
@@ -25,8 +34,7 @@ class ScriptedNativeView final : public INativeWebView {
   void Load(const std::string& url) override {
     page_->loads.push_back(url);
     // What the page posts from now on comes from the new page's host.
-    auto parts = net::ParseUrl(url);
-    if (parts && !parts->host.empty()) page_->PageHost = parts->host;
+    page_->PageHost = HostOf(url);
     if (page_->AutoFinishLoads) {
       page_->StartPage(url);
       page_->FinishPage(url);
@@ -80,8 +88,7 @@ void ScriptedWebView::PostFrom(const std::string& host, const std::string& pathA
 void ScriptedWebView::StartPage(const std::string& url) {
   queue_.push_back([this, url](IWebViewSink& sink) {
     url_ = url;
-    auto parts = net::ParseUrl(url);
-    if (parts && !parts->host.empty()) PageHost = parts->host;
+    PageHost = HostOf(url);
     sink.PageStarted(url);
   });
 }

@@ -3,7 +3,8 @@
 // or the machine), write transactions that take the write lock at BEGIN so that two writers
 // never deadlock upgrading a read lock, taken in turn within the process and with a busy
 // time-out against other processes. The writes of the process that wait for their turn are
-// committed together.
+// committed together. The WAL is copied back into the file beside the writers, not in a
+// writer's turn.
 
 #include <sqlite3.h>
 
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -49,12 +51,93 @@ bool IsFatal(int code) {
          primary == SQLITE_CANTOPEN || primary == SQLITE_NOMEM;
 }
 
+// Copies the WAL back into the database file on a thread of its own, when a commit has left it
+// at kCheckpointFrames pages or more (SQLite's automatic checkpoint does it inside the commit,
+// within the writer's turn). The copy runs beside the writers; only the pages they added
+// meanwhile are copied in a writer's turn, so that the next writer starts the WAL over and it
+// does not grow. It also holds the writers' turn of the process, which the connections share.
+class Checkpointer {
+ public:
+  static constexpr int kCheckpointFrames = 1000;
+
+  explicit Checkpointer(std::string path) : path_(std::move(path)), thread_([this] { Run(); }) {}
+  ~Checkpointer() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+  Checkpointer(const Checkpointer&) = delete;
+  Checkpointer& operator=(const Checkpointer&) = delete;
+
+  // The file takes one writer at a time. Writers of this process wait their turn here rather
+  // than in SQLite's busy handler, which polls with growing sleeps; the busy time-out still
+  // covers writers of other processes.
+  std::mutex& Writers() { return writers_; }
+
+  // A connection's WAL hook: called after each of its commits with the WAL's size in pages.
+  static int AfterCommit(void* self, sqlite3*, const char*, int frames) {
+    if (frames >= kCheckpointFrames) static_cast<Checkpointer*>(self)->Want();
+    return SQLITE_OK;
+  }
+
+ private:
+  void Want() {
+    {
+      std::lock_guard lock(mutex_);
+      wanted_ = true;
+    }
+    wake_.notify_one();
+  }
+
+  void Run() {
+    sqlite3* db = nullptr;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return wanted_ || stopping_; });
+      if (stopping_) break;
+      wanted_ = false;
+      lock.unlock();
+      // Opened at the first checkpoint (the file exists by then); a failure waits for the next.
+      // A connection knows the file's WAL once it has read from it.
+      if (!db && (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                                  nullptr) != SQLITE_OK ||
+                  sqlite3_exec(db, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
+                      SQLITE_OK)) {
+        sqlite3_close_v2(db);
+        db = nullptr;
+      }
+      // The WAL beside the writers; then, with them held, what they added meanwhile: the next
+      // writer finds it copied whole and starts it over.
+      if (db && sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) ==
+                    SQLITE_OK) {
+        std::lock_guard turn(writers_);
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      }
+      lock.lock();
+    }
+    lock.unlock();
+    if (db) sqlite3_close_v2(db);
+  }
+
+  std::string path_;
+  std::mutex writers_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool wanted_ = false;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
 class SqliteConnection final : public SqlConnection {
  public:
   using SqlConnection::Execute;
 
-  SqliteConnection(const std::string& path, const DatabaseOptions& options, std::mutex& writers)
-      : writers_(writers) {
+  SqliteConnection(const std::string& path, const DatabaseOptions& options, std::mutex& writers,
+                   std::shared_ptr<Checkpointer> checkpointer)
+      : writers_(writers), checkpointer_(std::move(checkpointer)) {
     int rc = sqlite3_open_v2(path.c_str(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
@@ -66,6 +149,8 @@ class SqliteConnection final : public SqlConnection {
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, static_cast<int>(options.busyTimeout.count()));
+    // In place of the automatic checkpoint.
+    sqlite3_wal_hook(db_, &Checkpointer::AfterCommit, checkpointer_.get());
     try {
       SqlResult mode = SwitchToWal(options.busyTimeout);
       if (mode.rows.empty() || mode.rows[0].Text(0) != "wal")
@@ -212,23 +297,35 @@ class SqliteConnection final : public SqlConnection {
   bool usable_ = true;
   std::mutex& writers_;
   std::unique_lock<std::mutex> writeTurn_;  // held from BEGIN IMMEDIATE to its end
+  std::shared_ptr<Checkpointer> checkpointer_;  // named by the WAL hook: outlives the handle
 };
 
 class SqliteDatabase final : public Database {
  public:
   SqliteDatabase(std::string path, const DatabaseOptions& options)
-      : Database(options), path_(std::move(path)) {}
+      : Database(options),
+        path_(std::move(path)),
+        checkpointer_(std::make_shared<Checkpointer>(path_)),
+        writer_([this] { WriteGroups(); }) {}
+  ~SqliteDatabase() override {
+    {
+      std::lock_guard lock(groupMutex_);
+      closing_ = true;
+    }
+    groupWaiting_.notify_all();
+    writer_.join();
+  }
   StorageEngine Engine() const override { return StorageEngine::Sqlite; }
 
  protected:
   std::unique_ptr<SqlConnection> Connect() override {
-    return std::make_unique<SqliteConnection>(path_, Options(), writers_);
+    return std::make_unique<SqliteConnection>(path_, Options(), checkpointer_->Writers(), checkpointer_);
   }
 
-  // Write transactions waiting for the writer's turn go together: the first to find no group
-  // running leads one with every waiting write in it, each in a savepoint of its own, and
+  // Write transactions waiting for the writer's turn go together: once a group ends, the
+  // writer thread runs one with every waiting write in it, each in a savepoint of its own, and
   // commits once (one sync to disk for all). A write that fails rolls back to its savepoint and
-  // fails alone; a begin or commit that fails fails every write of the group.
+  // fails alone; a begin or commit that fails fails every write of the group. The caller waits.
   void RunTransaction(TransactionKind kind, const Work& work) override {
     if (kind != TransactionKind::Write) {
       Database::RunTransaction(kind, work);
@@ -237,20 +334,8 @@ class SqliteDatabase final : public Database {
     Member self{&work, nullptr, false};
     std::unique_lock lock(groupMutex_);
     waiting_.push_back(&self);
-    while (!self.done) {
-      if (leading_) {
-        groupDone_.wait(lock);
-        continue;
-      }
-      leading_ = true;
-      std::vector<Member*> group;
-      group.swap(waiting_);
-      lock.unlock();
-      RunGroup(group);
-      lock.lock();
-      leading_ = false;
-      groupDone_.notify_all();
-    }
+    groupWaiting_.notify_one();
+    groupDone_.wait(lock, [&] { return self.done; });
     if (self.error) std::rethrow_exception(self.error);
   }
 
@@ -260,6 +345,23 @@ class SqliteDatabase final : public Database {
     std::exception_ptr error;
     bool done = false;
   };
+
+  // The groups run on a thread of their own, at the priority of the thread that opened the
+  // database: a caller of lower priority (the workers of large requests) never holds every
+  // writer's turn while it waits for a processor.
+  void WriteGroups() {
+    std::unique_lock lock(groupMutex_);
+    for (;;) {
+      groupWaiting_.wait(lock, [&] { return !waiting_.empty() || closing_; });
+      if (waiting_.empty()) return;
+      std::vector<Member*> group;
+      group.swap(waiting_);
+      lock.unlock();
+      RunGroup(group);
+      lock.lock();
+      groupDone_.notify_all();
+    }
+  }
 
   void RunGroup(const std::vector<Member*>& group) {
     std::exception_ptr failed;
@@ -294,14 +396,13 @@ class SqliteDatabase final : public Database {
   }
 
   std::string path_;
+  std::shared_ptr<Checkpointer> checkpointer_;
   std::mutex groupMutex_;
   std::condition_variable groupDone_;
+  std::condition_variable groupWaiting_;
   std::vector<Member*> waiting_;
-  bool leading_ = false;
-  // The file takes one writer at a time. Writers of this process wait their turn here rather
-  // than in SQLite's busy handler, which polls with growing sleeps; the busy time-out still
-  // covers writers of other processes.
-  std::mutex writers_;
+  bool closing_ = false;
+  std::thread writer_;
 };
 
 }  // namespace

@@ -121,18 +121,36 @@ int64_t TopOfBand(int64_t band) {
   return (((band & 127) + 1) << shift) - 1;
 }
 
+// Rows of one multi-row statement at most (well within both engines' limits on parameters).
+constexpr size_t kRowsPerStatement = 200;
+
 // Adds `delta` players to each band, in the order of the bands (writers that meet on two bands
-// take them in the same order).
+// take them in the same order): one statement for a batch's bands.
 void CountInBands(
     SqlConnection& sql, const std::string& titleId,
     const std::map<std::pair<std::pair<std::string, int64_t>, int64_t>, int64_t>& deltas) {
-  for (const auto& [band, delta] : deltas)
-    if (delta != 0)
-      sql.Execute(
-          "INSERT INTO leaderboard_bands (title_id, statistic, period_key, band, players)"
-          " VALUES ($1, $2, $3, $4, $5) ON CONFLICT (title_id, statistic, period_key, band)"
-          " DO UPDATE SET players = leaderboard_bands.players + excluded.players",
-          {titleId, band.first.first, band.first.second, band.second, delta});
+  std::string rows;
+  std::vector<SqlParam> params;
+  auto flush = [&] {
+    if (rows.empty()) return;
+    sql.Execute("INSERT INTO leaderboard_bands (title_id, statistic, period_key, band, players)"
+                " VALUES " + rows + " ON CONFLICT (title_id, statistic, period_key, band)"
+                " DO UPDATE SET players = leaderboard_bands.players + excluded.players",
+                params);
+    rows.clear();
+    params.clear();
+  };
+  for (const auto& [band, delta] : deltas) {
+    if (delta == 0) continue;
+    if (params.empty()) params.push_back(titleId);
+    const size_t n = params.size();  // the row's values are $n+1 to $n+4
+    rows += rows.empty() ? "($1" : ", ($1";
+    for (size_t i = 1; i <= 4; ++i) rows += ", $" + std::to_string(n + i);
+    rows += ")";
+    params.insert(params.end(), {band.first.first, band.first.second, band.second, delta});
+    if (params.size() >= 1 + 4 * kRowsPerStatement) flush();
+  }
+  flush();
 }
 
 }  // namespace
@@ -357,20 +375,28 @@ std::vector<LogOutcome> Store::AddGameLogs(const std::string& accountId, const s
       for (const SqlRow& row : sql.Execute(statement, params).rows)
         present[{row.Text(0), row.Int(1)}] = row.Int(2);
     }
+    // The new bests in one statement: title, account and time are $1 to $3, then three values
+    // per board.
     std::map<std::pair<std::pair<std::string, int64_t>, int64_t>, int64_t> bands;
+    std::string bests;
+    std::vector<SqlParam> bestParams = {titleId, accountId, now};
     for (const auto& [board, score] : best) {
       auto old = present.find(board);
       if (old != present.end() && old->second >= score) continue;
-      sql.Execute(
-          "INSERT INTO leaderboard_scores"
-          " (title_id, statistic, period_key, account_id, score, reached_at)"
-          " VALUES ($1, $2, $3, $4, $5, $6)"
-          " ON CONFLICT (title_id, statistic, period_key, account_id) DO UPDATE"
-          " SET score = excluded.score, reached_at = excluded.reached_at",
-          {titleId, board.first, board.second, accountId, score, now});
+      const size_t n = bestParams.size();
+      bests += std::string(bests.empty() ? "" : ", ") + "($1, $" + std::to_string(n + 1) + ", $" +
+               std::to_string(n + 2) + ", $2, $" + std::to_string(n + 3) + ", $3)";
+      bestParams.insert(bestParams.end(), {board.first, board.second, score});
       if (old != present.end()) --bands[{board, BandOf(old->second)}];
       ++bands[{board, BandOf(score)}];
     }
+    if (!bests.empty())
+      sql.Execute(
+          "INSERT INTO leaderboard_scores"
+          " (title_id, statistic, period_key, account_id, score, reached_at) VALUES " + bests +
+              " ON CONFLICT (title_id, statistic, period_key, account_id) DO UPDATE"
+              " SET score = excluded.score, reached_at = excluded.reached_at",
+          bestParams);
     CountInBands(sql, titleId, bands);
     for (const RejectedGameLog& r : rejected)
       sql.Execute(

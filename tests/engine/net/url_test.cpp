@@ -61,6 +61,30 @@ TEST(UrlText, TheHostIsTheOneABrowserGoesTo) {
       {"https://operator.test\t/", nullptr},
       {"https:operator.test/", nullptr},
       {"mailto:ann@operator.test", nullptr},
+      // An empty host is no host: the slashes after the scheme, however many, lead to the next part.
+      {"http:///evil.example/", "evil.example"},
+      {"http:\\\\\\evil.example/", "evil.example"},
+      {"https:/evil.example/", "evil.example"},
+      {"https:////evil.example:8443/x", "evil.example"},
+      // A host ending in a number is an IPv4 address, in any form a browser reads.
+      {"http://0x7f.1/", "127.0.0.1"},
+      {"http://2130706433/", "127.0.0.1"},
+      {"http://0177.0.0.01/", "127.0.0.1"},
+      {"http://127.0.0.1./", "127.0.0.1"},
+      {"http://1.2.3/", "1.2.0.3"},
+      {"http://1.0x/", "1.0.0.0"},
+      {"http://operator.1a/", "operator.1a"},
+      {"webview://0x7f.1", "0x7f.1"},
+      {"http://1.2.3.4.5/", nullptr},
+      {"http://256.0.0.1/", nullptr},
+      {"http://1.16777216/", nullptr},
+      {"http://4294967296/", nullptr},
+      {"http://operator.09/", nullptr},
+      {"http://evil.example.0x1g/", "evil.example.0x1g"},
+      // An escaped delimiter in a host is refused, not read as part of the name.
+      {"http://operator.test%3a80/", nullptr},
+      {"http://operator.test%3A80@evil.example/", "evil.example"},
+      {"http://[::1]%3a80/", nullptr},
   };
   for (const Case& c : cases) {
     auto parts = ParseUrl(c.url);
@@ -71,6 +95,11 @@ TEST(UrlText, TheHostIsTheOneABrowserGoesTo) {
     ASSERT_TRUE(parts) << c.url;
     EXPECT_EQ(parts->host, c.host) << c.url;
   }
+  // A file address keeps its empty host and its path.
+  auto file = ParseUrl("file:///srv/page.html");
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->host, "");
+  EXPECT_EQ(file->path, "/srv/page.html");
   // The path and query stay as written; a backslash in the query is the query's.
   auto q = ParseUrl("https://operator.test/a%20b/?x=%26y&z=a\\b#f");
   ASSERT_TRUE(q);

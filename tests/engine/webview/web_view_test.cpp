@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,46 @@ TEST_F(WebViewFixture, NoHostMayPostUntilAllowed) {
   Page().Post("tulveReady");
   Frame();
   EXPECT_TRUE(seen.empty());
+}
+
+// A page posts from the host of the address it is at, as a browser goes there: one that reads
+// as empty, numeric or refused leaves no earlier page's host behind.
+TEST_F(WebViewFixture, APagePostsFromTheHostABrowserWouldBeAt) {
+  struct Case {
+    const char* url;
+    bool passes;  // only operator.test and 127.0.0.1 may post
+  };
+  const Case cases[] = {
+      {"http://operator.test/fr/", true},
+      {"http:///evil.example/", false},
+      {"http:\\\\\\evil.example/", false},
+      {"http://operator.test%3a80/", false},
+      {"http://0x7f.1/", true},
+      {"http://2130706433/", true},
+      {"not an address", false},
+  };
+  Make();
+  view->SetAllowedMessageHosts({"operator.test", "127.0.0.1"});
+  for (bool started : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.url) + (started ? " (the page went there)" : " (loaded)"));
+      // Each address follows a page of the allowed host.
+      view->Load("http://operator.test/");
+      Frame();
+      if (started) {
+        Page().StartPage(c.url);
+      } else {
+        view->Load(c.url);
+      }
+      Frame();
+      Page().Post("tulveReady");
+      seen.clear();
+      engine::LogCapture log;
+      Frame();
+      const bool got = std::find(seen.begin(), seen.end(), "message tulveReady") != seen.end();
+      EXPECT_EQ(got, c.passes);
+    }
+  }
 }
 
 TEST(WebViewMessageTest, ParsesOnlyTheMessageScheme) {
