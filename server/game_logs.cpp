@@ -182,7 +182,8 @@ CheckedLog CheckGameLog(const Json& entry) {
   if (!entry.is_string()) return refuse("a game log must be a text holding a JSON object");
   const std::string& text = entry.get_ref<const std::string&>();
   // Parsed only when its nesting is safe to parse (and write out again).
-  if (!JsonNestsWithin(text, kMaxParseDepth))
+  const int depth = JsonNestingDepth(text, kMaxParseDepth);
+  if (depth > kMaxParseDepth)
     return refuse("a game log nests at most " + std::to_string(kMaxLogDepth) + " levels");
   Json log = Json::parse(text, nullptr, false);
   if (log.is_discarded() || !log.is_object()) return refuse("a game log must be a JSON object");
@@ -192,7 +193,7 @@ CheckedLog CheckGameLog(const Json& entry) {
   if (text.starts_with("\xEF\xBB\xBF")) return refuse("a game log must not start with a byte-order mark");
   if (text.size() > kMaxLogBytes)
     return refuse("a game log must be at most " + std::to_string(kMaxLogBytes) + " bytes long");
-  if (!JsonNestsWithin(text, kMaxLogDepth))
+  if (depth > kMaxLogDepth)
     return refuse("a game log nests at most " + std::to_string(kMaxLogDepth) + " levels");
   auto type = log.find("GameType");
   if (type == log.end() || !type->is_string()) return refuse("GameType must be a game's name");

@@ -6,8 +6,8 @@ std::string DumpJson(const Json& json) {
   return json.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-bool JsonNestsWithin(std::string_view text, int limit) {
-  int depth = 0;
+int JsonNestingDepth(std::string_view text, int cap) {
+  int depth = 0, deepest = 0;
   bool quoted = false;
   for (size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
@@ -19,12 +19,16 @@ bool JsonNestsWithin(std::string_view text, int limit) {
     } else if (c == '"') {
       quoted = true;
     } else if (c == '[' || c == '{') {
-      if (++depth > limit) return false;
+      if (++depth > deepest && (deepest = depth) > cap) return deepest;
     } else if (c == ']' || c == '}') {
       --depth;
     }
   }
-  return true;
+  return deepest;
+}
+
+bool JsonNestsWithin(std::string_view text, int limit) {
+  return JsonNestingDepth(text, limit) <= limit;
 }
 
 size_t CodePoints(std::string_view text) {

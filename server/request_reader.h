@@ -25,6 +25,9 @@ std::string DumpJson(const Json& json);
 // Whether the arrays and objects of a JSON text nest at most `limit` levels (read without
 // parsing, so that a crafted text cannot exhaust the stack).
 bool JsonNestsWithin(std::string_view text, int limit);
+// The deepest nesting of a JSON text's arrays and objects, read the same way; the scan stops
+// at the first level past `cap` (and answers it).
+int JsonNestingDepth(std::string_view text, int cap);
 
 // Code points of a UTF-8 text (the parser has already refused invalid UTF-8).
 size_t CodePoints(std::string_view text);

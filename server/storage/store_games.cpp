@@ -247,10 +247,12 @@ std::vector<LogOutcome> Store::AddGameLogs(const std::string& accountId, const s
     constexpr size_t kColumns = 6;
     std::vector<bool> added(entries.size(), false);
     std::vector<int64_t> ids(entries.size(), 0);
+    const int64_t limit = budget.limitMs;
     // Another batch of the account waits until this one commits: its tallies are read and
     // written whole, and its logs get their ids (their order) after these. SQLite runs one
-    // writer at a time; PostgreSQL takes the account's row lock.
-    if (!entries.empty() && db_.Engine() == StorageEngine::Postgres)
+    // writer at a time; on PostgreSQL the first statement below that writes the account's play
+    // budget locks its row, or without a budget this locks the account's row.
+    if (!entries.empty() && limit <= 0 && db_.Engine() == StorageEngine::Postgres)
       sql.Execute("SELECT 1 FROM accounts WHERE id = $1 FOR NO KEY UPDATE", {accountId});
     // Stores the entries `which`, in their order; those new to the account become Added.
     auto insert = [&](const std::vector<size_t>& which) {
@@ -285,7 +287,6 @@ std::vector<LogOutcome> Store::AddGameLogs(const std::string& accountId, const s
     };
     std::vector<size_t> all(entries.size());
     for (size_t i = 0; i < entries.size(); ++i) all[i] = i;
-    const int64_t limit = budget.limitMs;
     // `empty_at` moved on by `refill` from now or from where it stands: the statement's value.
     const std::string movedOn = "CASE WHEN play_budget.empty_at > $2 THEN play_budget.empty_at ELSE $2 END + $3";
     bool charged = false;
