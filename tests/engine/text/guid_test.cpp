@@ -63,6 +63,9 @@ TEST(Guid, VersionFourShapeAndUniqueness) {
 // (less the version and variant bits), not the output of a seeded generator.
 TEST(Guid, NewGuidsAreBitsOfTheSecureSource) {
   ASSERT_TRUE(gWatching);
+  // Starting libsodium draws from the source for its own use (a canary): start it first, so
+  // the count below sees only the GUIDs' draws, in a process of its own too.
+  ASSERT_GE(sodium_init(), 0);
   for (int i = 0; i < 3; ++i) {
     const int before = Watch().draws;
     const std::string g = engine::NewGuid();
