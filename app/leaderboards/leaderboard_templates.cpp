@@ -213,9 +213,9 @@ SceneObject* BuildResultsBoard(engine::World& world, SceneObject* parent, bool c
   auto* controller = root->AddComponent<ResultsScreenLeaderBoardController>();
 
   StatsTemplates::CycleSwitchParts period =
-      StatsTemplates::CycleSwitch(root, "PeriodSwitch", 3, compact ? 300 : 480);
+      StatsTemplates::CycleSwitch(root, "PeriodSwitch", 3, compact ? 340 : 480);
   if (compact)
-    engine::PlaceRect(engine::UiRect(period.object), {0, 0.5f}, {0, 0.5f}, {0, 0}, {300, 128},
+    engine::PlaceRect(engine::UiRect(period.object), {0, 0.5f}, {0, 0.5f}, {0, 0}, {340, 128},
                       {0, 0.5f});
   auto* periodText = period.label->Owner()->AddComponent<Localizer>();
   periodText->key = "leaderboard_daily";
@@ -251,7 +251,7 @@ SceneObject* BuildResultsBoard(engine::World& world, SceneObject* parent, bool c
   SceneObject* rows = engine::CreateUIObject(world, "Rows", root);
   engine::RectTransform* rowsRect = engine::UiRect(rows);
   rowsRect->SetAnchors({0, 0}, {1, 1});
-  rowsRect->SetOffsetMin({compact ? 324.0f : 0.0f, 0});
+  rowsRect->SetOffsetMin({compact ? 364.0f : 0.0f, 0});
   rowsRect->SetOffsetMax({0, compact ? 0.0f : -206.0f});
   SequencedContainer* content =
       StatsTemplates::ListContainer(rows, compact ? kCompactRowSpacing : 10, 0.4f, false);
