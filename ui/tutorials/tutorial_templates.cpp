@@ -101,7 +101,7 @@ SkipTutorialButton* BuildSkipButton(SceneObject* skip, const char* name, bool fr
   else
     // Under the games' top bars (their score boxes reach within 160 of the corner), clear of
     // the window's edge.
-    engine::PlaceRect(engine::UiRect(holder), {1, 1}, {1, 1}, {-24, -200}, {230, 76}, {1, 1});
+    engine::PlaceRect(engine::UiRect(holder), {1, 1}, {1, 1}, {-24, -200}, {260, 76}, {1, 1});
   Tag(holder, name);
   auto* component = holder->AddComponent<SkipTutorialButton>();
   component->_isFETutorialButton = frontEnd;
@@ -120,7 +120,7 @@ SkipTutorialButton* BuildSkipButton(SceneObject* skip, const char* name, bool fr
   button.label->SetWordWrapping(false);
   button.label->SetAutoSizing(true);
   button.label->SetFontSizeRange(28, 34);  // 14 px on a 540-wide phone
-  engine::PlaceRect(button.label->GetRectTransform(), {0, 0}, {1, 1}, {0, 0}, {-32, -16});
+  engine::PlaceRect(button.label->GetRectTransform(), {0, 0}, {1, 1}, {0, 0}, {-28, -16});
   auto* text = button.label->Owner()->AddComponent<Localizer>();
   text->key = "tutorial_skip";
   component->_text = text;

@@ -3,7 +3,7 @@
 // too small to read (support/text_fit.h). German runs in the real-prize build (the only one
 // that offers it), Italian, Portuguese and Russian in the free build, the others in both ways
 // through the real-prize build. The games are played through, their texts checked as they
-// change. Screenshots: screenshots/fit-<screen>-<locale>.png in the test's build folder.
+// change; the last one offline. Screenshots: screenshots/fit-<screen>-<locale>.png in the test's build folder.
 
 #include <gtest/gtest.h>
 
@@ -61,11 +61,12 @@ const Language kLanguages[] = {
     {"ru", "русский", BuildType::F2P},
 };
 
-// The popups that may cover part of the screen under them while they show.
+// The popups that may cover part of the screen under them while they show (a loading spinner
+// turns over the screen while it waits).
 const testing_support::TextFitLimits& Limits() {
   static const testing_support::TextFitLimits limits = [] {
     testing_support::TextFitLimits l;
-    l.popups = {"/Dropdown List", "Tooltip", "ZudorovodIvizGameScreen/Popups/"};
+    l.popups = {"/Dropdown List", "Tooltip", "ZudorovodIvizGameScreen/Popups/", "UI_LoadSpinner/"};
     return l;
   }();
   return limits;
@@ -237,6 +238,8 @@ TEST_P(TextFit, EveryScreenAndPopupShowsItsTextWhole) {
                                    MiniGames::GameType::ZudorovodIviz}) {
     const std::string tag = Tag(game);
     SCOPED_TRACE(tag);
+    // The last game is played offline: its results show the leaderboard's offline message.
+    if (game == MiniGames::GameType::ZudorovodIviz) service->Stop();
     ASSERT_TRUE(ToPage(app, game));
     ASSERT_TRUE(app.Tap("TutorialButton", CurrentPage(app)));
     app.Seconds(0.5f);
