@@ -15,6 +15,7 @@
 #include "account_steps.h"
 #include "app/home/horizontal_scroll_layout.h"
 #include "app/home/mini_game_home_screen_controller.h"
+#include "app/results/results_screen.h"
 #include "app/states/app_states.h"
 #include "app/statsscreen/mini_game_stats_screen.h"
 #include "app_driver.h"
@@ -346,6 +347,14 @@ TEST_P(TextFit, EveryScreenAndPopupShowsItsTextWhole) {
     }
     ASSERT_TRUE(app.WaitForState("MiniGameResultsState", 60));
     for (int f = 0; f < 8 * 60; f += 10) Watch(app, "results-" + tag, 10);
+    // The leaderboard area as it settles: the board, or the offline message in its place.
+    ASSERT_TRUE(app.Until(
+        [&] {
+          auto* results = app.world().FindFirst<MiniGameResultsScreenController>();
+          return results && results->LoadingComplete();
+        },
+        60));
+    app.Seconds(1.0f);
     Check(app, "results-" + tag);
     ASSERT_TRUE(app.Until([&] { return app.Find("HomeButton") != nullptr; }, 30));
     ASSERT_TRUE(app.Tap("HomeButton"));
