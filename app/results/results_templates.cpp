@@ -83,8 +83,8 @@ void LeaderboardArea(engine::World& world, SceneObject* parent, MiniGameResultsS
   AppLook::FitText(text, 26);
   controller->_offlineLeaderboardMessage = offline;
   engine::ButtonParts join = AppLook::Button(area, "JoinButton", "results_join", ButtonStyle::Secondary, 42);
-  // Inside the area, clear of the Home and Play again buttons under it.
-  At(RectOf(join.object), kBottom, {0, 90}, {620, 120});
+  // Inside the area, under the period switch and clear of the Home and Play again buttons.
+  At(RectOf(join.object), kBottom, {0, 50}, {620, 110});
   OnClick(join.button, controller, &MiniGameResultsScreenController::OnCreateAccount);
   controller->_joinButton = join.object;
 }
