@@ -64,16 +64,21 @@ SceneObject* BuildRow(engine::World& world, SceneObject* parent, const char* nam
   Panel(root, "Base", look.base, "panel_24")->GetRectTransform()->Stretch();
   engine::Image* frame = Panel(root, "Frame", look.frame, "outline_24");
   frame->GetRectTransform()->Stretch();
-  const float disc = look.height - 26;
+  // An oval badge: "10th" reads inside it at the rows' text size.
+  const float disc = look.height - 16;
+  const float badge = disc * 1.4f;
   engine::Image* placement = Panel(root, "Placement", look.placement, look.placementSprite);
-  engine::PlaceRect(placement->GetRectTransform(), {0, 0.5f}, {0, 0.5f}, {22 + disc / 2, 0},
-                    {disc, disc});
+  engine::PlaceRect(placement->GetRectTransform(), {0, 0.5f}, {0, 0.5f}, {17 + badge / 2, 0},
+                    {badge, disc});
   const float text = look.text > 0 ? look.text : look.height;
   engine::Label* place = Text(root, "PlacementText", "", text * 0.3f, Theme(Role::BodyPrimary));
   place->SetAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
   place->SetWordWrapping(false);
-  engine::PlaceRect(place->GetRectTransform(), {0, 0.5f}, {0, 0.5f}, {22 + disc / 2, 0},
-                    {disc + 30, disc});
+  // Inside the disc, clear of its rim.
+  place->SetAutoSizing(true);
+  place->SetFontSizeRange(text * 0.26f, text * 0.3f);
+  engine::PlaceRect(place->GetRectTransform(), {0, 0.5f}, {0, 0.5f}, {17 + badge / 2, 0},
+                    {badge * 0.7f, disc * 0.5f});
   engine::Label* playerName = Text(root, "Name", "", text * 0.34f, Theme(Role::BodyPrimary));
   playerName->SetAlignment(engine::HorizontalAlignment::Left, engine::VerticalAlignment::Middle);
   playerName->SetWordWrapping(false);
@@ -82,7 +87,7 @@ SceneObject* BuildRow(engine::World& world, SceneObject* parent, const char* nam
   playerName->SetOverflow(engine::TextOverflow::Truncate);
   engine::RectTransform* nameRect = playerName->GetRectTransform();
   nameRect->SetAnchors({0, 0}, {1, 1});
-  nameRect->SetOffsetMin({disc + 60, 0});
+  nameRect->SetOffsetMin({badge + 40, 0});
   nameRect->SetOffsetMax({-250, 0});
   engine::Label* score = Text(root, "Score", "", text * 0.36f, Theme(Role::BodyPrimary), true);
   score->SetAlignment(engine::HorizontalAlignment::Right, engine::VerticalAlignment::Middle);
@@ -213,9 +218,9 @@ SceneObject* BuildResultsBoard(engine::World& world, SceneObject* parent, bool c
   auto* controller = root->AddComponent<ResultsScreenLeaderBoardController>();
 
   StatsTemplates::CycleSwitchParts period =
-      StatsTemplates::CycleSwitch(root, "PeriodSwitch", 3, compact ? 300 : 480);
+      StatsTemplates::CycleSwitch(root, "PeriodSwitch", 3, compact ? 340 : 480);
   if (compact)
-    engine::PlaceRect(engine::UiRect(period.object), {0, 0.5f}, {0, 0.5f}, {0, 0}, {300, 128},
+    engine::PlaceRect(engine::UiRect(period.object), {0, 0.5f}, {0, 0.5f}, {0, 0}, {340, 128},
                       {0, 0.5f});
   auto* periodText = period.label->Owner()->AddComponent<Localizer>();
   periodText->key = "leaderboard_daily";
@@ -251,7 +256,7 @@ SceneObject* BuildResultsBoard(engine::World& world, SceneObject* parent, bool c
   SceneObject* rows = engine::CreateUIObject(world, "Rows", root);
   engine::RectTransform* rowsRect = engine::UiRect(rows);
   rowsRect->SetAnchors({0, 0}, {1, 1});
-  rowsRect->SetOffsetMin({compact ? 324.0f : 0.0f, 0});
+  rowsRect->SetOffsetMin({compact ? 364.0f : 0.0f, 0});
   rowsRect->SetOffsetMax({0, compact ? 0.0f : -206.0f});
   SequencedContainer* content =
       StatsTemplates::ListContainer(rows, compact ? kCompactRowSpacing : 10, 0.4f, false);

@@ -92,7 +92,8 @@ void LeaderboardArea(engine::World& world, SceneObject* parent, MiniGameResultsS
   AppLook::FitText(why, 26);
   controller->_guestLeaderboardMessage = guest;
   engine::ButtonParts join = AppLook::Button(area, "JoinButton", "results_join", ButtonStyle::Secondary, 42);
-  At(RectOf(join.object), kBottom, {0, -40}, {620, 120});
+  // Inside the area, under the period switch and clear of the Home and Play again buttons.
+  At(RectOf(join.object), kBottom, {0, 50}, {620, 110});
   OnClick(join.button, controller, &MiniGameResultsScreenController::OnCreateAccount);
   controller->_joinButton = join.object;
 }

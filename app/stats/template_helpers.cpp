@@ -91,9 +91,11 @@ CycleSwitchParts CycleSwitch(engine::SceneObject* parent, const std::string& nam
   button.label->Owner()->SetActive(false);
   engine::Label* label = Text(button.object, "Label", "", 40, Theme(Role::Title), true);
   label->SetAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
+  // One line, between the rim's rounded left end and the arrow: a long word shrinks.
+  label->SetWordWrapping(false);
   label->SetAutoSizing(true);
-  label->SetFontSizeRange(26, 40);
-  engine::PlaceRect(label->GetRectTransform(), {0, 0}, {1, 1}, {-14, 0}, {-120, 0});
+  label->SetFontSizeRange(28, 40);
+  engine::PlaceRect(label->GetRectTransform(), {0, 0}, {1, 1}, {-20, 0}, {-88, -16});
   parts.label = label;
   engine::Image* arrow = Panel(button.object, "Arrow", Theme(Role::Highlight), "triangle_right");
   engine::PlaceRect(arrow->GetRectTransform(), {1, 0.5f}, {1, 0.5f}, {-44, 0}, {26, 30});

@@ -344,7 +344,7 @@ SceneObject* BuildGridElement(engine::World& world, SceneObject* parent) {
     }
     const char* key = s == 0 ? "prizes_chest_locked" : s == 1 ? "prizes_chest_tap_to_open" : "prizes_chest_claimed";
     Color pill = s == 0 ? Theme(Role::InactiveSupport) : s == 1 ? Theme(Role::Highlight) : Theme(Role::ProgressPositive);
-    engine::Image* badge = Shape(state, "StateLabel", "panel_22", pill, 0.10f, 0.255f, 0.90f, 0.355f);
+    engine::Image* badge = Shape(state, "StateLabel", "panel_22", pill, 0.10f, 0.23f, 0.90f, 0.345f);
     engine::Label* words = AppLook::KeyText(badge->Owner(), "Text", key, 28, s == 0 ? Theme(Role::BodyPrimary) : Theme(Role::CardBlack), true);
     words->GetRectTransform()->Stretch();
     engine::PlaceRect(words->GetRectTransform(), {0, 0}, {1, 1}, {0, 0}, {-24, -6});

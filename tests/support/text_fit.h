@@ -7,13 +7,21 @@
 //   - "collides": the ink meets the ink of another label with nothing opaque drawn between them;
 //   - "covered": an opaque graphic drawn later hides part of the ink (a label under a dimming
 //     overlay, behind a popup, may be cut by the popup);
-//   - "too small": its glyphs are drawn smaller than a readable size.
+//   - "too small": its glyphs are drawn smaller than a readable size;
+//   - "broken word": one of its lines ends and the next begins inside one word;
+//   - "touches": the ink comes closer than a few pixels to the edge of a solid graphic it sits
+//     on or beside (its button, its panel, a switch, a divider) without being clear of it;
+//   - "out of reach": the ink lies (partly) outside the content of the scroll view it is in, so
+//     no scrolling shows it whole; "cut": a mask that does not scroll cuts it.
+// And every button that shows is checked for
+//   - "buttons overlap": its graphic meets another button's with no dimming layer between.
 // Everything is measured in screen pixels, as the renderer maps the labels.
 //
 //   for (const std::string& fault : testing_support::TextFaults(world)) ADD_FAILURE() << fault;
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -26,14 +34,18 @@
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/screen.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/shapes.h"
 #include "engine/ui/ui_system.h"
+#include "engine/ui/unicode.h"
 
 namespace testing_support {
 
 struct TextFitLimits {
   float tolerance = 1.5f;     // px an ink box may pass its rectangle or meet another
   float edgeMargin = 2.0f;    // px kept clear of the screen's edges
+  float innerMargin = 3.0f;   // px the ink keeps clear of the edges of the graphics around it
   float minimumPixels = 12;   // drawn font size
   float opaqueAlpha = 0.95f;  // a graphic at least this opaque hides what it covers
   float dimAlpha = 0.3f;      // a translucent graphic at least this opaque dims what it covers
@@ -55,6 +67,12 @@ struct Box {
     return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
   }
   bool Covers(const Box& o) const { return x0 <= o.x0 && y0 <= o.y0 && x1 >= o.x1 && y1 >= o.y1; }
+  Box Grown(float d) const { return {x0 - d, y0 - d, x1 + d, y1 + d}; }
+  // They share an area wider and taller than `t`.
+  bool Meets(const Box& o, float t) const {
+    const Box m = Clip(o);
+    return m.x1 - m.x0 > t && m.y1 - m.y0 > t;
+  }
 };
 
 // Maps an item's local or world points to screen pixels (origin bottom-left).
@@ -119,6 +137,53 @@ inline bool IsPopup(const engine::SceneObject* o, const TextFitLimits& limits) {
                      [&](const std::string& p) { return path.find(p) != std::string::npos; });
 }
 
+// For a disc filling `e`: it holds all of `b`, or some of `b` lies on it.
+inline bool EllipseCovers(const Box& e, const Box& b) {
+  const float cx = (e.x0 + e.x1) / 2, cy = (e.y0 + e.y1) / 2;
+  const float rx = (e.x1 - e.x0) / 2, ry = (e.y1 - e.y0) / 2;
+  for (float x : {b.x0, b.x1})
+    for (float y : {b.y0, b.y1})
+      if (std::pow((x - cx) / rx, 2.0f) + std::pow((y - cy) / ry, 2.0f) > 1) return false;
+  return true;
+}
+inline bool EllipseMeets(const Box& e, const Box& b) {
+  const float cx = (e.x0 + e.x1) / 2, cy = (e.y0 + e.y1) / 2;
+  const float rx = (e.x1 - e.x0) / 2, ry = (e.y1 - e.y0) / 2;
+  const float x = std::clamp(cx, b.x0, b.x1), y = std::clamp(cy, b.y0, b.y1);
+  return std::pow((x - cx) / rx, 2.0f) + std::pow((y - cy) / ry, 2.0f) < 1;
+}
+
+inline bool IsUnder(const engine::SceneObject* o, const engine::SceneObject* ancestor) {
+  for (; o; o = o->Parent())
+    if (o == ancestor) return true;
+  return false;
+}
+
+// The scroll view whose content holds `o`, if any.
+inline const engine::ScrollRect* ScrollOf(const engine::SceneObject* o) {
+  for (const engine::SceneObject* p = o ? o->Parent() : nullptr; p; p = p->Parent())
+    if (const auto* scroll = p->GetComponent<engine::ScrollRect>())
+      if (scroll->Content() && IsUnder(o, scroll->Content()->Owner())) return scroll;
+  return nullptr;
+}
+
+// A line ends and the next begins inside one word (a break after a hyphen is a word's own).
+inline bool BreaksAWord(const engine::TextInfo& info) {
+  auto at = [&](int i) -> char32_t {
+    return i >= 0 && i < static_cast<int>(info.characterInfo.size())
+               ? info.characterInfo[i].character
+               : U' ';
+  };
+  for (size_t k = 1; k < info.lineInfo.size(); ++k) {
+    const char32_t end = at(info.lineInfo[k - 1].lastCharacterIndex);
+    const char32_t begin = at(info.lineInfo[k].firstCharacterIndex);
+    if (engine::ui_text::IsWordCharacter(end) && end != '-' && end != 0x2010 && end != 0xAD &&
+        engine::ui_text::IsWordCharacter(begin))
+      return true;
+  }
+  return false;
+}
+
 struct Shown {
   engine::Label* label = nullptr;
   size_t order = 0;
@@ -126,6 +191,9 @@ struct Shown {
   Box rect;  // its rectangle
   float pixels = 0;
   bool scrolled = false;  // partly out of its masks' view: a list scrolled, not a fault
+  bool cut = false;       // partly out of a view that does not scroll
+  bool unreachable = false;
+  bool broken = false;
   std::string path, text;
 };
 
@@ -150,7 +218,15 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
     Box box;
   };
   std::vector<Cover> covers;
-  std::vector<Cover> dims;  // translucent layers, as a popup's overlay
+  std::vector<Cover> dims;   // translucent layers, as a popup's overlay
+  // Opaque graphics on the screen, with their shape, for the margin around the ink.
+  struct Solid {
+    size_t order;
+    Box box;
+    bool round;  // a disc or an ellipse filling its box
+  };
+  std::vector<Solid> solids;
+  std::vector<Cover> buttons;
   std::vector<Shown> shown;
   const float screenW = static_cast<float>(engine::Screen::Width());
   const float screenH = static_cast<float>(engine::Screen::Height());
@@ -167,9 +243,19 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
       // Images and shapes hide what lies under them; particles do not.
       const bool solid = dynamic_cast<engine::Image*>(item.graphic) ||
                          dynamic_cast<engine::UIShape*>(item.graphic);
-      if (solid && alpha >= limits.dimAlpha)
-        (alpha >= limits.opaqueAlpha ? covers : dims)
-            .push_back({i, ScreenBox(*rt, rt->GetRect(), *mapper).Clip(ClipOf(item, *mapper))});
+      if (solid && alpha >= limits.dimAlpha) {
+        const Box box = ScreenBox(*rt, rt->GetRect(), *mapper).Clip(ClipOf(item, *mapper));
+        (alpha >= limits.opaqueAlpha ? covers : dims).push_back({i, box});
+        const Box onScreen = box.Clip({0, 0, screenW, screenH});
+        const auto* image = dynamic_cast<engine::Image*>(item.graphic);
+        const bool partial = image && image->GetType() == engine::Image::Type::Filled;
+        if (!onScreen.Empty() && alpha >= limits.opaqueAlpha && !partial)
+          solids.push_back({i, onScreen, image && image->SpriteName() == "circle"});
+        const auto* button = item.graphic->Owner()->GetComponent<engine::Button>();
+        if (button && button->TargetGraphic() == item.graphic && button->IsInteractable() &&
+            item.interactable && !onScreen.Empty())
+          buttons.push_back({i, onScreen});
+      }
       continue;
     }
     // Faint, or fading in or out with its group: a moment of a transition, not a layout.
@@ -187,10 +273,19 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
     }
     if (s.ink.Empty()) continue;
     const Box whole = s.ink;
+    const engine::ScrollRect* scroll = ScrollOf(label->Owner());
+    if (scroll) {
+      const engine::RectTransform* content = scroll->Content();
+      const Box reach = ScreenBox(*content, content->GetRect(), *mapper).Grown(limits.tolerance);
+      s.unreachable = !reach.Covers(whole);
+    }
     s.ink = s.ink.Clip(ClipOf(item, *mapper));
-    if (s.ink.Empty()) continue;  // scrolled out of its view
+    if (s.ink.Empty() && !s.unreachable) continue;  // scrolled out of its view
     s.scrolled = !s.ink.Covers(whole);
-    if (s.ink.Clip({0, 0, screenW, screenH}).Empty()) continue;  // a page beside the screen
+    s.cut = s.scrolled && !scroll;
+    s.broken = BreaksAWord(info);
+    // A page beside the screen.
+    if (s.ink.Clip({0, 0, screenW, screenH}).Empty() && !s.unreachable) continue;
     s.rect = ScreenBox(*rt, rt->GetRect(), *mapper);
     const engine::Vector2 o = mapper->World(rt->LocalToWorld({0, 0, 0}));
     const engine::Vector2 up = mapper->World(rt->LocalToWorld({0, 1, 0}));
@@ -205,8 +300,16 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
       if (c.order > from && c.order < to && c.box.Covers(box)) return true;
     return false;
   };
-  std::erase_if(shown,
-                [&](const Shown& s) { return coveredBetween(s.order, items.size(), s.ink); });
+  std::erase_if(shown, [&](const Shown& s) {
+    return !s.ink.Empty() && coveredBetween(s.order, items.size(), s.ink);
+  });
+  // A dimming layer drawn between `from` and `to` lies over the whole of `box` (it is behind a
+  // popup).
+  auto dimmedBetween = [&](size_t from, size_t to, const Box& box) {
+    for (const Cover& d : dims)
+      if (d.order > from && d.order < to && d.box.Covers(box)) return true;
+    return false;
+  };
   // Partly hidden: the first opaque graphic drawn later that meets the ink, unless a dimming
   // layer drawn before it lies over the whole label (the label is behind a popup).
   auto partCover = [&](const Shown& s) -> const Cover* {
@@ -216,8 +319,7 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
       const Box meet = c.box.Clip(s.ink);
       if (meet.x1 - meet.x0 <= t || meet.y1 - meet.y0 <= t) continue;
       if (IsPopup(items[c.order].graphic->Owner(), limits)) continue;
-      for (const Cover& d : dims)
-        if (d.order > s.order && d.order < c.order && d.box.Covers(s.ink)) return nullptr;
+      if (dimmedBetween(s.order, c.order, s.ink)) return nullptr;
       return &c;
     }
     return nullptr;
@@ -227,7 +329,34 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
   const float t = limits.tolerance;
   const float w = screenW, h = screenH;
   for (const Shown& s : shown) {
+    if (s.unreachable) {
+      faults.push_back("out of reach: " + Describe(s) + " lies outside its scroll view's content");
+      continue;
+    }
+    if (s.cut) faults.push_back("cut: " + Describe(s) + " by a mask that does not scroll");
     if (s.scrolled) continue;
+    if (s.broken) faults.push_back("broken word: " + Describe(s) + " breaks a word between lines");
+    // The first graphic around it whose edge the ink comes near: one it sits on must hold it
+    // with a margin, one beside it must stay that far off.
+    const Box near = s.ink.Grown(limits.innerMargin);
+    for (const Solid& g : solids) {
+      const engine::SceneObject* owner = items[g.order].graphic->Owner();
+      if (IsUnder(owner, s.label->Owner()) || IsPopup(owner, limits)) continue;
+      if (g.round ? !EllipseMeets(g.box, near) || EllipseCovers(g.box, near)
+                  : !g.box.Meets(near, 0) || g.box.Covers(near))
+        continue;
+      if (g.order > s.order ? dimmedBetween(s.order, g.order, s.ink)
+                            : dimmedBetween(g.order, s.order, g.box))
+        continue;
+      // Hidden by an opaque graphic between them (a panel over the graphic it sits on).
+      if (g.order < s.order && coveredBetween(g.order, s.order, g.box.Clip(near))) continue;
+      std::ostringstream out;
+      out << "touches: " << Describe(s) << " comes within " << limits.innerMargin
+          << " px of the edge of " << PathOf(owner) << " [" << g.box.x0 << "," << g.box.y0
+          << " – " << g.box.x1 << "," << g.box.y1 << "]";
+      faults.push_back(out.str());
+      break;
+    }
     if (s.ink.x0 < s.rect.x0 - t || s.ink.x1 > s.rect.x1 + t || s.ink.y0 < s.rect.y0 - t ||
         s.ink.y1 > s.rect.y1 + t) {
       std::ostringstream out;
@@ -256,6 +385,15 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
       if (meet.x1 - meet.x0 <= t || meet.y1 - meet.y0 <= t) continue;
       if (coveredBetween(shown[a].order, shown[b].order, meet)) continue;
       faults.push_back("collides: " + Describe(shown[a]) + " with " + Describe(shown[b]));
+    }
+  for (size_t a = 0; a < buttons.size(); ++a)
+    for (size_t b = a + 1; b < buttons.size(); ++b) {
+      const Box& first = buttons[a].box;
+      const Box& second = buttons[b].box;
+      if (!first.Meets(second, t) || first.Covers(second) || second.Covers(first)) continue;
+      if (dimmedBetween(buttons[a].order, buttons[b].order, first.Clip(second))) continue;
+      faults.push_back("buttons overlap: " + PathOf(items[buttons[a].order].graphic->Owner()) +
+                       " with " + PathOf(items[buttons[b].order].graphic->Owner()));
     }
   return faults;
 }

@@ -99,7 +99,9 @@ SkipTutorialButton* BuildSkipButton(SceneObject* skip, const char* name, bool fr
   if (frontEnd)
     engine::PlaceRect(engine::UiRect(holder), {1, 0}, {1, 0}, {-28, 40}, {260, 96}, {1, 0});
   else
-    engine::PlaceRect(engine::UiRect(holder), {1, 1}, {1, 1}, {-10, -44}, {148, 96}, {1, 1});
+    // Under the games' top bars (their score boxes reach within 160 of the corner), clear of
+    // the window's edge.
+    engine::PlaceRect(engine::UiRect(holder), {1, 1}, {1, 1}, {-24, -200}, {260, 76}, {1, 1});
   Tag(holder, name);
   auto* component = holder->AddComponent<SkipTutorialButton>();
   component->_isFETutorialButton = frontEnd;
@@ -117,8 +119,8 @@ SkipTutorialButton* BuildSkipButton(SceneObject* skip, const char* name, bool fr
   button.label->SetStyle(engine::kFontStyleBold);
   button.label->SetWordWrapping(false);
   button.label->SetAutoSizing(true);
-  button.label->SetFontSizeRange(24, 34);  // 12 px on a 540-wide phone
-  engine::PlaceRect(button.label->GetRectTransform(), {0, 0}, {1, 1}, {0, 0}, {-24, -12});
+  button.label->SetFontSizeRange(28, 34);  // 14 px on a 540-wide phone
+  engine::PlaceRect(button.label->GetRectTransform(), {0, 0}, {1, 1}, {0, 0}, {-28, -16});
   auto* text = button.label->Owner()->AddComponent<Localizer>();
   text->key = "tutorial_skip";
   component->_text = text;

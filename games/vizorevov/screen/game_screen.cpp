@@ -365,10 +365,15 @@ void BuildTopBar(Build& b, VizoRevovMain* main, GameTimerView* view, SettingsMen
   // Both texts (the seconds or "GO!", "TUTORIAL") keep to boxes inside the face's circle, clear
   // of the ring, and shrink no smaller than reads on a phone.
   Label* seconds = FittedWords(clock->Owner(), "Seconds", "", 78, Color::White(), true);
-  Centre(seconds->GetRectTransform(), 0, 0, {136, 84});
+  Centre(seconds->GetRectTransform(), 0, 0, {120, 72});
   seconds->SetFontSizeRange(24, 78);
-  Label* info = FittedWords(clock->Owner(), "Info", "", 40, Color::White(), true);
-  Centre(info->GetRectTransform(), 0, 0, {152, 34});
+  // A word ("TUTORIAL") is wider than the face at a size that reads: it shows on a band
+  // across the clock.
+  Image* band = RimmedPanel(clock->Owner(), "InfoBand", Color(0.05f, 0.16f, 0.12f, 1), 28);
+  Centre(band->GetRectTransform(), 0, 0, {204, 60});
+  band->Owner()->SetActive(false);
+  Label* info = FittedWords(band->Owner(), "Info", "", 40, Color::White(), true);
+  Centre(info->GetRectTransform(), 0, 0, {168, 34});
   info->SetFontSizeRange(24, 40);
   info->SetEnabled(false);
   view->_secondsLabel = seconds;

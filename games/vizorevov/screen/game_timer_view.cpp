@@ -31,6 +31,9 @@ void GameTimerView::SetInfoText(std::string_view text, bool visible) {
   if (!label) return;
   if (label->Text() != text) label->SetText(std::string(text));
   label->SetEnabled(visible);
+  // The band the word sits on shows with it.
+  if (engine::SceneObject* band = label->Owner()->Parent())
+    if (band->GetComponent<engine::Image>()) band->SetActive(visible);
 }
 
 void GameTimerView::SetBarFill(float ratio) {

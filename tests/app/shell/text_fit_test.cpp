@@ -3,7 +3,7 @@
 // too small to read (support/text_fit.h). German runs in the real-prize build (the only one
 // that offers it), Italian, Portuguese and Russian in the free build, the others in both ways
 // through the real-prize build. The games are played through, their texts checked as they
-// change. Screenshots: screenshots/fit-<screen>-<locale>.png in the test's build folder.
+// change; the last one offline. Screenshots: screenshots/fit-<screen>-<locale>.png in the test's build folder.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "account_steps.h"
 #include "app/home/horizontal_scroll_layout.h"
 #include "app/home/mini_game_home_screen_controller.h"
+#include "app/results/results_screen.h"
 #include "app/states/app_states.h"
 #include "app/statsscreen/mini_game_stats_screen.h"
 #include "app_driver.h"
@@ -61,11 +62,12 @@ const Language kLanguages[] = {
     {"ru", "русский", BuildType::F2P},
 };
 
-// The popups that may cover part of the screen under them while they show.
+// The popups that may cover part of the screen under them while they show (a loading spinner
+// turns over the screen while it waits).
 const testing_support::TextFitLimits& Limits() {
   static const testing_support::TextFitLimits limits = [] {
     testing_support::TextFitLimits l;
-    l.popups = {"/Dropdown List", "Tooltip", "ZudorovodIvizGameScreen/Popups/"};
+    l.popups = {"/Dropdown List", "Tooltip", "ZudorovodIvizGameScreen/Popups/", "UI_LoadSpinner/"};
     return l;
   }();
   return limits;
@@ -237,6 +239,8 @@ TEST_P(TextFit, EveryScreenAndPopupShowsItsTextWhole) {
                                    MiniGames::GameType::ZudorovodIviz}) {
     const std::string tag = Tag(game);
     SCOPED_TRACE(tag);
+    // The last game is played offline: its results show the leaderboard's offline message.
+    if (game == MiniGames::GameType::ZudorovodIviz) service->Stop();
     ASSERT_TRUE(ToPage(app, game));
     ASSERT_TRUE(app.Tap("TutorialButton", CurrentPage(app)));
     app.Seconds(0.5f);
@@ -343,6 +347,14 @@ TEST_P(TextFit, EveryScreenAndPopupShowsItsTextWhole) {
     }
     ASSERT_TRUE(app.WaitForState("MiniGameResultsState", 60));
     for (int f = 0; f < 8 * 60; f += 10) Watch(app, "results-" + tag, 10);
+    // The leaderboard area as it settles: the board, or the offline message in its place.
+    ASSERT_TRUE(app.Until(
+        [&] {
+          auto* results = app.world().FindFirst<MiniGameResultsScreenController>();
+          return results && results->LoadingComplete();
+        },
+        60));
+    app.Seconds(1.0f);
     Check(app, "results-" + tag);
     ASSERT_TRUE(app.Until([&] { return app.Find("HomeButton") != nullptr; }, 30));
     ASSERT_TRUE(app.Tap("HomeButton"));

@@ -177,7 +177,8 @@ void BuildTopBar(Build& b) {
 
 void BuildMessage(Build& b) {
   Label* text = engine::CreateLabel(b.root, "Message", "", 40);
-  FromTop(text->GetRectTransform(), 0, kMessage, {1000, 100});
+  // Two lines keep clear of the table's rail under them.
+  FromTop(text->GetRectTransform(), 0, kMessage - 8, {1000, 88});
   text->SetColor(Theme(P::BodyPrimary));
   text->SetAlignment(HorizontalAlignment::Center, VerticalAlignment::Middle);
   text->SetRaycastTarget(false);

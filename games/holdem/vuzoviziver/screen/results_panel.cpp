@@ -21,20 +21,25 @@ using namespace Kit;
 // The panel fills the results screen's place for it (1050 × 700).
 constexpr float kWidth = 1040;
 constexpr float kHeight = 700;
-constexpr float kCardWidth = 96;
+constexpr float kCardWidth = 88;
 constexpr float kSection = 236;  // a hand section's height
 
 // A section: its title, the hand's row and the category under it; `top` from the panel's top.
 void HandSection(engine::World& world, SceneObject* panel, const char* name, const char* titleKey,
                  float top, engine::Handle<HandInfo>& row, engine::Handle<Label>& rank) {
   Label* title = Words(panel, name, Text(titleKey), 30, Theme(P::ContentHeading), true);
-  FromTop(title->GetRectTransform(), 0, top + 22, {kWidth - 80, 40});
+  FromTop(title->GetRectTransform(), 0, top + 24, {kWidth - 80, 40});
   // The row keeps its place when hidden: the category below it then says there was none.
+  // Title, cards and category keep a few pixels apart.
+  const float rowTop = top + 56;
   SceneObject* slot = engine::CreateUIObject(world, "RowSlot", panel);
-  FromTop(RectOf(slot), 0, top + 44 + kCardWidth * 0.7f, {kWidth, kCardWidth * 1.4f});
+  FromTop(RectOf(slot), 0, rowTop + kCardWidth * 0.7f, {kWidth, kCardWidth * 1.4f});
   row = BuildHandInfoRow(world, slot, "Row", kCardWidth);
   Label* category = Words(panel, "Rank", "", 36, Color::White(), true);
-  FromTop(category->GetRectTransform(), 0, top + 44 + kCardWidth * 1.4f + 24, {kWidth - 80, 44});
+  category->SetWordWrapping(false);
+  category->SetAutoSizing(true);
+  category->SetFontSizeRange(28, 36);
+  FromTop(category->GetRectTransform(), 0, rowTop + kCardWidth * 1.4f + 34, {kWidth - 80, 40});
   rank = category;
 }
 

@@ -360,7 +360,7 @@ ZudorovodIvizRoundTrackerController* BuildTracker(Build& b, SceneObject* parent,
     const float y = r == 0 ? 28 : -28;
     Label* caption = KeyWords(root, keys[r], keys[r], 28, Theme(P::BodySecondary), true);
     // Clear of the row, which starts 192 from the left.
-    engine::PlaceRect(caption->GetRectTransform(), {0, 0.5f}, {0, 0.5f}, {102, y}, {168, 44});
+    engine::PlaceRect(caption->GetRectTransform(), {0, 0.5f}, {0, 0.5f}, {100, y}, {166, 44});
     SceneObject* row = engine::CreateUIObject(b.world, r == 0 ? "Choices" : "Outcomes", root);
     engine::PlaceRect(RectOf(row), {1, 0.5f}, {1, 0.5f}, {-22, y}, {rowWidth, 44}, {1, 0.5f});
     if (r == 0) {
@@ -430,7 +430,7 @@ SceneObject* RoundButton(Build& b, SceneObject* parent, const char* name, const 
 
 ZudorovodIviz::EquityMeter* BuildEquityMeter(Build& b, SceneObject* parent) {
   SceneObject* root = engine::CreateUIObject(b.world, "EquityMeter", parent);
-  Top(RectOf(root), 0, kMeter, {980, 190});
+  Top(RectOf(root), 0, kMeter, {980, 200});
   Image* card = AppLook::Card(root, "Frame");
   card->GetRectTransform()->Stretch();
   Label* meterTitle = KeyWords(card->Owner(), "Title", "strongest_hand_meter_title", 30,
@@ -451,7 +451,7 @@ ZudorovodIviz::EquityMeter* BuildEquityMeter(Build& b, SceneObject* parent) {
     Centre(RectOf(mark), 0, 0, {8, 48});
     AppLook::Panel(mark, "Tick", Color::White(), "panel_4")->GetRectTransform()->Stretch();
     Label* text = Words(mark, "Percent", "", 30, Theme(P::BodySecondary), true);
-    Centre(text->GetRectTransform(), 0, -48, {110, 40});
+    Centre(text->GetRectTransform(), 0, -50, {110, 34});
     return std::pair{mark, text};
   };
   auto [lower, lowerText] = limit("Lower");
@@ -842,7 +842,8 @@ SceneObject* BuildGameScreen(engine::World& world, SceneObject* parent) {
   RectOf(limits)->Stretch();
   for (int i = 0; i < 2; ++i) {
     Label* limit = Words(limits, i == 0 ? "Lower" : "Upper", "", 30, Theme(P::BodySecondary), true);
-    Top(limit->GetRectTransform(), -165.0f + 330.0f * static_cast<float>(i), 134, {140, 36});
+    // Under the gaps between the buttons, clear of their rims.
+    Top(limit->GetRectTransform(), -165.0f + 330.0f * static_cast<float>(i), 146, {140, 34});
     (i == 0 ? guess->_lowerThresholdText : guess->_upperThresholdText) = limit;
   }
   ZudorovodIviz::EquityMeter* meter = BuildEquityMeter(b, rate->Owner());
