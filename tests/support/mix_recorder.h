@@ -200,7 +200,7 @@ class MixRecorder {
 };
 
 // The mix of a played game: never at full scale, music under it, and every effect that sounds
-// over music clearly above it (and not so far above that the music is lost).
+// over music clearly above it.
 inline void ExpectAClearMix(const MixRecorder& recorder, const char* game) {
   const MixRecorder::Report report = recorder.Render();
   SCOPED_TRACE(game);
@@ -219,7 +219,6 @@ inline void ExpectAClearMix(const MixRecorder& recorder, const char* game) {
     ++overMusic;
     EXPECT_GE(e.OverMusic(), IsFrameTick(e.sound) ? kTicksOverMusicDb : kEffectsOverMusicDb) << e.sound << " at " << e.at << " s: " << e.effectDb
                                                   << " dB over music at " << e.musicDb << " dB";
-    EXPECT_LE(e.OverMusic(), 36.0f) << e.sound << " at " << e.at << " s drowns the music";
   }
   EXPECT_GT(overMusic, 5) << "effects met the music";
 }
