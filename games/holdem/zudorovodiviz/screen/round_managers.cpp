@@ -611,13 +611,7 @@ void RateSingleHandRoundManager::OnConfirm() {
 void RateSingleHandRoundManager::OnDealCards() {
   if (!InLightningRound())
     if (ZudorovodIvizRoundTrackerController* tracker = _roundTracker.Get()) tracker->OnDeal();
-  CloseEquityMeter();
-  const int players = _game->GetPlayerCount();
-  for (int seat = 1; seat < players && seat < 3; ++seat)
-    if (HandController* view = HandView(seat)) {
-      view->PopulateCardInfo(_game->GetPlayerCards(seat));
-      view->SetFlipped(false);
-    }
+  RateSingleHandRoundManager::TurnHiddenHandsUp();  // the deal shows the seats' new cards
 }
 
 int RateSingleHandRoundManager::AssessResultsGuessedWeak(const TablePoker::PokerGameResults& results) {
