@@ -66,7 +66,7 @@ SceneObject* BuildRow(engine::World& world, SceneObject* parent, const char* nam
   frame->GetRectTransform()->Stretch();
   // An oval badge: "10th" reads inside it at the rows' text size.
   const float disc = look.height - 16;
-  const float badge = disc * 1.4f;
+  const float badge = disc * 1.5f;
   engine::Image* placement = Panel(root, "Placement", look.placement, look.placementSprite);
   engine::PlaceRect(placement->GetRectTransform(), {0, 0.5f}, {0, 0.5f}, {17 + badge / 2, 0},
                     {badge, disc});
@@ -76,9 +76,9 @@ SceneObject* BuildRow(engine::World& world, SceneObject* parent, const char* nam
   place->SetWordWrapping(false);
   // Inside the disc, clear of its rim.
   place->SetAutoSizing(true);
-  place->SetFontSizeRange(text * 0.26f, text * 0.3f);
+  place->SetFontSizeRange(text * 0.25f, text * 0.3f);
   engine::PlaceRect(place->GetRectTransform(), {0, 0.5f}, {0, 0.5f}, {17 + badge / 2, 0},
-                    {badge * 0.7f, disc * 0.5f});
+                    {badge * 0.64f, disc * 0.46f});
   engine::Label* playerName = Text(root, "Name", "", text * 0.34f, Theme(Role::BodyPrimary));
   playerName->SetAlignment(engine::HorizontalAlignment::Left, engine::VerticalAlignment::Middle);
   playerName->SetWordWrapping(false);

@@ -463,9 +463,10 @@ GridBoardPopupDriver* BuildPopups(Build& b, SceneObject* board) {
   Top(bonusPay->GetRectTransform(), 0, 16, {520, 44});
   bonusPay->Owner()->SetActive(false);
   Label* base = Words(modifier, "Base", "0", 88, Color::White(), true, HorizontalAlignment::Right);
-  Centre(base->GetRectTransform(), -165, -26, {270, 110});
-  base->SetAutoSizing(true);  // grouped thousands ("1,050") fit beside the multiplier
-  base->SetFontSizeRange(56, 88);
+  // Grouped thousands ("1,050") fit beside the multiplier, clear of the banner's edge.
+  Centre(base->GetRectTransform(), -158, -26, {244, 110});
+  base->SetAutoSizing(true);
+  base->SetFontSizeRange(48, 88);
   Label* sign = Words(modifier, "Sign", "\xC3\x97", 70, Theme(P::BodySecondary), true);
   Centre(sign->GetRectTransform(), 15, -26, {80, 110});
   Label* times =

@@ -179,12 +179,15 @@ void SHBaseTutorialState::ShowScore() {
 
 void SHBaseTutorialState::ShowPopup(const std::string& messageKey, const std::string& buttonKey,
                                     TutorialPopup::AnchorPosition anchor, float margin) {
-  // Every popup talks about the cards on the table.
+  // Every popup talks about the cards on the table and what the hands' labels say of them.
   std::vector<engine::SceneObject*> shown;
   for (HandController* hand : {Hand(0), Hand(1), Hand(2), Community()})
-    if (hand)
+    if (hand) {
       for (const engine::Handle<TablePoker::CardController>& card : hand->_cardControllers)
         if (card.Get() && card->Owner()->ActiveInHierarchy()) shown.push_back(card->Owner());
+      if (HandLabelHandler* label = hand->CurrentLabel(); label && label->Owner()->ActiveInHierarchy())
+        shown.push_back(label->Owner());
+    }
   SetSubjects(shown);
   if (TutorialPopup* popup = Popup())
     popup->InitWithAnchor(messageKey, buttonKey, engine::BindTo(this, [this] { OnButtonPressed(); }), anchor,
