@@ -498,7 +498,8 @@ void RegisterTemplates(engine::TemplateRegistry& registry) {
                                      {"VuzOvIzIverInfoPopup",
                                       {{"info_how_to_play", "all_in_or_fold_info_rules"},
                                        {"info_scoring", "all_in_or_fold_info_scoring"}},
-                                      1});
+                                      1,
+                                      {}});
   });
 }
 

@@ -1012,7 +1012,8 @@ SceneObject* BuildInfoScreen(engine::World& world, SceneObject* parent) {
         {"strongest_hand_info_rate_title", "strongest_hand_info_rate"},
         {"info_scoring", "strongest_hand_info_scoring"},
         {"strongest_hand_info_lightning_title", "strongest_hand_info_lightning"}},
-       3});
+       3,
+       {}});
   auto* info = root->AddComponent<ZudorovodIvizInfoScreenController>();
   SceneObject* list = root;
   for (const char* step : {"Safe", "InfoBox", "Card", "Viewport", "Content"})
