@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -30,6 +31,13 @@ namespace bench_server {
 using Json = nlohmann::json;
 
 inline constexpr const char* kTitle = "5A2B9";
+
+// The value at `p` (0.5, 0.99) of the ranked values, nearest rank; 0 when there are none.
+inline double Percentile(std::vector<double> values, double p) {
+  if (values.empty()) return 0.0;
+  std::sort(values.begin(), values.end());
+  return values[std::min(values.size() - 1, static_cast<size_t>(p * values.size()))];
+}
 
 enum class EngineKind { Sqlite, Postgres };
 

@@ -189,16 +189,10 @@ void Run(benchmark::State& state, EngineKind kind, Load load, Where where = Wher
     state.SkipWithError((std::to_string(failures) + " requests failed").c_str());
     return;
   }
-  std::sort(latencies.begin(), latencies.end());
-  auto percentile = [&](double p) {
-    return latencies.empty() ? 0.0
-                             : latencies[std::min(latencies.size() - 1,
-                                                  static_cast<size_t>(p * latencies.size()))];
-  };
   const int64_t perRequest = load == Load::GameLogs ? kLogsPerBatch : 1;
   state.SetItemsProcessed(state.iterations() * kClients * kRequestsPerClient * perRequest);
-  state.counters["p50_ms"] = percentile(0.50);
-  state.counters["p99_ms"] = percentile(0.99);
+  state.counters["p50_ms"] = Percentile(latencies, 0.50);
+  state.counters["p99_ms"] = Percentile(latencies, 0.99);
   if (service.process) {
     state.counters["rss_mb"] = ResidentMb(service.process->Pid(), "VmRSS");
     state.counters["peak_rss_mb"] = ResidentMb(service.process->Pid(), "VmHWM");
@@ -290,14 +284,10 @@ void BM_FreshClientBesideIdleConnections(benchmark::State& state) {
     failures += failed;
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - begin).count());
   }
-  std::sort(latencies.begin(), latencies.end());
-  auto percentile = [&](double p) {
-    return latencies[std::min(latencies.size() - 1, static_cast<size_t>(p * latencies.size()))];
-  };
   state.counters["requests"] = static_cast<double>(latencies.size());
   state.counters["failed"] = static_cast<double>(failures);
-  state.counters["p50_ms"] = percentile(0.50);
-  state.counters["p99_ms"] = percentile(0.99);
+  state.counters["p50_ms"] = Percentile(latencies, 0.50);
+  state.counters["p99_ms"] = Percentile(latencies, 0.99);
   state.counters["idle_open"] = static_cast<double>(idle.size() - closedByServer);
   state.counters["idle_closed"] = static_cast<double>(closedByServer);
   state.counters["rss_idle_mb"] = idleRss;
@@ -383,16 +373,12 @@ void BM_StrangerLoginBesideHeldBodyHeaders(benchmark::State& state) {
     }
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - begin).count());
   }
-  std::sort(latencies.begin(), latencies.end());
-  auto percentile = [&](double p) {
-    return latencies[std::min(latencies.size() - 1, static_cast<size_t>(p * latencies.size()))];
-  };
   state.counters["logins"] = static_cast<double>(latencies.size());
   state.counters["answered_200"] = static_cast<double>(ok);
   state.counters["answered_503"] = static_cast<double>(busy);
   state.counters["other"] = static_cast<double>(other);
-  state.counters["p50_ms"] = percentile(0.50);
-  state.counters["p99_ms"] = percentile(0.99);
+  state.counters["p50_ms"] = Percentile(latencies, 0.50);
+  state.counters["p99_ms"] = Percentile(latencies, 0.99);
   state.counters["held_reopened"] = static_cast<double>(reopened);
   state.counters["peak_rss_mb"] = ResidentMb(service.process->Pid(), "VmHWM");
   closeAll();

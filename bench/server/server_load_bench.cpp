@@ -44,12 +44,6 @@ double Ms(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
-double Percentile(std::vector<double> values, double p) {
-  if (values.empty()) return 0.0;
-  std::sort(values.begin(), values.end());
-  return values[std::min(values.size() - 1, static_cast<size_t>(p * values.size()))];
-}
-
 // Starts the peak ("VmHWM") again from the present size; false when the kernel does not allow it.
 bool ResetPeak() {
   std::ofstream clear("/proc/self/clear_refs");
