@@ -23,19 +23,16 @@ namespace {
 constexpr float kBlinkSeconds = 0.53f;
 constexpr float kCaretWidth = 3;
 
-bool IsWordChar(char32_t c) {
-  return ui_text::IsWordCharacter(c);
-}
 // The caret's next stop by words: past the spaces, then past the word.
 int WordStop(const std::u32string& t, int from, int step) {
   const int n = static_cast<int>(t.size());
   int i = from;
   if (step < 0) {
-    while (i > 0 && !IsWordChar(t[i - 1])) --i;
-    while (i > 0 && IsWordChar(t[i - 1])) --i;
+    while (i > 0 && !ui_text::IsWordCharacter(t[i - 1])) --i;
+    while (i > 0 && ui_text::IsWordCharacter(t[i - 1])) --i;
   } else {
-    while (i < n && !IsWordChar(t[i])) ++i;
-    while (i < n && IsWordChar(t[i])) ++i;
+    while (i < n && !ui_text::IsWordCharacter(t[i])) ++i;
+    while (i < n && ui_text::IsWordCharacter(t[i])) ++i;
   }
   return i;
 }
