@@ -446,14 +446,14 @@ GridBoardPopupDriver* BuildPopups(Build& b, SceneObject* board) {
   const char* keys[] = {"vizorevov_popup_nuts", "vizorevov_popup_great", "vizorevov_popup_nice",
                         "vizorevov_popup_ok"};
   const P inks[] = {P::InGameBonus, P::Title, P::BodyPrimary, P::BodyPrimary};
-  const Vector2 shoutBox{kTierWidth - 48, kBandHeight - 20};
+  const Vector2 shoutBox{kTierWidth - 48, kBandHeight - 26};
   for (int i = 0; i < 4; ++i) {
-    Label* l = FittedWords(value, keys[i], Text(keys[i]), 76, Theme(inks[i]), true);
+    Label* l = FittedWords(value, keys[i], Text(keys[i]), 72, Theme(inks[i]), true);
     Centre(l->GetRectTransform(), 0, 0, shoutBox);
     shout->_handValueShoutouts.emplace_back(l->Owner());
   }
   Label* bonus =
-      FittedWords(value, "Bonus", Text("vizorevov_popup_bonus"), 70, Theme(P::InGameBonus), true);
+      FittedWords(value, "Bonus", Text("vizorevov_popup_bonus"), 66, Theme(P::InGameBonus), true);
   Centre(bonus->GetRectTransform(), 0, 0, shoutBox);
   shout->_bonusValueShoutout = bonus->Owner();
 
@@ -461,29 +461,29 @@ GridBoardPopupDriver* BuildPopups(Build& b, SceneObject* board) {
   SceneObject* modifier = Banner(layer, "Modifier", WithAlpha(Theme(P::PanelFill), 0.97f), kBandCentre,
                                  {kPointsWidth, kBandHeight}, kPointsX);
   auto* sums = modifier->AddComponent<ScoringPopupModifierHelper>();
-  const Vector2 headingBox{kPointsWidth - 60, 34};
-  Label* standard = FittedWords(modifier, "Standard", Text("vizorevov_popup_points"), 28,
+  const Vector2 headingBox{kPointsWidth - 60, 30};
+  Label* standard = FittedWords(modifier, "Standard", Text("vizorevov_popup_points"), 26,
                                 Theme(P::BodySecondary), true);
-  Top(standard->GetRectTransform(), 0, 9, headingBox);
-  Label* streak = FittedWords(modifier, "StreakBonus", Text("vizorevov_popup_streak"), 28,
+  Top(standard->GetRectTransform(), 0, 13, headingBox);
+  Label* streak = FittedWords(modifier, "StreakBonus", Text("vizorevov_popup_streak"), 26,
                               Theme(P::InGameBonus), true);
-  Top(streak->GetRectTransform(), 0, 9, headingBox);
+  Top(streak->GetRectTransform(), 0, 13, headingBox);
   streak->Owner()->AddComponent<engine::Animator>(StreakBonusController());
   streak->Owner()->AddComponent<PlayAnimationSound>();
-  Label* bonusPay = FittedWords(modifier, "BonusRound", Text("vizorevov_bonus_round_title"), 28,
+  Label* bonusPay = FittedWords(modifier, "BonusRound", Text("vizorevov_bonus_round_title"), 26,
                                 Theme(P::InGameBonus), true);
-  Top(bonusPay->GetRectTransform(), 0, 9, headingBox);
+  Top(bonusPay->GetRectTransform(), 0, 13, headingBox);
   bonusPay->Owner()->SetActive(false);
-  Label* base = Words(modifier, "Base", "0", 60, Color::White(), true, HorizontalAlignment::Right);
+  Label* base = Words(modifier, "Base", "0", 44, Color::White(), true, HorizontalAlignment::Right);
   // Grouped thousands ("1,050") fit beside the multiplier, clear of the banner's edge.
-  Centre(base->GetRectTransform(), -110, -19, {200, 66});
+  Centre(base->GetRectTransform(), -104, -17, {200, 52});
   base->SetAutoSizing(true);
-  base->SetFontSizeRange(36, 60);
-  Label* sign = Words(modifier, "Sign", "\xC3\x97", 48, Theme(P::BodySecondary), true);
-  Centre(sign->GetRectTransform(), 22, -19, {50, 66});
+  base->SetFontSizeRange(30, 44);
+  Label* sign = Words(modifier, "Sign", "\xC3\x97", 36, Theme(P::BodySecondary), true);
+  Centre(sign->GetRectTransform(), 20, -17, {44, 52});
   Label* times =
-      Words(modifier, "Multiplier", "", 60, Theme(P::Points), true, HorizontalAlignment::Left);
-  Centre(times->GetRectTransform(), 142, -19, {170, 66});
+      Words(modifier, "Multiplier", "", 44, Theme(P::Points), true, HorizontalAlignment::Left);
+  Centre(times->GetRectTransform(), 132, -17, {170, 52});
   sums->_baseScores = {base};
   sums->_signs = {sign};
   sums->_modifiers = {times};
