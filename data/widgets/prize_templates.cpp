@@ -193,7 +193,11 @@ std::shared_ptr<const engine::AnimatorController> ChestMainController() {
   return controller;
 }
 
-// Swaps the closed lid ("Lid") for the open one ("OpenLid").
+// Where the prize card rises inside the open lid, and how low it starts.
+constexpr const char* kPrizeRisePath = "OpenLid/Prize/Rise";
+constexpr engine::Vector3 kPrizeLow{0, -130, 0};
+
+// Swaps the closed lid ("Lid") for the open one ("OpenLid"), the prize rising out of it.
 std::shared_ptr<const engine::AnimatorController> ChestLidController() {
   static const auto controller = [] {
     engine::RegisterUIAnimatedProperties();
@@ -202,10 +206,15 @@ std::shared_ptr<const engine::AnimatorController> ChestLidController() {
     auto closed = std::make_shared<engine::AnimationClip>("Closed", 0.1f);
     closed->AddCurve("Lid", "alpha", engine::AnimationCurve::Constant(0, 0.1f, 1));
     closed->AddCurve("OpenLid", "alpha", engine::AnimationCurve::Constant(0, 0.1f, 0));
+    closed->AddVector3Track(kPrizeRisePath, "localPosition", {{0.0f, kPrizeLow}, {0.1f, kPrizeLow}});
     c->AddState("Closed", closed);
-    auto open = std::make_shared<engine::AnimationClip>("Open", 0.35f);
+    // The prize belongs to the open lid: it shows in the very frames the open chest does, its top
+    // already above the rim, and rises out of it.
+    auto open = std::make_shared<engine::AnimationClip>("Open", 0.7f);
     open->AddCurve("Lid", "alpha", engine::AnimationCurve::EaseInOut(0, 1, 0.2f, 0));
     open->AddCurve("OpenLid", "alpha", engine::AnimationCurve::EaseInOut(0.05f, 0, 0.35f, 1));
+    open->AddVector3Track(kPrizeRisePath, "localPosition",
+                          {{0.0f, kPrizeLow}, {0.1f, kPrizeLow}, {0.55f, {0, 14, 0}}, {0.7f, {0, 0, 0}}});
     c->AddState("Open", open);
     c->SetDefaultState("Closed");
     c->AddAnyStateTransition("Open", {engine::AnimatorCondition::Trigger("Open")}).ToSelf(false);
@@ -237,7 +246,25 @@ std::shared_ptr<const engine::AnimatorController> TicketController() {
 
 // --- one game's chest for the popup
 
-SceneObject* BuildPrizeChest(engine::World& world, SceneObject* parent, Color gem) {
+// The prize inside the open lid, before the chest's front: a card with the game's picture over
+// the prize's name; it rests with its foot behind the rim. Returns the name's label.
+engine::Label* PrizeInside(SceneObject* openLid, const ChestColors& c, const std::string& sprite, Color tint) {
+  SceneObject* prize = IconArea(openLid, "Prize", {0.5f, 0.79f}, {300, 300});
+  SceneObject* rise = Area(prize, "Rise", 0, 0, 1, 1);
+  rise->SetLocalPosition(kPrizeLow);
+  engine::Image* rim = Shape(rise, "Rim", "panel_24", c.gold, 0, 0, 1, 1);
+  engine::Image* face = Shape(rim->Owner(), "Face", "panel_20", Hex(0xFFF6DC), 0.025f, 0.025f, 0.975f, 0.975f);
+  engine::Image* disc = Shape(face->Owner(), "Disc", "circle", Theme(Role::CardBlack), 0.27f, 0.45f, 0.73f, 0.91f);
+  Shape(disc->Owner(), "PrizeImage", sprite, tint, 0.16f, 0.16f, 0.84f, 0.84f);
+  engine::Label* name = AppLook::Text(face->Owner(), "Name", "", 40, Theme(Role::CardBlack), true);
+  engine::PlaceRect(name->GetRectTransform(), {0, 0.17f}, {1, 0.43f}, {0, 0}, {-28, 0});
+  AppLook::FitText(name, 22);
+  name->SetWordWrapping(false);
+  return name;
+}
+
+SceneObject* BuildPrizeChest(engine::World& world, SceneObject* parent, const MiniGames::MiniGameData& game) {
+  const Color gem = game.Color;
   SceneObject* root = engine::CreateUIObject(world, "PrizeChest", parent);
   engine::UiRect(root)->Stretch();
   root->AddComponent<engine::CanvasGroup>();
@@ -253,12 +280,15 @@ SceneObject* BuildPrizeChest(engine::World& world, SceneObject* parent, Color ge
   Glow(stage, "Halo", Hex(0xFFD86B), -0.1f, -0.05f, 1.1f, 1.15f);
   Sparkles(stage, Hex(0xFFE9A8, 0.95f), 1.6f);
   SceneObject* chestArea = Area(stage, "ChestArea", 0.08f, 0.0f, 0.92f, 0.86f);
-  SceneObject* chest = DrawChest(chestArea, "Chest", Palette(false, gem), Lids::Both, false);
+  const ChestColors colors = Palette(false, gem);
+  SceneObject* chest = DrawChest(chestArea, "Chest", colors, Lids::Both, false);
   for (const char* lid : {"Lid", "OpenLid"})
     if (SceneObject* part = chest->FindChild(lid)) part->AddComponent<engine::CanvasGroup>();
+  // The game's picture, painted white: the game's colour tints it.
+  element->_chestPrizeLabel = PrizeInside(chest->FindChild("OpenLid"), colors, game.PrizeSprite, game.Color);
   element->_chestAnimator = chest->AddComponent<engine::Animator>(ChestLidController());
 
-  // The ticket that rises out of the open chest.
+  // The ticket under the chest that names the prize once it is open.
   SceneObject* ticket = engine::CreateUIObject(world, "Ticket", root);
   engine::PlaceRect(engine::UiRect(ticket), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -420}, {820, 290});
   ticket->AddComponent<engine::CanvasGroup>();
@@ -566,8 +596,7 @@ void RegisterPrizeChestTemplates(engine::TemplateRegistry& registry,
                                  const std::vector<MiniGames::MiniGameData>& games) {
   for (const MiniGames::MiniGameData& game : games) {
     if (game.PrizeChestPrefab.empty()) continue;
-    const Color gem = game.Color;
     registry.Register(game.PrizeChestPrefab,
-                      [gem](engine::World& world, SceneObject* parent) { return BuildPrizeChest(world, parent, gem); });
+                      [game](engine::World& world, SceneObject* parent) { return BuildPrizeChest(world, parent, game); });
   }
 }

@@ -13,7 +13,10 @@
 // |                               | Exit and Open on the whole; Open on the lid; Open on the   |
 // |                               | ticket)                                                    |
 //
-// The chests are drawn with shapes: wood and gold, a gem in the game's colour on the lock.
+// The chests are drawn with shapes: wood and gold, a gem in the game's colour on the lock. The
+// popup's chest holds the prize in its open lid, between the inside and the chest's front: a
+// card with the game's prize picture and the prize's name (`_chestPrizeLabel`), which the lid's
+// Open rises out of the chest as the lid swaps.
 //
 // `BuildPrizeGrid(world, column, popupParent)`: the real-prize build's part of the prizes screen
 // (prizing_screen.h): in `column`, the chests' heading, the chest grid with its offline message

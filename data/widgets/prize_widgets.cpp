@@ -178,6 +178,7 @@ void ChestRewardPopupElement::Fire(const engine::Handle<engine::Animator>& anima
 
 void ChestRewardPopupElement::Initialize(const std::string& prizeText) {
   if (engine::Label* label = _ticketPrizeLabel.Get()) label->SetText(prizeText);
+  if (engine::Label* label = _chestPrizeLabel.Get()) label->SetText(prizeText);
   if (engine::SceneObject* open = _openLabel.Get()) open->SetActive(true);
   if (engine::SceneObject* next = _continueLabel.Get()) next->SetActive(false);
   SetContinueText(kTapToOpenKey);

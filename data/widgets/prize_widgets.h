@@ -31,11 +31,11 @@
 // links to the operator app's store page of the market, Spain and France only).
 //
 // `ChestRewardPopup::Activate(chest template, ticket text, onChestOpened)`: the game's chest
-// enters; the first accepted tap opens it (the ticket shows the prize; then onChestOpened), the
-// second sends it away; taps during an animation only click. The chest object goes when the
-// popup closes; the header hides while it shows. Its open label shows while the chest enters,
-// its continue label from then on: "Tap the chest to open it" until the chest is open, then
-// "Tap to continue".
+// enters; the first accepted tap opens it (the prize rises out of it and the ticket names it;
+// then onChestOpened), the second sends it away; taps during an animation only click. The chest
+// object goes when the popup closes; the header hides while it shows. Its open label shows while
+// the chest enters, its continue label from then on: "Tap the chest to open it" until the chest
+// is open, then "Tap to continue".
 //
 // `SpainPrizingPopup`: the Spanish market's legal notice; outside English and Spanish it shows
 // its fixed Spanish text; confirming stores the choice in the progression (saved and uploaded)
@@ -132,6 +132,7 @@ class ChestRewardPopupElement : public engine::Component {
   engine::Handle<engine::Animator> _ticketAnimator;
   std::string _ticketOpenTrigger = "Open";
   engine::Handle<engine::Label> _ticketPrizeLabel;
+  engine::Handle<engine::Label> _chestPrizeLabel;  // the prize rising out of the open chest
   engine::Handle<engine::SceneObject> _openLabel;
   engine::Handle<engine::SceneObject> _continueLabel;
 

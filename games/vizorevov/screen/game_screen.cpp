@@ -414,9 +414,10 @@ MessagePanel* BuildMessage(Build& b) {
 }
 
 // One grid popup: a banner that pops in whenever it is shown.
-SceneObject* Banner(SceneObject* parent, const char* name, Color fill, float y, Vector2 size) {
+SceneObject* Banner(SceneObject* parent, const char* name, Color fill, float y, Vector2 size,
+                    float x = 0) {
   Image* banner = RimmedPanel(parent, name, fill, 40);
-  Centre(banner->GetRectTransform(), 0, y, size);
+  Centre(banner->GetRectTransform(), x, y, size);
   banner->Owner()->AddComponent<engine::CanvasGroup>();
   banner->Owner()->AddComponent<engine::Animator>(WidgetAnimations::PopInController());
   banner->Owner()->SetActive(false);
@@ -429,49 +430,60 @@ GridBoardPopupDriver* BuildPopups(Build& b, SceneObject* board) {
   auto* driver = layer->AddComponent<GridBoardPopupDriver>();
   using Style = GridBoardPopupDriver::PopupStyle;
 
+  // The scored hand's banners lie in the band between the time bar and the board, over the
+  // message line, clear of every card in play: the tier on the left, the points beside it. Their
+  // pictures take no touches, so tracing goes on under them. They draw with the board's canvas,
+  // raised with it when a tutorial raises the board.
+  constexpr float kBandTop = kTimeBar + 33, kBandHeight = kBoardTop - 5 - kBandTop;  // 245 to 355
+  constexpr float kBandCentre = (kBoardTop + kBoardSize / 2) - (kBandTop + kBandHeight / 2);
+  constexpr float kTierWidth = 520, kPointsWidth = kBoardSize - kTierWidth - 8;
+  constexpr float kTierX = -kBoardSize / 2 + kTierWidth / 2, kPointsX = kBoardSize / 2 - kPointsWidth / 2;
+
   // The tier shout-outs.
-  SceneObject* value =
-      Banner(layer, "HandValue", WithAlpha(Theme(P::BannerColorPositive), 0.95f), 150, {780, 210});
+  SceneObject* value = Banner(layer, "HandValue", WithAlpha(Theme(P::BannerColorPositive), 0.95f), kBandCentre,
+                              {kTierWidth, kBandHeight}, kTierX);
   auto* shout = value->AddComponent<ScoringPopupHandValueHelper>();
   const char* keys[] = {"vizorevov_popup_nuts", "vizorevov_popup_great", "vizorevov_popup_nice",
                         "vizorevov_popup_ok"};
   const P inks[] = {P::InGameBonus, P::Title, P::BodyPrimary, P::BodyPrimary};
+  const Vector2 shoutBox{kTierWidth - 48, kBandHeight - 26};
   for (int i = 0; i < 4; ++i) {
-    Label* l = FittedWords(value, keys[i], Text(keys[i]), 112, Theme(inks[i]), true);
-    Centre(l->GetRectTransform(), 0, 0, {720, 170});
+    Label* l = FittedWords(value, keys[i], Text(keys[i]), 72, Theme(inks[i]), true);
+    Centre(l->GetRectTransform(), 0, 0, shoutBox);
     shout->_handValueShoutouts.emplace_back(l->Owner());
   }
   Label* bonus =
-      FittedWords(value, "Bonus", Text("vizorevov_popup_bonus"), 100, Theme(P::InGameBonus), true);
-  Centre(bonus->GetRectTransform(), 0, 0, {720, 170});
+      FittedWords(value, "Bonus", Text("vizorevov_popup_bonus"), 66, Theme(P::InGameBonus), true);
+  Centre(bonus->GetRectTransform(), 0, 0, shoutBox);
   shout->_bonusValueShoutout = bonus->Owner();
 
-  // Base points and multiplier.
-  SceneObject* modifier =
-      Banner(layer, "Modifier", WithAlpha(Theme(P::PanelFill), 0.97f), -110, {600, 200});
+  // Base points and multiplier, under the heading of how they were earned.
+  SceneObject* modifier = Banner(layer, "Modifier", WithAlpha(Theme(P::PanelFill), 0.97f), kBandCentre,
+                                 {kPointsWidth, kBandHeight}, kPointsX);
   auto* sums = modifier->AddComponent<ScoringPopupModifierHelper>();
-  Label* standard = FittedWords(modifier, "Standard", Text("vizorevov_popup_points"), 34,
+  const Vector2 headingBox{kPointsWidth - 60, 30};
+  Label* standard = FittedWords(modifier, "Standard", Text("vizorevov_popup_points"), 26,
                                 Theme(P::BodySecondary), true);
-  Top(standard->GetRectTransform(), 0, 16, {520, 44});
-  Label* streak = FittedWords(modifier, "StreakBonus", Text("vizorevov_popup_streak"), 34,
+  Top(standard->GetRectTransform(), 0, 13, headingBox);
+  Label* streak = FittedWords(modifier, "StreakBonus", Text("vizorevov_popup_streak"), 26,
                               Theme(P::InGameBonus), true);
-  Top(streak->GetRectTransform(), 0, 16, {520, 44});
+  Top(streak->GetRectTransform(), 0, 13, headingBox);
   streak->Owner()->AddComponent<engine::Animator>(StreakBonusController());
   streak->Owner()->AddComponent<PlayAnimationSound>();
-  Label* bonusPay = FittedWords(modifier, "BonusRound", Text("vizorevov_bonus_round_title"), 34,
+  Label* bonusPay = FittedWords(modifier, "BonusRound", Text("vizorevov_bonus_round_title"), 26,
                                 Theme(P::InGameBonus), true);
-  Top(bonusPay->GetRectTransform(), 0, 16, {520, 44});
+  Top(bonusPay->GetRectTransform(), 0, 13, headingBox);
   bonusPay->Owner()->SetActive(false);
-  Label* base = Words(modifier, "Base", "0", 88, Color::White(), true, HorizontalAlignment::Right);
+  Label* base = Words(modifier, "Base", "0", 44, Color::White(), true, HorizontalAlignment::Right);
   // Grouped thousands ("1,050") fit beside the multiplier, clear of the banner's edge.
-  Centre(base->GetRectTransform(), -158, -26, {244, 110});
+  Centre(base->GetRectTransform(), -104, -17, {200, 52});
   base->SetAutoSizing(true);
-  base->SetFontSizeRange(48, 88);
-  Label* sign = Words(modifier, "Sign", "\xC3\x97", 70, Theme(P::BodySecondary), true);
-  Centre(sign->GetRectTransform(), 15, -26, {80, 110});
+  base->SetFontSizeRange(30, 44);
+  Label* sign = Words(modifier, "Sign", "\xC3\x97", 36, Theme(P::BodySecondary), true);
+  Centre(sign->GetRectTransform(), 20, -17, {44, 52});
   Label* times =
-      Words(modifier, "Multiplier", "", 88, Theme(P::Points), true, HorizontalAlignment::Left);
-  Centre(times->GetRectTransform(), 175, -26, {220, 110});
+      Words(modifier, "Multiplier", "", 44, Theme(P::Points), true, HorizontalAlignment::Left);
+  Centre(times->GetRectTransform(), 132, -17, {170, 52});
   sums->_baseScores = {base};
   sums->_signs = {sign};
   sums->_modifiers = {times};

@@ -67,7 +67,8 @@ const Language kLanguages[] = {
 const testing_support::TextFitLimits& Limits() {
   static const testing_support::TextFitLimits limits = [] {
     testing_support::TextFitLimits l;
-    l.popups = {"/Dropdown List", "Tooltip", "ZudorovodIvizGameScreen/Popups/", "UI_LoadSpinner/"};
+    l.popups = {"/Dropdown List", "Tooltip", "ZudorovodIvizGameScreen/Popups/",
+                "VizoRevovGameScreen/Board/GridPopups/", "UI_LoadSpinner/"};
     return l;
   }();
   return limits;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,15 @@ struct PrizeScreenFixture : ProgressionFixture {
     return data;
   }
   PrizingGridElement* Element(size_t i) { return grid->Elements().at(i).Get(); }
+  // A part of the chest popup's chest by its path of names, from the chest's drawing ("Chest"):
+  // {"Lid"}, {"OpenLid", "Prize"}, ...; null when the popup has no chest or no such part.
+  engine::SceneObject* ChestPart(std::initializer_list<const char*> path) const {
+    ChestRewardPopupElement* element = chestPopup->Chest();
+    engine::SceneObject* at = element ? element->Owner() : nullptr;
+    for (const char* name : {"Stage", "ChestArea", "Chest"}) at = at ? at->FindChild(name) : nullptr;
+    for (const char* name : path) at = at ? at->FindChild(name) : nullptr;
+    return at;
+  }
   void Tap(size_t i) {
     Element(i)->Owner()->FindChild("ChestButton")->GetComponent<engine::Button>()->Press();
   }

@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "data/prizes/prize_screen_fixture.h"
 #include "engine/render/font_system.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/scroll_rect.h"
 #include "support/drawn_text.h"
 #include "support/scoped_build_variant.h"
@@ -76,6 +79,89 @@ TEST_F(PrizeScreenRender, TheChestGridAndTheChestPopup) {
   Wait(1.2f);
   TakeScreenshot(world, "prizes-chest-popup-fr.png");
 }
+
+// The chest's opening, drawn frame by frame: in every frame the chest shows open, the prize's
+// picture shows in it above the chest's front, and it rises; opened, the prize's name reads whole
+// over the rim. In three languages (the popup's words are localized; the prize's are data).
+struct ChestOpeningRender : PrizeScreenFixture, ::testing::WithParamInterface<SupportedLocales> {
+  ChestOpeningRender() : PrizeScreenFixture((Fonts(), GetParam())) {}
+};
+
+TEST_P(ChestOpeningRender, TheChestShowsThePrizeInEveryFrameItIsOpen) {
+  const std::string language = engine::NameOf(GetParam());
+  Complete(5);
+  Show();
+  (void)hub->IsFirstTimeOpeningChest();
+  backend.Script(
+      BackendOp::ClaimPrizeRequest,
+      FakeAnswer::Success().WithText(R"({"signedIn":true,"prizeOkay":true,"errorCode":0})"));
+  Tap(1);  // a Vizo Revov chest: "Ticket 10 €"
+  ASSERT_FALSE(auth->pendingSuccess.empty());
+  auth->pendingSuccess.front()();
+  Wait(0.1f);
+  ASSERT_FALSE(auth->logoutSuccess.empty());
+  auth->logoutSuccess.front()();
+  Wait(1.2f);
+  ASSERT_TRUE(chestPopup->IsOpen());
+  engine::SceneObject* openLid = ChestPart({"OpenLid"});
+  engine::SceneObject* front = ChestPart({"RimTop"});
+  engine::SceneObject* prize = ChestPart({"OpenLid", "Prize"});
+  ASSERT_TRUE(openLid && front);
+  ASSERT_NE(prize, nullptr) << "a prize inside the chest";
+  engine::Image* picture = nullptr;
+  const MiniGames::MiniGameData* game = MiniGames::GetMiniGameData(MiniGames::GameType::VizoRevov);
+  for (engine::Image* image : prize->GetComponentsInChildren<engine::Image>(true))
+    if (image->SpriteName() == game->PrizeSprite) picture = image;
+  ASSERT_NE(picture, nullptr);
+  auto* name = prize->GetComponentInChildren<engine::Label>(true);
+  ASSERT_NE(name, nullptr);
+  // Pixels of the game's colour where the picture lies above the chest's front.
+  auto pictureInk = [&](const engine::Snapshot& shot) {
+    const engine::Rect at = picture->GetRectTransform()->WorldRect();
+    const float above = front->GetComponent<engine::RectTransform>()->WorldRect().yMax();
+    const engine::Color32 tint = game->Color.ToColor32();
+    int ink = 0;
+    for (float y = std::max(at.yMin(), above) + 1; y < at.yMax(); y += 2)
+      for (float x = at.xMin(); x < at.xMax(); x += 2) {
+        const engine::Color32 p = shot.AtScreenPoint(x, y);
+        ink += std::abs(p.r - tint.r) + std::abs(p.g - tint.g) + std::abs(p.b - tint.b) < 60;
+      }
+    return ink;
+  };
+  auto renderer = engine::Renderer::CreateOffscreen(engine::Screen::Width(), engine::Screen::Height());
+  ASSERT_TRUE(renderer);
+  renderer->DrawWorld(world);
+  EXPECT_EQ(pictureInk(renderer->Capture()), 0) << "closed: nothing of the prize shows";
+
+  chestPopup->_continueButton->Press();
+  int openFrames = 0;
+  float firstTop = 0, lastTop = 0;
+  for (int frame = 1; frame <= 60; ++frame) {
+    pump.Frames(1);
+    const float lid = openLid->GetComponent<engine::CanvasGroup>()->Alpha();
+    if (lid < 0.9f || frame % 3) continue;  // drawn where the chest looks open, every third frame
+    renderer->DrawWorld(world);
+    EXPECT_GT(pictureInk(renderer->Capture()), 150) << "frame " << frame << ": the open chest is empty";
+    const float top = prize->GetComponentInChildren<engine::Image>()->GetRectTransform()->WorldRect().yMax();
+    if (openFrames++ == 0) firstTop = top;
+    lastTop = top;
+    if (openFrames == 2) TakeScreenshot(world, "prizes-chest-opening-" + language + ".png");
+  }
+  EXPECT_GT(openFrames, 8);
+  EXPECT_GT(lastTop - firstTop, 60) << "the prize rises out of the chest";
+  Wait(0.2f);
+  const auto opened = TakeScreenshot(world, "prizes-chest-opened-" + language + ".png");
+  const testing_support::DrawnText drawn = Drawn(opened.shot, *name);
+  EXPECT_EQ(drawn.text, "Ticket 10 €");
+  EXPECT_GT(drawn.ink, 100);
+  EXPECT_GT(drawn.box.yMin(), front->GetComponent<engine::RectTransform>()->WorldRect().yMax())
+      << "the name clear of the chest's front";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ChestOpeningRender,
+                         ::testing::Values(SupportedLocales::French, SupportedLocales::English,
+                                           SupportedLocales::German),
+                         [](const auto& info) { return engine::NameOf(info.param); });
 
 // The free build's challenges: one card per game, each game's challenges in one row. Read off
 // the picture: the screen's title, each card's game name inside its frame, and the captions of

@@ -298,6 +298,48 @@ TEST_F(PrizeWidgetsTest, AGrantedClaimOpensTheChestRecordsTheSlotAndCountsEvenWh
   EXPECT_EQ(audio.CountPlays("NQ_Larkmoor_Menu_Click"), 4);
 }
 
+// Each game's chest holds the claimed prize in its open lid: the prize's name over the game's
+// prize picture, hidden with the lid until the chest opens.
+TEST_F(PrizeWidgetsTest, TheOpenedChestHoldsTheClaimedPrizeWithItsGamesPicture) {
+  Complete(12);
+  Show();
+  (void)hub->IsFirstTimeOpeningChest();
+  const struct {
+    size_t slot;
+    MiniGames::GameType game;
+    const char* prize;
+  } claims[] = {{2, MiniGames::GameType::VizoRevov, "Bonus 20 €"},
+                {7, MiniGames::GameType::ZudorovodIviz, "Ticket 25 €"},
+                {11, MiniGames::GameType::VuzOvIzIver, "Main Event 100 €"}};
+  for (const auto& claim : claims) {
+    SCOPED_TRACE(claim.prize);
+    backend.ClearCalls();
+    ClaimUpToTheAnswer(claim.slot, R"({"signedIn":true,"prizeOkay":true,"errorCode":0})");
+    Wait(0.1f);
+    Logout(true);
+    Wait(1.1f);
+    engine::SceneObject* prize = ChestPart({"OpenLid", "Prize"});
+    ASSERT_NE(prize, nullptr) << "a prize inside the chest";
+    engine::SceneObject* openLid = ChestPart({"OpenLid"});
+    EXPECT_EQ(openLid->GetComponent<engine::CanvasGroup>()->Alpha(), 0) << "closed: the prize is not seen";
+    chestPopup->_continueButton->Press();
+    Wait(1.1f);
+    EXPECT_EQ(openLid->GetComponent<engine::CanvasGroup>()->Alpha(), 1);
+    auto* name = prize->GetComponentInChildren<engine::Label>();
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->Text(), claim.prize);
+    const MiniGames::MiniGameData* game = MiniGames::GetMiniGameData(claim.game);
+    engine::Image* picture = nullptr;
+    for (engine::Image* image : prize->GetComponentsInChildren<engine::Image>())
+      if (image->SpriteName() == game->PrizeSprite) picture = image;
+    ASSERT_NE(picture, nullptr) << "the game's prize picture";
+    EXPECT_EQ(picture->GetColor(), game->Color);
+    chestPopup->_continueButton->Press();
+    Wait(1.1f);
+    ASSERT_FALSE(chestPopup->IsOpen());
+  }
+}
+
 TEST_F(PrizeWidgetsTest, ARefusedClaimWhoseLogoutFailedShowsE16AndRecordsNothing) {
   Complete(1);
   Show();

@@ -327,6 +327,56 @@ TEST_F(PresentationFixture, FeedbackPlaysOneHandAtATime) {
             parts.main->ScoringTracker()->GameLog()->TotalScore());
 }
 
+// The tier and points banners of a scored hand cover none of the cards in play, in any frame of
+// their show (their pop-in overshoot included), and a hand traced under them is played.
+TEST_F(PresentationFixture, AScoredHandsBannersStayClearOfTheCardsAndTracingGoesOn) {
+  Start(12345);
+  engine::SceneObject* tiles = parts.board->Owner()->FindChild("Tiles");
+  ASSERT_NE(tiles, nullptr);
+  const engine::Rect window = tiles->GetComponent<engine::RectTransform>()->WorldRect();
+  int shownFrames = 0;
+  std::string overlap;
+  auto check = [&] {
+    for (Style style : {Style::HandValue, Style::Modifier}) {
+      if (!parts.popups->Showing(style)) continue;
+      ++shownFrames;
+      const engine::Rect banner = parts.popups->GetObject(style)->GetComponent<engine::RectTransform>()->WorldRect();
+      for (const auto& h : parts.board->CardTiles()) {
+        CardTile* tile = h.Get();
+        if (!tile || !tile->Owner()->ActiveInHierarchy()) continue;
+        // What the board's mask lets show of the card.
+        const engine::Rect card =
+            engine::Rect::Intersection(tile->Owner()->GetComponent<engine::RectTransform>()->WorldRect(), window);
+        const engine::Rect both = engine::Rect::Intersection(banner, card);
+        if (both.width > 0 && both.height > 0 && overlap.empty())
+          overlap = engine::NameOf(style) + " over the card of cell " + std::to_string(tile->TileIndex);
+      }
+    }
+  };
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      world.Step(kFrame);
+      check();
+    }
+  };
+
+  auto first = bot->FindBest();
+  ASSERT_TRUE(first);
+  bot->Trace(*first);
+  for (int i = 0; i < 240 && !parts.popups->Showing(Style::HandValue); ++i) frames(1);
+  ASSERT_TRUE(parts.popups->Showing(Style::HandValue)) << "the best hand has a tier";
+  for (int i = 0; i < 240 && !bot->BoardReady(); ++i) frames(1);
+  ASSERT_TRUE(parts.popups->Showing(Style::HandValue));
+  auto second = bot->FindBest();
+  ASSERT_TRUE(second);
+  bot->Trace(*second);
+  EXPECT_EQ(parts.main->ScoringTracker()->GameLog()->ScoringLogs().size(), 2u)
+      << "a hand traced while the banners show is played";
+  frames(7 * 60);  // both hands' feedback
+  EXPECT_GT(shownFrames, 3 * 60);
+  EXPECT_EQ(overlap, "");
+}
+
 TEST_F(PresentationFixture, AnUntieredHandSkipsTheShoutButShowsThePoints) {
   Start(4444);
   auto* director = parts.main->_scoringVisualDirector.Get();

@@ -2,8 +2,11 @@
 
 #include "engine/render/font_system.h"
 #include "screen_fixture.h"
+#include "games/vizorevov/screen/scoring_visuals.h"
+#include "support/drawn_text.h"
 #include "support/screenshot.h"
 #include "support/vizorevov_bot.h"
+#include "ui/localization/localization_manager.h"
 
 namespace {
 
@@ -63,6 +66,58 @@ TEST_F(RenderFixture, TheBoardTheTraceAndAScoredHand) {
   EXPECT_TRUE(parts.popups->Showing(Style::Modifier));
   testing_support::TakeScreenshot(world, "vizorevov-scoring-popup.png");
 }
+
+// A scored hand's banners in each language: the tier and the points read whole in the band over
+// the board, and every card of the board still shows its face beside them.
+struct BannerRender : RenderFixture, ::testing::WithParamInterface<SupportedLocales> {
+  BannerRender() : RenderFixture(GetParam()) {}
+};
+
+TEST_P(BannerRender, TheTierAndPointsShowOverTheBoardNotOnIt) {
+  Start(12345);
+  auto best = bot->FindBest();
+  ASSERT_TRUE(best);
+  bot->Trace(*best);
+  Seconds(2.45f);
+  ASSERT_TRUE(parts.popups->Showing(Style::HandValue));
+  ASSERT_TRUE(parts.popups->Showing(Style::Modifier));
+  const std::string language = engine::NameOf(GetParam());
+  const testing_support::Screenshot picture =
+      testing_support::TakeScreenshot(world, "vizorevov-scoring-banners-" + language + ".png");
+  ASSERT_FALSE(picture.shot.Empty());
+
+  auto* shout = parts.popups->GetObject(Style::HandValue)->GetComponent<ScoringPopupHandValueHelper>();
+  auto* sums = parts.popups->GetObject(Style::Modifier)->GetComponent<ScoringPopupModifierHelper>();
+  const char* tiers[] = {"vizorevov_popup_nuts", "vizorevov_popup_great", "vizorevov_popup_nice",
+                         "vizorevov_popup_ok"};
+  const int tier = static_cast<int>(parts.main->ScoringTracker()->GameLog()->ScoringLogs()[0].topResult);
+  ASSERT_GE(tier, 1);
+  ASSERT_LE(tier, 4);
+  engine::Label* said = shout->_handValueShoutouts[static_cast<size_t>(tier - 1)].Get()->GetComponent<engine::Label>();
+  engine::Label* heading = sums->_standardIndicator.Get()->GetComponent<engine::Label>();
+  for (auto [label, key] : {std::pair{said, tiers[tier - 1]}, std::pair{heading, "vizorevov_popup_points"}}) {
+    SCOPED_TRACE(key);
+    const testing_support::DrawnText drawn = testing_support::Drawn(picture.shot, *label);
+    EXPECT_EQ(testing_support::Words(drawn.text), testing_support::Words(LocalizationManager::TextOf(key)));
+    EXPECT_GT(drawn.ink, 100);
+  }
+  const testing_support::DrawnText points = testing_support::Drawn(picture.shot, *sums->_baseScores[0].Get());
+  EXPECT_EQ(points.text, sums->_baseScores[0].Get()->Text());
+  EXPECT_GT(points.ink, 100);
+  // Each card's face, in its corner clear of value and suit.
+  for (const auto& h : parts.board->CardTiles()) {
+    const engine::Vector2 centre = h.Get()->Owner()->GetComponent<engine::RectTransform>()->WorldRect().center();
+    const engine::Color32 face = picture.shot.AtScreenPoint(centre.x + 62, centre.y + 62);
+    EXPECT_TRUE(face.r > 230 && face.g > 230 && face.b > 220)
+        << "the card of cell " << h.Get()->TileIndex << " is covered: " << int(face.r) << "," << int(face.g) << ","
+        << int(face.b);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, BannerRender,
+                         ::testing::Values(SupportedLocales::English, SupportedLocales::French,
+                                           SupportedLocales::German, SupportedLocales::Russian),
+                         [](const auto& info) { return engine::NameOf(info.param); });
 
 TEST_F(RenderFixture, TheBonusRound) {
   Start(777);
