@@ -12,7 +12,9 @@
 //   - "touches": the ink comes closer than a few pixels to the edge of a solid graphic it sits
 //     on or beside (its button, its panel, a switch, a divider) without being clear of it;
 //   - "out of reach": the ink lies (partly) outside the content of the scroll view it is in, so
-//     no scrolling shows it whole; "cut": a mask that does not scroll cuts it.
+//     no scrolling shows it whole; "cut": a mask that scrolling does not move off it cuts it (one
+//     outside any scroll view, one inside the view's content, or the view along an axis it does
+//     not scroll).
 // And every button that shows is checked for
 //   - "buttons overlap": its graphic meets another button's with no dimming layer between.
 // Everything is measured in screen pixels, as the renderer maps the labels.
@@ -184,10 +186,30 @@ inline bool BreaksAWord(const engine::TextInfo& info) {
   return false;
 }
 
+// A mask cuts `ink` where scrolling `scroll` never shows the rest: a mask inside its content
+// moves with the label, and the view itself holds still along an axis it does not scroll (a
+// pager of pages side by side cuts what passes a page's foot).
+inline bool FixedMaskCuts(const engine::DrawItem& item, const engine::ScrollRect& scroll,
+                          const Box& ink, const Mapper& m, float t) {
+  if (!item.clipped || !m.camera) return false;
+  const engine::SceneObject* content = scroll.Content()->Owner();
+  for (const engine::RectTransform* mask : item.masks) {
+    Box b;
+    for (const engine::Vector3& c : mask->WorldCorners()) b.Add(m.World(c));
+    const bool inner = IsUnder(mask->Owner(), content);
+    const bool cutX = ink.x0 < b.x0 - t || ink.x1 > b.x1 + t;
+    const bool cutY = ink.y0 < b.y0 - t || ink.y1 > b.y1 + t;
+    if ((cutX && (inner || !scroll.Horizontal())) || (cutY && (inner || !scroll.Vertical())))
+      return true;
+  }
+  return false;
+}
+
 struct Shown {
   engine::Label* label = nullptr;
   size_t order = 0;
-  Box ink;   // clipped to its masks
+  Box ink;    // clipped to its masks
+  Box whole;  // before the masks
   Box rect;  // its rectangle
   float pixels = 0;
   bool scrolled = false;  // partly out of its masks' view: a list scrolled, not a fault
@@ -199,8 +221,9 @@ struct Shown {
 
 inline std::string Describe(const Shown& s) {
   std::ostringstream out;
-  out << s.path << " \"" << s.text << "\" ink [" << s.ink.x0 << "," << s.ink.y0 << " – " << s.ink.x1
-      << "," << s.ink.y1 << "]";
+  const Box& ink = s.ink.Empty() ? s.whole : s.ink;
+  out << s.path << " \"" << s.text << "\" ink [" << ink.x0 << "," << ink.y0 << " – " << ink.x1
+      << "," << ink.y1 << "]";
   return out.str();
 }
 
@@ -272,7 +295,7 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
       pointSize = std::max(pointSize, ch.pointSize);
     }
     if (s.ink.Empty()) continue;
-    const Box whole = s.ink;
+    const Box whole = s.whole = s.ink;
     const engine::ScrollRect* scroll = ScrollOf(label->Owner());
     if (scroll) {
       const engine::RectTransform* content = scroll->Content();
@@ -280,12 +303,17 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
       s.unreachable = !reach.Covers(whole);
     }
     s.ink = s.ink.Clip(ClipOf(item, *mapper));
-    if (s.ink.Empty() && !s.unreachable) continue;  // scrolled out of its view
+    // Out of sight: scrolled out of its view or on a page beside the screen, unless it lies on
+    // the screen where no scrolling brings it into view (a figure past a fixed list's foot).
+    const bool onScreen = !whole.Clip({0, 0, screenW, screenH}).Empty();
+    const bool fixedCut =
+        onScreen && (!scroll || FixedMaskCuts(item, *scroll, whole, *mapper, limits.tolerance));
+    if (s.ink.Empty() && !s.unreachable && !fixedCut) continue;
     s.scrolled = !s.ink.Covers(whole);
-    s.cut = s.scrolled && !scroll;
+    s.cut = s.scrolled && (!scroll || fixedCut);
     s.broken = BreaksAWord(info);
     // A page beside the screen.
-    if (s.ink.Clip({0, 0, screenW, screenH}).Empty() && !s.unreachable) continue;
+    if (s.ink.Clip({0, 0, screenW, screenH}).Empty() && !s.unreachable && !fixedCut) continue;
     s.rect = ScreenBox(*rt, rt->GetRect(), *mapper);
     const engine::Vector2 o = mapper->World(rt->LocalToWorld({0, 0, 0}));
     const engine::Vector2 up = mapper->World(rt->LocalToWorld({0, 1, 0}));

@@ -17,6 +17,7 @@
 #include "app/home/mini_game_home_screen_controller.h"
 #include "app/results/results_screen.h"
 #include "app/states/app_states.h"
+#include "app/stats/player_stats.h"
 #include "app/statsscreen/mini_game_stats_screen.h"
 #include "app_driver.h"
 #include "home_pages.h"
@@ -361,6 +362,29 @@ TEST_P(TextFit, EveryScreenAndPopupShowsItsTextWhole) {
     ASSERT_TRUE(app.WaitForState("MiniGameHomeState", 30));
     HomeTutorial(app, "home-tutorial-after-" + tag);
     Check(app, "home-after-" + tag);
+    // With a game on record, each page of the game's statistics, swiped to one after another
+    // (the free build shows a guest the account offer instead).
+    if (game == MiniGames::GameType::VizoRevov) {
+      ASSERT_TRUE(app.Tap("StatsButton", CurrentPage(app)));
+      ASSERT_TRUE(app.WaitForState("MiniGameStatsState"));
+      auto* screen = app.world().FindFirst<MiniGameStatsScreenController>();
+      ASSERT_TRUE(screen);
+      ASSERT_TRUE(app.Until([&] { return screen->ShownIndex() >= 0; }, 30));
+      ASSERT_TRUE(app.Tap(screen->_statButtons[1]->Owner()));
+      app.Seconds(1.5f);
+      auto* pages = app.world().FindFirst<PlayerStatsSubScreen>();
+      if (LocalCache::BuildType == BuildType::RealPrizing) {
+        ASSERT_TRUE(pages && pages->Owner()->ActiveInHierarchy());
+        for (int page = 0; page < pages->PageCount(); ++page) {
+          ASSERT_EQ(pages->CurrentPageIndex(), page);
+          Check(app, "stats-page-" + std::to_string(page) + "-" + tag);
+          app.Drag(-0.4f * kWidth);
+          app.Seconds(1.5f);
+        }
+      }
+      ASSERT_TRUE(app.Tap("BackButton"));
+      ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+    }
   }
 }
 
