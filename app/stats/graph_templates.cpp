@@ -333,9 +333,10 @@ SceneObject* BuildBarGraph(engine::World& world, SceneObject* parent, bool upwar
 SceneObject* BuildMiscItem(engine::World& world, SceneObject* parent) {
   SceneObject* root = engine::CreateUIObject(world, "MiscItem", parent);
   engine::PlaceRect(engine::UiRect(root), {0, 1}, {1, 1}, {0, 0}, {0, 118}, {0.5f, 1});
+  // Lower where the page is short: the list fits its page whole.
   auto* element = root->AddComponent<engine::LayoutElement>();
   element->SetPreferredHeight(118);
-  element->SetMinHeight(118);
+  element->SetMinHeight(96);
   Panel(root, "Background", WithAlpha(Theme(Role::Background), 0.5f), "panel_26")
       ->GetRectTransform()
       ->Stretch();
