@@ -9,6 +9,7 @@
 //     overlay, behind a popup, may be cut by the popup);
 //   - "too small": its glyphs are drawn smaller than a readable size;
 //   - "broken word": one of its lines ends and the next begins inside one word;
+//   - "broken term": a line break falls inside one of the limits' terms (a hand's name);
 //   - "touches": the ink comes closer than a few pixels to the edge of a solid graphic it sits
 //     on or beside (its button, its panel, a switch, a divider) without being clear of it;
 //   - "out of reach": the ink lies (partly) outside the content of the scroll view it is in, so
@@ -54,6 +55,9 @@ struct TextFitLimits {
   // Graphics whose object path holds one of these are popups the player looks at for a moment
   // (a dropdown's list, a tooltip, a shout-out): they may cut the labels under them.
   std::vector<std::string> popups;
+  // Names of several words that read as one and stay on one line (a space in them may be a
+  // no-break space, a hyphen a no-break hyphen).
+  std::vector<std::string> terms;
 };
 
 namespace text_fit_detail {
@@ -205,6 +209,25 @@ inline bool FixedMaskCuts(const engine::DrawItem& item, const engine::ScrollRect
   return false;
 }
 
+// One of `terms` runs across a line break of the label.
+inline bool BreaksATerm(const engine::TextInfo& info, const std::vector<std::string>& terms) {
+  if (info.lineInfo.size() < 2 || terms.empty()) return false;
+  auto plain = [](char32_t c) -> char32_t { return c == 0xA0 ? U' ' : c == 0x2011 ? U'-' : c; };
+  std::u32string text;
+  for (const engine::CharacterInfo& ch : info.characterInfo) text.push_back(plain(ch.character));
+  for (const std::string& term : terms) {
+    std::u32string t = engine::ui_text::DecodeUtf8(term);
+    for (char32_t& c : t) c = plain(c);
+    if (t.find(U' ') == std::u32string::npos && t.find(U'-') == std::u32string::npos) continue;
+    for (size_t at = text.find(t); at != std::u32string::npos; at = text.find(t, at + 1))
+      for (size_t k = 1; k < info.lineInfo.size(); ++k) {
+        const size_t first = static_cast<size_t>(info.lineInfo[k].firstCharacterIndex);
+        if (first > at && first < at + t.size()) return true;
+      }
+  }
+  return false;
+}
+
 struct Shown {
   engine::Label* label = nullptr;
   size_t order = 0;
@@ -216,6 +239,7 @@ struct Shown {
   bool cut = false;       // partly out of a view that does not scroll
   bool unreachable = false;
   bool broken = false;
+  bool brokenTerm = false;
   std::string path, text;
 };
 
@@ -312,6 +336,7 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
     s.scrolled = !s.ink.Covers(whole);
     s.cut = s.scrolled && (!scroll || fixedCut);
     s.broken = BreaksAWord(info);
+    s.brokenTerm = BreaksATerm(info, limits.terms);
     // A page beside the screen.
     if (s.ink.Clip({0, 0, screenW, screenH}).Empty() && !s.unreachable && !fixedCut) continue;
     s.rect = ScreenBox(*rt, rt->GetRect(), *mapper);
@@ -364,6 +389,8 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
     if (s.cut) faults.push_back("cut: " + Describe(s) + " by a mask that does not scroll");
     if (s.scrolled) continue;
     if (s.broken) faults.push_back("broken word: " + Describe(s) + " breaks a word between lines");
+    if (s.brokenTerm)
+      faults.push_back("broken term: " + Describe(s) + " breaks a name that reads as one");
     // The first graphic around it whose edge the ink comes near: one it sits on must hold it
     // with a margin, one beside it must stay that far off.
     const Box near = s.ink.Grown(limits.innerMargin);

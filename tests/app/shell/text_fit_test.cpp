@@ -30,6 +30,7 @@
 #include "games/holdem/zudorovodiviz/screen/game_manager.h"
 #include "games/holdem/zudorovodiviz/screen/game_screen.h"
 #include "games/vizorevov/screen/game_screen.h"
+#include "poker/poker_hand.h"
 #include "service_folder.h"
 #include "support/text_fit.h"
 #include "support/vizorevov_bot.h"
@@ -64,14 +65,19 @@ const Language kLanguages[] = {
 };
 
 // The popups that may cover part of the screen under them while they show (a loading spinner
-// turns over the screen while it waits).
-const testing_support::TextFitLimits& Limits() {
-  static const testing_support::TextFitLimits limits = [] {
-    testing_support::TextFitLimits l;
-    l.popups = {"/Dropdown List", "Tooltip", "ZudorovodIvizGameScreen/Popups/", "UI_LoadSpinner/"};
-    return l;
-  }();
-  return limits;
+// turns over the screen while it waits), and the hands' names in the current language, which
+// stay on one line.
+testing_support::TextFitLimits Limits() {
+  testing_support::TextFitLimits l;
+  l.popups = {"/Dropdown List", "Tooltip", "ZudorovodIvizGameScreen/Popups/", "UI_LoadSpinner/"};
+  for (int rank = 0; rank <= 9; ++rank)
+    l.terms.push_back(LocalizationManager::TextOf(
+        PokerHand::GetLocalizationKeyOfHandRank(static_cast<PokerHand::Rank>(rank))));
+  for (const char* key : {"graph_names_royal_flush", "graph_names_straight_flush",
+                          "graph_names_4_of_a_kind", "graph_names_full_house",
+                          "graph_names_3_of_a_kind", "graph_names_two_pair"})
+    l.terms.push_back(LocalizationManager::TextOf(key));
+  return l;
 }
 
 struct TextFit : ::testing::TestWithParam<Language>, testing_support::ServiceFolder {
