@@ -275,7 +275,8 @@ SceneObject* BuildBar(engine::World& world, SceneObject* parent, bool upwards) {
   engine::Label* name = Text(root, "Name", "", 30, Theme(Role::BodySecondary));
   if (upwards) {
     value->SetAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Bottom);
-    engine::PlaceRect(value->GetRectTransform(), {0.5f, 1}, {0.5f, 1}, {0, 8}, {220, 52}, {0.5f, 0});
+    // Clear of the bar's top, and of the base line under an empty bar.
+    engine::PlaceRect(value->GetRectTransform(), {0.5f, 1}, {0.5f, 1}, {0, 16}, {220, 52}, {0.5f, 0});
     name->SetAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Top);
     name->SetWordWrapping(true);
     engine::PlaceRect(name->GetRectTransform(), {0, 0}, {1, 0}, {0, -16}, {20, 80}, {0.5f, 1});
@@ -333,9 +334,10 @@ SceneObject* BuildBarGraph(engine::World& world, SceneObject* parent, bool upwar
 SceneObject* BuildMiscItem(engine::World& world, SceneObject* parent) {
   SceneObject* root = engine::CreateUIObject(world, "MiscItem", parent);
   engine::PlaceRect(engine::UiRect(root), {0, 1}, {1, 1}, {0, 0}, {0, 118}, {0.5f, 1});
+  // Lower where the page is short: the list fits its page whole.
   auto* element = root->AddComponent<engine::LayoutElement>();
   element->SetPreferredHeight(118);
-  element->SetMinHeight(118);
+  element->SetMinHeight(96);
   Panel(root, "Background", WithAlpha(Theme(Role::Background), 0.5f), "panel_26")
       ->GetRectTransform()
       ->Stretch();

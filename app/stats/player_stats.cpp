@@ -8,6 +8,7 @@
 #include "engine/audio/audio_toolkit.h"
 #include "engine/core/bind.h"
 #include "engine/text/letter_case.h"
+#include "engine/ui/layout.h"
 #include "ui/audio/audio_names.h"
 #include "ui/localization/localization_manager.h"
 #include "ui/screen/camera_and_canvas_values.h"
@@ -57,8 +58,17 @@ void PlayerStatsSubScreen::OnCreated() {
     const size_t i = static_cast<size_t>(type);
     return i < _graphPrefabs.size() ? _graphPrefabs[i] : std::string();
   };
+  auto clearOfSwitch = [this](StatsGraph* graph, const StatsGraphLayout& layout) {
+    if (!graph || !layout.ShowTimeFrame) return;
+    if (auto* column = graph->Owner()->GetComponent<engine::VerticalLayoutGroup>()) {
+      engine::RectOffset padding = column->Padding();
+      padding.top += _timeFrameBand;
+      column->SetPadding(padding);
+    }
+  };
   for (const auto& layout : _graphLayouts) {
     StatsGraph* graph = pager->AddElement<StatsGraph>(templateOf(layout->Type));
+    clearOfSwitch(graph, *layout);
     if (graph) {
       if (SequencedContainer* container = _graphContainer.Get())
         container->RegisterElement(graph->Owner());
@@ -68,6 +78,7 @@ void PlayerStatsSubScreen::OnCreated() {
   }
   if (!_graphLayouts.empty()) {
     StatsGraph* end = pager->AddElement<StatsGraph>(templateOf(_graphLayouts.front()->Type));
+    clearOfSwitch(end, *_graphLayouts.front());
     if (end) end->Initialize(_graphLayouts.front());
     _spawnedEndGraph = end;
   }

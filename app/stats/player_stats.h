@@ -73,6 +73,9 @@ class PlayerStatsSubScreen : public StatsScreenSubScreen {
   engine::Handle<engine::Label> _stateNameText;
   engine::Handle<HorizontalScrollLayout> _horizontalScroll;
   engine::Handle<SequenceHandler> _onPageChangedSequence;
+  // The band at the top of the pages that the time-frame switch lies over: a page with a time
+  // frame keeps it free, one without uses it.
+  float _timeFrameBand = 0;
 
   void OnGraphTimeframeButton();
   void OnPageChanged(int page);

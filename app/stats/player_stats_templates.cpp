@@ -74,24 +74,14 @@ SceneObject* BuildTab(engine::World& world, SceneObject* parent) {
   onPage->_sequencedElements = {SequenceInfo(pop)};
   tab->_onPageChangedSequence = onPage;
 
-  // The time-frame switch under the title.
-  SceneObject* switchArea = engine::CreateUIObject(world, "TimeFrameArea", root);
-  engine::PlaceRect(engine::UiRect(switchArea), {0, 1}, {1, 1}, {0, -kTitleHeight},
-                    {0, kSwitchHeight}, {0.5f, 1});
-  CycleSwitchParts cycle = CycleSwitch(switchArea, "TimeFrame", 4);
-  tab->_timeFrame = cycle.markers;
-  tab->_timeframeText = cycle.label;
-  engine::Handle<PlayerStatsSubScreen> self(tab);
-  cycle.button->onClick.AddPersistentBoundListener(tab, [self] {
-    if (PlayerStatsSubScreen* t = self.Get()) t->OnGraphTimeframeButton();
-  });
-
-  // The pages: a strip in a masked viewport as wide as the screen, dragged anywhere over it.
+  // The pages: a strip in a masked viewport as wide as the screen, dragged anywhere over it,
+  // from the title down; the pages with a time frame leave the switch's band free.
   SceneObject* pages = engine::CreateUIObject(world, "Pages", root);
   engine::RectTransform* pagesRect = engine::UiRect(pages);
   pagesRect->SetAnchors({0, 0}, {1, 1});
   pagesRect->SetOffsetMin({0, kFooterHeight});
-  pagesRect->SetOffsetMax({0, -(kTitleHeight + kSwitchHeight + 10)});
+  pagesRect->SetOffsetMax({0, -kTitleHeight});
+  tab->_timeFrameBand = kSwitchHeight + 10;
   pages->AddComponent<engine::RectMask2D>();
   auto* graphs = pages->AddComponent<SequencedContainer>();
   graphs->_affectActiveIndexOnly = true;
@@ -102,6 +92,18 @@ SceneObject* BuildTab(engine::World& world, SceneObject* parent) {
   catcher->GetRectTransform()->Stretch();
   catcher->SetRaycastTarget(true);
   tab->_horizontalScroll = strip->AddComponent<HorizontalScrollLayout>();
+
+  // The time-frame switch under the title, over the pages (it takes the taps there).
+  SceneObject* switchArea = engine::CreateUIObject(world, "TimeFrameArea", root);
+  engine::PlaceRect(engine::UiRect(switchArea), {0, 1}, {1, 1}, {0, -kTitleHeight},
+                    {0, kSwitchHeight}, {0.5f, 1});
+  CycleSwitchParts cycle = CycleSwitch(switchArea, "TimeFrame", 4);
+  tab->_timeFrame = cycle.markers;
+  tab->_timeframeText = cycle.label;
+  engine::Handle<PlayerStatsSubScreen> self(tab);
+  cycle.button->onClick.AddPersistentBoundListener(tab, [self] {
+    if (PlayerStatsSubScreen* t = self.Get()) t->OnGraphTimeframeButton();
+  });
 
   // One dot per page at the bottom.
   SceneObject* footer = engine::CreateUIObject(world, "Footer", root);

@@ -9,10 +9,13 @@
 //     overlay, behind a popup, may be cut by the popup);
 //   - "too small": its glyphs are drawn smaller than a readable size;
 //   - "broken word": one of its lines ends and the next begins inside one word;
+//   - "broken term": a line break falls inside one of the limits' terms (a hand's name);
 //   - "touches": the ink comes closer than a few pixels to the edge of a solid graphic it sits
 //     on or beside (its button, its panel, a switch, a divider) without being clear of it;
 //   - "out of reach": the ink lies (partly) outside the content of the scroll view it is in, so
-//     no scrolling shows it whole; "cut": a mask that does not scroll cuts it.
+//     no scrolling shows it whole; "cut": a mask that scrolling does not move off it cuts it (one
+//     outside any scroll view, one inside the view's content, or the view along an axis it does
+//     not scroll).
 // And every button that shows is checked for
 //   - "buttons overlap": its graphic meets another button's with no dimming layer between.
 // Everything is measured in screen pixels, as the renderer maps the labels.
@@ -52,6 +55,9 @@ struct TextFitLimits {
   // Graphics whose object path holds one of these are popups the player looks at for a moment
   // (a dropdown's list, a tooltip, a shout-out): they may cut the labels under them.
   std::vector<std::string> popups;
+  // Names of several words that read as one and stay on one line (a space in them may be a
+  // no-break space, a hyphen a no-break hyphen).
+  std::vector<std::string> terms;
 };
 
 namespace text_fit_detail {
@@ -184,23 +190,64 @@ inline bool BreaksAWord(const engine::TextInfo& info) {
   return false;
 }
 
+// A mask cuts `ink` where scrolling `scroll` never shows the rest: a mask inside its content
+// moves with the label, and the view itself holds still along an axis it does not scroll (a
+// pager of pages side by side cuts what passes a page's foot).
+inline bool FixedMaskCuts(const engine::DrawItem& item, const engine::ScrollRect& scroll,
+                          const Box& ink, const Mapper& m, float t) {
+  if (!item.clipped || !m.camera) return false;
+  const engine::SceneObject* content = scroll.Content()->Owner();
+  for (const engine::RectTransform* mask : item.masks) {
+    Box b;
+    for (const engine::Vector3& c : mask->WorldCorners()) b.Add(m.World(c));
+    const bool inner = IsUnder(mask->Owner(), content);
+    const bool cutX = ink.x0 < b.x0 - t || ink.x1 > b.x1 + t;
+    const bool cutY = ink.y0 < b.y0 - t || ink.y1 > b.y1 + t;
+    if ((cutX && (inner || !scroll.Horizontal())) || (cutY && (inner || !scroll.Vertical())))
+      return true;
+  }
+  return false;
+}
+
+// One of `terms` runs across a line break of the label.
+inline bool BreaksATerm(const engine::TextInfo& info, const std::vector<std::string>& terms) {
+  if (info.lineInfo.size() < 2 || terms.empty()) return false;
+  auto plain = [](char32_t c) -> char32_t { return c == 0xA0 ? U' ' : c == 0x2011 ? U'-' : c; };
+  std::u32string text;
+  for (const engine::CharacterInfo& ch : info.characterInfo) text.push_back(plain(ch.character));
+  for (const std::string& term : terms) {
+    std::u32string t = engine::ui_text::DecodeUtf8(term);
+    for (char32_t& c : t) c = plain(c);
+    if (t.find(U' ') == std::u32string::npos && t.find(U'-') == std::u32string::npos) continue;
+    for (size_t at = text.find(t); at != std::u32string::npos; at = text.find(t, at + 1))
+      for (size_t k = 1; k < info.lineInfo.size(); ++k) {
+        const size_t first = static_cast<size_t>(info.lineInfo[k].firstCharacterIndex);
+        if (first > at && first < at + t.size()) return true;
+      }
+  }
+  return false;
+}
+
 struct Shown {
   engine::Label* label = nullptr;
   size_t order = 0;
-  Box ink;   // clipped to its masks
+  Box ink;    // clipped to its masks
+  Box whole;  // before the masks
   Box rect;  // its rectangle
   float pixels = 0;
   bool scrolled = false;  // partly out of its masks' view: a list scrolled, not a fault
   bool cut = false;       // partly out of a view that does not scroll
   bool unreachable = false;
   bool broken = false;
+  bool brokenTerm = false;
   std::string path, text;
 };
 
 inline std::string Describe(const Shown& s) {
   std::ostringstream out;
-  out << s.path << " \"" << s.text << "\" ink [" << s.ink.x0 << "," << s.ink.y0 << " – " << s.ink.x1
-      << "," << s.ink.y1 << "]";
+  const Box& ink = s.ink.Empty() ? s.whole : s.ink;
+  out << s.path << " \"" << s.text << "\" ink [" << ink.x0 << "," << ink.y0 << " – " << ink.x1
+      << "," << ink.y1 << "]";
   return out.str();
 }
 
@@ -272,7 +319,7 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
       pointSize = std::max(pointSize, ch.pointSize);
     }
     if (s.ink.Empty()) continue;
-    const Box whole = s.ink;
+    const Box whole = s.whole = s.ink;
     const engine::ScrollRect* scroll = ScrollOf(label->Owner());
     if (scroll) {
       const engine::RectTransform* content = scroll->Content();
@@ -280,12 +327,18 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
       s.unreachable = !reach.Covers(whole);
     }
     s.ink = s.ink.Clip(ClipOf(item, *mapper));
-    if (s.ink.Empty() && !s.unreachable) continue;  // scrolled out of its view
+    // Out of sight: scrolled out of its view or on a page beside the screen, unless it lies on
+    // the screen where no scrolling brings it into view (a figure past a fixed list's foot).
+    const bool onScreen = !whole.Clip({0, 0, screenW, screenH}).Empty();
+    const bool fixedCut =
+        onScreen && (!scroll || FixedMaskCuts(item, *scroll, whole, *mapper, limits.tolerance));
+    if (s.ink.Empty() && !s.unreachable && !fixedCut) continue;
     s.scrolled = !s.ink.Covers(whole);
-    s.cut = s.scrolled && !scroll;
+    s.cut = s.scrolled && (!scroll || fixedCut);
     s.broken = BreaksAWord(info);
+    s.brokenTerm = BreaksATerm(info, limits.terms);
     // A page beside the screen.
-    if (s.ink.Clip({0, 0, screenW, screenH}).Empty() && !s.unreachable) continue;
+    if (s.ink.Clip({0, 0, screenW, screenH}).Empty() && !s.unreachable && !fixedCut) continue;
     s.rect = ScreenBox(*rt, rt->GetRect(), *mapper);
     const engine::Vector2 o = mapper->World(rt->LocalToWorld({0, 0, 0}));
     const engine::Vector2 up = mapper->World(rt->LocalToWorld({0, 1, 0}));
@@ -336,6 +389,8 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
     if (s.cut) faults.push_back("cut: " + Describe(s) + " by a mask that does not scroll");
     if (s.scrolled) continue;
     if (s.broken) faults.push_back("broken word: " + Describe(s) + " breaks a word between lines");
+    if (s.brokenTerm)
+      faults.push_back("broken term: " + Describe(s) + " breaks a name that reads as one");
     // The first graphic around it whose edge the ink comes near: one it sits on must hold it
     // with a margin, one beside it must stay that far off.
     const Box near = s.ink.Grown(limits.innerMargin);

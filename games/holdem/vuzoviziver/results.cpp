@@ -24,10 +24,15 @@ std::string CategoryName(int category) {
       PokerHand::GetLocalizationKeyOfHandRank(static_cast<PokerHand::Rank>(category)));
 }
 
-// The row shows the hand's cards ("9h", "Th", "As"), or is hidden without one.
+// The row shows the hand's cards ("9h", "Th", "As"), or is hidden without one and the category
+// line says so in its place.
 void ShowHand(const engine::Handle<HandInfo>& row, const engine::Handle<engine::Label>& rank,
+              const VuzOvIzIverResults::RankPlaces& places,
               const std::optional<TablePoker::Hand>& hand) {
-  if (!hand || hand->GetHandSize() < 5) {
+  const bool shown = hand && hand->GetHandSize() >= 5;
+  if (engine::Label* l = rank.Get())
+    l->GetRectTransform()->SetAnchoredPosition(shown ? places.underRow : places.inRow);
+  if (!shown) {
     if (HandInfo* r = row.Get()) r->Owner()->SetActive(false);
     Write(rank, LocalizationManager::TextOf("all_in_or_fold_no_winning_hands"));
     return;
@@ -49,8 +54,8 @@ void VuzOvIzIverResults::Init(std::shared_ptr<GameLogBase> gameLog) {
     ZJDebug::LogError("VuzOvIzIverResults: no Vuz Ov Iz Iver log to show");
     return;
   }
-  ShowHand(_bestHand, _bestHandRank, log->FindBestHand());
-  ShowHand(_luckyHand, _luckyHandRank, log->FindLuckiestHand());
+  ShowHand(_bestHand, _bestHandRank, _bestRankPlaces, log->FindBestHand());
+  ShowHand(_luckyHand, _luckyHandRank, _luckyRankPlaces, log->FindLuckiestHand());
   const int median = log->GetMedianRank();
   Write(_medianRank, median < 0 ? LocalizationManager::TextOf("all_in_or_fold_na") : CategoryName(median));
   Write(_numberOfFolds, std::to_string(log->NumberOfFolds()));

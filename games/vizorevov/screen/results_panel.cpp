@@ -180,7 +180,7 @@ SceneObject* BuildResultsPanel(engine::World& world, SceneObject* parent) {
     }
     if (engine::Label* name = row->_handNameText.Get()) {
       name->SetFontSize(50);
-      AppLook::FitText(name, 30);
+      AppLook::FitText(name, 26);  // a long name on one line
       name->SetAlignment(engine::HorizontalAlignment::Left, engine::VerticalAlignment::Middle);
     }
     results->_bestHand = row;
@@ -200,7 +200,13 @@ SceneObject* BuildResultsPanel(engine::World& world, SceneObject* parent) {
     SceneObject* box = Box(world, root, "Rank" + std::to_string(i + 1), x, top, {320, 94});
     engine::Label* caption = AppLook::KeyText(box, "Caption", PokerHand::GetLocalizationKeyOfHandRank(rank), 28,
                                               Theme(Role::BodyPrimary));
-    results->_matchesText.emplace_back(Figure(box, caption, 0.72f, 44));
+    // The hand's name on one line takes most of the box, the count the rest.
+    constexpr float kCaptionShare = 0.8f;
+    engine::Label* count = Figure(box, caption, kCaptionShare, 44);
+    engine::PlaceRect(caption->GetRectTransform(), {0, 0}, {kCaptionShare, 1}, {8, 0}, {-24, 0});
+    AppLook::FitText(count, 32);
+    count->SetAlignment(engine::HorizontalAlignment::Right, engine::VerticalAlignment::Middle);
+    results->_matchesText.emplace_back(count);
   }
   SceneObject* streak = Box(world, root, "Streak", -252.5f, 590, {485, 86});
   engine::Label* streakCaption = AppLook::KeyText(streak, "Caption", "results_best_streak", 32, Theme(Role::BodyPrimary));

@@ -17,6 +17,7 @@
 #include "app/home/mini_game_home_screen_controller.h"
 #include "app/results/results_screen.h"
 #include "app/states/app_states.h"
+#include "app/stats/player_stats.h"
 #include "app/statsscreen/mini_game_stats_screen.h"
 #include "app_driver.h"
 #include "home_pages.h"
@@ -29,6 +30,7 @@
 #include "games/holdem/zudorovodiviz/screen/game_manager.h"
 #include "games/holdem/zudorovodiviz/screen/game_screen.h"
 #include "games/vizorevov/screen/game_screen.h"
+#include "poker/poker_hand.h"
 #include "service_folder.h"
 #include "support/text_fit.h"
 #include "support/vizorevov_bot.h"
@@ -63,15 +65,20 @@ const Language kLanguages[] = {
 };
 
 // The popups that may cover part of the screen under them while they show (a loading spinner
-// turns over the screen while it waits).
-const testing_support::TextFitLimits& Limits() {
-  static const testing_support::TextFitLimits limits = [] {
-    testing_support::TextFitLimits l;
-    l.popups = {"/Dropdown List", "Tooltip", "ZudorovodIvizGameScreen/Popups/",
-                "VizoRevovGameScreen/Board/GridPopups/", "UI_LoadSpinner/"};
-    return l;
-  }();
-  return limits;
+// turns over the screen while it waits), and the hands' names in the current language, which
+// stay on one line.
+testing_support::TextFitLimits Limits() {
+  testing_support::TextFitLimits l;
+  l.popups = {"/Dropdown List", "Tooltip", "ZudorovodIvizGameScreen/Popups/",
+              "VizoRevovGameScreen/Board/GridPopups/", "UI_LoadSpinner/"};
+  for (int rank = 0; rank <= 9; ++rank)
+    l.terms.push_back(LocalizationManager::TextOf(
+        PokerHand::GetLocalizationKeyOfHandRank(static_cast<PokerHand::Rank>(rank))));
+  for (const char* key : {"graph_names_royal_flush", "graph_names_straight_flush",
+                          "graph_names_4_of_a_kind", "graph_names_full_house",
+                          "graph_names_3_of_a_kind", "graph_names_two_pair"})
+    l.terms.push_back(LocalizationManager::TextOf(key));
+  return l;
 }
 
 struct TextFit : ::testing::TestWithParam<Language>, testing_support::ServiceFolder {
@@ -362,6 +369,29 @@ TEST_P(TextFit, EveryScreenAndPopupShowsItsTextWhole) {
     ASSERT_TRUE(app.WaitForState("MiniGameHomeState", 30));
     HomeTutorial(app, "home-tutorial-after-" + tag);
     Check(app, "home-after-" + tag);
+    // With a game on record, each page of the game's statistics, swiped to one after another
+    // (the free build shows a guest the account offer instead).
+    if (game == MiniGames::GameType::VizoRevov) {
+      ASSERT_TRUE(app.Tap("StatsButton", CurrentPage(app)));
+      ASSERT_TRUE(app.WaitForState("MiniGameStatsState"));
+      auto* screen = app.world().FindFirst<MiniGameStatsScreenController>();
+      ASSERT_TRUE(screen);
+      ASSERT_TRUE(app.Until([&] { return screen->ShownIndex() >= 0; }, 30));
+      ASSERT_TRUE(app.Tap(screen->_statButtons[1]->Owner()));
+      app.Seconds(1.5f);
+      auto* pages = app.world().FindFirst<PlayerStatsSubScreen>();
+      if (LocalCache::BuildType == BuildType::RealPrizing) {
+        ASSERT_TRUE(pages && pages->Owner()->ActiveInHierarchy());
+        for (int page = 0; page < pages->PageCount(); ++page) {
+          ASSERT_EQ(pages->CurrentPageIndex(), page);
+          Check(app, "stats-page-" + std::to_string(page) + "-" + tag);
+          app.Drag(-0.4f * kWidth);
+          app.Seconds(1.5f);
+        }
+      }
+      ASSERT_TRUE(app.Tap("BackButton"));
+      ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+    }
   }
 }
 

@@ -200,7 +200,7 @@ TEST(GridHand, RankNameComesFromTheRegisteredLocalizationManager) {
     auto* manager = world.CreateObject("Localization")->AddComponent<LocalizationManager>();
     ASSERT_TRUE(manager->SetLanguage(SupportedLocales::French));  // the shipped table
     EXPECT_EQ(pair.GetHandRankAsLocalizedString(), "Paire");
-    EXPECT_EQ(royal.GetHandRankAsLocalizedString(), "Quinte flush royale");
+    EXPECT_EQ(royal.GetHandRankAsLocalizedString(), "Quinte\u00a0flush\u00a0royale");
     EXPECT_EQ(VizoRevov::GetLocalizedString("match_highCard"), "Hauteur");
   }
   // The manager is gone with its world: keys again, and nothing logged for asking.

@@ -26,11 +26,12 @@ constexpr float kSection = 236;  // a hand section's height
 
 // A section: its title, the hand's row and the category under it; `top` from the panel's top.
 void HandSection(engine::World& world, SceneObject* panel, const char* name, const char* titleKey,
-                 float top, engine::Handle<HandInfo>& row, engine::Handle<Label>& rank) {
+                 float top, engine::Handle<HandInfo>& row, engine::Handle<Label>& rank,
+                 VuzOvIzIver::VuzOvIzIverResults::RankPlaces& places) {
   Label* title = Words(panel, name, Text(titleKey), 30, Theme(P::ContentHeading), true);
   FromTop(title->GetRectTransform(), 0, top + 24, {kWidth - 80, 40});
-  // The row keeps its place when hidden: the category below it then says there was none.
-  // Title, cards and category keep a few pixels apart.
+  // The row keeps its place when hidden: the category line then moves up into it and says
+  // there was none. Title, cards and category keep a few pixels apart.
   const float rowTop = top + 56;
   SceneObject* slot = engine::CreateUIObject(world, "RowSlot", panel);
   FromTop(RectOf(slot), 0, rowTop + kCardWidth * 0.7f, {kWidth, kCardWidth * 1.4f});
@@ -39,7 +40,9 @@ void HandSection(engine::World& world, SceneObject* panel, const char* name, con
   category->SetWordWrapping(false);
   category->SetAutoSizing(true);
   category->SetFontSizeRange(28, 36);
-  FromTop(category->GetRectTransform(), 0, rowTop + kCardWidth * 1.4f + 34, {kWidth - 80, 40});
+  FromTop(category->GetRectTransform(), 0, rowTop + kCardWidth * 1.4f + 30, {kWidth - 80, 40});
+  places.underRow = category->GetRectTransform()->AnchoredPosition();
+  places.inRow = {0, -(rowTop + kCardWidth * 0.7f)};
   rank = category;
 }
 
@@ -65,12 +68,12 @@ SceneObject* BuildResultsPanel(engine::World& world, SceneObject* parent) {
   Centre(panel->GetRectTransform(), 0, 0, {kWidth, kHeight});
   SceneObject* body = panel->Owner();
   HandSection(world, body, "BestTitle", "all_in_or_fold_results_best_hand", 8, results->_bestHand,
-              results->_bestHandRank);
+              results->_bestHandRank, results->_bestRankPlaces);
   HandSection(world, body, "LuckyTitle", "all_in_or_fold_results_lucky_hand", 8 + kSection,
-              results->_luckyHand, results->_luckyHandRank);
+              results->_luckyHand, results->_luckyHandRank, results->_luckyRankPlaces);
   engine::Image* divider = Picture(body, "Divider", Theme(P::Divider), "panel_4");
-  FromTop(divider->GetRectTransform(), 0, 8 + 2 * kSection + 6, {kWidth - 120, 5});
-  const float figures = 8 + 2 * kSection + 16;
+  FromTop(divider->GetRectTransform(), 0, 8 + 2 * kSection + 12, {kWidth - 120, 5});
+  const float figures = 8 + 2 * kSection + 20;
   Figure(body, "Median", "all_in_or_fold_results_median_rank", -384, figures, results->_medianRank);
   Figure(body, "Folds", "all_in_or_fold_results_folds", -128, figures, results->_numberOfFolds);
   Figure(body, "FoldsPerRound", "all_in_or_fold_results_avg_folds", 128, figures,

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -76,6 +77,47 @@ TEST_F(VuzOvIzIverResultsPanel, AGameLostInItsFirstRound) {
   EXPECT_EQ(TextOf(panel->_numberOfFolds), "3");
   EXPECT_EQ(TextOf(panel->_avgFoldsPerRound), "3.00");
   EXPECT_EQ(TextOf(panel->_avgTimePerHand), "3.50");
+}
+
+// Without a won hand each "none" line reads as its own heading's: nearer that heading than
+// whatever comes below it (the next heading, the divider), and clear of it; with a hand the
+// category stands under the cards again.
+TEST_F(VuzOvIzIverResultsPanel, EachNoneLineStandsUnderItsOwnHeading) {
+  ASSERT_NE(panel, nullptr);
+  // The top and the foot of a rectangle, in world units.
+  auto spanOfRect = [](const engine::RectTransform* rect) {
+    float top = -1e9f, bottom = 1e9f;
+    for (const engine::Vector3& c : rect->WorldCorners())
+      top = std::max(top, c.y), bottom = std::min(bottom, c.y);
+    return std::pair{top, bottom};
+  };
+  auto span = [&](const char* name) {
+    engine::SceneObject* o = panel->Owner()->FindChild("Panel")->FindChild(name);
+    EXPECT_TRUE(o) << name;
+    return o ? spanOfRect(o->GetComponent<engine::RectTransform>()) : std::pair{0.0f, 0.0f};
+  };
+  auto spanOf = [&](const engine::Handle<engine::Label>& label) {
+    return spanOfRect(label.Get()->GetRectTransform());
+  };
+  Show(LogOf({{HandOf(Rank::Flush), false, 3, 14, true}}));
+  struct Case {
+    const engine::Handle<engine::Label>& line;
+    const char* heading;
+    const char* below;
+  };
+  for (const Case& c : {Case{panel->_bestHandRank, "BestTitle", "LuckyTitle"},
+                        Case{panel->_luckyHandRank, "LuckyTitle", "Divider"}}) {
+    SCOPED_TRACE(c.heading);
+    const auto [top, bottom] = spanOf(c.line);
+    const float aboveGap = span(c.heading).second - top;
+    const float belowGap = bottom - span(c.below).first;
+    EXPECT_LT(aboveGap, belowGap);
+    EXPECT_GE(belowGap, 40);
+  }
+  const float noneBottom = spanOf(panel->_bestHandRank).second;
+  Show(LogOf({{"9s Td Jh Qc Ks", true, 1, 6}, {HandOf(Rank::Pair), false, 0, 3}}));
+  EXPECT_LT(spanOf(panel->_bestHandRank).second, noneBottom - 60) << "back under the cards";
+  EXPECT_GE(spanOf(panel->_luckyHandRank).second - span("Divider").first, 8);
 }
 
 TEST_F(VuzOvIzIverResultsPanel, OneWonRoundIsBothTheBestAndTheLuckiestHand) {

@@ -263,7 +263,7 @@ TEST_F(VuzOvIzIverSession, ASplitPotIsAWonRound) {
   EXPECT_EQ(parts.message->Text().find("Split pot!") != std::string::npos, true) << parts.message->Text();
   EXPECT_EQ(parts.player->CurrentLabel()->Owner()->ActiveSelf(), true);
   for (TablePoker::HandController* hand : {parts.player, parts.opponent}) {
-    EXPECT_EQ(hand->CurrentLabel()->_valueLabel.Get()->Text(), "Royal Flush");
+    EXPECT_EQ(hand->CurrentLabel()->_valueLabel.Get()->Text(), "Royal\u00a0Flush");  // one term, on one line
   }
   EXPECT_TRUE(parts.nextRound->IsInteractable());
   EXPECT_TRUE(Log().ScoringLogs().back().Win);

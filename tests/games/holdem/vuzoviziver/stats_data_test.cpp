@@ -61,7 +61,7 @@ TEST_F(VuzOvIzIverStats, HistoryRowsShowFiguresTheMedianHandAndTheTime) {
   ASSERT_TRUE(lost.playedAt);
   EXPECT_EQ(lost.playedAt->Day(), 5);
   EXPECT_FALSE(lost.bestHand);
-  EXPECT_EQ(Row(r, 1).figures[3].value, "Full House");
+  EXPECT_EQ(Row(r, 1).figures[3].value, "Full\u00a0House");
   EXPECT_EQ(Row(r, 2).figures[3].value, "Pair");
   // "Two Pairs" is no rank name: the row says so rather than guessing.
   EXPECT_EQ(Row(r, 3).figures[3].value, "N/A");

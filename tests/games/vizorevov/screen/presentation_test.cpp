@@ -275,11 +275,11 @@ TEST(HandToBeat, TheTemplateTextNamesTheHandInCapitals) {
     Rank rank;
     const char* text;
   } cases[] = {
-      {SupportedLocales::English, Rank::FullHouse, "BEAT A FULL HOUSE"},
+      {SupportedLocales::English, Rank::FullHouse, "BEAT A FULL\u00a0HOUSE"},  // the name on one line
       {SupportedLocales::Italian, Rank::FullHouse, "BATTI UN FULL"},
       {SupportedLocales::Spanish, Rank::FullHouse, "SUPERA UN FULL"},
       {SupportedLocales::German, Rank::FourOfAKind, "SCHLAGE EIN VIERLING"},
-      {SupportedLocales::Russian, Rank::FullHouse, "ПОБЕЙТЕ ФУЛЛ-ХАУС"},
+      {SupportedLocales::Russian, Rank::FullHouse, "ПОБЕЙТЕ ФУЛЛ\u2011ХАУС"},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(localization->SetLanguage(c.locale));

@@ -103,7 +103,7 @@ TEST_F(SessionFixture, AScriptedSessionHandsBackItsLogOnce) {
   EXPECT_TRUE(parts.popups->Showing(GridBoardPopupDriver::PopupStyle::BonusHand));
   EXPECT_EQ(parts.popups->GetObject(GridBoardPopupDriver::PopupStyle::BonusHand)
                 ->GetComponentInChildren<engine::Label>()->Text(),
-            "BEAT A FULL HOUSE");
+            "BEAT A FULL\u00a0HOUSE");
 
   // The planted hand is found with time to spare.
   auto bonus = bot->FindBest(Rank::FourOfAKind);
