@@ -291,8 +291,15 @@ engine::Routine PostGameCelebrationsHandler::Sequence(std::function<void()> onCo
     _currentState = NextState(_currentState);
     OnEnterState(_currentState);
     if (_currentState == States::End) break;
+    // A panel is seen whole before a tap may hurry it on: taps while it enters do not count,
+    // so a run of taps that skips the score cannot take the level-up along unseen.
+    const PostGameCelebration* panel = PanelOf(_currentState);
     float timer = _stateDisplayDuration;
-    while (timer > 0 && !_skipRequested) {
+    while (timer > 0) {
+      if (panel && panel->IsActive() && !panel->IsExiting())
+        _skipRequested = false;
+      else if (_skipRequested)
+        break;
       timer -= time().DeltaTime();
       co_await engine::NextFrame{};
     }

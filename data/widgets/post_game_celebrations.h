@@ -13,7 +13,8 @@
 // then plays Begin (overlay enters, 0.5 s), each earned celebration in the order score,
 // level-up, challenge (1 s from its enter, then its 0.5 s exit), End (overlay exits, 0.5 s) and
 // calls back; with nothing earned it calls back at once. `SkipState` (a tap on the overlay)
-// cuts the current display or exit short.
+// cuts the current display or exit short, once the panel has entered: taps during a panel's
+// enter animation do not count.
 //
 // A finished game the player left without its results screen (played again at once) keeps its
 // celebrations: `KeepCelebrationsOf` runs its progression update and keeps what it announced

@@ -359,3 +359,41 @@ TEST_F(ResultsFlow, ALostRunIsRecordedWhicheverWayThePlayerLeavesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A player who taps through the score's count (a double tap) still sees the level-up: its
+// panel enters fully over the results screen before a tap may hurry it on.
+TEST_F(ResultsFlow, TapsThroughTheScoreStillShowTheLevelUp) {
+  TempFolder data;
+  std::unique_ptr<EmbeddedService> own = EmbeddedService::Start(BackendSettings::Load(), data.path());
+  ASSERT_TRUE(own);
+  data.Put("Progression.json", kProgression);
+  data.Put("TutorialProgress.json", testing_support::kTutorialsDone);
+  AppDriver app(data.path(), own->Url(), SeedTheGame);
+  ASSERT_TRUE(ToHome(app, true));
+  ASSERT_TRUE(app.Tap("PlayButton", CurrentPage(app)));
+  ASSERT_TRUE(app.WaitForState("MiniGameGameplayState"));
+  PlaySession(app);
+  ASSERT_TRUE(app.Until([&] { return app.State() == "MiniGameResultsState"; }, 30)) << app.State();
+  MiniGameResultsScreenController* results = Results(app);
+  ASSERT_TRUE(results);
+  PostGameCelebrationsHandler* handler = results->_celebrationsHandler.Get();
+  ASSERT_TRUE(handler);
+  ASSERT_TRUE(handler->ShowsExp()) << "the seeded game raises the level";
+  ASSERT_TRUE(app.Until([&] { return handler->CurrentState() == States::Score; }, 10));
+  app.Seconds(0.6f);
+  ASSERT_TRUE(app.Tap("Dim")) << "a tap on the celebrations";
+  app.Frames(3);
+  ASSERT_TRUE(app.Tap("Dim")) << "and another";
+  auto* panel = handler->_expCelebration.Get()->Owner()->GetComponent<engine::CanvasGroup>();
+  float shown = 0;
+  for (int frame = 0; frame < 3 * 60 && handler->CurrentState() == States::EXP; ++frame) {
+    if (shown <= 0.99f && panel->Alpha() > 0.99f) app.Shoot("results-level-up-after-taps.png");
+    shown = std::max(shown, panel->Alpha());
+    app.Frames(1);
+  }
+  EXPECT_GT(shown, 0.99f) << "the level-up panel was fully shown";
+}
+
+}  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -137,7 +139,8 @@ TEST_F(Celebrations, ASkipDuringTheScoreLetsTheNextPanelEnterInTheSameFrame) {
   PostGameCelebration* challenge = handler->_challengeCelebration.Get();
   int skippedAt = -1, challengeAt = -1;
   auto [states, seconds] = Run([&](States state, int frame) {
-    if (state == States::Score && skippedAt < 0 && frame > 40) {
+    // Once the score panel has entered (taps while it enters do not count).
+    if (state == States::Score && skippedAt < 0 && frame > 40 && !score->IsActive()) {
       handler->SkipState();
       skippedAt = frame;
     }
@@ -150,6 +153,49 @@ TEST_F(Celebrations, ASkipDuringTheScoreLetsTheNextPanelEnterInTheSameFrame) {
   ASSERT_GE(skippedAt, 0);
   EXPECT_EQ(challengeAt, skippedAt + 1) << "the frame after the skip request";
   EXPECT_LT(seconds, 0.5f + 1.5f * 3) << "shorter than without the skip";
+}
+
+// Taps while a panel enters do not skip it: however the player taps through the score, the
+// level-up that follows enters fully and stays at least its enter time.
+TEST_F(Celebrations, TapsWhileAPanelEntersDoNotSkipIt) {
+  struct Case {
+    const char* what;
+    std::vector<int> taps;  // frames after the score panel entered
+  } cases[] = {
+      {"a double tap on the score", {35, 38}},
+      {"a tap on the score, another as the level-up enters", {35, 36}},
+      {"a tap every frame", [] {
+         std::vector<int> every;
+         for (int f = 0; f < 200; ++f) every.push_back(f);
+         return every;
+       }()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgressionManager::DeleteLocalProgression();
+    Start("{}");
+    Make();
+    Play(GameType::VizoRevov, Log(900));
+    PostGameCelebration* exp = handler->_expCelebration.Get();
+    int scoreAt = -1;
+    float expSince = -1, expFor = 0;
+    bool expEntered = false;
+    auto [states, seconds] = Run([&](States state, int frame) {
+      if (state == States::Score && scoreAt < 0) scoreAt = frame;
+      if (scoreAt >= 0 && std::find(c.taps.begin(), c.taps.end(), frame - scoreAt) != c.taps.end())
+        handler->SkipState();
+      const float now = world.time().TimeSinceStart();
+      if (state == States::EXP) {
+        if (expSince < 0) expSince = now;
+        expFor = now - expSince;
+        expEntered = expEntered || !exp->IsActive();
+      }
+    });
+    EXPECT_EQ(states, (std::vector<States>{States::Begin, States::Score, States::EXP, States::End}));
+    EXPECT_TRUE(expEntered) << "the level-up panel finished its enter";
+    EXPECT_GE(expFor, exp->_enterDuration - 0.05f) << "the level-up stayed at least its enter time";
+    world.DestroyImmediate(handler->Owner());
+  }
 }
 
 TEST_F(Celebrations, ThePanelsShowTheScoreTheLevelsAndTheChallenge) {
