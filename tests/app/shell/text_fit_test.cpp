@@ -63,11 +63,13 @@ const Language kLanguages[] = {
 };
 
 // The popups that may cover part of the screen under them while they show (a loading spinner
-// turns over the screen while it waits).
+// turns over the screen while it waits; a traced hand's value and modifiers pop up over the
+// board's cards).
 const testing_support::TextFitLimits& Limits() {
   static const testing_support::TextFitLimits limits = [] {
     testing_support::TextFitLimits l;
-    l.popups = {"/Dropdown List", "Tooltip", "ZudorovodIvizGameScreen/Popups/", "UI_LoadSpinner/"};
+    l.popups = {"/Dropdown List", "Tooltip", "ZudorovodIvizGameScreen/Popups/", "UI_LoadSpinner/",
+                "/GridPopups/"};
     return l;
   }();
   return limits;
