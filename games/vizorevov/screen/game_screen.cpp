@@ -378,8 +378,9 @@ void BuildTopBar(Build& b, VizoRevovMain* main, GameTimerView* view, SettingsMen
   Image* band = RimmedPanel(clock->Owner(), "InfoBand", Color(0.05f, 0.16f, 0.12f, 1), 28);
   Centre(band->GetRectTransform(), 0, 0, {204, 60});
   band->Owner()->SetActive(false);
+  // The word keeps to the band's straight part, clear of its round ends.
   Label* info = FittedWords(band->Owner(), "Info", "", 40, Color::White(), true);
-  Centre(info->GetRectTransform(), 0, 0, {168, 34});
+  Centre(info->GetRectTransform(), 0, 0, {150, 34});
   info->SetFontSizeRange(24, 40);
   info->SetEnabled(false);
   view->_secondsLabel = seconds;
