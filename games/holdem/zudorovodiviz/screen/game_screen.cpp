@@ -290,18 +290,19 @@ SceneObject* TopBar(Build& b, ZudorovodIvizGameManager* manager, SettingsMenu* s
   counter->_countSpeed = 12;
   keeper = score->Owner()->AddComponent<ZudorovodIvizScoreKeeper>();
 
+  // The captions keep clear of the box's rounded top corners.
   Image* roundBox = AppLook::Card(bar, "Round");
-  Top(roundBox->GetRectTransform(), 170, kTopBar, {200, 152});
+  Top(roundBox->GetRectTransform(), 180, kTopBar, {220, 152});
   Label* roundTitle = KeyWords(roundBox->Owner(), "Title", "strongest_hand_round_title", 30,
                                Theme(P::BodySecondary), true);
-  Centre(roundTitle->GetRectTransform(), 0, 44, {170, 40});
+  Centre(roundTitle->GetRectTransform(), 0, 44, {160, 40});
   Label* round = Words(roundBox->Owner(), "Value", "--", 74, Color::White(), true);
   Centre(round->GetRectTransform(), 0, -16, {170, 90});
   manager->_roundNumberLabel = round;
   Label* questionTitle =
       KeyWords(roundBox->Owner(), "QuestionTitle", "strongest_hand_question_title", 30,
                Theme(P::BodySecondary), true);
-  Centre(questionTitle->GetRectTransform(), 0, 44, {170, 40});
+  Centre(questionTitle->GetRectTransform(), 0, 44, {160, 40});
   questionTitle->Owner()->SetActive(false);
   Label* question = Words(roundBox->Owner(), "Question", "", 74, Color::White(), true);
   Centre(question->GetRectTransform(), 0, -16, {170, 90});
