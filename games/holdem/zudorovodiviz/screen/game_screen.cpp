@@ -464,10 +464,11 @@ ZudorovodIviz::EquityMeter* BuildEquityMeter(Build& b, SceneObject* parent) {
   SceneObject* marker = engine::CreateUIObject(b.world, "Marker", track->Owner());
   // The pin stays under the title, wherever the value puts it.
   Centre(RectOf(marker), 0, 0, {118, 64});
+  // The figure keeps clear of the pin's rounded corners.
   Image* pin = AppLook::Panel(marker, "Pin", Theme(P::InGameBonus), "panel_22");
-  Centre(pin->GetRectTransform(), 0, 30, {118, 64});
-  Label* value = Words(marker, "Value", "", 44, Theme(P::CardBlack), true);
-  Centre(value->GetRectTransform(), 0, 30, {108, 58});
+  Centre(pin->GetRectTransform(), 0, 27, {124, 70});
+  Label* value = Words(marker, "Value", "", 40, Theme(P::CardBlack), true);
+  Centre(value->GetRectTransform(), 0, 27, {108, 58});
   value->SetRichText(true);
   meter->_valueMarker = marker;
   meter->_markerText = value;
