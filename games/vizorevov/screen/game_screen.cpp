@@ -227,8 +227,10 @@ SceneObject* BuildInfoHandRow(engine::World& world, SceneObject* parent) {
     if (SceneObject* hit = o->FindChild("HitBox")) hit->SetActive(false);  // nothing to trace here
     // At this size the value and the suit stand further in, clear of the card's edge.
     if (Image* value = tile->CardValue.Get()) Centre(value->GetRectTransform(), -27, 27, {74, 74});
-    if (Image* shadow = tile->CardValueShadow.Get()) Centre(shadow->GetRectTransform(), -24, 24, {74, 74});
-    if (Image* suit = tile->BackgroundSuitImage.Get()) Centre(suit->GetRectTransform(), 44, -44, {72, 72});
+    if (Image* shadow = tile->CardValueShadow.Get())
+      Centre(shadow->GetRectTransform(), -24, 24, {74, 74});
+    if (Image* suit = tile->BackgroundSuitImage.Get())
+      Centre(suit->GetRectTransform(), 44, -44, {72, 72});
     row->_cardTiles.emplace_back(tile);
   }
   return root;

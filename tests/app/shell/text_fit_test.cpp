@@ -122,20 +122,9 @@ struct TextFit : ::testing::TestWithParam<Language>, testing_support::ServiceFol
 // Some label on the screen reads `word` (a game's start word on its clock).
 bool Shows(AppDriver& app, const std::string& word) {
   return app.FindWhere([&](const engine::SceneObject& o) {
-           const auto* label = o.GetComponent<engine::Label>();
-           return label && o.ActiveInHierarchy() && label->Enabled() && label->Text() == word;
-         }) != nullptr;
-}
-
-const char* StartWordKey(MiniGames::GameType game) {
-  switch (game) {
-    case MiniGames::GameType::VizoRevov:
-      return "vizorevov_game_start_message";
-    case MiniGames::GameType::ZudorovodIviz:
-      return "strongest_hand_game_start_message";
-    default:
-      return "all_in_or_fold_game_start_message";
-  }
+    const auto* label = o.GetComponent<engine::Label>();
+    return label && o.ActiveInHierarchy() && label->Enabled() && label->Text() == word;
+  }) != nullptr;
 }
 
 engine::SceneObject* GameScreen(AppDriver& app) {
@@ -155,15 +144,23 @@ engine::SceneObject* GameScreen(AppDriver& app) {
   return ::testing::AssertionFailure() << "no page for the game";
 }
 
-const char* Tag(MiniGames::GameType game) {
+// A game's name in screenshot names, and the key of the word its clock shows at the start.
+struct GameNames {
+  const char* tag;
+  const char* startWordKey;
+};
+GameNames NamesOf(MiniGames::GameType game) {
   switch (game) {
     case MiniGames::GameType::VizoRevov:
-      return "vizorevov";
+      return {"vizorevov", "vizorevov_game_start_message"};
     case MiniGames::GameType::ZudorovodIviz:
-      return "zudorovodiviz";
+      return {"zudorovodiviz", "strongest_hand_game_start_message"};
     default:
-      return "vuzoviziver";
+      return {"vuzoviziver", "all_in_or_fold_game_start_message"};
   }
+}
+const char* Tag(MiniGames::GameType game) {
+  return NamesOf(game).tag;
 }
 
 TEST_P(TextFit, EveryScreenAndPopupShowsItsTextWhole) {
@@ -315,7 +312,7 @@ TEST_P(TextFit, EveryScreenAndPopupShowsItsTextWhole) {
 
     // The start word on the clock, the moment it shows (the countdown's last number may still
     // be swelling out).
-    const std::string startWord = LocalizationManager::TextOf(StartWordKey(game));
+    const std::string startWord = LocalizationManager::TextOf(NamesOf(game).startWordKey);
     bool startShown = false;
     auto checkStart = [&] {
       if (startShown || !Shows(app, startWord)) return;

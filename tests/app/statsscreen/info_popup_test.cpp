@@ -2,8 +2,9 @@
 // seven languages: its headings, texts and tutorial buttons are the string tables' texts for the
 // game's sections, every section fits the card without scrolling, the title's copy stands over
 // the title and the pointer under the info button; the close cross stands above the scrolling
-// list; the close cross, the backdrop and a tutorial button do what they say. Vizo Revov's popup goes on, past its sections, to its example hands:
-// ten rows from Royal Flush down, each named and explained in the language over its five cards.
+// list; the close cross, the backdrop and a tutorial button do what they say. Vizo Revov's popup
+// goes on, past its sections, to its example hands: ten rows from Royal Flush down, each named
+// and explained in the language over its five cards.
 // Pictures: screenshots/info-popup-<game>-<code>.png (and -hands- for the rows, scrolled to).
 
 #include <gtest/gtest.h>
