@@ -310,12 +310,13 @@ TEST_P(TextFit, EveryScreenAndPopupShowsItsTextWhole) {
     app.Seconds(0.5f);
     Check(app, "game-" + tag);
 
-    // The start word on the clock, the moment it shows (the countdown's last number may still
-    // be swelling out).
+    // The start word on the clock, once the clock has come in (the countdown's last number may
+    // still be swelling out).
     const std::string startWord = LocalizationManager::TextOf(NamesOf(game).startWordKey);
+    int startFrames = 0;
     bool startShown = false;
     auto checkStart = [&] {
-      if (startShown || !Shows(app, startWord)) return;
+      if (startShown || !Shows(app, startWord) || ++startFrames < 20) return;
       startShown = true;
       Check(app, "game-" + tag + "-start");
     };
