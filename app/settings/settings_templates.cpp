@@ -211,8 +211,10 @@ SceneObject* BuildOptionItem(engine::World& world, SceneObject* parent) {
   item->_optionIconArea = icon;
   item->_optionIconStates = {Theme(Role::BodyTertiary), Theme(Role::BodyHighlight)};
   engine::Label* title = AppLook::KeyText(face.object, "Title", "", 32, Theme(Role::BodyPrimary), true);
-  engine::PlaceRect(title->GetRectTransform(), {0, 0}, {1, 0}, {0, 40}, {-20, 60});
+  // One line, clear of the selection's frame.
+  engine::PlaceRect(title->GetRectTransform(), {0, 0}, {1, 0}, {0, 40}, {-40, 60});
   AppLook::FitText(title, 22);
+  title->SetWordWrapping(false);
   item->_optionTitleText = title;
   return root;
 }

@@ -57,9 +57,9 @@ SceneObject* BuildTitle(engine::World& world, SceneObject* parent) {
 
   engine::ButtonParts info =
       AppLook::RoundButton(name->Owner(), "InfoButton", AppLook::IconKind::Stats, {0.5f, 0.5f}, {0, 0}, 100, 50);
-  // An "i" in place of the round button's icon.
+  // An "i" in place of the round button's icon, clear of the ring's inner edge.
   if (engine::SceneObject* icon = info.object->FindChild("IconArea")) icon->SetActive(false);
-  engine::Label* mark = AppLook::Text(info.object, "Mark", "i", 56, Theme(Role::BodyHighlight), true);
+  engine::Label* mark = AppLook::Text(info.object, "Mark", "i", 48, Theme(Role::BodyHighlight), true);
   mark->SetAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
   mark->GetRectTransform()->Stretch();
   auto* follow = info.object->AddComponent<RichTextInlinePositioner>();

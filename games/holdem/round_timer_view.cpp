@@ -83,13 +83,14 @@ ZudorovodIvizTimer* BuildRoundTimerView(engine::World& world, engine::SceneObjec
   fill->SetFillOrigin(2);  // the top
   fill->SetFillClockwise(true);
   Disc(dial, "Face", ColorPaletteManager::ThemeColor(K::Background), size - 34);
-  // The seconds, or a word as the round starts, keep to a box inside the face, clear of the ring.
+  // The seconds, or a word as the round starts, keep to a box whose corners lie well inside the
+  // face's circle, clear of the ring.
   const float face = size - 34;
   engine::Label* seconds = engine::CreateLabel(dial, "Seconds", "", size * 0.42f);
   engine::PlaceRect(seconds->GetRectTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
-                    {face * 0.78f, face * 0.5f});
+                    {face * 0.82f, face * 0.34f});
   seconds->SetAutoSizing(true);
-  seconds->SetFontSizeRange(size * 0.2f, size * 0.42f);
+  seconds->SetFontSizeRange(size * 0.16f, size * 0.42f);
   seconds->SetAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
   seconds->SetStyle(engine::kFontStyleBold);
   seconds->SetRaycastTarget(false);

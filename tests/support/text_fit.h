@@ -4,18 +4,22 @@
 // behind an opaque graphic drawn later, on the screen and inside its masks) is checked for
 //   - "spills": the ink of its glyphs passes its own rectangle;
 //   - "off screen": the ink leaves the screen or touches its edge;
-//   - "collides": the ink meets the ink of another label with nothing opaque drawn between them;
+//   - "collides": the ink meets the ink of another label with nothing opaque drawn between them
+//     (a copy of the same text drawn over it, as a title raised over a popup's dim, is none);
 //   - "covered": an opaque graphic drawn later hides part of the ink (a label under a dimming
 //     overlay, behind a popup, may be cut by the popup);
 //   - "too small": its glyphs are drawn smaller than a readable size;
 //   - "broken word": one of its lines ends and the next begins inside one word;
 //   - "broken term": a line break falls inside one of the limits' terms (a hand's name);
 //   - "touches": the ink comes closer than a few pixels to the edge of a solid graphic it sits
-//     on or beside (its button, its panel, a switch, a divider) without being clear of it;
+//     on or beside (its button, its panel, a switch, a divider) without being clear of it: the
+//     edge as drawn (a panel's rounded corners, the inner edge of a frame or a ring, the ink of
+//     a suit, a value or an icon, not its box);
 //   - "out of reach": the ink lies (partly) outside the content of the scroll view it is in, so
 //     no scrolling shows it whole; "cut": a mask that scrolling does not move off it cuts it (one
 //     outside any scroll view, one inside the view's content, or the view along an axis it does
 //     not scroll).
+// A card's value (a "value_" sprite) is checked as text too, by the ink it is painted with.
 // And every button that shows is checked for
 //   - "buttons overlap": its graphic meets another button's with no dimming layer between.
 // Everything is measured in screen pixels, as the renderer maps the labels.
@@ -25,12 +29,16 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/render/font_system.h"
+#include "engine/render/sprite_painter.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -159,6 +167,123 @@ inline bool EllipseMeets(const Box& e, const Box& b) {
   return std::pow((x - cx) / rx, 2.0f) + std::pow((y - cy) / ry, 2.0f) < 1;
 }
 
+// A solid graphic as it is drawn: a box, a rounded box (corner radius in px), or an ellipse
+// filling its box; a frame or a ring is hollow, `hollow` px wide.
+struct Shape {
+  Box box;
+  bool round = false;
+  float radius = 0;
+  float hollow = 0;
+
+  Shape Inner() const {
+    Shape in = *this;
+    in.box = box.Grown(-hollow);
+    in.radius = std::max(0.0f, radius - hollow);
+    in.hollow = 0;
+    return in;
+  }
+  // Some of `b` lies on the shape's area (its outline and what it encloses).
+  bool Meets(const Box& b) const {
+    if (!box.Meets(b, 0)) return false;
+    if (round) return EllipseMeets(box, b);
+    const float r = std::min({radius, (box.x1 - box.x0) / 2, (box.y1 - box.y0) / 2});
+    if (r <= 0) return true;
+    const Box core = box.Grown(-r);
+    const float dx = std::max({core.x0 - b.x1, b.x0 - core.x1, 0.0f});
+    const float dy = std::max({core.y0 - b.y1, b.y0 - core.y1, 0.0f});
+    return std::hypot(dx, dy) < r;
+  }
+  // All of `b` lies on it.
+  bool Covers(const Box& b) const {
+    if (!box.Covers(b)) return false;
+    if (round) return EllipseCovers(box, b);
+    const float r = std::min({radius, (box.x1 - box.x0) / 2, (box.y1 - box.y0) / 2});
+    if (r <= 0) return true;
+    const Box core = box.Grown(-r);
+    for (float x : {b.x0, b.x1})
+      for (float y : {b.y0, b.y1}) {
+        const float dx = std::max({core.x0 - x, x - core.x1, 0.0f});
+        const float dy = std::max({core.y0 - y, y - core.y1, 0.0f});
+        if (std::hypot(dx, dy) > r) return false;
+      }
+    return true;
+  }
+  // `b` comes near an edge: it lies partly on the shape, or in a hollow one's opening without
+  // being clear of its inner edge.
+  bool EdgeMeets(const Box& b) const {
+    if (!Meets(b)) return false;
+    return hollow > 0 ? !Inner().Covers(b) : !Covers(b);
+  }
+};
+
+// "panel_N" and "outline_N" radii in UI units (24 without a number), -1 for other names.
+inline int SpriteRadius(const std::string& name, const std::string& prefix) {
+  if (name.rfind(prefix, 0) != 0) return -1;
+  if (name.size() == prefix.size()) return 24;
+  if (name[prefix.size()] != '_') return -1;
+  int v = 0;
+  for (size_t i = prefix.size() + 1; i < name.size(); ++i) {
+    if (name[i] < '0' || name[i] > '9') return -1;
+    v = v * 10 + (name[i] - '0');
+  }
+  return v;
+}
+
+// Sprites painted as a figure inside their box (a suit, a card value, an icon, a mark).
+inline bool IsFigureSprite(const std::string& name) {
+  for (const char* prefix : {"suit_", "value_", "icon_", "triangle_"})
+    if (name.rfind(prefix, 0) == 0) return true;
+  return name == "check" || name == "cross";
+}
+
+// The painted ink of a figure sprite drawn at w × h px, in px from its top left; empty when
+// nothing is painted. Painted once per name and size.
+inline Box FigureInk(const std::string& name, int w, int h, float ppu) {
+  static std::map<std::string, Box> cache;
+  const std::string key = name + "|" + std::to_string(w) + "x" + std::to_string(h);
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  Box ink;
+  const std::shared_ptr<const engine::TtfFontMetrics> fonts = engine::InstalledFontMetrics();
+  if (std::optional<engine::SpriteBitmap> bmp = engine::PaintSprite(name, w, h, ppu, fonts.get()))
+    for (int y = 0; y < bmp->height; ++y)
+      for (int x = 0; x < bmp->width; ++x)
+        if ((bmp->At(x, y) >> 24) >= 128) {
+          ink.Add({static_cast<float>(x), static_cast<float>(y)});
+          ink.Add({x + 1.0f, y + 1.0f});
+        }
+  return cache[key] = ink;
+}
+
+// The shape of an opaque image as drawn on the screen (`box`, clipped by its masks), or nothing
+// for a figure that paints no ink.
+inline std::optional<Shape> ShapeOf(const engine::Image& image, const Box& drawn, const Box& box) {
+  Shape shape{box};
+  const std::string& name = image.SpriteName();
+  const engine::Rect r = image.GetRectTransform()->GetRect();
+  const float ppu = r.width > 0 ? (drawn.x1 - drawn.x0) / r.width : 1;
+  if (name == "circle" || name == "ring") {
+    shape.round = true;
+    if (name == "ring")
+      shape.hollow = std::max(1.0f, 0.1f * std::min(drawn.x1 - drawn.x0, drawn.y1 - drawn.y0));
+  } else if (int radius = SpriteRadius(name, "panel"); radius >= 0) {
+    shape.radius = radius * ppu;
+  } else if (int frame = SpriteRadius(name, "outline"); frame >= 0) {
+    shape.radius = frame * ppu;
+    shape.hollow = std::max(1.0f, 4 * ppu);
+  } else if (IsFigureSprite(name)) {
+    const int w = static_cast<int>(std::lround(drawn.x1 - drawn.x0));
+    const int h = static_cast<int>(std::lround(drawn.y1 - drawn.y0));
+    const Box ink = FigureInk(name, std::max(w, 1), std::max(h, 1), ppu);
+    if (ink.Empty()) return std::nullopt;
+    // Bitmap rows run down the screen, whose y runs up.
+    const Box painted{drawn.x0 + ink.x0, drawn.y1 - ink.y1, drawn.x0 + ink.x1, drawn.y1 - ink.y0};
+    shape.box = painted.Clip(box);
+    if (shape.box.Empty()) return std::nullopt;
+  }
+  return shape;
+}
+
 inline bool IsUnder(const engine::SceneObject* o, const engine::SceneObject* ancestor) {
   for (; o; o = o->Parent())
     if (o == ancestor) return true;
@@ -229,7 +354,8 @@ inline bool BreaksATerm(const engine::TextInfo& info, const std::vector<std::str
 }
 
 struct Shown {
-  engine::Label* label = nullptr;
+  engine::Label* label = nullptr;  // or a card value's image:
+  const engine::SceneObject* owner = nullptr;
   size_t order = 0;
   Box ink;    // clipped to its masks
   Box whole;  // before the masks
@@ -269,8 +395,8 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
   // Opaque graphics on the screen, with their shape, for the margin around the ink.
   struct Solid {
     size_t order;
-    Box box;
-    bool round;  // a disc or an ellipse filling its box
+    Shape shape;
+    bool figure;  // a figure sprite's ink
   };
   std::vector<Solid> solids;
   std::vector<Cover> buttons;
@@ -291,13 +417,39 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
       const bool solid = dynamic_cast<engine::Image*>(item.graphic) ||
                          dynamic_cast<engine::UIShape*>(item.graphic);
       if (solid && alpha >= limits.dimAlpha) {
-        const Box box = ScreenBox(*rt, rt->GetRect(), *mapper).Clip(ClipOf(item, *mapper));
+        const auto* image = dynamic_cast<engine::Image*>(item.graphic);
+        const Box drawn = ScreenBox(*rt, rt->GetRect(), *mapper);
+        const Box clip = ClipOf(item, *mapper);
+        const Box whole = drawn.Clip({0, 0, screenW, screenH});
+        const std::optional<Shape> shape = image ? ShapeOf(*image, drawn, whole) : Shape{whole};
+        if (!shape) continue;
+        // A figure hides what lies under its ink, a panel what lies in its box.
+        const Box box =
+            (image && IsFigureSprite(image->SpriteName()) ? shape->box : drawn).Clip(clip);
         (alpha >= limits.opaqueAlpha ? covers : dims).push_back({i, box});
         const Box onScreen = box.Clip({0, 0, screenW, screenH});
-        const auto* image = dynamic_cast<engine::Image*>(item.graphic);
         const bool partial = image && image->GetType() == engine::Image::Type::Filled;
-        if (!onScreen.Empty() && alpha >= limits.opaqueAlpha && !partial)
-          solids.push_back({i, onScreen, image && image->SpriteName() == "circle"});
+        if (!onScreen.Empty() && alpha >= limits.opaqueAlpha && !partial) {
+          Shape seen = *shape;
+          seen.box = shape->box.Clip(clip);
+          if (!seen.box.Empty())
+            solids.push_back({i, seen, image && IsFigureSprite(image->SpriteName())});
+          // A card's value: checked as text, by its ink.
+          if (image && image->SpriteName().rfind("value_", 0) == 0 &&
+              item.alpha >= limits.opaqueAlpha && !seen.box.Empty()) {
+            Shown s;
+            s.owner = item.graphic->Owner();
+            s.order = i;
+            s.ink = seen.box;
+            s.rect = shape->box;
+            s.scrolled = !s.ink.Covers(shape->box);
+            s.cut = s.scrolled && !ScrollOf(s.owner);
+            s.pixels = 1e9f;
+            s.path = PathOf(s.owner);
+            s.text = image->SpriteName();
+            shown.push_back(std::move(s));
+          }
+        }
         const auto* button = item.graphic->Owner()->GetComponent<engine::Button>();
         if (button && button->TargetGraphic() == item.graphic && button->IsInteractable() &&
             item.interactable && !onScreen.Empty())
@@ -310,6 +462,7 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
     const engine::TextInfo& info = label->GetTextInfo();
     Shown s;
     s.label = label;
+    s.owner = label->Owner();
     s.order = i;
     float pointSize = 0;
     for (const engine::CharacterInfo& ch : info.characterInfo) {
@@ -396,19 +549,20 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
     const Box near = s.ink.Grown(limits.innerMargin);
     for (const Solid& g : solids) {
       const engine::SceneObject* owner = items[g.order].graphic->Owner();
-      if (IsUnder(owner, s.label->Owner()) || IsPopup(owner, limits)) continue;
-      if (g.round ? !EllipseMeets(g.box, near) || EllipseCovers(g.box, near)
-                  : !g.box.Meets(near, 0) || g.box.Covers(near))
-        continue;
+      if (IsUnder(owner, s.owner) || IsPopup(owner, limits)) continue;
+      // A card's value stands close to its suit, as on any card's index.
+      if (!s.label && g.figure) continue;
+      if (!g.shape.EdgeMeets(near)) continue;
+      const Box& box = g.shape.box;
       if (g.order > s.order ? dimmedBetween(s.order, g.order, s.ink)
-                            : dimmedBetween(g.order, s.order, g.box))
+                            : dimmedBetween(g.order, s.order, box))
         continue;
       // Hidden by an opaque graphic between them (a panel over the graphic it sits on).
-      if (g.order < s.order && coveredBetween(g.order, s.order, g.box.Clip(near))) continue;
+      if (g.order < s.order && coveredBetween(g.order, s.order, box.Clip(near))) continue;
       std::ostringstream out;
       out << "touches: " << Describe(s) << " comes within " << limits.innerMargin
-          << " px of the edge of " << PathOf(owner) << " [" << g.box.x0 << "," << g.box.y0
-          << " – " << g.box.x1 << "," << g.box.y1 << "]";
+          << " px of the edge of " << PathOf(owner) << " [" << box.x0 << "," << box.y0 << " – "
+          << box.x1 << "," << box.y1 << "]";
       faults.push_back(out.str());
       break;
     }
@@ -439,6 +593,12 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
       const Box meet = shown[a].ink.Clip(shown[b].ink);
       if (meet.x1 - meet.x0 <= t || meet.y1 - meet.y0 <= t) continue;
       if (coveredBetween(shown[a].order, shown[b].order, meet)) continue;
+      // A copy drawn over the original (a title raised over a popup's dimming layer).
+      const Box& x = shown[a].ink;
+      const Box& y = shown[b].ink;
+      if (shown[a].text == shown[b].text && std::abs(x.x0 - y.x0) <= t &&
+          std::abs(x.y0 - y.y0) <= t && std::abs(x.x1 - y.x1) <= t && std::abs(x.y1 - y.y1) <= t)
+        continue;
       faults.push_back("collides: " + Describe(shown[a]) + " with " + Describe(shown[b]));
     }
   for (size_t a = 0; a < buttons.size(); ++a)

@@ -21,6 +21,10 @@ using engine::SceneObject;
 constexpr float kInset = 48;        // between the card's rim and its texts
 constexpr float kTutorialRow = 230;  // the tutorial row at the card's foot
 constexpr float kHeadingSize = 40;
+// The close cross in the card's top right corner, and the band above the list that holds it:
+// the list scrolls below the cross, never under it.
+constexpr float kCrossInset = 60, kCrossSize = 88;
+constexpr float kHeaderBand = kCrossInset + kCrossSize / 2 + 8;
 
 // A label that wraps and takes its height from its text, left aligned.
 engine::Label* Paragraph(SceneObject* parent, const std::string& name, const std::string& key,
@@ -37,7 +41,7 @@ void Sections(engine::World& world, SceneObject* card, const Content& content, f
   SceneObject* viewport = engine::CreateUIObject(world, "Viewport", card);
   engine::PlaceRect(engine::UiRect(viewport), {0, 0}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1});
   engine::UiRect(viewport)->SetOffsetMin({kInset, bottom});
-  engine::UiRect(viewport)->SetOffsetMax({-kInset, -36});
+  engine::UiRect(viewport)->SetOffsetMax({-kInset, -kHeaderBand});
   viewport->AddComponent<engine::RectMask2D>();
   engine::Image* catcher = AppLook::Panel(viewport, "Catcher", engine::Color(0, 0, 0, 0), "");
   catcher->GetRectTransform()->Stretch();
@@ -177,7 +181,8 @@ SceneObject* Build(engine::World& world, SceneObject* parent, const Content& con
   if (content.tutorials > 0) Tutorials(world, face, popup, content.tutorials);
 
   engine::ButtonParts cross = AppLook::Button(face, "CloseButton", "", AppLook::ButtonStyle::Quiet);
-  engine::PlaceRect(engine::UiRect(cross.object), {1, 1}, {1, 1}, {-60, -60}, {88, 88});
+  engine::PlaceRect(engine::UiRect(cross.object), {1, 1}, {1, 1}, {-kCrossInset, -kCrossInset},
+                    {kCrossSize, kCrossSize});
   SceneObject* glyph = engine::CreateUIObject(world, "Cross", cross.object);
   engine::PlaceRect(engine::UiRect(glyph), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {44, 44});
   AppLook::Panel(glyph, "Glyph", Theme(Role::BodySecondary), "cross")->GetRectTransform()->Stretch();

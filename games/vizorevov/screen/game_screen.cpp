@@ -158,12 +158,14 @@ SceneObject* BuildCardTile(engine::World& world, SceneObject* parent) {
   engine::PlaceRect(glow->GetRectTransform(), {0, 0}, {1, 1}, {0, 0}, {20, 20});
   Image* face = Picture(visual, "Face", Color(0.985f, 0.98f, 0.955f, 1), "panel_22");
   face->GetRectTransform()->Stretch();
+  // The value fills its box (a "10" its width): the box keeps clear of the face's rounded
+  // corner and of the suit's box below it.
   Image* valueShadow = Picture(visual, "CardValueShadow", Color(0, 0, 0, 0.16f));
-  Centre(valueShadow->GetRectTransform(), -34, 30, {104, 104});
+  Centre(valueShadow->GetRectTransform(), -31, 28, {82, 88});
   Image* value = Picture(visual, "CardValue", Color::Black());
-  Centre(value->GetRectTransform(), -38, 34, {104, 104});
+  Centre(value->GetRectTransform(), -35, 32, {82, 88});
   Image* suit = Picture(visual, "BackgroundSuitImage", Color::Black());
-  Centre(suit->GetRectTransform(), 38, -38, {84, 84});
+  Centre(suit->GetRectTransform(), 42, -42, {76, 76});
   Image* outline = Picture(visual, "Highlight", Color::White(), "outline_22");
   engine::PlaceRect(outline->GetRectTransform(), {0, 0}, {1, 1}, {0, 0}, {8, 8});
   outline->SetEnabled(false);
@@ -223,6 +225,12 @@ SceneObject* BuildInfoHandRow(engine::World& world, SceneObject* parent) {
            {kTileSize, kTileSize});
     o->SetLocalScale({kCard / kTileSize, kCard / kTileSize, 1});
     if (SceneObject* hit = o->FindChild("HitBox")) hit->SetActive(false);  // nothing to trace here
+    // At this size the value and the suit stand further in, clear of the card's edge.
+    if (Image* value = tile->CardValue.Get()) Centre(value->GetRectTransform(), -27, 27, {74, 74});
+    if (Image* shadow = tile->CardValueShadow.Get())
+      Centre(shadow->GetRectTransform(), -24, 24, {74, 74});
+    if (Image* suit = tile->BackgroundSuitImage.Get())
+      Centre(suit->GetRectTransform(), 44, -44, {72, 72});
     row->_cardTiles.emplace_back(tile);
   }
   return root;
@@ -372,8 +380,9 @@ void BuildTopBar(Build& b, VizoRevovMain* main, GameTimerView* view, SettingsMen
   Image* band = RimmedPanel(clock->Owner(), "InfoBand", Color(0.05f, 0.16f, 0.12f, 1), 28);
   Centre(band->GetRectTransform(), 0, 0, {204, 60});
   band->Owner()->SetActive(false);
+  // The word keeps to the band's straight part, clear of its round ends.
   Label* info = FittedWords(band->Owner(), "Info", "", 40, Color::White(), true);
-  Centre(info->GetRectTransform(), 0, 0, {168, 34});
+  Centre(info->GetRectTransform(), 0, 0, {150, 34});
   info->SetFontSizeRange(24, 40);
   info->SetEnabled(false);
   view->_secondsLabel = seconds;

@@ -3,7 +3,9 @@
 // too small to read (support/text_fit.h). German runs in the real-prize build (the only one
 // that offers it), Italian, Portuguese and Russian in the free build, the others in both ways
 // through the real-prize build. The games are played through, their texts checked as they
-// change; the last one offline. Screenshots: screenshots/fit-<screen>-<locale>.png in the test's build folder.
+// change (and at the moment each clock shows its start word); the last one offline. Vizo
+// Revov's info popup is checked on its statistics screen, as it opens and scrolled.
+// Screenshots: screenshots/fit-<screen>-<locale>.png in the test's build folder.
 
 #include <gtest/gtest.h>
 
@@ -65,12 +67,12 @@ const Language kLanguages[] = {
 };
 
 // The popups that may cover part of the screen under them while they show (a loading spinner
-// turns over the screen while it waits), and the hands' names in the current language, which
-// stay on one line.
+// turns over the screen while it waits; a traced hand's value and modifiers pop up over the
+// board's cards), and the hands' names in the current language, which stay on one line.
 testing_support::TextFitLimits Limits() {
   testing_support::TextFitLimits l;
-  l.popups = {"/Dropdown List", "Tooltip", "ZudorovodIvizGameScreen/Popups/",
-              "VizoRevovGameScreen/Board/GridPopups/", "UI_LoadSpinner/"};
+  l.popups = {"/Dropdown List", "Tooltip", "ZudorovodIvizGameScreen/Popups/", "UI_LoadSpinner/",
+              "/GridPopups/"};
   for (int rank = 0; rank <= 9; ++rank)
     l.terms.push_back(LocalizationManager::TextOf(
         PokerHand::GetLocalizationKeyOfHandRank(static_cast<PokerHand::Rank>(rank))));
@@ -123,6 +125,14 @@ struct TextFit : ::testing::TestWithParam<Language>, testing_support::ServiceFol
   std::set<std::string> lastLook;
 };
 
+// Some label on the screen reads `word` (a game's start word on its clock).
+bool Shows(AppDriver& app, const std::string& word) {
+  return app.FindWhere([&](const engine::SceneObject& o) {
+    const auto* label = o.GetComponent<engine::Label>();
+    return label && o.ActiveInHierarchy() && label->Enabled() && label->Text() == word;
+  }) != nullptr;
+}
+
 engine::SceneObject* GameScreen(AppDriver& app) {
   MainStateDirector* director = app.Director();
   auto* state = director ? dynamic_cast<MiniGameGameplayState*>(director->CurrentState()) : nullptr;
@@ -140,15 +150,23 @@ engine::SceneObject* GameScreen(AppDriver& app) {
   return ::testing::AssertionFailure() << "no page for the game";
 }
 
-const char* Tag(MiniGames::GameType game) {
+// A game's name in screenshot names, and the key of the word its clock shows at the start.
+struct GameNames {
+  const char* tag;
+  const char* startWordKey;
+};
+GameNames NamesOf(MiniGames::GameType game) {
   switch (game) {
     case MiniGames::GameType::VizoRevov:
-      return "vizorevov";
+      return {"vizorevov", "vizorevov_game_start_message"};
     case MiniGames::GameType::ZudorovodIviz:
-      return "zudorovodiviz";
+      return {"zudorovodiviz", "strongest_hand_game_start_message"};
     default:
-      return "vuzoviziver";
+      return {"vuzoviziver", "all_in_or_fold_game_start_message"};
   }
+}
+const char* Tag(MiniGames::GameType game) {
+  return NamesOf(game).tag;
 }
 
 TEST_P(TextFit, EveryScreenAndPopupShowsItsTextWhole) {
@@ -227,6 +245,8 @@ TEST_P(TextFit, EveryScreenAndPopupShowsItsTextWhole) {
   ASSERT_TRUE(app.Tap("CloseButton", app.Find("SettingsPanel")));
   ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
 
+  // Statistics of the first game, whose info popup lists example hands that scroll.
+  ASSERT_TRUE(ToPage(app, MiniGames::GameType::VizoRevov));
   ASSERT_TRUE(app.Tap("StatsButton", CurrentPage(app)));
   ASSERT_TRUE(app.WaitForState("MiniGameStatsState"));
   auto* stats = app.world().FindFirst<MiniGameStatsScreenController>();
@@ -238,6 +258,23 @@ TEST_P(TextFit, EveryScreenAndPopupShowsItsTextWhole) {
     ASSERT_TRUE(app.Tap(stats->_statButtons[tab]->Owner()));
     app.Seconds(1.5f);
     Check(app, "stats-" + std::to_string(tab));
+  }
+  ASSERT_TRUE(app.Tap("InfoButton"));
+  ASSERT_TRUE(app.Until(
+      [&] { return stats->InfoPopup() && stats->InfoPopup()->Owner()->ActiveInHierarchy(); }));
+  app.Seconds(0.6f);
+  Check(app, "stats-info");
+  {
+    engine::SceneObject* popup = stats->InfoPopup()->Owner();
+    auto* list = app.Find("Viewport", popup)->GetComponent<engine::ScrollRect>();
+    // Part way down, the first example hands near the top; then at the end.
+    for (float at : {0.45f, 0.0f}) {
+      list->SetVerticalNormalizedPosition(at);
+      app.Seconds(0.3f);
+      Check(app, "stats-info-scrolled-" + std::to_string(static_cast<int>(at * 100)));
+    }
+    ASSERT_TRUE(app.Tap("CloseButton", popup));
+    app.Seconds(0.5f);
   }
   ASSERT_TRUE(app.Tap("BackButton"));
   ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
@@ -279,9 +316,23 @@ TEST_P(TextFit, EveryScreenAndPopupShowsItsTextWhole) {
     app.Seconds(0.5f);
     Check(app, "game-" + tag);
 
+    // The start word on the clock, once the clock has come in (the countdown's last number may
+    // still be swelling out).
+    const std::string startWord = LocalizationManager::TextOf(NamesOf(game).startWordKey);
+    int startFrames = 0;
+    bool startShown = false;
+    auto checkStart = [&] {
+      if (startShown || !Shows(app, startWord) || ++startFrames < 20) return;
+      startShown = true;
+      Check(app, "game-" + tag + "-start");
+    };
     if (game == MiniGames::GameType::VuzOvIzIver) {
       const VuzOvIzIverScreen::ScreenParts parts = VuzOvIzIverScreen::FindParts(GameScreen(app));
       ASSERT_TRUE(parts.manager);
+      ASSERT_TRUE(app.Until([&] {
+        checkStart();
+        return startShown;
+      }));
       for (int rounds = 0; !parts.manager->AwaitingResultChoice() || parts.manager->RoundWon();
            ++rounds) {
         ASSERT_LT(rounds, 40);
@@ -304,6 +355,7 @@ TEST_P(TextFit, EveryScreenAndPopupShowsItsTextWhole) {
             app.world(), parts, AppDriver::kFrame,
             [&app](engine::SceneObject* o) { return app.ScreenPointOf(o); });
         if (frame % 10 == 0) Check(app, "game-" + tag, frame == 600);
+        checkStart();
         if (parts.main && parts.main->InBonusHand() && !bonusShown &&
             app.Find("HandToBeat", parts.root)) {
           bonusShown = true;
@@ -330,6 +382,7 @@ TEST_P(TextFit, EveryScreenAndPopupShowsItsTextWhole) {
       auto shown = [](engine::SceneObject* o) { return zi_bot::Bot::Shown(o); };
       for (int frame = 0; frame < 600 * 60 && app.State() == "MiniGameGameplayState"; ++frame) {
         if (frame % 10 == 0) Check(app, "game-" + tag, frame == 900);
+        checkStart();
         ZudorovodIvizGameManager* m = parts.manager;
         if (parts.introStart && parts.introStart->ActiveInHierarchy() && !m->RoundInProgress()) {
           app.Tap(parts.introStart);
@@ -353,6 +406,7 @@ TEST_P(TextFit, EveryScreenAndPopupShowsItsTextWhole) {
         }
       }
     }
+    EXPECT_TRUE(startShown) << "no start word on the clock";
     ASSERT_TRUE(app.WaitForState("MiniGameResultsState", 60));
     for (int f = 0; f < 8 * 60; f += 10) Watch(app, "results-" + tag, 10);
     // The leaderboard area as it settles: the board, or the offline message in its place.

@@ -1,9 +1,10 @@
 // Each game's info popup, opened by a tap on the statistics screen's info button in each of the
 // seven languages: its headings, texts and tutorial buttons are the string tables' texts for the
 // game's sections, every section fits the card without scrolling, the title's copy stands over
-// the title and the pointer under the info button; the close cross, the backdrop and a tutorial
-// button do what they say. Vizo Revov's popup goes on, past its sections, to its example hands:
-// ten rows from Royal Flush down, each named and explained in the language over its five cards.
+// the title and the pointer under the info button; the close cross stands above the scrolling
+// list; the close cross, the backdrop and a tutorial button do what they say. Vizo Revov's popup
+// goes on, past its sections, to its example hands: ten rows from Royal Flush down, each named
+// and explained in the language over its five cards.
 // Pictures: screenshots/info-popup-<game>-<code>.png (and -hands- for the rows, scrolled to).
 
 #include <gtest/gtest.h>
@@ -184,6 +185,9 @@ TEST_F(InfoPopupFixture, EachGamesPopupShowsItsRulesAndScoringInEveryLanguage) {
       engine::RectTransform* viewport = engine::UiRect(card->FindChild("Viewport"));
       const float lastBottom = engine::UiRect(sections.back())->WorldRect().yMin();
       EXPECT_GE(lastBottom, viewport->WorldRect().yMin() - 0.5f);
+      // The close cross stands above the list's view, so nothing scrolls under it.
+      const engine::Rect cross = engine::UiRect(card->FindChild("CloseButton"))->WorldRect();
+      EXPECT_GE(cross.yMin(), viewport->WorldRect().yMax());
       if (hands) {
         SCOPED_TRACE("example hands");
         EXPECT_EQ(Text(hands, "Heading"), localization->GetString("vizorevov_info_hands_title"));

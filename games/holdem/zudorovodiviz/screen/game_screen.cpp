@@ -290,18 +290,19 @@ SceneObject* TopBar(Build& b, ZudorovodIvizGameManager* manager, SettingsMenu* s
   counter->_countSpeed = 12;
   keeper = score->Owner()->AddComponent<ZudorovodIvizScoreKeeper>();
 
+  // The captions keep clear of the box's rounded top corners.
   Image* roundBox = AppLook::Card(bar, "Round");
-  Top(roundBox->GetRectTransform(), 170, kTopBar, {200, 152});
+  Top(roundBox->GetRectTransform(), 180, kTopBar, {220, 152});
   Label* roundTitle = KeyWords(roundBox->Owner(), "Title", "strongest_hand_round_title", 30,
                                Theme(P::BodySecondary), true);
-  Centre(roundTitle->GetRectTransform(), 0, 44, {170, 40});
+  Centre(roundTitle->GetRectTransform(), 0, 44, {160, 40});
   Label* round = Words(roundBox->Owner(), "Value", "--", 74, Color::White(), true);
   Centre(round->GetRectTransform(), 0, -16, {170, 90});
   manager->_roundNumberLabel = round;
   Label* questionTitle =
       KeyWords(roundBox->Owner(), "QuestionTitle", "strongest_hand_question_title", 30,
                Theme(P::BodySecondary), true);
-  Centre(questionTitle->GetRectTransform(), 0, 44, {170, 40});
+  Centre(questionTitle->GetRectTransform(), 0, 44, {160, 40});
   questionTitle->Owner()->SetActive(false);
   Label* question = Words(roundBox->Owner(), "Question", "", 74, Color::White(), true);
   Centre(question->GetRectTransform(), 0, -16, {170, 90});
@@ -463,10 +464,11 @@ ZudorovodIviz::EquityMeter* BuildEquityMeter(Build& b, SceneObject* parent) {
   SceneObject* marker = engine::CreateUIObject(b.world, "Marker", track->Owner());
   // The pin stays under the title, wherever the value puts it.
   Centre(RectOf(marker), 0, 0, {118, 64});
+  // The figure keeps clear of the pin's rounded corners.
   Image* pin = AppLook::Panel(marker, "Pin", Theme(P::InGameBonus), "panel_22");
-  Centre(pin->GetRectTransform(), 0, 30, {118, 64});
-  Label* value = Words(marker, "Value", "", 44, Theme(P::CardBlack), true);
-  Centre(value->GetRectTransform(), 0, 30, {108, 58});
+  Centre(pin->GetRectTransform(), 0, 27, {124, 70});
+  Label* value = Words(marker, "Value", "", 40, Theme(P::CardBlack), true);
+  Centre(value->GetRectTransform(), 0, 27, {108, 58});
   value->SetRichText(true);
   meter->_valueMarker = marker;
   meter->_markerText = value;
