@@ -220,13 +220,16 @@ def check_glossary(table, glossary):
     """Errors for the table's texts that break its glossary."""
     exempt = set(glossary.get("exempt", []))
     texts = {k: TAG.sub("", v) for k, v in table.entries.items() if v != UNTRANSLATED}
+    # Words are compared as read: a no-break space or hyphen (a term kept on one line) counts
+    # as its plain form.
+    read = {k: v.replace("\u00a0", " ").replace("\u2011", "-") for k, v in texts.items()}
 
     def search(pattern, thing, word, scope=None):
         rx = re.compile(pattern, re.IGNORECASE)
         for key in table.order:
-            if key in exempt or key not in texts or (scope and not re.search(scope, key)):
+            if key in exempt or key not in read or (scope and not re.search(scope, key)):
                 continue
-            m = rx.search(texts[key])
+            m = rx.search(read[key])
             if m:
                 table.error("%r: %r names %s; this table's word is %r" % (
                     key, m.group(0).strip(), thing, word))
@@ -254,7 +257,7 @@ def check_glossary(table, glossary):
     for entry in glossary.get("words", []):
         thing, word = entry["thing"], entry["word"]
         for key in entry.get("keys", []):
-            text = texts.get(key)
+            text = read.get(key)
             if text is not None and word.lower() not in text.lower():
                 table.error("%r: %r should name %s %r, as the glossary does" % (key, text, thing, word))
         for pattern in entry.get("not", []):
