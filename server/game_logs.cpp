@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "server/game_time.h"
+#include "server/json_parse.h"
 #include "server/request_reader.h"
 #include "server/security.h"
 
@@ -185,7 +186,7 @@ CheckedLog CheckGameLog(const Json& entry) {
   const int depth = JsonNestingDepth(text, kMaxParseDepth);
   if (depth > kMaxParseDepth)
     return refuse("a game log nests at most " + std::to_string(kMaxLogDepth) + " levels");
-  Json log = Json::parse(text, nullptr, false);
+  Json log = ParseJson(text);
   if (log.is_discarded() || !log.is_object()) return refuse("a game log must be a JSON object");
   // Named in the answer even when the log is refused, so that the client can tell which it was.
   if (auto key = log.find("LogKey"); key != log.end() && key->is_string()) out.key = key->get<std::string>();
