@@ -48,7 +48,7 @@ std::optional<int64_t> WholeNumber(const Json& value) {
 
 std::string CheckMember(const Json& log, const MemberRule& rule) {
   const std::string name = rule.name;
-  auto it = log.find(rule.name);
+  auto it = log.find(std::string_view(rule.name));
   if (it == log.end()) return name + " is missing";
   switch (rule.kind) {
     case MemberRule::Kind::Bool:

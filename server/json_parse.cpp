@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace server {
 namespace {
@@ -71,26 +73,33 @@ class FastReader {
       ++at_;
       return true;
     }
+    // The members are read first and the object made at its size: its entries (of a const key)
+    // would be copied, not moved, each time it grew.
+    std::vector<std::pair<std::string, Json>> members;
     while (true) {
       if (at_ == end_ || *at_ != '"') return false;
-      std::string key;
+      auto& [key, value] = members.emplace_back();
       if (!String(key)) return false;
       SkipSpace();
       if (at_ == end_ || *at_ != ':') return false;
       ++at_;
       SkipSpace();
-      // A repeated key keeps its first place and takes the later value, as in nlohmann's.
-      if (!Value(out[std::move(key)], depth)) return false;
+      if (!Value(value, depth)) return false;
       SkipSpace();
       if (at_ == end_) return false;
       if (*at_ == '}') {
         ++at_;
-        return true;
+        break;
       }
       if (*at_ != ',') return false;
       ++at_;
       SkipSpace();
     }
+    auto& object = out.get_ref<Json::object_t&>();
+    object.reserve(members.size());
+    // A repeated key keeps its first place and takes the later value, as in nlohmann's.
+    for (auto& [key, value] : members) out[std::move(key)] = std::move(value);
+    return true;
   }
 
   bool Array(Json& out, int depth) {
