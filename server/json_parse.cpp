@@ -128,6 +128,10 @@ class FastReader {
   // At the opening quote.
   bool String(std::string& out) {
     ++at_;
+    // Room for the text up to its closing quote (a log inside a request body is long).
+    const char* close = at_;
+    while (close != end_ && *close != '"') close += *close == '\\' && close + 1 != end_ ? 2 : 1;
+    out.reserve(static_cast<size_t>(close - at_));
     while (true) {
       const char* run = at_;
       while (at_ != end_) {
