@@ -6,6 +6,8 @@
 #include <poll.h>
 
 #include <cerrno>
+#include <memory>
+#include <vector>
 #include <unordered_map>
 
 #include "server/storage/engines.h"
@@ -78,6 +80,10 @@ class PostgresConnection final : public SqlConnection {
         values[i] = nullptr;
       }
     }
+    if (beginPending_) {
+      beginPending_ = false;
+      return ExecuteAfterBegin(name, values, sql);
+    }
     PgResult result(PQexecPrepared(conn_, name.c_str(), static_cast<int>(params.size()),
                                    values.data(), nullptr, nullptr, 0));
     Check(result.get(), sql);
@@ -85,19 +91,36 @@ class PostgresConnection final : public SqlConnection {
   }
 
   void ExecuteScript(std::string_view sql) override {
+    if (beginPending_) {
+      beginPending_ = false;
+      ExecuteScript("BEGIN");
+    }
     PgResult result(PQexec(conn_, std::string(sql).c_str()));
     Check(result.get(), "script");
   }
 
   void Begin(TransactionKind kind) override {
+    // A write's BEGIN goes with its first statement, in one round trip.
+    if (kind == TransactionKind::Write) {
+      beginPending_ = true;
+      return;
+    }
     // A read sees one snapshot throughout (the default gives each statement its own).
     ExecuteScript(kind == TransactionKind::Read ? "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"
                                                 : "BEGIN");
     if (kind == TransactionKind::Migration)
       Execute("SELECT pg_advisory_xact_lock($1)", {kMigrationLockKey});
   }
-  void Commit() override { ExecuteScript("COMMIT"); }
+  void Commit() override {
+    // A transaction that ran no statement has nothing to commit.
+    if (beginPending_) {
+      beginPending_ = false;
+      return;
+    }
+    ExecuteScript("COMMIT");
+  }
   void Rollback() override {
+    beginPending_ = false;
     if (PQtransactionStatus(conn_) != PQTRANS_IDLE) ExecuteScript("ROLLBACK");
   }
   bool Usable() const override { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
@@ -124,6 +147,48 @@ class PostgresConnection final : public SqlConnection {
     PgResult result(PQprepare(conn_, name.c_str(), key.c_str(), paramCount, nullptr));
     Check(result.get(), sql);
     return statements_.emplace(std::move(key), std::move(name)).first->second;
+  }
+
+  using OwnedResult = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+  // BEGIN and the prepared statement `name` sent together (a pipeline), then their results.
+  SqlResult ExecuteAfterBegin(const std::string& name, const std::vector<const char*>& values,
+                              std::string_view sql) {
+    if (!PQenterPipelineMode(conn_)) {
+      ExecuteScript("BEGIN");
+      PgResult result(PQexecPrepared(conn_, name.c_str(), static_cast<int>(values.size()),
+                                     values.data(), nullptr, nullptr, 0));
+      Check(result.get(), sql);
+      return Read(result.get());
+    }
+    const bool sent =
+        PQsendQueryParams(conn_, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0) &&
+        PQsendQueryPrepared(conn_, name.c_str(), static_cast<int>(values.size()), values.data(),
+                            nullptr, nullptr, 0) &&
+        PQpipelineSync(conn_);
+    // Each query's results end with a null; the sync point ends the pipeline.
+    std::vector<OwnedResult> results;
+    for (int ends = 0; sent && ends <= 2;) {
+      PGresult* result = PQgetResult(conn_);
+      if (!result) {
+        if (PQstatus(conn_) == CONNECTION_BAD) break;
+        ++ends;
+        continue;
+      }
+      if (PQresultStatus(result) == PGRES_PIPELINE_SYNC) {
+        PQclear(result);
+        break;
+      }
+      results.emplace_back(result, &PQclear);
+    }
+    PQexitPipelineMode(conn_);
+    if (results.size() < 2) {
+      Check(results.empty() ? nullptr : results.front().get(), "BEGIN");
+      Check(nullptr, sql);
+    }
+    Check(results[0].get(), "BEGIN");
+    Check(results[1].get(), sql);
+    return Read(results[1].get());
   }
 
   void Check(const PGresult* result, std::string_view what) {
@@ -157,6 +222,7 @@ class PostgresConnection final : public SqlConnection {
 
   PGconn* conn_ = nullptr;
   std::unordered_map<std::string, std::string> statements_;
+  bool beginPending_ = false;  // a write's BEGIN, not sent yet
 };
 
 class PostgresDatabase final : public Database {

@@ -177,6 +177,33 @@ TEST_P(StorageTest, AFailedTransactionLeavesNothingBehind) {
   }
 }
 
+// The first statement of a write is where its transaction begins: its own fault is reported as
+// such, and the connection serves the next writes (also a write that runs no statement).
+TEST_P(StorageTest, AWriteWhoseFirstStatementFailsLeavesItsConnectionSound) {
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    try {
+      db_->Transact(TransactionKind::Write, [](SqlConnection& sql) {
+        sql.Execute("INSERT INTO titles (id, created_at) VALUES ($1, 1)", {std::string(kTitle)});
+      });
+      ADD_FAILURE() << "a second row with the same key was accepted";
+    } catch (const SqlError& e) {
+      EXPECT_EQ(e.Kind(), SqlErrorKind::UniqueViolation) << e.what();
+    }
+    EXPECT_EQ(db_->Transact(TransactionKind::Write, [](SqlConnection&) { return 7; }), 7);
+    const std::string id = "T" + std::to_string(round);
+    EXPECT_EQ(db_->Transact(TransactionKind::Write,
+                            [&](SqlConnection& sql) {
+                              sql.Execute("INSERT INTO titles (id, created_at) VALUES ($1, 1)", {id});
+                              return sql.Execute("SELECT COUNT(*) FROM titles WHERE id = $1", {id})
+                                  .rows.at(0)
+                                  .Int(0);
+                            }),
+              1);
+    EXPECT_TRUE(store_->TitleExists(id));
+  }
+}
+
 // Writers that arrive together (SQLite commits them together): each one's work stands or falls
 // on its own, and each caller hears its own outcome.
 TEST_P(StorageTest, ConcurrentWritesSucceedOrFailEachOnItsOwn) {
