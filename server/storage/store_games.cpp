@@ -167,7 +167,7 @@ void CountInBands(
   std::vector<SqlParam> params;
   auto flush = [&] {
     if (rows.empty()) return;
-    sql.Execute("INSERT INTO leaderboard_bands (title_id, statistic, period_key, band, players)"
+    sql.ExecuteLater("INSERT INTO leaderboard_bands (title_id, statistic, period_key, band, players)"
                 " VALUES " + rows + " ON CONFLICT (title_id, statistic, period_key, band)"
                 " DO UPDATE SET players = leaderboard_bands.players + excluded.players",
                 params);
@@ -248,7 +248,7 @@ void WriteTallies(SqlConnection& sql, const std::string& accountId, const std::s
   statement +=
       " ON CONFLICT (account_id, game_type, period, period_key) DO UPDATE"
       " SET figures = excluded.figures, latest_ids = excluded.latest_ids";
-  sql.Execute(statement, params);
+  sql.ExecuteLater(statement, params);
 }
 
 }  // namespace
@@ -343,7 +343,7 @@ std::vector<LogOutcome> Store::AddGameLogs(const std::string& accountId, const s
         insert(all);
         const int64_t unused = refill - RefillMs(playOf(all, true), limit);
         if (unused > 0)
-          sql.Execute("UPDATE play_budget SET empty_at = empty_at - $2 WHERE account_id = $1",
+          sql.ExecuteLater("UPDATE play_budget SET empty_at = empty_at - $2 WHERE account_id = $1",
                       {accountId, unused});
       } else {
         // Near the limit: only the entries new to the account count, in order, while they fit.
@@ -378,7 +378,7 @@ std::vector<LogOutcome> Store::AddGameLogs(const std::string& accountId, const s
           taken.push_back(i);
         }
         insert(taken);
-        sql.Execute("UPDATE play_budget SET empty_at = $2 WHERE account_id = $1",
+        sql.ExecuteLater("UPDATE play_budget SET empty_at = $2 WHERE account_id = $1",
                     {accountId, start + RefillMs(playOf(taken, true), limit)});
       }
     } else {
@@ -443,7 +443,7 @@ std::vector<LogOutcome> Store::AddGameLogs(const std::string& accountId, const s
       ++bands[{board, BandOf(score)}];
     }
     if (!bests.empty())
-      sql.Execute(
+      sql.ExecuteLater(
           "INSERT INTO leaderboard_scores"
           " (title_id, statistic, period_key, account_id, score, reached_at) VALUES " + bests +
               " ON CONFLICT (title_id, statistic, period_key, account_id) DO UPDATE"
@@ -451,13 +451,13 @@ std::vector<LogOutcome> Store::AddGameLogs(const std::string& accountId, const s
           bestParams);
     CountInBands(sql, titleId, bands);
     for (const RejectedGameLog& r : rejected)
-      sql.Execute(
+      sql.ExecuteLater(
           "INSERT INTO rejected_game_logs"
           " (account_id, received_at, reason, body, body_length, body_sha256)"
           " VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (account_id, body_sha256) DO NOTHING",
           {accountId, now, r.reason, r.head, r.length, r.sha256});
     if (!rejected.empty())
-      sql.Execute(
+      sql.ExecuteLater(
           "DELETE FROM rejected_game_logs WHERE account_id = $1 AND id < ("
           "SELECT id FROM rejected_game_logs WHERE account_id = $1 ORDER BY id DESC LIMIT 1 OFFSET $2)",
           {accountId, kRejectedLogsPerAccount - 1});
