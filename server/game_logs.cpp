@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "server/game_time.h"
+#include "server/json_parse.h"
 #include "server/request_reader.h"
 #include "server/security.h"
 
@@ -47,7 +48,7 @@ std::optional<int64_t> WholeNumber(const Json& value) {
 
 std::string CheckMember(const Json& log, const MemberRule& rule) {
   const std::string name = rule.name;
-  auto it = log.find(rule.name);
+  auto it = log.find(std::string_view(rule.name));
   if (it == log.end()) return name + " is missing";
   switch (rule.kind) {
     case MemberRule::Kind::Bool:
@@ -185,7 +186,7 @@ CheckedLog CheckGameLog(const Json& entry) {
   const int depth = JsonNestingDepth(text, kMaxParseDepth);
   if (depth > kMaxParseDepth)
     return refuse("a game log nests at most " + std::to_string(kMaxLogDepth) + " levels");
-  Json log = Json::parse(text, nullptr, false);
+  Json log = ParseJson(text);
   if (log.is_discarded() || !log.is_object()) return refuse("a game log must be a JSON object");
   // Named in the answer even when the log is refused, so that the client can tell which it was.
   if (auto key = log.find("LogKey"); key != log.end() && key->is_string()) out.key = key->get<std::string>();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 #include "server/game_time.h"
 
@@ -36,29 +37,29 @@ std::pair<int64_t, int64_t> MonthsOf(int64_t now) {
 }
 
 int64_t Int(const Json& log, const char* member) {
-  auto it = log.find(member);
+  auto it = log.find(std::string_view(member));
   return it != log.end() && it->is_number_integer() ? it->get<int64_t>() : 0;
 }
 
 int64_t Entry(const Json& log, const char* member, size_t index) {
-  auto it = log.find(member);
+  auto it = log.find(std::string_view(member));
   if (it == log.end() || !it->is_array() || index >= it->size()) return 0;
   const Json& v = (*it)[index];
   return v.is_number_integer() ? v.get<int64_t>() : 0;
 }
 
 bool Flag(const Json& log, const char* member) {
-  auto it = log.find(member);
+  auto it = log.find(std::string_view(member));
   return it != log.end() && it->is_boolean() && it->get<bool>();
 }
 
 double Number(const Json& log, const char* member) {
-  auto it = log.find(member);
+  auto it = log.find(std::string_view(member));
   return it != log.end() && it->is_number() ? it->get<double>() : 0.0;
 }
 
 std::string TextOf(const Json& log, const char* member) {
-  auto it = log.find(member);
+  auto it = log.find(std::string_view(member));
   return it != log.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 

@@ -7,6 +7,7 @@
 #include <exception>
 #include <limits>
 
+#include "server/json_parse.h"
 #include "server/security.h"
 
 namespace server {
@@ -197,7 +198,7 @@ ApiResponse Service::Handle(const ApiRequest& request) {
       if (!JsonNestsWithin(request.body, kMaxJsonDepth))
         return Fail(ApiErrorCode::InvalidJson,
                     "The request body nests deeper than " + std::to_string(kMaxJsonDepth) + " levels.");
-      body = Json::parse(request.body, nullptr, false);
+      body = ParseJson(request.body);
       if (body.is_discarded() || !body.is_object())
         return Fail(ApiErrorCode::InvalidJson, "The request body must be a JSON object.");
     }

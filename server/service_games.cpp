@@ -83,7 +83,7 @@ Result OnMinigameComplete(Service& service, Call& call) {
   for (size_t i = 0; i < parameter->size(); ++i) {
     const Json& entry = (*parameter)[i];
     games::CheckedLog checked = games::CheckGameLog(entry);
-    const std::string text = entry.is_string() ? entry.get<std::string>() : DumpJson(entry);
+    std::string text = entry.is_string() ? entry.get<std::string>() : DumpJson(entry);
     if (checked.game && dayMs > 0 && checked.playMs > dayMs) {
       checked.game = nullptr;
       checked.fault = "the game of this log would have lasted longer than a day's play";
@@ -101,7 +101,7 @@ Result OnMinigameComplete(Service& service, Call& call) {
       ++repeated;
       continue;
     }
-    entries.push_back({checked.key, checked.game->gameType, checked.totalScore, text, {},
+    entries.push_back({checked.key, checked.game->gameType, checked.totalScore, std::move(text), {},
                        checked.playMs, games::FiguresOf(*checked.game, checked.log, playedAt),
                        LogPlayedAt(checked.log, call.now, playedAt)});
   }

@@ -97,6 +97,14 @@ class SqlConnection {
   SqlResult Execute(std::string_view sql, std::initializer_list<SqlParam> params = {}) {
     return Execute(sql, std::span<const SqlParam>(params.begin(), params.size()));
   }
+  // A statement whose result the caller does not need: an engine may send it together with
+  // the next statement or the commit, and report its fault there.
+  virtual void ExecuteLater(std::string_view sql, std::span<const SqlParam> params) {
+    Execute(sql, params);
+  }
+  void ExecuteLater(std::string_view sql, std::initializer_list<SqlParam> params = {}) {
+    ExecuteLater(sql, std::span<const SqlParam>(params.begin(), params.size()));
+  }
   // Several statements without parameters (schema changes).
   virtual void ExecuteScript(std::string_view sql) = 0;
   virtual void Begin(TransactionKind kind) = 0;

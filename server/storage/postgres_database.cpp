@@ -6,6 +6,10 @@
 #include <poll.h>
 
 #include <cerrno>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 #include <unordered_map>
 
 #include "server/storage/engines.h"
@@ -78,26 +82,60 @@ class PostgresConnection final : public SqlConnection {
         values[i] = nullptr;
       }
     }
+    if (beginPending_ || !later_.empty()) return RunPipeline(&name, values, sql, false);
     PgResult result(PQexecPrepared(conn_, name.c_str(), static_cast<int>(params.size()),
                                    values.data(), nullptr, nullptr, 0));
     Check(result.get(), sql);
     return Read(result.get());
   }
 
+  void ExecuteLater(std::string_view sql, std::span<const SqlParam> params) override {
+    Later later{Prepare(sql, static_cast<int>(params.size())), std::string(sql), {}};
+    for (const SqlParam& param : params) {
+      if (const auto* text = std::get_if<std::string>(&param))
+        later.values.emplace_back(*text);
+      else if (const auto* number = std::get_if<int64_t>(&param))
+        later.values.emplace_back(std::to_string(*number));
+      else
+        later.values.emplace_back();
+    }
+    later_.push_back(std::move(later));
+  }
+
   void ExecuteScript(std::string_view sql) override {
+    if (beginPending_ || !later_.empty()) RunPipeline(nullptr, {}, "", false);
     PgResult result(PQexec(conn_, std::string(sql).c_str()));
     Check(result.get(), "script");
   }
 
   void Begin(TransactionKind kind) override {
+    // A write's BEGIN goes with its first statement, in one round trip.
+    if (kind == TransactionKind::Write) {
+      beginPending_ = true;
+      return;
+    }
     // A read sees one snapshot throughout (the default gives each statement its own).
     ExecuteScript(kind == TransactionKind::Read ? "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"
                                                 : "BEGIN");
     if (kind == TransactionKind::Migration)
       Execute("SELECT pg_advisory_xact_lock($1)", {kMigrationLockKey});
   }
-  void Commit() override { ExecuteScript("COMMIT"); }
+  void Commit() override {
+    // The statements not sent yet go with the commit.
+    if (!later_.empty()) {
+      RunPipeline(nullptr, {}, "", true);
+      return;
+    }
+    // A transaction that ran no statement has nothing to commit.
+    if (beginPending_) {
+      beginPending_ = false;
+      return;
+    }
+    ExecuteScript("COMMIT");
+  }
   void Rollback() override {
+    beginPending_ = false;
+    later_.clear();
     if (PQtransactionStatus(conn_) != PQTRANS_IDLE) ExecuteScript("ROLLBACK");
   }
   bool Usable() const override { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
@@ -124,6 +162,57 @@ class PostgresConnection final : public SqlConnection {
     PgResult result(PQprepare(conn_, name.c_str(), key.c_str(), paramCount, nullptr));
     Check(result.get(), sql);
     return statements_.emplace(std::move(key), std::move(name)).first->second;
+  }
+
+  using OwnedResult = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+  // Sent together (a pipeline): the pending BEGIN, the statements left for later, then the
+  // prepared statement `name` (when given) and COMMIT (when `commit`). Their faults are reported
+  // in that order; the answer is that of `name`.
+  SqlResult RunPipeline(const std::string* name, const std::vector<const char*>& values,
+                        std::string_view sql, bool commit) {
+    const bool begin = std::exchange(beginPending_, false);
+    const std::vector<Later> later = std::exchange(later_, {});
+    std::vector<std::string> labels;
+    bool sent = PQenterPipelineMode(conn_) == 1;
+    auto command = [&](const char* text) {
+      sent = sent && PQsendQueryParams(conn_, text, 0, nullptr, nullptr, nullptr, nullptr, 0);
+      labels.emplace_back(text);
+    };
+    auto prepared = [&](const std::string& statement, const std::vector<const char*>& texts,
+                        std::string_view label) {
+      sent = sent && PQsendQueryPrepared(conn_, statement.c_str(), static_cast<int>(texts.size()),
+                                         texts.data(), nullptr, nullptr, 0);
+      labels.emplace_back(label);
+    };
+    if (begin) command("BEGIN");
+    for (const Later& l : later) {
+      std::vector<const char*> texts;
+      for (const auto& v : l.values) texts.push_back(v ? v->c_str() : nullptr);
+      prepared(l.name, texts, l.sql);
+    }
+    if (name) prepared(*name, values, sql);
+    if (commit) command("COMMIT");
+    sent = sent && PQpipelineSync(conn_);
+    // Each query's results end with a null; the sync point ends the pipeline.
+    std::vector<OwnedResult> results;
+    for (size_t ends = 0; sent && ends <= labels.size();) {
+      PGresult* result = PQgetResult(conn_);
+      if (!result) {
+        if (PQstatus(conn_) == CONNECTION_BAD) break;
+        ++ends;
+        continue;
+      }
+      if (PQresultStatus(result) == PGRES_PIPELINE_SYNC) {
+        PQclear(result);
+        break;
+      }
+      results.emplace_back(result, &PQclear);
+    }
+    PQexitPipelineMode(conn_);
+    for (size_t i = 0; i < labels.size(); ++i)
+      Check(i < results.size() ? results[i].get() : nullptr, labels[i]);
+    return name ? Read(results[labels.size() - (commit ? 2 : 1)].get()) : SqlResult{};
   }
 
   void Check(const PGresult* result, std::string_view what) {
@@ -157,6 +246,14 @@ class PostgresConnection final : public SqlConnection {
 
   PGconn* conn_ = nullptr;
   std::unordered_map<std::string, std::string> statements_;
+  bool beginPending_ = false;  // a write's BEGIN, not sent yet
+  // Statements of ExecuteLater, not sent yet: the prepared statement's name, its text, values.
+  struct Later {
+    std::string name;
+    std::string sql;
+    std::vector<std::optional<std::string>> values;
+  };
+  std::vector<Later> later_;
 };
 
 class PostgresDatabase final : public Database {

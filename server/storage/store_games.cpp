@@ -77,31 +77,65 @@ std::vector<int64_t> ReadIds(std::string_view text) {
   return ids;
 }
 
+// The days and months of a game's logs: the tallies they add to.
+struct TallyRanges {
+  int64_t firstDay, lastDay, firstMonth, lastMonth;
+};
+
+TallyRanges RangesOf(const std::vector<std::pair<int64_t, const LogFigures*>>& logs) {
+  TallyRanges r{logs[0].second->day, logs[0].second->day, logs[0].second->month,
+                logs[0].second->month};
+  for (const auto& [id, log] : logs) {
+    r.firstDay = std::min(r.firstDay, log->day), r.lastDay = std::max(r.lastDay, log->day);
+    r.firstMonth = std::min(r.firstMonth, log->month), r.lastMonth = std::max(r.lastMonth, log->month);
+  }
+  return r;
+}
+
+// A read of the account's tallies of a game that lie in the ranges, its rows: game type,
+// period, period key, figures, newest ids and a null (where a score read has its score,
+// AddGameLogs). The account is $1; the game and the ranges are
+// added to `params`. Three ranges of the key, each read alone (as one condition with OR, the
+// engines read every tally of the account's game).
+std::string TalliesRead(const std::string& gameType, const TallyRanges& r,
+                        std::vector<SqlParam>& params) {
+  const size_t n = params.size();
+  params.insert(params.end(), {gameType, r.firstDay, r.lastDay, r.firstMonth, r.lastMonth});
+  auto at = [&](size_t i) { return "$" + std::to_string(n + i); };
+  const std::string tallies =
+      "SELECT game_type, period, period_key, figures, latest_ids, CAST(NULL AS BIGINT)"
+      " FROM game_log_tallies"
+      " WHERE account_id = $1 AND game_type = " + at(1) + " AND ";
+  return tallies + "period = 'all' UNION ALL " + tallies + "period = 'day' AND period_key BETWEEN " +
+         at(2) + " AND " + at(3) + " UNION ALL " + tallies +
+         "period = 'month' AND period_key BETWEEN " + at(4) + " AND " + at(5);
+}
+
+// Adds a row of TalliesRead to `out`.
+void ReadTally(const SqlRow& row, const std::string& gameType, GameTallies& out) {
+  std::optional<LogTally> tally = LogTally::FromText(row.Text(3));
+  if (!tally)
+    throw SqlError(SqlErrorKind::Other, "a stored tally of " + gameType + " does not read");
+  const std::string period = row.Text(1);
+  const Period kind = period == "all" ? Period::AllTime : period == "day" ? Period::Day : Period::Month;
+  if (kind == Period::AllTime) out.latest = ReadIds(row.Text(4));
+  out.figures.emplace(TallyKey{kind, row.Int(2)}, std::move(*tally));
+}
+
 // The account's tallies of the game that lie in the ranges.
+GameTallies ReadTallies(SqlConnection& sql, const std::string& accountId,
+                        const std::string& gameType, const TallyRanges& ranges) {
+  std::vector<SqlParam> params{accountId};
+  const std::string statement = TalliesRead(gameType, ranges, params);
+  GameTallies out;
+  for (const SqlRow& row : sql.Execute(statement, params).rows) ReadTally(row, gameType, out);
+  return out;
+}
+
 GameTallies ReadTallies(SqlConnection& sql, const std::string& accountId,
                         const std::string& gameType, int64_t firstDay, int64_t lastDay,
                         int64_t firstMonth, int64_t lastMonth) {
-  // Three ranges of the key, each read alone (as one condition with OR, the engines read every
-  // tally of the account's game).
-  const std::string tallies =
-      "SELECT period, period_key, figures, latest_ids FROM game_log_tallies"
-      " WHERE account_id = $1 AND game_type = $2 AND ";
-  SqlResult r = sql.Execute(tallies + "period = 'all' UNION ALL " + tallies +
-                                "period = 'day' AND period_key BETWEEN $3 AND $4 UNION ALL " +
-                                tallies + "period = 'month' AND period_key BETWEEN $5 AND $6",
-                            {accountId, gameType, firstDay, lastDay, firstMonth, lastMonth});
-  GameTallies out;
-  for (const SqlRow& row : r.rows) {
-    std::optional<LogTally> tally = LogTally::FromText(row.Text(2));
-    if (!tally)
-      throw SqlError(SqlErrorKind::Other, "a stored tally of " + gameType + " does not read");
-    const Period period = row.Text(0) == "all"   ? Period::AllTime
-                          : row.Text(0) == "day" ? Period::Day
-                                                 : Period::Month;
-    if (period == Period::AllTime) out.latest = ReadIds(row.Text(3));
-    out.figures.emplace(TallyKey{period, row.Int(1)}, std::move(*tally));
-  }
-  return out;
+  return ReadTallies(sql, accountId, gameType, TallyRanges{firstDay, lastDay, firstMonth, lastMonth});
 }
 
 // A board's players are also counted per band of scores, so that a place is the players of the
@@ -133,7 +167,7 @@ void CountInBands(
   std::vector<SqlParam> params;
   auto flush = [&] {
     if (rows.empty()) return;
-    sql.Execute("INSERT INTO leaderboard_bands (title_id, statistic, period_key, band, players)"
+    sql.ExecuteLater("INSERT INTO leaderboard_bands (title_id, statistic, period_key, band, players)"
                 " VALUES " + rows + " ON CONFLICT (title_id, statistic, period_key, band)"
                 " DO UPDATE SET players = leaderboard_bands.players + excluded.players",
                 params);
@@ -169,17 +203,12 @@ void CountLeaderboardBands(SqlConnection& sql) {
   }
 }
 
-void AddToTallies(SqlConnection& sql, const std::string& accountId, const std::string& gameType,
-                  const std::vector<std::pair<int64_t, const LogFigures*>>& logs) {
-  if (logs.empty()) return;
-  int64_t firstDay = logs[0].second->day, lastDay = firstDay;
-  int64_t firstMonth = logs[0].second->month, lastMonth = firstMonth;
-  for (const auto& [id, log] : logs) {
-    firstDay = std::min(firstDay, log->day), lastDay = std::max(lastDay, log->day);
-    firstMonth = std::min(firstMonth, log->month), lastMonth = std::max(lastMonth, log->month);
-  }
-  GameTallies tallies =
-      ReadTallies(sql, accountId, gameType, firstDay, lastDay, firstMonth, lastMonth);
+namespace {
+
+// Adds the logs' figures to the tallies read for them, and writes the changed ones.
+void WriteTallies(SqlConnection& sql, const std::string& accountId, const std::string& gameType,
+                  const std::vector<std::pair<int64_t, const LogFigures*>>& logs,
+                  GameTallies& tallies) {
   std::set<TallyKey> changed;
   // The tally of a key, found again only when the key changes (the logs of a batch share
   // their day and month).
@@ -219,7 +248,16 @@ void AddToTallies(SqlConnection& sql, const std::string& accountId, const std::s
   statement +=
       " ON CONFLICT (account_id, game_type, period, period_key) DO UPDATE"
       " SET figures = excluded.figures, latest_ids = excluded.latest_ids";
-  sql.Execute(statement, params);
+  sql.ExecuteLater(statement, params);
+}
+
+}  // namespace
+
+void AddToTallies(SqlConnection& sql, const std::string& accountId, const std::string& gameType,
+                  const std::vector<std::pair<int64_t, const LogFigures*>>& logs) {
+  if (logs.empty()) return;
+  GameTallies tallies = ReadTallies(sql, accountId, gameType, RangesOf(logs));
+  WriteTallies(sql, accountId, gameType, logs, tallies);
 }
 
 int64_t Store::ClockOffset(const std::string& accountId) {
@@ -305,7 +343,7 @@ std::vector<LogOutcome> Store::AddGameLogs(const std::string& accountId, const s
         insert(all);
         const int64_t unused = refill - RefillMs(playOf(all, true), limit);
         if (unused > 0)
-          sql.Execute("UPDATE play_budget SET empty_at = empty_at - $2 WHERE account_id = $1",
+          sql.ExecuteLater("UPDATE play_budget SET empty_at = empty_at - $2 WHERE account_id = $1",
                       {accountId, unused});
       } else {
         // Near the limit: only the entries new to the account count, in order, while they fit.
@@ -340,7 +378,7 @@ std::vector<LogOutcome> Store::AddGameLogs(const std::string& accountId, const s
           taken.push_back(i);
         }
         insert(taken);
-        sql.Execute("UPDATE play_budget SET empty_at = $2 WHERE account_id = $1",
+        sql.ExecuteLater("UPDATE play_budget SET empty_at = $2 WHERE account_id = $1",
                     {accountId, start + RefillMs(playOf(taken, true), limit)});
       }
     } else {
@@ -349,7 +387,6 @@ std::vector<LogOutcome> Store::AddGameLogs(const std::string& accountId, const s
     std::map<std::string, std::vector<std::pair<int64_t, const LogFigures*>>> byGame;
     for (size_t i = 0; i < entries.size(); ++i)
       if (added[i]) byGame[entries[i].gameType].emplace_back(ids[i], &entries[i].figures);
-    for (const auto& [gameType, logs] : byGame) AddToTallies(sql, accountId, gameType, logs);
     // One write per board: the best new score on it.
     std::map<std::pair<std::string, int64_t>, int64_t> best;
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -359,23 +396,37 @@ std::vector<LogOutcome> Store::AddGameLogs(const std::string& accountId, const s
         if (!first) it->second = std::max(it->second, entries[i].totalScore);
       }
     }
-    // The account's present scores on those boards, in one statement (its rows change only
-    // under its lock, above).
+    // One read for the tallies the new logs add to and the account's present scores on the
+    // boards of their bests (its rows change only under its lock, above).
+    std::map<std::string, GameTallies> tallies;
     std::map<std::pair<std::string, int64_t>, int64_t> present;
-    if (!best.empty()) {
+    if (!byGame.empty()) {
+      std::vector<SqlParam> params{accountId};
       std::string statement;
-      std::vector<SqlParam> params = {titleId, accountId};
+      for (const auto& [gameType, logs] : byGame)
+        statement += (statement.empty() ? "" : " UNION ALL ") +
+                     TalliesRead(gameType, RangesOf(logs), params);
+      const std::string title = "$" + std::to_string(params.size() + 1);
+      if (!best.empty()) params.push_back(titleId);
       for (const auto& [board, score] : best) {
         const size_t n = params.size();
-        statement += std::string(statement.empty() ? "" : " UNION ALL ") +
-                     "SELECT statistic, period_key, score FROM leaderboard_scores"
-                     " WHERE title_id = $1 AND account_id = $2 AND statistic = $" +
-                     std::to_string(n + 1) + " AND period_key = $" + std::to_string(n + 2);
+        statement += " UNION ALL SELECT NULL, statistic, period_key, NULL, NULL, score"
+                     " FROM leaderboard_scores WHERE title_id = " + title +
+                     " AND account_id = $1 AND statistic = $" + std::to_string(n + 1) +
+                     " AND period_key = $" + std::to_string(n + 2);
         params.insert(params.end(), {board.first, board.second});
       }
-      for (const SqlRow& row : sql.Execute(statement, params).rows)
-        present[{row.Text(0), row.Int(1)}] = row.Int(2);
+      for (const SqlRow& row : sql.Execute(statement, params).rows) {
+        if (row.IsNull(0)) {
+          present[{row.Text(1), row.Int(2)}] = row.Int(5);
+        } else {
+          const std::string gameType = row.Text(0);
+          ReadTally(row, gameType, tallies[gameType]);
+        }
+      }
     }
+    for (const auto& [gameType, logs] : byGame)
+      WriteTallies(sql, accountId, gameType, logs, tallies[gameType]);
     // The new bests in one statement: title, account and time are $1 to $3, then three values
     // per board.
     std::map<std::pair<std::pair<std::string, int64_t>, int64_t>, int64_t> bands;
@@ -392,7 +443,7 @@ std::vector<LogOutcome> Store::AddGameLogs(const std::string& accountId, const s
       ++bands[{board, BandOf(score)}];
     }
     if (!bests.empty())
-      sql.Execute(
+      sql.ExecuteLater(
           "INSERT INTO leaderboard_scores"
           " (title_id, statistic, period_key, account_id, score, reached_at) VALUES " + bests +
               " ON CONFLICT (title_id, statistic, period_key, account_id) DO UPDATE"
@@ -400,13 +451,13 @@ std::vector<LogOutcome> Store::AddGameLogs(const std::string& accountId, const s
           bestParams);
     CountInBands(sql, titleId, bands);
     for (const RejectedGameLog& r : rejected)
-      sql.Execute(
+      sql.ExecuteLater(
           "INSERT INTO rejected_game_logs"
           " (account_id, received_at, reason, body, body_length, body_sha256)"
           " VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (account_id, body_sha256) DO NOTHING",
           {accountId, now, r.reason, r.head, r.length, r.sha256});
     if (!rejected.empty())
-      sql.Execute(
+      sql.ExecuteLater(
           "DELETE FROM rejected_game_logs WHERE account_id = $1 AND id < ("
           "SELECT id FROM rejected_game_logs WHERE account_id = $1 ORDER BY id DESC LIMIT 1 OFFSET $2)",
           {accountId, kRejectedLogsPerAccount - 1});

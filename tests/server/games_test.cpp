@@ -658,6 +658,32 @@ TEST_P(GamesTest, ZudorovodIvizAndVuzOvIzIverStatistics) {
   }
 }
 
+TEST_P(GamesTest, ABatchOfTwoGamesCountsEachGameAndKeepsEachBoardsBest) {
+  Player p = NewPlayer("two-games");
+  Player q = NewPlayer("rival");
+  Accept(q, {VrLog{.score = 1300, .key = "q"}.Text()});
+  Accept(p, {VrLog{.score = 1500, .key = "v1"}.Text(), ZiLog{.score = 700, .key = "z1"}.Text()});
+  // A lower Vizo Revov score and a higher hold'em one: only the hold'em boards change.
+  Json second = Accept(p, {VrLog{.score = 1200, .key = "v2"}.Text(), ZiLog{.score = 1300, .key = "z2"}.Text(),
+                           VrLog{.score = 900, .key = "v3"}.Text()});
+  EXPECT_EQ(second["Accepted"], 3);
+  EXPECT_EQ(Stats(p, "VizoRevov")["VizoRevovAllTime"]["AllTimeGamesPlayed"], 3);
+  EXPECT_EQ(Stats(p, "VizoRevov")["VizoRevovHistory"]["Scores"], Json::parse("[1500,1200,900]"));
+  EXPECT_EQ(Stats(p, "ZudorovodIviz")["ZudorovodIvizAllTime"]["GamesPlayed"], 2);
+  EXPECT_EQ(Stats(p, "ZudorovodIviz")["ZudorovodIvizHistory"]["Scores"], Json::parse("[700,1300]"));
+  for (const char* period : {"_Daily", "_Weekly", "_AllTime"}) {
+    SCOPED_TRACE(period);
+    EXPECT_EQ(Board(p, std::string("VizoRevov") + period, false),
+              Json::parse(R"([[null,0,1500],[null,1,1300]])"));
+    EXPECT_EQ(Board(q, std::string("VizoRevov") + period, true),
+              Json::parse(R"([[null,0,1500],[null,1,1300]])"));
+    EXPECT_EQ(Board(p, std::string("ZudorovodIviz") + period, true), Json::parse(R"([[null,0,1300]])"));
+  }
+  // Each board counts each player once in its bands.
+  EXPECT_EQ(Count("SELECT COALESCE(SUM(players), 0) FROM leaderboard_bands"), 3 * 3);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM leaderboard_bands WHERE players < 0"), 0);
+}
+
 TEST_P(GamesTest, LeaderboardsKeepTheBestScorePerPeriodWithTheServicesPositions) {
   Player ann = NewPlayer("ann", "Ann"), bob = NewPlayer("bob", "Bob"), cat = NewPlayer("cat"),
          dan = NewPlayer("dan", "Dan"), eve = NewPlayer("eve", "Eve");

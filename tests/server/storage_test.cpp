@@ -4,8 +4,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <tuple>
@@ -175,6 +177,94 @@ TEST_P(StorageTest, AFailedTransactionLeavesNothingBehind) {
   } catch (const SqlError& e) {
     EXPECT_EQ(e.Kind(), SqlErrorKind::UniqueViolation);
   }
+}
+
+// The first statement of a write is where its transaction begins: its own fault is reported as
+// such, and the connection serves the next writes (also a write that runs no statement).
+TEST_P(StorageTest, AWriteWhoseFirstStatementFailsLeavesItsConnectionSound) {
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    try {
+      db_->Transact(TransactionKind::Write, [](SqlConnection& sql) {
+        sql.Execute("INSERT INTO titles (id, created_at) VALUES ($1, 1)", {std::string(kTitle)});
+      });
+      ADD_FAILURE() << "a second row with the same key was accepted";
+    } catch (const SqlError& e) {
+      EXPECT_EQ(e.Kind(), SqlErrorKind::UniqueViolation) << e.what();
+    }
+    EXPECT_EQ(db_->Transact(TransactionKind::Write, [](SqlConnection&) { return 7; }), 7);
+    const std::string id = "T" + std::to_string(round);
+    EXPECT_EQ(db_->Transact(TransactionKind::Write,
+                            [&](SqlConnection& sql) {
+                              sql.Execute("INSERT INTO titles (id, created_at) VALUES ($1, 1)", {id});
+                              return sql.Execute("SELECT COUNT(*) FROM titles WHERE id = $1", {id})
+                                  .rows.at(0)
+                                  .Int(0);
+                            }),
+              1);
+    EXPECT_TRUE(store_->TitleExists(id));
+  }
+}
+
+// A statement left for later runs before the next one and within the transaction: the next
+// read sees it, and its fault (reported by the commit at the latest) undoes the whole write.
+TEST_P(StorageTest, StatementsLeftForLaterRunInOrderAndTheirFaultsUndoTheWrite) {
+  const std::string insert = "INSERT INTO titles (id, created_at) VALUES ($1, 1)";
+  EXPECT_EQ(db_->Transact(TransactionKind::Write,
+                          [&](SqlConnection& sql) {
+                            sql.ExecuteLater(insert, {std::string("LATE1")});
+                            sql.ExecuteLater(insert, {std::string("LATE2")});
+                            return sql.Execute("SELECT COUNT(*) FROM titles WHERE id LIKE 'LATE%'")
+                                .rows.at(0)
+                                .Int(0);
+                          }),
+            2);
+  db_->Transact(TransactionKind::Write,
+                [&](SqlConnection& sql) { sql.ExecuteLater(insert, {std::string("LATE3")}); });
+  EXPECT_TRUE(store_->TitleExists("LATE3"));
+  struct Case {
+    const char* what;
+    std::function<void(SqlConnection&)> work;
+    std::optional<SqlErrorKind> kind;  // absent: the work's own exception
+  };
+  const Case cases[] = {
+      {"a fault reported by the commit",
+       [&](SqlConnection& sql) {
+         sql.Execute(insert, {std::string("GONE1")});
+         sql.ExecuteLater(insert, {std::string(kTitle)});
+       },
+       SqlErrorKind::UniqueViolation},
+      {"a fault reported by the next statement",
+       [&](SqlConnection& sql) {
+         sql.ExecuteLater(insert, {std::string("GONE1")});
+         sql.ExecuteLater(insert, {std::string(kTitle)});
+         sql.Execute(insert, {std::string("GONE2")});
+       },
+       SqlErrorKind::UniqueViolation},
+      {"the work failing before the commit",
+       [&](SqlConnection& sql) {
+         sql.ExecuteLater(insert, {std::string("GONE1")});
+         throw std::runtime_error("the work gave up");
+       },
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      db_->Transact(TransactionKind::Write, c.work);
+      ADD_FAILURE() << "the write succeeded";
+    } catch (const SqlError& e) {
+      ASSERT_TRUE(c.kind.has_value()) << e.what();
+      EXPECT_EQ(e.Kind(), *c.kind) << e.what();
+    } catch (const std::runtime_error&) {
+      EXPECT_FALSE(c.kind.has_value());
+    }
+    EXPECT_FALSE(store_->TitleExists("GONE1"));
+    EXPECT_FALSE(store_->TitleExists("GONE2"));
+  }
+  // The connections serve the next writes.
+  db_->Transact(TransactionKind::Write, [&](SqlConnection& sql) { sql.Execute(insert, {std::string("AFTER")}); });
+  EXPECT_TRUE(store_->TitleExists("AFTER"));
 }
 
 // Writers that arrive together (SQLite commits them together): each one's work stands or falls
