@@ -147,9 +147,16 @@ TEST_P(LeaderboardViewTest, AWriteMadeWhileTheBoardIsReadAgainIsNotLost) {
   // Every read asks for a fresh copy: one is nearly always being read.
   LeaderboardView view(*store_, {.refresh = 0ms});
   WaitInMemory(view);
-  std::atomic<bool> stop = false;
-  std::thread reader([&] {
-    while (!stop) view.Top(kTitle, kBoard, 0, 3);
+  struct Reader {
+    std::atomic<bool> stop = false;
+    std::thread thread;
+    ~Reader() {
+      stop = true;
+      thread.join();
+    }
+  } reader;
+  reader.thread = std::thread([&] {
+    while (!reader.stop) view.Top(kTitle, kBoard, 0, 3);
   });
   int64_t score = 100000;
   for (int k = 0; k < 300; ++k) {
@@ -160,8 +167,6 @@ TEST_P(LeaderboardViewTest, AWriteMadeWhileTheBoardIsReadAgainIsNotLost) {
     ASSERT_EQ(top[0].accountId, id) << "write " << k;
     ASSERT_EQ(top[0].score, score) << "write " << k;
   }
-  stop = true;
-  reader.join();
 }
 
 TEST_P(LeaderboardViewTest, ScoresAndNamesStoredByAnotherProcessShowWithinTheRefresh) {
