@@ -17,6 +17,8 @@ using SteadyClock = std::chrono::steady_clock;
 
 // How much nicer the thread that reads the boards again runs.
 constexpr int kLoaderNice = 5;
+// The loader wakes at least this often to drop the boards nobody reads any more.
+constexpr auto kSweepEvery = std::chrono::seconds(1);
 
 struct Rank {
   int64_t score;
@@ -172,7 +174,7 @@ void LeaderboardView::RunLoader() {
   if (errno == 0) setpriority(PRIO_PROCESS, thread, std::min(19, nice + kLoaderNice));
   std::unique_lock lock(loaderMutex_);
   for (;;) {
-    loaderWake_.wait_for(lock, options_.refresh, [&] { return stopping_ || !toLoad_.empty(); });
+    loaderWake_.wait_for(lock, kSweepEvery, [&] { return stopping_ || !toLoad_.empty(); });
     if (stopping_) return;
     std::vector<BoardKey> keys;
     keys.swap(toLoad_);
