@@ -12,7 +12,8 @@
 //   4. the handler validates every member before it writes anything;
 //   5. a storage failure answers ServiceUnavailable, any other failure InternalError; neither
 //      shows internal text to the client.
-// Handlers run on many threads at once; the service keeps no state between requests.
+// Handlers run on many threads at once; the service keeps no state between requests but the
+// leaderboards it answers from memory (leaderboard_view.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "server/api_error.h"
+#include "server/leaderboard_view.h"
 #include "server/request_reader.h"
 #include "server/server_settings.h"
 #include "server/storage/store.h"
@@ -98,6 +100,9 @@ class Service {
   std::vector<RouteInfo> Routes() const;
 
   Store& Data() { return store_; }
+  // The leaderboards' reads; every score and display name stored is handed to it after its
+  // commit.
+  LeaderboardView& Boards() { return boards_; }
   const ServerSettings& Settings() const { return settings_; }
   int64_t Now() const { return clock_(); }
   bool KnowsTitle(const std::string& titleId) const;
@@ -114,6 +119,7 @@ class Service {
   std::string ClientAddress(const ApiRequest& request) const;
 
   Store& store_;
+  LeaderboardView boards_{store_};
   ServerSettings settings_;
   Clock clock_;
   std::vector<Route> routes_;

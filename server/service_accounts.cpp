@@ -237,6 +237,7 @@ Result LinkOperator(Service& service, Call& call) {
   }
   auto account = store.FindAccount(call.session->accountId);
   if (!account) return AccountGone();
+  service.Boards().Rename(account->id, account->displayName);
   return Json{{"DisplayName", OrNull(account->displayName)}, {"Email", OrNull(account->email)}};
 }
 
@@ -280,6 +281,7 @@ Result SetDisplayName(Service& service, Call& call) {
   if (!reader.Ok()) return reader.Error();
   if (!service.Data().SetDisplayName(call.session->accountId, *name))
     return AccountGone();
+  service.Boards().Rename(call.session->accountId, *name);
   return Json{{"DisplayName", *name}};
 }
 

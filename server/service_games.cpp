@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
 
 #include "server/game_logs.h"
@@ -63,6 +64,23 @@ RejectedGameLog Rejected(std::string reason, const std::string& text) {
   return {std::move(reason), text.substr(0, head), static_cast<int64_t>(text.size()), Sha256Hex(text)};
 }
 
+// After the commit: the best score each board got from the stored logs, for the leaderboards'
+// reads (the store raised the same ones).
+void RaiseBoards(Service& service, const Call& call, const std::vector<GameLogEntry>& entries,
+                 const std::vector<LogOutcome>& outcomes) {
+  std::map<std::pair<std::string, int64_t>, int64_t> best;
+  for (size_t i = 0; i < entries.size() && i < outcomes.size(); ++i) {
+    if (outcomes[i] != LogOutcome::Added) continue;
+    for (const auto& board : entries[i].boards) {
+      auto [it, first] = best.emplace(board, entries[i].totalScore);
+      if (!first) it->second = std::max(it->second, entries[i].totalScore);
+    }
+  }
+  for (const auto& [board, score] : best)
+    service.Boards().Raise(call.session->titleId, board.first, board.second,
+                           call.session->accountId, score, call.now);
+}
+
 Result OnMinigameComplete(Service& service, Call& call) {
   RequestReader& reader = call.reader;
   auto parameter = call.body.find("Parameter");
@@ -112,6 +130,7 @@ Result OnMinigameComplete(Service& service, Call& call) {
   std::vector<LogOutcome> outcomes =
       service.Data().AddGameLogs(call.session->accountId, call.session->titleId, entries, playedAt,
                                  rejected, call.now, PlayBudget{dayMs});
+  RaiseBoards(service, call, entries, outcomes);
   int64_t accepted = 0, later = 0;
   for (LogOutcome o : outcomes) {
     accepted += o == LogOutcome::Added ? 1 : 0;
@@ -199,8 +218,8 @@ Result Leaderboard(Service& service, Call& call, Around around) {
   const int limit = static_cast<int>(*count);
   std::vector<LeaderboardEntry> entries =
       around == Around::Top
-          ? service.Data().TopScores(call.session->titleId, *name, key, limit)
-          : service.Data().ScoresAround(call.session->titleId, *name, key, call.session->accountId, limit);
+          ? service.Boards().Top(call.session->titleId, *name, key, limit)
+          : service.Boards().Around(call.session->titleId, *name, key, call.session->accountId, limit);
   Json list = Json::array();
   for (const LeaderboardEntry& e : entries)
     list.push_back({{"DisplayName", e.displayName ? Json(*e.displayName) : Json()},

@@ -146,6 +146,14 @@ struct LeaderboardEntry {
   int64_t score = 0;
 };
 
+// An account's best score on a board, with when it was reached (ties: the earlier first).
+struct BoardScore {
+  std::string accountId;
+  std::optional<std::string> displayName;
+  int64_t score = 0;
+  int64_t reachedAt = 0;
+};
+
 class Store {
  public:
   explicit Store(Database& db) : db_(db) {}
@@ -268,6 +276,9 @@ class Store {
   std::vector<LeaderboardEntry> ScoresAround(const std::string& titleId,
                                              const std::string& statistic, int64_t periodKey,
                                              const std::string& accountId, int limit);
+  // Every entry of the board, in no particular order (store_boards.cpp).
+  std::vector<BoardScore> BoardScores(const std::string& titleId, const std::string& statistic,
+                                      int64_t periodKey);
 
   // --- the stand-in operator (store_operator.cpp)
   enum class OperatorJoinResult { Added, UsernameTaken, EmailTaken };

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <optional>
 #include <atomic>
 #include <functional>
 #include <thread>
 
 #include "server/embedded_server.h"
+#include "server/game_logs.h"
 #include "server/security.h"
 #include "server/service.h"
 #include "support/api_client.h"
@@ -725,6 +727,28 @@ TEST_P(GamesTest, LeaderboardsKeepTheBestScorePerPeriodWithTheServicesPositions)
     ApiAnswer a = client_->Post("/v1/leaderboards/top", body, eve.ticket);
     EXPECT_EQ(a.status, 400) << body;
   }
+}
+
+TEST_P(GamesTest, ABoardAnsweredFromMemoryShowsEachScoreAndNameOnceStored) {
+  Player ann = NewPlayer("ann", "Ann"), bob = NewPlayer("bob"), cat = NewPlayer("cat");
+  Accept(ann, {VrLog{.score = 900, .key = "a1"}.Text()});
+  const int64_t allTime = server::games::PeriodKey(server::games::Period::AllTime, now_);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (Board(ann, "VizoRevov_AllTime", false),
+         !server_->Api().Boards().InMemory(kTitle, "VizoRevov_AllTime", allTime)) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the board never came into memory";
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  now_ += 1000;
+  Accept(bob, {VrLog{.score = 1200, .key = "b1"}.Text()});
+  EXPECT_EQ(Board(ann, "VizoRevov_AllTime", false), Json::parse(R"([[null,0,1200],["Ann",1,900]])"));
+  ASSERT_EQ(client_->Post("/v1/account/display-name", {{"DisplayName", "Bob"}}, bob.ticket).status, 200);
+  EXPECT_EQ(Board(cat, "VizoRevov_AllTime", true),
+            Json::parse(R"([["Bob",0,1200],["Ann",1,900],[null,2,0]])"));
+  now_ += 1000;
+  Accept(cat, {VrLog{.score = 900, .key = "c1"}.Text()});  // ties with Ann, who was first
+  EXPECT_EQ(Board(cat, "VizoRevov_AllTime", true),
+            Json::parse(R"([["Bob",0,1200],["Ann",1,900],[null,2,900]])"));
 }
 
 TEST_P(GamesTest, PeriodsEndAtMidnightAndOnMondayOnThePlayersClock) {
