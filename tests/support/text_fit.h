@@ -50,6 +50,7 @@ struct TextFitLimits {
   float edgeMargin = 2.0f;    // px kept clear of the screen's edges
   float innerMargin = 3.0f;   // px the ink keeps clear of the edges of the graphics around it
   float minimumPixels = 14;   // drawn font size
+  float sizeNoise = 0.01f;    // px a size measured through a world-space camera may come short by
   float rowBand = 0.8f;       // share of the taller button's height two buttons of a row share
   float rowSizes = 0.1f;      // px the text sizes of the buttons of a row may differ by
   float opaqueAlpha = 0.95f;  // a graphic at least this opaque hides what it covers
@@ -378,7 +379,7 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
           << PathOf(items[c->order].graphic->Owner());
       faults.push_back(out.str());
     }
-    if (s.pixels < limits.minimumPixels) {
+    if (s.pixels < limits.minimumPixels - limits.sizeNoise) {
       std::ostringstream out;
       out << "too small: " << Describe(s) << " drawn at " << s.pixels << " px";
       faults.push_back(out.str());
