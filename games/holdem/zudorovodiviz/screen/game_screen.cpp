@@ -815,6 +815,7 @@ SceneObject* BuildGameScreen(engine::World& world, SceneObject* parent) {
   SceneObject* ratings = engine::CreateUIObject(world, "RatingButtons", rate->Owner());
   Top(RectOf(ratings), 0, kButtons, {1000, 200});
   auto* guess = ratings->AddComponent<GuessButtonTextSetter>();
+  auto* shared = ratings->AddComponent<AppLook::SharedTextSize>();
   const char* bandKeys[] = {"strongest_hand_weak", "strongest_hand_good", "strongest_hand_strong"};
   const char* bandNames[] = {"Weak", "Good", "Strong"};
   // Three equal buttons: none looks chosen before the player chooses.
@@ -824,6 +825,7 @@ SceneObject* BuildGameScreen(engine::World& world, SceneObject* parent) {
                     -330.0f + 330.0f * static_cast<float>(i), 300);
     // Lower than the round buttons: the limits go below.
     Top(RectOf(button), -330.0f + 330.0f * static_cast<float>(i), 0, {300, 130});
+    shared->Add(button->GetComponentInChildren<Label>());
     if (i == 0) {
       // A Weak rating folds the hand: the button says so under its name.
       Label* name = button->GetComponentInChildren<Label>();
