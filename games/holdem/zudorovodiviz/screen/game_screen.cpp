@@ -301,7 +301,7 @@ SceneObject* TopBar(Build& b, ZudorovodIvizGameManager* manager, SettingsMenu* s
   Label* questionTitle =
       KeyWords(roundBox->Owner(), "QuestionTitle", "strongest_hand_question_title", 30,
                Theme(P::BodySecondary), true);
-  Centre(questionTitle->GetRectTransform(), 0, 44, {170, 40});
+  Centre(questionTitle->GetRectTransform(), 0, 44, {174, 40});
   questionTitle->Owner()->SetActive(false);
   Label* question = Words(roundBox->Owner(), "Question", "", 74, Color::White(), true);
   Centre(question->GetRectTransform(), 0, -16, {170, 90});
@@ -315,11 +315,14 @@ SceneObject* TopBar(Build& b, ZudorovodIvizGameManager* manager, SettingsMenu* s
 }
 
 // One tracker cell: a rounded chip that pops in.
+// The gap between the tracker's cells.
+constexpr float kTrackerGap = 12;
+
 ZudorovodIvizRoundTrackerElement* TrackerCell(Build& b, SceneObject* row, int i, float width,
                                               bool outcome) {
   SceneObject* cell = engine::CreateUIObject(b.world, "Cell" + std::to_string(i), row);
   engine::PlaceRect(RectOf(cell), {0, 0.5f}, {0, 0.5f},
-                    {width / 2 + static_cast<float>(i) * (width + 14), 0}, {width, 44});
+                    {width / 2 + static_cast<float>(i) * (width + kTrackerGap), 0}, {width, 44});
   Image* slot = AppLook::Panel(cell, "Slot", Color(0, 0, 0, 0.28f), "panel_14");
   slot->GetRectTransform()->Stretch();
   Image* chip = AppLook::Panel(cell, "Chip", Color::White(), "panel_14");
@@ -353,14 +356,14 @@ ZudorovodIvizRoundTrackerController* BuildTracker(Build& b, SceneObject* parent,
   Image* back = AppLook::Panel(root, "Back", Color(0, 0, 0, 0.22f), "panel_24");
   back->GetRectTransform()->Stretch();
   auto* tracker = root->AddComponent<ZudorovodIvizRoundTrackerController>();
-  constexpr float kCell = 68;
-  const float rowWidth = kRounds * kCell + (kRounds - 1) * 14;
+  constexpr float kCell = 64;
+  const float rowWidth = kRounds * kCell + (kRounds - 1) * kTrackerGap;
   const char* keys[] = {"strongest_hand_tracker_choice", "strongest_hand_tracker_result"};
   for (int r = 0; r < 2; ++r) {
     const float y = r == 0 ? 28 : -28;
     Label* caption = KeyWords(root, keys[r], keys[r], 28, Theme(P::BodySecondary), true);
-    // Clear of the row, which starts 192 from the left.
-    engine::PlaceRect(caption->GetRectTransform(), {0, 0.5f}, {0, 0.5f}, {100, y}, {166, 44});
+    // Clear of the row, which starts 250 from the left.
+    engine::PlaceRect(caption->GetRectTransform(), {0, 0.5f}, {0, 0.5f}, {126, y}, {220, 48});
     SceneObject* row = engine::CreateUIObject(b.world, r == 0 ? "Choices" : "Outcomes", root);
     engine::PlaceRect(RectOf(row), {1, 0.5f}, {1, 0.5f}, {-22, y}, {rowWidth, 44}, {1, 0.5f});
     if (r == 0) {
@@ -369,7 +372,8 @@ ZudorovodIvizRoundTrackerController* BuildTracker(Build& b, SceneObject* parent,
         Image* line =
             AppLook::Panel(row, "Line" + std::to_string(i), Theme(P::InGameBonus), "panel_4");
         engine::PlaceRect(line->GetRectTransform(), {0, 0.5f}, {0, 0.5f},
-                          {kCell + static_cast<float>(i) * (kCell + 14) + 7, 0}, {40, 10});
+                          {kCell + static_cast<float>(i) * (kCell + kTrackerGap) + kTrackerGap / 2, 0},
+                          {40, 10});
         tracker->_streakLines.emplace_back(line);
       }
     }
