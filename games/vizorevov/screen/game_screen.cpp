@@ -373,7 +373,7 @@ void BuildTopBar(Build& b, VizoRevovMain* main, GameTimerView* view, SettingsMen
   Centre(band->GetRectTransform(), 0, 0, {204, 60});
   band->Owner()->SetActive(false);
   Label* info = FittedWords(band->Owner(), "Info", "", 40, Color::White(), true);
-  Centre(info->GetRectTransform(), 0, 0, {168, 34});
+  Centre(info->GetRectTransform(), 0, 0, {184, 34});
   info->SetFontSizeRange(24, 40);
   info->SetEnabled(false);
   view->_secondsLabel = seconds;
