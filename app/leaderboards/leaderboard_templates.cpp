@@ -1,5 +1,6 @@
 #include "app/leaderboards/leaderboard_templates.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/leaderboards/leaderboard_item.h"
@@ -64,8 +65,11 @@ SceneObject* BuildRow(engine::World& world, SceneObject* parent, const char* nam
   Panel(root, "Base", look.base, "panel_24")->GetRectTransform()->Stretch();
   engine::Image* frame = Panel(root, "Frame", look.frame, "outline_24");
   frame->GetRectTransform()->Stretch();
+  // A compact row (text sized for a taller one) gives its texts more of its room, so that they
+  // read on a phone.
+  const bool compact = look.text > 0;
   // An oval badge: "10th" reads inside it at the rows' text size.
-  const float disc = look.height - 16;
+  const float disc = look.height - (compact ? 8 : 16);
   const float badge = disc * 1.5f;
   engine::Image* placement = Panel(root, "Placement", look.placement, look.placementSprite);
   engine::PlaceRect(placement->GetRectTransform(), {0, 0.5f}, {0, 0.5f}, {17 + badge / 2, 0},
@@ -74,22 +78,24 @@ SceneObject* BuildRow(engine::World& world, SceneObject* parent, const char* nam
   engine::Label* place = Text(root, "PlacementText", "", text * 0.3f, Theme(Role::BodyPrimary));
   place->SetAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
   place->SetWordWrapping(false);
-  // Inside the disc, clear of its rim.
+  // Inside the disc, clear of its rim; tall enough for a readable size in a small disc.
   place->SetAutoSizing(true);
   place->SetFontSizeRange(text * 0.25f, text * 0.3f);
   engine::PlaceRect(place->GetRectTransform(), {0, 0.5f}, {0, 0.5f}, {17 + badge / 2, 0},
-                    {badge * 0.64f, disc * 0.46f});
+                    {badge * 0.64f, std::max(disc * 0.46f, 46.0f)});
   engine::Label* playerName = Text(root, "Name", "", text * 0.34f, Theme(Role::BodyPrimary));
   playerName->SetAlignment(engine::HorizontalAlignment::Left, engine::VerticalAlignment::Middle);
   playerName->SetWordWrapping(false);
   playerName->SetAutoSizing(true);
-  playerName->SetFontSizeRange(text * 0.24f, text * 0.34f);
+  // Never under a readable size: a name too long for it is cut short.
+  playerName->SetFontSizeRange(std::max(text * 0.24f, 28.0f), text * 0.34f);
   playerName->SetOverflow(engine::TextOverflow::Truncate);
   engine::RectTransform* nameRect = playerName->GetRectTransform();
   nameRect->SetAnchors({0, 0}, {1, 1});
-  nameRect->SetOffsetMin({badge + 40, 0});
-  nameRect->SetOffsetMax({-250, 0});
-  engine::Label* score = Text(root, "Score", "", text * 0.36f, Theme(Role::BodyPrimary), true);
+  nameRect->SetOffsetMin({badge + (compact ? 28.0f : 40.0f), 0});
+  nameRect->SetOffsetMax({compact ? -200.0f : -250.0f, 0});
+  engine::Label* score =
+      Text(root, "Score", "", text * (compact ? 0.32f : 0.36f), Theme(Role::BodyPrimary), true);
   score->SetAlignment(engine::HorizontalAlignment::Right, engine::VerticalAlignment::Middle);
   engine::PlaceRect(score->GetRectTransform(), {1, 0.5f}, {1, 0.5f}, {-30, 0}, {230, look.height},
                     {1, 0.5f});

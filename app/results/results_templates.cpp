@@ -138,6 +138,9 @@ void BuildResultsScreen(engine::World& world, SceneObject* root) {
   engine::ButtonParts again = AppLook::Button(content, "PlayNowButton", "results_play_again", ButtonStyle::Primary, 46);
   At(RectOf(again.object), kBottom, {250, 140}, {440, 140});
   OnClick(again.button, controller, &MiniGameResultsScreenController::PlayNowButton);
+  auto* shared = content->AddComponent<AppLook::SharedTextSize>();
+  shared->Add(home.label);
+  shared->Add(again.label);
 
   controller->_celebrationsHandler =
       engine::TemplateRegistry::Of(world).Instantiate<PostGameCelebrationsHandler>(kPostGameCelebrationsTemplate, root);

@@ -207,14 +207,13 @@ SceneObject* BuildOptionItem(engine::World& world, SceneObject* parent) {
   circle->GetRectTransform()->Stretch();
   item->_selectedCircle = circle->Owner();
   SceneObject* icon = engine::CreateUIObject(world, "IconArea", face.object);
-  At(engine::UiRect(icon), {0.5f, 1}, {0, -50}, {64, 64});
+  At(engine::UiRect(icon), {0.5f, 1}, {0, -34}, {52, 52});
   item->_optionIconArea = icon;
   item->_optionIconStates = {Theme(Role::BodyTertiary), Theme(Role::BodyHighlight)};
   engine::Label* title = AppLook::KeyText(face.object, "Title", "", 32, Theme(Role::BodyPrimary), true);
-  // One line, clear of the selection's frame.
-  engine::PlaceRect(title->GetRectTransform(), {0, 0}, {1, 0}, {0, 40}, {-40, 60});
+  // Two lines under the icon where a title is long.
+  engine::PlaceRect(title->GetRectTransform(), {0, 0}, {1, 0}, {0, 44}, {-40, 72});
   AppLook::FitText(title, 22);
-  title->SetWordWrapping(false);
   item->_optionTitleText = title;
   return root;
 }

@@ -88,6 +88,7 @@ void Tabs(engine::World& world, SceneObject* safe, MiniGameStatsScreenController
   layout->SetSpacing(20);
   layout->SetChildControlSize(true, true);
   layout->SetChildForceExpand(true, true);
+  auto* shared = row->AddComponent<AppLook::SharedTextSize>();
   for (int i = 0; i < 3; ++i) {
     engine::ButtonParts tab = engine::CreateButton(row, std::string("Tab") + std::to_string(i), "", 40);
     tab.image->SetSprite("panel_40");
@@ -96,6 +97,7 @@ void Tabs(engine::World& world, SceneObject* safe, MiniGameStatsScreenController
     engine::PlaceRect(text->GetRectTransform(), {0, 0}, {1, 1}, {0, 0}, {-30, -16});
     AppLook::FitText(text, 24);
     text->SetWordWrapping(false);  // one line, smaller where a name is long
+    shared->Add(text);
     OnClick(tab.button, screen, &MiniGameStatsScreenController::OnStatButton, i);
     screen->_statButtons.emplace_back(tab.image);
   }

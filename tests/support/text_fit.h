@@ -8,7 +8,8 @@
 //     (a copy of the same text drawn over it, as a title raised over a popup's dim, is none);
 //   - "covered": an opaque graphic drawn later hides part of the ink (a label under a dimming
 //     overlay, behind a popup, may be cut by the popup);
-//   - "too small": its glyphs are drawn smaller than a readable size;
+//   - "too small": its glyphs are drawn smaller than a readable size (every label a player sees
+//     is text to read: none is exempt);
 //   - "broken word": one of its lines ends and the next begins inside one word;
 //   - "broken term": a line break falls inside one of the limits' terms (a hand's name);
 //   - "touches": the ink comes closer than a few pixels to the edge of a solid graphic it sits
@@ -21,7 +22,9 @@
 //     not scroll).
 // A card's value (a "value_" sprite) is checked as text too, by the ink it is painted with.
 // And every button that shows is checked for
-//   - "buttons overlap": its graphic meets another button's with no dimming layer between.
+//   - "buttons overlap": its graphic meets another button's with no dimming layer between;
+//   - "sizes differ in a row": its text is drawn at another size than that of a button beside
+//     it in the same height band (buttons of one row share one text size).
 // Everything is measured in screen pixels, as the renderer maps the labels.
 //
 //   for (const std::string& fault : testing_support::TextFaults(world)) ADD_FAILURE() << fault;
@@ -57,7 +60,10 @@ struct TextFitLimits {
   float tolerance = 1.5f;     // px an ink box may pass its rectangle or meet another
   float edgeMargin = 2.0f;    // px kept clear of the screen's edges
   float innerMargin = 3.0f;   // px the ink keeps clear of the edges of the graphics around it
-  float minimumPixels = 12;   // drawn font size
+  float minimumPixels = 14;   // drawn font size
+  float sizeNoise = 0.01f;    // px a size measured through a world-space camera may come short by
+  float rowBand = 0.8f;       // share of the taller button's height two buttons of a row share
+  float rowSizes = 0.1f;      // px the text sizes of the buttons of a row may differ by
   float opaqueAlpha = 0.95f;  // a graphic at least this opaque hides what it covers
   float dimAlpha = 0.3f;      // a translucent graphic at least this opaque dims what it covers
   // Graphics whose object path holds one of these are popups the player looks at for a moment
@@ -582,7 +588,7 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
           << PathOf(items[c->order].graphic->Owner());
       faults.push_back(out.str());
     }
-    if (s.pixels < limits.minimumPixels) {
+    if (s.pixels < limits.minimumPixels - limits.sizeNoise) {
       std::ostringstream out;
       out << "too small: " << Describe(s) << " drawn at " << s.pixels << " px";
       faults.push_back(out.str());
@@ -609,6 +615,49 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
       if (dimmedBetween(buttons[a].order, buttons[b].order, first.Clip(second))) continue;
       faults.push_back("buttons overlap: " + PathOf(items[buttons[a].order].graphic->Owner()) +
                        " with " + PathOf(items[buttons[b].order].graphic->Owner()));
+    }
+  // The buttons that show a label, with the size of their largest text.
+  struct Captioned {
+    size_t order;
+    Box box;
+    float pixels;
+  };
+  std::vector<Captioned> captioned;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const engine::DrawItem& item = items[i];
+    if (item.hidden || !item.graphic || item.alpha < limits.opaqueAlpha) continue;
+    const engine::SceneObject* owner = item.graphic->Owner();
+    const auto* button = owner->GetComponent<engine::Button>();
+    if (!button || button->TargetGraphic() != item.graphic) continue;
+    std::optional<Mapper> mapper = MapperFor(item);
+    const auto* rt = owner->GetComponent<engine::RectTransform>();
+    if (!mapper || !rt) continue;
+    const Box box = ScreenBox(*rt, rt->GetRect(), *mapper)
+                        .Clip(ClipOf(item, *mapper))
+                        .Clip({0, 0, screenW, screenH});
+    float pixels = 0;
+    for (const Shown& s : shown)
+      if (!s.scrolled && IsUnder(s.label->Owner(), owner)) pixels = std::max(pixels, s.pixels);
+    if (!box.Empty() && pixels > 0) captioned.push_back({i, box, pixels});
+  }
+  for (size_t a = 0; a < captioned.size(); ++a)
+    for (size_t b = a + 1; b < captioned.size(); ++b) {
+      const Box& first = captioned[a].box;
+      const Box& second = captioned[b].box;
+      const float band = std::min(first.y1, second.y1) - std::max(first.y0, second.y0);
+      const float taller = std::max(first.y1 - first.y0, second.y1 - second.y0);
+      const bool beside = first.x1 <= second.x0 + t || second.x1 <= first.x0 + t;
+      if (!beside || band < limits.rowBand * taller ||
+          std::abs(captioned[a].pixels - captioned[b].pixels) <= limits.rowSizes)
+        continue;
+      // One behind a popup's dimming layer, the other on the popup.
+      if (dimmedBetween(captioned[a].order, captioned[b].order, first)) continue;
+      std::ostringstream out;
+      out << "sizes differ in a row: " << PathOf(items[captioned[a].order].graphic->Owner())
+          << " at " << captioned[a].pixels << " px beside "
+          << PathOf(items[captioned[b].order].graphic->Owner()) << " at " << captioned[b].pixels
+          << " px";
+      faults.push_back(out.str());
     }
   return faults;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "engine/ui/canvas.h"
@@ -122,6 +123,40 @@ void StyledLinks::OnLateFrame() {
   if (!label || label->Text() == _styled) return;
   _styled = StyleLinks(label->Text(), Theme(Role::Links));
   if (_styled != label->Text()) label->SetText(_styled);
+}
+
+void SharedTextSize::Add(engine::Label* label) {
+  if (!label) return;
+  label->SetAutoSizing(true);
+  Member member;
+  member.label = label;
+  member.smallest = label->FontSizeMin();
+  member.largest = label->FontSizeMax();
+  _members.push_back(std::move(member));
+}
+
+void SharedTextSize::OnLateFrame() {
+  bool changed = false;
+  for (Member& m : _members) {
+    engine::Label* label = m.label.Get();
+    const bool shown = label && label->Owner()->ActiveInHierarchy();
+    const engine::Vector2 size = label ? label->GetRectTransform()->GetRect().size() : Vector2{};
+    if (shown == m.shown && (!shown || (label->Text() == m.text && size == m.size))) continue;
+    changed = true;
+    m.shown = shown;
+    if (label) m.text = label->Text(), m.size = size;
+  }
+  if (!changed) return;
+  // Each at its own largest first, to find what fits it; then all at the smallest of those.
+  float shared = 1e9f;
+  for (const Member& m : _members)
+    if (engine::Label* label = m.label.Get(); label && m.shown) {
+      label->SetFontSizeRange(m.smallest, m.largest);
+      shared = std::min(shared, label->CurrentFontSize());
+    }
+  for (const Member& m : _members)
+    if (engine::Label* label = m.label.Get(); label && m.shown)
+      label->SetFontSizeRange(std::min(m.smallest, shared), std::min(m.largest, shared));
 }
 
 void StayOnScreen::OnLateFrame() {

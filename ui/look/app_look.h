@@ -67,6 +67,28 @@ class StayOnScreen : public engine::Component {
   void OnLateFrame() override;
 };
 
+// Draws the auto-sized labels of one row of buttons at one size: the smallest of the sizes at
+// which each fits its own rectangle. Labels that do not show take no part. Looks again after a
+// frame in which a text, a rectangle's size or which labels show changed.
+class SharedTextSize : public engine::Component {
+ public:
+  // `label` auto-sizes; its size range as set now stays its own.
+  void Add(engine::Label* label);
+
+ protected:
+  void OnLateFrame() override;
+
+ private:
+  struct Member {
+    engine::Handle<engine::Label> label;
+    float smallest = 0, largest = 0;
+    std::string text;
+    engine::Vector2 size{-1, -1};
+    bool shown = false;
+  };
+  std::vector<Member> _members;
+};
+
 // A rounded image that takes no raycasts.
 engine::Image* Panel(engine::SceneObject* parent, const std::string& name, engine::Color color,
                      const std::string& sprite = "panel_28");

@@ -14,6 +14,7 @@
 #include "framework/links/nq_link_collection.h"
 #include "framework/links/nq_link_tag.h"
 #include "framework/zj_debug.h"
+#include "ui/look/app_look.h"
 #include "ui/palette/color_palette.h"
 
 namespace {
@@ -113,6 +114,9 @@ void BuildPopupButtons(PopupBase* popup, engine::SceneObject* row, bool twoButto
   second.object->SetAsFirstSibling();
   popup->_button2 = second.object;
   popup->_button2Label = second.label;
+  auto* shared = row->AddComponent<AppLook::SharedTextSize>();
+  shared->Add(first.label);
+  shared->Add(second.label);
   second.button->onClick.AddPersistentBoundListener(popup, [self] {
     if (PopupBase* p = self.Get()) p->OnButton2Pressed();
   });

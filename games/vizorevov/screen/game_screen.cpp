@@ -382,7 +382,7 @@ void BuildTopBar(Build& b, VizoRevovMain* main, GameTimerView* view, SettingsMen
   band->Owner()->SetActive(false);
   // The word keeps to the band's straight part, clear of its round ends.
   Label* info = FittedWords(band->Owner(), "Info", "", 40, Color::White(), true);
-  Centre(info->GetRectTransform(), 0, 0, {150, 34});
+  Centre(info->GetRectTransform(), 0, 0, {172, 34});
   info->SetFontSizeRange(24, 40);
   info->SetEnabled(false);
   view->_secondsLabel = seconds;

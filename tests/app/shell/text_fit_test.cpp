@@ -1,6 +1,7 @@
 // Every screen and popup of the app, in each of its seven languages, on a 540 × 960 phone: no
 // label's text spills out of its rectangle, leaves the screen, meets another label or is drawn
-// too small to read (support/text_fit.h). German runs in the real-prize build (the only one
+// too small to read (under 14 px: every label counts), and the buttons of a row draw their text
+// at one size (support/text_fit.h). German runs in the real-prize build (the only one
 // that offers it), Italian, Portuguese and Russian in the free build, the others in both ways
 // through the real-prize build. The games are played through, their texts checked as they
 // change (and at the moment each clock shows its start word); the last one offline. Vizo

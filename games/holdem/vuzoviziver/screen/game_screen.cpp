@@ -260,7 +260,9 @@ void BuildBanners(Build& b) {
 // The all-in chip beside the player's cards: a striped poker chip with "ALL IN" across it.
 void BuildChip(Build& b) {
   SceneObject* chip = engine::CreateUIObject(b.world, "AllInChip", b.root);
-  FromTop(RectOf(chip), 390, kPlayer, {190, 190});
+  // Wide enough inside its ring for the longest word at a size that reads.
+  constexpr float kChip = 236;
+  FromTop(RectOf(chip), 390, kPlayer, {kChip, kChip});
   chip->AddComponent<engine::CanvasGroup>();
   const Color red = Theme(P::ProgressNegative);
   Image* shadow = Picture(chip, "Shadow", Color(0, 0, 0, 0.35f), "circle");
@@ -269,15 +271,15 @@ void BuildChip(Build& b) {
   body->GetRectTransform()->Stretch();
   for (int i = 0; i < 6; ++i) {
     Image* stripe = Picture(body->Owner(), "Stripe", Color::White(), "panel_6");
-    Centre(stripe->GetRectTransform(), 0, 0, {26, 190});
+    Centre(stripe->GetRectTransform(), 0, 0, {26, kChip});
     stripe->Owner()->SetLocalEulerAngles({0, 0, 30.0f * static_cast<float>(i)});
   }
   Image* inner = Picture(body->Owner(), "Inner", red, "circle");
-  Centre(inner->GetRectTransform(), 0, 0, {140, 140});
+  Centre(inner->GetRectTransform(), 0, 0, {kChip * 0.78f, kChip * 0.78f});
   Image* ring = Picture(inner->Owner(), "Ring", WithAlpha(Color::White(), 0.85f), "ring");
   ring->GetRectTransform()->Stretch();
   Label* text = Words(inner->Owner(), "Text", Text("all_in_or_fold_button_all_in"), 28, Color::White(), true);
-  Centre(text->GetRectTransform(), 0, 0, {112, 50});
+  Centre(text->GetRectTransform(), 0, 0, {130, 50});
   auto* handler = chip->AddComponent<GenericAnimatorHandler>();
   handler->_animator = chip->AddComponent<engine::Animator>(ChipController());
   chip->AddComponent<PlayAnimationSound>();

@@ -50,13 +50,13 @@ void HandSection(engine::World& world, SceneObject* panel, const char* name, con
 void Figure(SceneObject* panel, const char* name, const char* captionKey, float x, float top,
             engine::Handle<Label>& value) {
   engine::Image* tile = Picture(panel, name, WithAlpha(Color(0, 0, 0, 1), 0.22f), "panel_24");
-  FromTop(tile->GetRectTransform(), x, top + 84, {238, 168});
+  FromTop(tile->GetRectTransform(), x, top + 92, {238, 184});
   Label* number = Words(tile->Owner(), "Value", "", 48, Theme(P::Points), true);
-  FromTop(number->GetRectTransform(), 0, 54, {218, 64});
-  Label* caption = Words(tile->Owner(), "Caption", Text(captionKey), 26, Theme(P::BodySecondary));
+  FromTop(number->GetRectTransform(), 0, 48, {218, 64});
+  Label* caption = Words(tile->Owner(), "Caption", Text(captionKey), 28, Theme(P::BodySecondary));
   caption->SetWordWrapping(true);
-  caption->SetFontSizeRange(25, 26);  // two lines rather than unreadably small
-  FromTop(caption->GetRectTransform(), 0, 122, {232, 68});
+  caption->SetFontSizeRange(28, 28);  // two lines rather than unreadably small
+  FromTop(caption->GetRectTransform(), 0, 130, {232, 96});
   value = number;
 }
 

@@ -302,7 +302,7 @@ SceneObject* TopBar(Build& b, ZudorovodIvizGameManager* manager, SettingsMenu* s
   Label* questionTitle =
       KeyWords(roundBox->Owner(), "QuestionTitle", "strongest_hand_question_title", 30,
                Theme(P::BodySecondary), true);
-  Centre(questionTitle->GetRectTransform(), 0, 44, {160, 40});
+  Centre(questionTitle->GetRectTransform(), 0, 44, {174, 40});
   questionTitle->Owner()->SetActive(false);
   Label* question = Words(roundBox->Owner(), "Question", "", 74, Color::White(), true);
   Centre(question->GetRectTransform(), 0, -16, {170, 90});
@@ -316,11 +316,14 @@ SceneObject* TopBar(Build& b, ZudorovodIvizGameManager* manager, SettingsMenu* s
 }
 
 // One tracker cell: a rounded chip that pops in.
+// The gap between the tracker's cells.
+constexpr float kTrackerGap = 12;
+
 ZudorovodIvizRoundTrackerElement* TrackerCell(Build& b, SceneObject* row, int i, float width,
                                               bool outcome) {
   SceneObject* cell = engine::CreateUIObject(b.world, "Cell" + std::to_string(i), row);
   engine::PlaceRect(RectOf(cell), {0, 0.5f}, {0, 0.5f},
-                    {width / 2 + static_cast<float>(i) * (width + 14), 0}, {width, 44});
+                    {width / 2 + static_cast<float>(i) * (width + kTrackerGap), 0}, {width, 44});
   Image* slot = AppLook::Panel(cell, "Slot", Color(0, 0, 0, 0.28f), "panel_14");
   slot->GetRectTransform()->Stretch();
   Image* chip = AppLook::Panel(cell, "Chip", Color::White(), "panel_14");
@@ -354,14 +357,14 @@ ZudorovodIvizRoundTrackerController* BuildTracker(Build& b, SceneObject* parent,
   Image* back = AppLook::Panel(root, "Back", Color(0, 0, 0, 0.22f), "panel_24");
   back->GetRectTransform()->Stretch();
   auto* tracker = root->AddComponent<ZudorovodIvizRoundTrackerController>();
-  constexpr float kCell = 68;
-  const float rowWidth = kRounds * kCell + (kRounds - 1) * 14;
+  constexpr float kCell = 64;
+  const float rowWidth = kRounds * kCell + (kRounds - 1) * kTrackerGap;
   const char* keys[] = {"strongest_hand_tracker_choice", "strongest_hand_tracker_result"};
   for (int r = 0; r < 2; ++r) {
     const float y = r == 0 ? 28 : -28;
     Label* caption = KeyWords(root, keys[r], keys[r], 28, Theme(P::BodySecondary), true);
-    // Clear of the row, which starts 192 from the left.
-    engine::PlaceRect(caption->GetRectTransform(), {0, 0.5f}, {0, 0.5f}, {100, y}, {166, 44});
+    // Clear of the row, which starts 250 from the left.
+    engine::PlaceRect(caption->GetRectTransform(), {0, 0.5f}, {0, 0.5f}, {126, y}, {220, 48});
     SceneObject* row = engine::CreateUIObject(b.world, r == 0 ? "Choices" : "Outcomes", root);
     engine::PlaceRect(RectOf(row), {1, 0.5f}, {1, 0.5f}, {-22, y}, {rowWidth, 44}, {1, 0.5f});
     if (r == 0) {
@@ -370,7 +373,8 @@ ZudorovodIvizRoundTrackerController* BuildTracker(Build& b, SceneObject* parent,
         Image* line =
             AppLook::Panel(row, "Line" + std::to_string(i), Theme(P::InGameBonus), "panel_4");
         engine::PlaceRect(line->GetRectTransform(), {0, 0.5f}, {0, 0.5f},
-                          {kCell + static_cast<float>(i) * (kCell + 14) + 7, 0}, {40, 10});
+                          {kCell + static_cast<float>(i) * (kCell + kTrackerGap) + kTrackerGap / 2, 0},
+                          {40, 10});
         tracker->_streakLines.emplace_back(line);
       }
     }
@@ -817,6 +821,7 @@ SceneObject* BuildGameScreen(engine::World& world, SceneObject* parent) {
   SceneObject* ratings = engine::CreateUIObject(world, "RatingButtons", rate->Owner());
   Top(RectOf(ratings), 0, kButtons, {1000, 200});
   auto* guess = ratings->AddComponent<GuessButtonTextSetter>();
+  auto* shared = ratings->AddComponent<AppLook::SharedTextSize>();
   const char* bandKeys[] = {"strongest_hand_weak", "strongest_hand_good", "strongest_hand_strong"};
   const char* bandNames[] = {"Weak", "Good", "Strong"};
   // Three equal buttons: none looks chosen before the player chooses.
@@ -826,6 +831,7 @@ SceneObject* BuildGameScreen(engine::World& world, SceneObject* parent) {
                     -330.0f + 330.0f * static_cast<float>(i), 300);
     // Lower than the round buttons: the limits go below.
     Top(RectOf(button), -330.0f + 330.0f * static_cast<float>(i), 0, {300, 130});
+    shared->Add(button->GetComponentInChildren<Label>());
     if (i == 0) {
       // A Weak rating folds the hand: the button says so under its name.
       Label* name = button->GetComponentInChildren<Label>();
