@@ -207,12 +207,12 @@ SceneObject* BuildOptionItem(engine::World& world, SceneObject* parent) {
   circle->GetRectTransform()->Stretch();
   item->_selectedCircle = circle->Owner();
   SceneObject* icon = engine::CreateUIObject(world, "IconArea", face.object);
-  At(engine::UiRect(icon), {0.5f, 1}, {0, -34}, {52, 52});
+  At(engine::UiRect(icon), {0.5f, 1}, {0, -32}, {46, 46});
   item->_optionIconArea = icon;
   item->_optionIconStates = {Theme(Role::BodyTertiary), Theme(Role::BodyHighlight)};
   engine::Label* title = AppLook::KeyText(face.object, "Title", "", 32, Theme(Role::BodyPrimary), true);
   // Two lines under the icon where a title is long.
-  engine::PlaceRect(title->GetRectTransform(), {0, 0}, {1, 0}, {0, 44}, {-40, 72});
+  engine::PlaceRect(title->GetRectTransform(), {0, 0}, {1, 0}, {0, 47}, {-40, 72});
   AppLook::FitText(title, 22);
   item->_optionTitleText = title;
   return root;

@@ -88,7 +88,7 @@ ZudorovodIvizTimer* BuildRoundTimerView(engine::World& world, engine::SceneObjec
   const float face = size - 34;
   engine::Label* seconds = engine::CreateLabel(dial, "Seconds", "", size * 0.42f);
   engine::PlaceRect(seconds->GetRectTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
-                    {face * 0.82f, face * 0.34f});
+                    {face * 0.84f, face * 0.32f});
   seconds->SetAutoSizing(true);
   seconds->SetFontSizeRange(size * 0.16f, size * 0.42f);
   seconds->SetAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);

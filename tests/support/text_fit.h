@@ -401,7 +401,8 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
   // Opaque graphics on the screen, with their shape, for the margin around the ink.
   struct Solid {
     size_t order;
-    Shape shape;
+    Shape shape;  // as drawn, before the masks
+    Box seen;     // the part the masks show
     bool figure;  // a figure sprite's ink
   };
   std::vector<Solid> solids;
@@ -436,17 +437,17 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
         const Box onScreen = box.Clip({0, 0, screenW, screenH});
         const bool partial = image && image->GetType() == engine::Image::Type::Filled;
         if (!onScreen.Empty() && alpha >= limits.opaqueAlpha && !partial) {
-          Shape seen = *shape;
-          seen.box = shape->box.Clip(clip);
-          if (!seen.box.Empty())
-            solids.push_back({i, seen, image && IsFigureSprite(image->SpriteName())});
+          // A mask's edge is none of the graphic's own: the edge test takes the whole shape.
+          const Box seen = shape->box.Clip(clip);
+          if (!seen.Empty())
+            solids.push_back({i, *shape, seen, image && IsFigureSprite(image->SpriteName())});
           // A card's value: checked as text, by its ink.
           if (image && image->SpriteName().rfind("value_", 0) == 0 &&
-              item.alpha >= limits.opaqueAlpha && !seen.box.Empty()) {
+              item.alpha >= limits.opaqueAlpha && !seen.Empty()) {
             Shown s;
             s.owner = item.graphic->Owner();
             s.order = i;
-            s.ink = seen.box;
+            s.ink = seen;
             s.rect = shape->box;
             s.scrolled = !s.ink.Covers(shape->box);
             s.cut = s.scrolled && !ScrollOf(s.owner);
@@ -558,8 +559,8 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
       if (IsUnder(owner, s.owner) || IsPopup(owner, limits)) continue;
       // A card's value stands close to its suit, as on any card's index.
       if (!s.label && g.figure) continue;
-      if (!g.shape.EdgeMeets(near)) continue;
-      const Box& box = g.shape.box;
+      if (!g.seen.Meets(near, 0) || !g.shape.EdgeMeets(near)) continue;
+      const Box& box = g.seen;
       if (g.order > s.order ? dimmedBetween(s.order, g.order, s.ink)
                             : dimmedBetween(g.order, s.order, box))
         continue;
@@ -637,7 +638,8 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
                         .Clip({0, 0, screenW, screenH});
     float pixels = 0;
     for (const Shown& s : shown)
-      if (!s.scrolled && IsUnder(s.label->Owner(), owner)) pixels = std::max(pixels, s.pixels);
+      if (s.label && !s.scrolled && IsUnder(s.label->Owner(), owner))
+        pixels = std::max(pixels, s.pixels);
     if (!box.Empty() && pixels > 0) captioned.push_back({i, box, pixels});
   }
   for (size_t a = 0; a < captioned.size(); ++a)

@@ -188,7 +188,7 @@ SceneObject* BuildCardTile(engine::World& world, SceneObject* parent) {
 
 // One example hand of the info popup: its name and what makes it, beside its five cards.
 SceneObject* BuildInfoHandRow(engine::World& world, SceneObject* parent) {
-  constexpr float kCard = 60, kCardGap = 5, kHeight = 140;
+  constexpr float kCard = 60, kCardGap = 5, kHeight = 180;
   constexpr float kCards = 5 * kCard + 4 * kCardGap;
   SceneObject* root = engine::CreateUIObject(world, "HandRow", parent);
   engine::PlaceRect(RectOf(root), {0, 1}, {1, 1}, {0, 0}, {0, kHeight}, {0.5f, 1});
@@ -207,11 +207,11 @@ SceneObject* BuildInfoHandRow(engine::World& world, SceneObject* parent) {
   title->SetFontSizeRange(24, 32);
   Label* message = Words(root, "Message", "", 28, AppLook::Theme(AppLook::Role::BodyPrimary), false,
                          HorizontalAlignment::Left);
-  engine::PlaceRect(message->GetRectTransform(), {0, 1}, {1, 1}, {0, -46}, {-(kCards + 20), 90}, {0, 1});
+  engine::PlaceRect(message->GetRectTransform(), {0, 1}, {1, 1}, {0, -46}, {-(kCards + 20), 130}, {0, 1});
   message->SetAlignment(HorizontalAlignment::Left, VerticalAlignment::Top);
   message->SetWordWrapping(true);
   message->SetAutoSizing(true);
-  message->SetFontSizeRange(24, 28);
+  message->SetFontSizeRange(28, 28);
   row->_title = title;
   row->_message = message;
   SceneObject* hand = engine::CreateUIObject(world, "Cards", root);
@@ -377,12 +377,12 @@ void BuildTopBar(Build& b, VizoRevovMain* main, GameTimerView* view, SettingsMen
   seconds->SetFontSizeRange(24, 78);
   // A word ("TUTORIAL") is wider than the face at a size that reads: it shows on a band
   // across the clock.
-  Image* band = RimmedPanel(clock->Owner(), "InfoBand", Color(0.05f, 0.16f, 0.12f, 1), 28);
-  Centre(band->GetRectTransform(), 0, 0, {204, 60});
+  Image* band = RimmedPanel(clock->Owner(), "InfoBand", Color(0.05f, 0.16f, 0.12f, 1), 16);
+  Centre(band->GetRectTransform(), 0, 0, {208, 64});
   band->Owner()->SetActive(false);
-  // The word keeps to the band's straight part, clear of its round ends.
+  // The word keeps clear of the band's rounded corners.
   Label* info = FittedWords(band->Owner(), "Info", "", 40, Color::White(), true);
-  Centre(info->GetRectTransform(), 0, 0, {172, 34});
+  Centre(info->GetRectTransform(), 0, 0, {184, 34});
   info->SetFontSizeRange(24, 40);
   info->SetEnabled(false);
   view->_secondsLabel = seconds;
@@ -470,16 +470,16 @@ GridBoardPopupDriver* BuildPopups(Build& b, SceneObject* board) {
   SceneObject* modifier = Banner(layer, "Modifier", WithAlpha(Theme(P::PanelFill), 0.97f), kBandCentre,
                                  {kPointsWidth, kBandHeight}, kPointsX);
   auto* sums = modifier->AddComponent<ScoringPopupModifierHelper>();
-  const Vector2 headingBox{kPointsWidth - 60, 30};
-  Label* standard = FittedWords(modifier, "Standard", Text("vizorevov_popup_points"), 26,
+  const Vector2 headingBox{kPointsWidth - 60, 34};
+  Label* standard = FittedWords(modifier, "Standard", Text("vizorevov_popup_points"), 30,
                                 Theme(P::BodySecondary), true);
   Top(standard->GetRectTransform(), 0, 13, headingBox);
-  Label* streak = FittedWords(modifier, "StreakBonus", Text("vizorevov_popup_streak"), 26,
+  Label* streak = FittedWords(modifier, "StreakBonus", Text("vizorevov_popup_streak"), 30,
                               Theme(P::InGameBonus), true);
   Top(streak->GetRectTransform(), 0, 13, headingBox);
   streak->Owner()->AddComponent<engine::Animator>(StreakBonusController());
   streak->Owner()->AddComponent<PlayAnimationSound>();
-  Label* bonusPay = FittedWords(modifier, "BonusRound", Text("vizorevov_bonus_round_title"), 26,
+  Label* bonusPay = FittedWords(modifier, "BonusRound", Text("vizorevov_bonus_round_title"), 30,
                                 Theme(P::InGameBonus), true);
   Top(bonusPay->GetRectTransform(), 0, 13, headingBox);
   bonusPay->Owner()->SetActive(false);

@@ -174,13 +174,14 @@ SceneObject* BuildResultsPanel(engine::World& world, SceneObject* parent) {
                                                               {row->_handDescText.Get(), -62, 40}};
     for (auto [label, y, height] : texts) {
       if (!label) continue;
-      engine::PlaceRect(label->GetRectTransform(), {1, 0.5f}, {1, 0.5f}, {30, y}, {960 - size.x - 40, height},
+      // Up to the panel's rim, so a long name keeps to one line at a readable size.
+      engine::PlaceRect(label->GetRectTransform(), {1, 0.5f}, {1, 0.5f}, {16, y}, {960 - size.x + 8, height},
                         {0, 0.5f});
       label->SetAlignment(engine::HorizontalAlignment::Left, engine::VerticalAlignment::Middle);
     }
     if (engine::Label* name = row->_handNameText.Get()) {
       name->SetFontSize(50);
-      AppLook::FitText(name, 26);  // a long name on one line
+      AppLook::FitText(name, 28);  // a long name on one line
       name->SetAlignment(engine::HorizontalAlignment::Left, engine::VerticalAlignment::Middle);
     }
     results->_bestHand = row;
@@ -200,10 +201,11 @@ SceneObject* BuildResultsPanel(engine::World& world, SceneObject* parent) {
     SceneObject* box = Box(world, root, "Rank" + std::to_string(i + 1), x, top, {320, 94});
     engine::Label* caption = AppLook::KeyText(box, "Caption", PokerHand::GetLocalizationKeyOfHandRank(rank), 28,
                                               Theme(Role::BodyPrimary));
-    // The hand's name on one line takes most of the box, the count the rest.
-    constexpr float kCaptionShare = 0.8f;
-    engine::Label* count = Figure(box, caption, kCaptionShare, 44);
-    engine::PlaceRect(caption->GetRectTransform(), {0, 0}, {kCaptionShare, 1}, {8, 0}, {-24, 0});
+    // The hand's name on one line across the box, its count under it.
+    engine::Label* count = Figure(box, caption, 0.8f, 44);
+    engine::PlaceRect(caption->GetRectTransform(), {0, 0.5f}, {1, 1}, {0, -4}, {-32, -8});
+    engine::PlaceRect(count->GetRectTransform(), {0, 0}, {1, 0.5f}, {0, 6}, {-32, -8});
+    AppLook::FitText(caption, 28);
     AppLook::FitText(count, 32);
     count->SetAlignment(engine::HorizontalAlignment::Right, engine::VerticalAlignment::Middle);
     results->_matchesText.emplace_back(count);

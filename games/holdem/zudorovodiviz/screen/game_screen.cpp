@@ -302,10 +302,11 @@ SceneObject* TopBar(Build& b, ZudorovodIvizGameManager* manager, SettingsMenu* s
   Label* questionTitle =
       KeyWords(roundBox->Owner(), "QuestionTitle", "strongest_hand_question_title", 30,
                Theme(P::BodySecondary), true);
-  Centre(questionTitle->GetRectTransform(), 0, 44, {174, 40});
+  Centre(questionTitle->GetRectTransform(), 0, 40, {174, 40});
   questionTitle->Owner()->SetActive(false);
-  Label* question = Words(roundBox->Owner(), "Question", "", 74, Color::White(), true);
-  Centre(question->GetRectTransform(), 0, -16, {170, 90});
+  // Under its title, a little smaller than the round's number, which shows alone.
+  Label* question = Words(roundBox->Owner(), "Question", "", 66, Color::White(), true);
+  Centre(question->GetRectTransform(), 0, -18, {170, 80});
   question->Owner()->SetActive(false);
   manager->_lightningQuestionLabel = question;
 
