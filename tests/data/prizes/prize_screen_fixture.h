@@ -174,6 +174,22 @@ struct PrizeScreenFixture : ProgressionFixture {
   void Tap(size_t i) {
     Element(i)->Owner()->FindChild("ChestButton")->GetComponent<engine::Button>()->Press();
   }
+  // Taps chest `i`, as a first opening, and lets the claim and the sign-out that follows it
+  // succeed: the chest's popup is open, still closed.
+  void ClaimChest(size_t i) {
+    (void)hub->IsFirstTimeOpeningChest();
+    backend.Script(
+        BackendOp::ClaimPrizeRequest,
+        FakeAnswer::Success().WithText(R"({"signedIn":true,"prizeOkay":true,"errorCode":0})"));
+    Tap(i);
+    ASSERT_FALSE(auth->pendingSuccess.empty());
+    auth->pendingSuccess.front()();
+    Wait(0.1f);
+    ASSERT_FALSE(auth->logoutSuccess.empty());
+    auth->logoutSuccess.front()();
+    Wait(1.2f);
+    ASSERT_TRUE(chestPopup->IsOpen());
+  }
   void PressPopup() {
     Wait(0.3f);
     onePopup->_button->GetComponent<engine::Button>()->Press();

@@ -62,18 +62,8 @@ TEST_F(PrizeScreenRender, TheChestGridAndTheChestPopup) {
   Wait(1.5f);
   TakeScreenshot(world, "prizes-grid-fr.png");
 
-  (void)hub->IsFirstTimeOpeningChest();
-  backend.Script(
-      BackendOp::ClaimPrizeRequest,
-      FakeAnswer::Success().WithText(R"({"signedIn":true,"prizeOkay":true,"errorCode":0})"));
-  Tap(1);
-  ASSERT_FALSE(auth->pendingSuccess.empty());
-  auth->pendingSuccess.front()();
-  Wait(0.1f);
-  ASSERT_FALSE(auth->logoutSuccess.empty());
-  auth->logoutSuccess.front()();
-  Wait(1.2f);
-  ASSERT_TRUE(chestPopup->IsOpen());
+  ClaimChest(1);
+  if (HasFatalFailure()) return;
   TakeScreenshot(world, "prizes-chest-popup-closed-fr.png");
   chestPopup->_continueButton->Press();
   Wait(1.2f);
@@ -91,18 +81,8 @@ TEST_P(ChestOpeningRender, TheChestShowsThePrizeInEveryFrameItIsOpen) {
   const std::string language = engine::NameOf(GetParam());
   Complete(5);
   Show();
-  (void)hub->IsFirstTimeOpeningChest();
-  backend.Script(
-      BackendOp::ClaimPrizeRequest,
-      FakeAnswer::Success().WithText(R"({"signedIn":true,"prizeOkay":true,"errorCode":0})"));
-  Tap(1);  // a Vizo Revov chest: "Ticket 10 €"
-  ASSERT_FALSE(auth->pendingSuccess.empty());
-  auth->pendingSuccess.front()();
-  Wait(0.1f);
-  ASSERT_FALSE(auth->logoutSuccess.empty());
-  auth->logoutSuccess.front()();
-  Wait(1.2f);
-  ASSERT_TRUE(chestPopup->IsOpen());
+  ClaimChest(1);  // a Vizo Revov chest: "Ticket 10 €"
+  if (HasFatalFailure()) return;
   engine::SceneObject* openLid = ChestPart({"OpenLid"});
   engine::SceneObject* front = ChestPart({"RimTop"});
   engine::SceneObject* prize = ChestPart({"OpenLid", "Prize"});
