@@ -15,6 +15,7 @@
 #include "server/storage/migrations.h"
 #include "server/storage/store.h"
 #include "support/test_database.h"
+#include "store_fixture.h"
 
 using server::Database;
 using server::LeaderboardEntry;
@@ -28,7 +29,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kTitle = "AAAAA";
+using server_testing::kTitle;
+using server_testing::StoreFixture;
 constexpr const char* kBoard = "VizoRevov_AllTime";
 
 // Waits for `done` up to a generous deadline; false when it never held.
@@ -49,18 +51,8 @@ std::string Text(const std::vector<LeaderboardEntry>& entries) {
   return text;
 }
 
-class LeaderboardViewTest : public ::testing::TestWithParam<Engine> {
+class LeaderboardViewTest : public StoreFixture {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(test_.Ok()) << test_.Error();
-    std::string error;
-    db_ = Database::Open(test_.Url(), {}, &error);
-    ASSERT_TRUE(db_) << error;
-    ASSERT_EQ(server::ApplyMigrations(*db_), server::Migrations().back().version);
-    store_ = std::make_unique<Store>(*db_);
-    store_->EnsureTitle(kTitle, 1);
-  }
-
   std::string NewAccount(const std::string& device) {
     auto login = store_->LoginWithLink(kTitle, LinkKind::AndroidDevice, device, "", true,
                                        "ACC-" + device, {"h-" + device, 1'000'000}, 10);
@@ -103,9 +95,6 @@ class LeaderboardViewTest : public ::testing::TestWithParam<Engine> {
             << "around " << id << ", " << limit;
   }
 
-  TestDatabase test_{GetParam()};  // first: dropped after the connections below close
-  std::unique_ptr<Database> db_;
-  std::unique_ptr<Store> store_;
   int64_t now_ = 100;
 };
 

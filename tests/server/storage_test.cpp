@@ -18,6 +18,7 @@
 #include "server/storage/migrations.h"
 #include "server/storage/store.h"
 #include "support/test_database.h"
+#include "store_fixture.h"
 
 using server::Database;
 using server::LinkKind;
@@ -31,20 +32,11 @@ using testing_support::TestDatabase;
 
 namespace {
 
-constexpr const char* kTitle = "AAAAA";
+using server_testing::kTitle;
+using server_testing::StoreFixture;
 
-class StorageTest : public ::testing::TestWithParam<Engine> {
+class StorageTest : public StoreFixture {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(test_.Ok()) << test_.Error();
-    std::string error;
-    db_ = Database::Open(test_.Url(), {}, &error);
-    ASSERT_TRUE(db_) << error;
-    ASSERT_EQ(server::ApplyMigrations(*db_), server::Migrations().back().version);
-    store_ = std::make_unique<Store>(*db_);
-    store_->EnsureTitle(kTitle, 1);
-  }
-
   Store::NewSession Session(const std::string& hash, int64_t expiresAt = 1'000'000) {
     return {hash, expiresAt};
   }
@@ -59,9 +51,6 @@ class StorageTest : public ::testing::TestWithParam<Engine> {
     return db_->Acquire()->Execute("SELECT COUNT(*) FROM " + table).rows.at(0).Int(0);
   }
 
-  TestDatabase test_{GetParam()};  // first: dropped after the connections below close
-  std::unique_ptr<Database> db_;
-  std::unique_ptr<Store> store_;
 };
 
 TEST_P(StorageTest, BoundValuesAreStoredVerbatimAndNeverRunAsSql) {
