@@ -52,12 +52,15 @@ function(trainer_test name)
     add_dependencies(allocation_tests ${name})
   endif()
   set(display "DISPLAY=unset:")
+  # The web view tests share one display, its pointer and its keyboard: one at a time.
+  set(lock)
   if("webview" IN_LIST labels)
     set(display "UBSAN_OPTIONS=string_append::suppressions=${PROJECT_SOURCE_DIR}/tests/support/webview_ubsan.supp")
+    set(lock RESOURCE_LOCK x-display)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${labels}" ENVIRONMENT_MODIFICATION "${display}"
+    PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${labels}" ${lock} ENVIRONMENT_MODIFICATION "${display}"
                ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
   if(name IN_LIST TRAINER_ONE_PROCESS_TESTS)
     add_test(NAME ${name}.OneProcess COMMAND ${name})

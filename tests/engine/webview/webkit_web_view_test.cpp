@@ -125,7 +125,8 @@ struct RealWebView : ::testing::Test {
   // raised over any other (tests share the display), and tells whether the widget shows the
   // pointer over it.
   static bool PointAt(Display* x, GtkWidget* widget) {
-    if (gtk_widget_get_state_flags(widget) & GTK_STATE_FLAG_PRELIGHT) return true;
+    if ((gtk_widget_get_state_flags(widget) & GTK_STATE_FLAG_PRELIGHT) && PointerIn(x, widget))
+      return true;
     gdk_window_raise(gtk_widget_get_window(gtk_widget_get_toplevel(widget)));
     GtkAllocation at{};
     gtk_widget_get_allocation(widget, &at);
@@ -134,6 +135,33 @@ struct RealWebView : ::testing::Test {
     XTestFakeMotionEvent(x, -1, left + at.x + at.width / 2, top + at.y + at.height / 2, 0);
     XFlush(x);
     return false;
+  }
+  // The X server's own view: the top-level window under the pointer is `widget`'s.
+  static bool PointerIn(Display* x, GtkWidget* widget) {
+    const ::Window top = gdk_x11_window_get_xid(gtk_widget_get_window(gtk_widget_get_toplevel(widget)));
+    ::Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, winX = 0, winY = 0;
+    unsigned int mask = 0;
+    XQueryPointer(x, DefaultRootWindow(x), &root, &child, &rootX, &rootY, &winX, &winY, &mask);
+    return child == top;
+  }
+  // Whether the keys go to `widget`'s window: the X focus is on it, or follows the pointer (no
+  // window manager, or the root has it) and the pointer is over it.
+  static bool HasKeyboard(Display* x, GtkWidget* widget) {
+    const ::Window top = gdk_x11_window_get_xid(gtk_widget_get_window(gtk_widget_get_toplevel(widget)));
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(x, &focus, &revert);
+    return focus == top ||
+           ((focus == PointerRoot || focus == DefaultRootWindow(x)) && PointerIn(x, widget));
+  }
+  // Whether the view's window is off the screen, as GTK and the X server see it.
+  static bool Unmapped(Display* x) {
+    GtkWidget* window = Toplevel("webview-window");
+    if (!window || gtk_widget_get_mapped(window)) return false;
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(x, gdk_x11_window_get_xid(gtk_widget_get_window(window)), &attributes) &&
+           attributes.map_state == IsUnmapped;
   }
   ScriptResult Run(const std::string& script) {
     ScriptResult result;
@@ -306,12 +334,16 @@ TEST_F(RealWebView, TheBarsBackArrowAndTheEscapeKeyAskToClose) {
   XFlush(x);
   ASSERT_TRUE(PumpUntil([&] { return asked == 1; }, 10)) << "the arrow's click did not ask";
   EXPECT_FALSE(view->IsShowing());
+  // Gone from the screen before it is shown again: a focus GTK still reports from the first
+  // showing says nothing about the second.
+  ASSERT_TRUE(PumpUntil([&] { return Unmapped(x); })) << "the hidden window stayed mapped";
 
-  // Shown again: it has the keyboard, and Escape asks.
+  // Shown again: once the X server gives it the keyboard, Escape asks.
   ASSERT_TRUE(view->Show(false, 0));
   ASSERT_TRUE(PumpUntil([&] {
     GtkWidget* shown = InShownWindow("webview-back");
-    return shown && gtk_window_has_toplevel_focus(GTK_WINDOW(gtk_widget_get_toplevel(shown)));
+    return shown && Settled(shown) && HasKeyboard(x, shown) &&
+           gtk_window_has_toplevel_focus(GTK_WINDOW(gtk_widget_get_toplevel(shown)));
   })) << "the shown page's window has no keyboard";
   const KeyCode escape = XKeysymToKeycode(x, XK_Escape);
   XTestFakeKeyEvent(x, escape, True, 0);
