@@ -180,8 +180,11 @@ void GameTimerController::OnFocusChanged(bool hasFocus) {
   const int seconds = away > 0 ? static_cast<int>(std::min(std::floor(away), 1e9)) : 0;
   ZJDebug::Log("App focus2 " + VizoRevov::WallClock::Text(moment) + " " + BoolText(hasFocus) +
                " elapsed " + std::to_string(seconds));
+  if (seconds == 0) return;
   timer_ = std::max(0, timer_ - seconds);
   perFrameTimer_ = std::max(0.0f, perFrameTimer_ - static_cast<float>(seconds));
+  // Shown at once: the player is back to the seconds really left, not the old ones for a second.
+  SetSecondsText(std::to_string(timer_));
 }
 
 void GameTimerController::OnPauseChanged(bool paused) {

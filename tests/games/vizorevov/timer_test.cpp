@@ -183,6 +183,9 @@ TEST_P(GameTimerFocus, ChargesTheTimeAway) {
   rig.pump.Frames(c.framesWhileAway);
   rig.world.SetFocus(true);
   if (c.pausedWhileAway) rig.timer->SetPaused(false);
+  // The seconds shown are the ones left the moment the player is back, not a second later.
+  const int shown = c.nextTick < 0 ? 0 : c.nextTick + 1;
+  EXPECT_EQ(rig.timer->SecondsText(), std::to_string(shown)) << c.name;
   const int back = rig.pump.Frame();
   rig.pump.Frames(12);
   std::vector<int> after = rig.TickValuesAfter(back);
