@@ -486,6 +486,7 @@ void Tour(const std::string& url, const std::string& folder, int height,
   ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
   ASSERT_TRUE(app.Until([] { return TutorialStateDirector::Instance()->TutorialInProgress(); }));
   app.Seconds(1.0f);
+  look(app, "home-tutorial");
   ASSERT_TRUE(app.SkipHomeTutorial());
   for (MiniGames::GameType game :
        {MiniGames::GameType::VizoRevov, MiniGames::GameType::ZudorovodIviz,
