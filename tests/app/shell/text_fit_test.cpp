@@ -469,11 +469,20 @@ constexpr int kTallHeight = 1170;
 
 // The main screens, from the language choice to a game's results, at `height` pixels high;
 // `look` sees each one as it settles.
-void Tour(const std::string& url, const std::string& folder, int height,
+void Tour(const Language& language, const std::string& url, const std::string& folder, int height,
           const std::function<void(AppDriver&, const std::string&)>& look) {
   std::filesystem::create_directories(folder);
   AppDriver app(folder, AppDriver::ShippedOptions(url), {}, kWidth, height);
   ASSERT_TRUE(app.WaitForState("EntryState"));
+  ASSERT_TRUE(app.Tap("LanguageDropdown"));
+  app.Seconds(0.3f);
+  const std::string name = language.name;
+  ASSERT_TRUE(app.Tap(app.FindWhere([&](const engine::SceneObject& o) {
+    return o.Name().rfind("Item ", 0) == 0 && o.Name().size() > name.size() &&
+           o.Name().compare(o.Name().size() - name.size(), name.size(), name) == 0;
+  })));
+  app.Seconds(0.3f);
+  ASSERT_EQ(LocalizationManager::Instance()->GetCurrentLocaleString(), language.code);
   look(app, "language");
   ASSERT_TRUE(app.Tap("ConfirmButton"));
   ASSERT_TRUE(app.WaitForState("EntryState"));
@@ -568,7 +577,7 @@ void Tour(const std::string& url, const std::string& folder, int height,
 TEST_P(TextFit, TallScreensFillTheirHeight) {
   ASSERT_TRUE(service);
   std::map<std::string, testing_support::ScreenFill> reference;
-  tall::Tour(service->Url(), folder.path() + "/reference", kHeight,
+  tall::Tour(GetParam(), service->Url(), folder.path() + "/reference", kHeight,
              [&](AppDriver& app, const std::string& screen) {
                reference[screen] = testing_support::MeasureFill(app.world());
              });
@@ -580,7 +589,7 @@ TEST_P(TextFit, TallScreensFillTheirHeight) {
   ASSERT_TRUE(tallService);
   // The first run's app put the build back to its default as it closed.
   LocalCache::ApplyBuildVariant({GetParam().build, PrizingType::France});
-  tall::Tour(tallService->Url(), folder.path() + "/tall", tall::kTallHeight,
+  tall::Tour(GetParam(), tallService->Url(), folder.path() + "/tall", tall::kTallHeight,
              [&](AppDriver& app, const std::string& screen) {
                Check(app, "tall-" + screen);
                const testing_support::ScreenFill fill = testing_support::MeasureFill(app.world());
