@@ -567,6 +567,45 @@ void Tour(const Language& language, const std::string& url, const std::string& f
       60));
   app.Seconds(1.0f);
   look(app, "results-vuzoviziver");
+
+  // The other two games' boards, each left through its settings menu.
+  ASSERT_TRUE(app.Tap("HomeButton"));
+  ASSERT_TRUE(app.WaitForState("MiniGameHomeState", 30));
+  for (MiniGames::GameType game :
+       {MiniGames::GameType::VizoRevov, MiniGames::GameType::ZudorovodIviz}) {
+    app.Seconds(1.0f);
+    if (TutorialStateDirector::Instance()->TutorialInProgress()) ASSERT_TRUE(app.SkipHomeTutorial());
+    ASSERT_TRUE(ToPage(app, game));
+    if (app.Find("TutorialButton", CurrentPage(app))) {
+      ASSERT_TRUE(app.Tap("TutorialButton", CurrentPage(app)));
+      ASSERT_TRUE(app.Until(
+          [&] { return app.Find("Button2", app.Find("GenericTwoButtonPopup")) != nullptr; }));
+      app.Seconds(0.3f);
+      ASSERT_TRUE(app.Tap("Button2", app.Find("GenericTwoButtonPopup")));  // skip them all
+    } else {
+      ASSERT_TRUE(app.Tap("PlayButton", CurrentPage(app)));
+    }
+    ASSERT_TRUE(app.WaitForState("MiniGameGameplayState"));
+    app.Seconds(5.0f);  // the cards dealt, the clock running
+    std::string screen = std::string("game-") + Tag(game);
+    // Zudorovod Iviz deals either kind of round first: each run is compared with its kind.
+    if (game == MiniGames::GameType::ZudorovodIviz) {
+      ZudorovodIvizGameManager* manager = ZudorovodIvizScreen::FindParts(GameScreen(app)).manager;
+      ASSERT_TRUE(manager && manager->Game());
+      screen += manager->Game()->GetRoundType() == RoundType::RateSingleHand ? "-rate" : "-choose";
+    }
+    look(app, screen);
+    engine::SceneObject* settings =
+        game == MiniGames::GameType::VizoRevov
+            ? VizoRevovScreen::FindParts(GameScreen(app)).settingsButton
+            : ZudorovodIvizScreen::FindParts(GameScreen(app)).settingsButton;
+    ASSERT_TRUE(app.Tap(settings));
+    app.Seconds(0.5f);
+    ASSERT_TRUE(app.Tap("Quit", app.Find("SettingsPopup")));
+    app.Seconds(0.3f);
+    ASSERT_TRUE(app.Tap("Yes", app.Find("SettingsPopup")));
+    ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+  }
 }
 
 }  // namespace tall
@@ -593,6 +632,7 @@ TEST_P(TextFit, TallScreensFillTheirHeight) {
              [&](AppDriver& app, const std::string& screen) {
                Check(app, "tall-" + screen);
                const testing_support::ScreenFill fill = testing_support::MeasureFill(app.world());
+               if (!reference.count(screen)) return;  // the other kind of round
                if (std::optional<std::string> fault =
                        testing_support::LeftEmpty(reference[screen], fill))
                  ADD_FAILURE() << screen << ": " << *fault;
