@@ -23,6 +23,7 @@
 #include "framework/links/nq_link_tag.h"
 #include "ui/look/app_look.h"
 #include "ui/screen/screen_fitting.h"
+#include "ui/screen/tall_layout.h"
 #include "ui/sequence/sequenced_graphics.h"
 #include "ui/sequence/sequenced_transforms.h"
 
@@ -41,6 +42,7 @@ constexpr float kPipAlpha = 0.45f;  // the border ornaments stay in the backgrou
 
 using AppLook::At;
 using AppLook::OnClick;
+using TallLayout::AnchorInHeight;
 
 engine::ButtonParts RoundButton(SceneObject* parent, const char* name, AppLook::IconKind icon, Vector2 at) {
   return AppLook::RoundButton(parent, name, icon, kCentre, at, 150, 80);
@@ -84,20 +86,24 @@ SceneObject* BuildPage(engine::World& world, SceneObject* parent) {
 
   engine::Label* title = AppLook::Text(safe, "Title", "", 96, Theme(Role::PageHeading), true);
   At(title->GetRectTransform(), kCentre, {0, 620}, {1000, 130});
+  AnchorInHeight(title->GetRectTransform(), HomeShares::kTitle);
   AppLook::FitText(title, 52);
   page->_titleText = title;
   engine::Image* underline = AppLook::Panel(safe, "Underline", engine::Color::White(), "panel_4");
   At(underline->GetRectTransform(), kCentre, {0, 540}, {240, 10});
+  AnchorInHeight(underline->GetRectTransform(), HomeShares::kTitle);
   page->_colorGraphics.emplace_back(underline);
 
   SceneObject* model = engine::CreateUIObject(world, "ShapeModel", safe);
   At(engine::UiRect(model), kCentre, {0, 180}, {600, 600});
+  AnchorInHeight(engine::UiRect(model), HomeShares::kShape);
   auto* models = model->AddComponent<SequencedContainer>();
   models->SetDuration(0.9f);
   page->_expModelContainer = models;
 
   engine::Image* pill = AppLook::Panel(safe, "LevelPill", engine::Color::White(), "panel_40");
   At(pill->GetRectTransform(), kCentre, {0, -190}, {380, 92});
+  AnchorInHeight(pill->GetRectTransform(), HomeShares::kLevel);
   page->_colorGraphics.emplace_back(pill);
   engine::Label* levelWord = AppLook::KeyText(pill->Owner(), "LevelWord", "home_level", 40, Theme(Role::CardBlack), true);
   engine::PlaceRect(levelWord->GetRectTransform(), {0, 0}, {0.68f, 1}, {0, 0}, {-20, -10});
@@ -112,9 +118,11 @@ SceneObject* BuildPage(engine::World& world, SceneObject* parent) {
   engine::Label* highWord =
       AppLook::KeyText(safe, "HighScoreWord", "home_high_score", 38, Theme(Role::BodySecondary));
   At(highWord->GetRectTransform(), kCentre, {0, -310}, {800, 56});
+  AnchorInHeight(highWord->GetRectTransform(), HomeShares::kHighScore);
   AppLook::FitText(highWord, 24);
   engine::Label* high = AppLook::Text(safe, "HighScore", "0", 84, Theme(Role::Points), true);
   At(high->GetRectTransform(), kCentre, {0, -395}, {800, 110});
+  AnchorInHeight(high->GetRectTransform(), HomeShares::kHighScore);
   high->SetAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
   auto* highCount = high->Owner()->AddComponent<SequencedNumberLabel>();
   highCount->_textLabel = high;
@@ -124,6 +132,7 @@ SceneObject* BuildPage(engine::World& world, SceneObject* parent) {
   // statistics screen the other two stay centred).
   SceneObject* buttons = engine::CreateUIObject(world, "Buttons", safe);
   At(engine::UiRect(buttons), kCentre, {0, -610}, {1000, 200});
+  AnchorInHeight(engine::UiRect(buttons), HomeShares::kButtons);
   auto* row = buttons->AddComponent<engine::HorizontalLayoutGroup>();
   row->SetChildAlignment(engine::TextAnchor::MiddleCenter);
   row->SetSpacing(64);
@@ -376,6 +385,10 @@ SceneObject* BuildBorderDecorations(engine::World& world, SceneObject* parent, e
     engine::Image* pip = AppLook::Panel(ornament, "Pip", AppLook::WithAlpha(color, 0.55f), track.sprite);
     const Vector2 p = track.from + (track.to - track.from) * track.placed;
     At(pip->GetRectTransform(), kCentre, p, {44, 44});
+    // The upper line runs between the title and the shape, the lower one over the buttons.
+    const float share = track.from.y > 0 ? HomeShares::kUpperOrnaments : HomeShares::kLowerOrnaments;
+    for (engine::RectTransform* r : {engine::UiRect(start), engine::UiRect(end), pip->GetRectTransform()})
+      AnchorInHeight(r, share);
     auto* element = ornament->AddComponent<BorderDecorationElement>();
     element->_movementRoot = pip->GetRectTransform();
     element->_startPoint = engine::UiRect(start);
@@ -434,6 +447,7 @@ void BuildHomeScreen(engine::World& world, SceneObject* root) {
   felt->GetRectTransform()->Stretch();
   engine::Image* glow = AppLook::Panel(root, "Glow", AppLook::WithAlpha(Theme(Role::PanelFill), 0.8f), "circle");
   At(glow->GetRectTransform(), kCentre, {0, 180}, {1400, 1300});
+  AnchorInHeight(glow->GetRectTransform(), HomeShares::kShape);
 
   SceneObject* content = engine::CreateUIObject(world, "MinigameContent", root);
   engine::UiRect(content)->Stretch();

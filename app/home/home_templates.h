@@ -26,6 +26,19 @@ class TemplateRegistry;
 inline constexpr const char* kMiniGameHomePageTemplate = "Prefabs/MiniGameHomePage";
 inline constexpr const char* kPageIndicatorTemplate = "Prefabs/PageIndicator";
 
+// On a screen taller than 9:16 a page spreads between the header and the footer's dots: the
+// shares of the height its parts are anchored at (ui/screen/tall_layout.h), from the title down
+// to the buttons. The home tutorials' arrows keep to the parts they point at.
+namespace HomeShares {
+inline constexpr float kTitle = 0.85f;
+inline constexpr float kUpperOrnaments = 0.7f;
+inline constexpr float kShape = 0.62f;
+inline constexpr float kLevel = 0.45f;
+inline constexpr float kHighScore = 0.38f;
+inline constexpr float kLowerOrnaments = 0.3f;
+inline constexpr float kButtons = 0.2f;
+}  // namespace HomeShares
+
 void BuildHomeScreen(engine::World& world, engine::SceneObject* root);
 void RegisterHomeTemplates(engine::TemplateRegistry& registry);
 void RegisterMiniGameArtTemplates(engine::TemplateRegistry& registry,

@@ -12,6 +12,7 @@
 #include "framework/links/nq_link_components.h"
 #include "ui/look/app_look.h"
 #include "ui/screen/screen_fitting.h"
+#include "ui/screen/tall_layout.h"
 #include "ui/sequence/sequenced_graphics.h"
 
 namespace {
@@ -29,6 +30,13 @@ constexpr Vector2 kBottom{0.5f, 0};
 
 engine::RectTransform* RectOf(SceneObject* o) { return o->GetComponent<engine::RectTransform>(); }
 
+// On a screen taller than the reference the title stays under the top and the buttons over the
+// bottom; the score, the game's panel and the leaderboard area spread between them, anchored at
+// these shares of the height (tall_layout.h).
+constexpr float kScoreShare = 0.85f;
+constexpr float kPanelShare = 0.6f;
+constexpr float kLeaderboardShare = 0.3f;
+
 SceneObject* Layer(engine::World& world, SceneObject* parent, const char* name) {
   SceneObject* o = engine::CreateUIObject(world, name, parent);
   RectOf(o)->Stretch();
@@ -44,6 +52,7 @@ SequencedContainer* Holder(engine::World& world, SceneObject* parent, const char
 ResultsScreenScoreWidgetController* ScoreWidget(engine::World& world, SceneObject* parent) {
   SceneObject* root = engine::CreateUIObject(world, "ScoreWidget", parent);
   At(RectOf(root), kTop, {130, -400}, {640, 250});
+  TallLayout::AnchorInHeight(RectOf(root), kScoreShare);
   auto* widget = root->AddComponent<ResultsScreenScoreWidgetController>();
   engine::Image* outline = AppLook::Panel(root, "Outline", Theme(Role::Divider), "panel_28");
   outline->GetRectTransform()->Stretch();
@@ -65,6 +74,7 @@ ResultsScreenScoreWidgetController* ScoreWidget(engine::World& world, SceneObjec
 void LeaderboardArea(engine::World& world, SceneObject* parent, MiniGameResultsScreenController* controller) {
   SceneObject* area = engine::CreateUIObject(world, "LeaderboardMessageContent", parent);
   At(RectOf(area), kTop, {0, -1450}, {1000, 380});
+  TallLayout::AnchorInHeight(RectOf(area), kLeaderboardShare);
   controller->_leaderboardMessageContent = area;
   SceneObject* spinnerAt = engine::CreateUIObject(world, "SpinnerPosition", area);
   At(RectOf(spinnerAt), {0.5f, 0.5f}, {0, 0}, {10, 10});
@@ -110,13 +120,16 @@ void BuildResultsScreen(engine::World& world, SceneObject* root) {
   safe->AddComponent<SafeScreenSizer>();
   engine::Image* glow = AppLook::Panel(safe, "Glow", AppLook::WithAlpha(Theme(Role::PanelFill), 0.8f), "circle");
   At(glow->GetRectTransform(), kTop, {0, -700}, {1300, 1100});
+  TallLayout::AnchorInHeight(glow->GetRectTransform(), kPanelShare);
 
   engine::Label* title = AppLook::KeyText(safe, "Title", "", 84, Theme(Role::Title), true);
   At(title->GetRectTransform(), kTop, {0, -150}, {960, 120});
   AppLook::FitText(title, 48);
   controller->_titleText = AppLook::LocalizerOf(title);
   controller->_progressionBarHolder = Holder(world, safe, "ProgressionBarHolder", {-330, -400}, {220, 220});
+  TallLayout::AnchorInHeight(RectOf(controller->_progressionBarHolder->Owner()), kScoreShare);
   controller->_minigameSpecificHolder = Holder(world, safe, "MinigameSpecificHolder", {0, -910}, {1050, 700});
+  TallLayout::AnchorInHeight(RectOf(controller->_minigameSpecificHolder->Owner()), kPanelShare);
 
   // Shown when the celebrations end: the score, the leaderboard area and the buttons.
   SceneObject* content = Layer(world, safe, "Content");

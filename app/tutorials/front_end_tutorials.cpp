@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/home/home_templates.h"
 #include "app/home/horizontal_scroll_layout.h"
 #include "data/widgets/challenge_widgets.h"
 #include "engine/core/world.h"
@@ -11,6 +12,7 @@
 #include "framework/links/link_fields.h"
 #include "ui/header/header_controller.h"
 #include "ui/look/app_look.h"
+#include "ui/screen/tall_layout.h"
 #include "ui/tutorials/tutorial_templates.h"
 
 namespace {
@@ -166,6 +168,7 @@ void RegisterTemplates(engine::TemplateRegistry& registry) {
     engine::PlaceRect(engine::UiRect(left), kCentre, kCentre, {-330, 180}, {130, 170}, {0.5f, 0});
     engine::SceneObject* right = TutorialTemplates::BuildArrow(arrows, "Right", 0, 0, -90, TutorialArrow::Modes::Swipe);
     engine::PlaceRect(engine::UiRect(right), kCentre, kCentre, {330, 180}, {130, 170}, {0.5f, 0});
+    for (SceneObject* arrow : {left, right}) TallLayout::AnchorInHeight(engine::UiRect(arrow), HomeShares::kShape);
     arrows->SetActive(false);
     step->_swipeArrows = arrows;
   });
@@ -174,6 +177,7 @@ void RegisterTemplates(engine::TemplateRegistry& registry) {
     step->_clickBlocker = ClickBlocker(root);
     // Below the tutorial button, pointing up: above it the arrow would cover the high score.
     step->_arrow = ArrowAt(root, "Arrow", {0, -720}, 180, TutorialArrow::Modes::Tap);
+    TallLayout::AnchorInHeight(engine::UiRect(step->_arrow.Get()), HomeShares::kButtons);
   });
   RegisterStep<FrontEndTutorialProgression>(registry, "FrontEndTutorialProgression", [](auto* step, SceneObject* root) {
     step->_levelMask = Spotlight(root, "LevelMask");

@@ -19,6 +19,7 @@
 #include "ui/richtext/rich_text_hyperlinks.h"
 #include "ui/richtext/text_splitter.h"
 #include "ui/screen/screen_fitting.h"
+#include "ui/screen/tall_layout.h"
 
 namespace {
 
@@ -29,6 +30,10 @@ using engine::SceneObject;
 using engine::Vector2;
 
 constexpr Vector2 kCentre{0.5f, 0.5f};
+// On a screen taller than 9:16 the title and the cards stay under the top, the choices (the
+// language card, the play buttons, the questions that take their place) go lower, towards the
+// thumb: the share of the height they are anchored at (ui/screen/tall_layout.h).
+constexpr float kChoicesShare = 0.3f;
 
 SceneObject* Layer(engine::World& world, SceneObject* parent, const char* name) {
   SceneObject* layer = engine::CreateUIObject(world, name, parent);
@@ -136,6 +141,7 @@ Question QuestionCard(engine::World& world, SceneObject* parent, const char* nam
   Question q;
   engine::Image* card = AppLook::Card(parent, name);
   At(card->GetRectTransform(), kCentre, {0, -260}, {940, 620});
+  TallLayout::AnchorInHeight(card->GetRectTransform(), kChoicesShare);
   q.root = card->Owner();
   q.message = AppLook::Text(q.root, "Message", "", 42, Theme(Role::BodyPrimary));
   engine::PlaceRect(q.message->GetRectTransform(), {0, 0}, {1, 1}, {0, 110}, {-120, -300});
@@ -154,6 +160,7 @@ SceneObject* BuildGuestSignOutCard(engine::World& world, SceneObject* parent, Pl
   const float extra = f2p ? 140 : 0;
   engine::Image* card = AppLook::Card(parent, "SignOutGuestContent");
   At(card->GetRectTransform(), kCentre, {0, -260}, {940, 700 + extra});
+  TallLayout::AnchorInHeight(card->GetRectTransform(), kChoicesShare);
   SceneObject* root = card->Owner();
   engine::Label* message = AppLook::KeyText(
       root, "Message", f2p ? "entry_sign_out_guest_confirm_f2p" : "entry_sign_out_guest_confirm", 40,
@@ -210,6 +217,7 @@ void BuildLanguageScreen(engine::World& world, SceneObject* root, EntryScreenCon
   auto* language = screen->AddComponent<SelectLanguageController>();
   engine::Image* card = AppLook::Card(screen, "Card");
   At(card->GetRectTransform(), kCentre, {0, -230}, {940, 700});
+  TallLayout::AnchorInHeight(card->GetRectTransform(), kChoicesShare);
   SceneObject* area = engine::CreateUIObject(world, "GlobeArea", card->Owner());
   At(engine::UiRect(area), {0.5f, 1}, {0, -110}, {110, 110});
   AppLook::Icon(area, "Globe", AppLook::IconKind::Globe, Theme(Role::BodyHighlight));
@@ -239,6 +247,8 @@ void BuildPlayScreen(engine::World& world, SceneObject* root, EntryScreenControl
   host->_playScreenController = play;
 
   SceneObject* content = Layer(world, screen, "PlayContent");
+  // A reference-high layer: what it holds keeps its places in it.
+  TallLayout::AnchorInHeight(engine::UiRect(content), kChoicesShare);
   play->_playButtonContent = content;
   engine::Label* name = AppLook::Text(content, "UserName", "", 40, Theme(Role::BodySecondary));
   At(name->GetRectTransform(), kCentre, {0, -20}, {940, 64});

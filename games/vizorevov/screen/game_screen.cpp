@@ -33,6 +33,7 @@
 #include "ui/localization/localization_manager.h"
 #include "ui/look/app_look.h"
 #include "ui/palette/color_palette.h"
+#include "ui/screen/tall_layout.h"
 #include "ui/sequence/sequenced_graphics.h"
 #include "ui/sequence/sequenced_number_label.h"
 #include "ui/settings/settings_popup.h"
@@ -68,6 +69,12 @@ constexpr float kButtons = 1392;
 constexpr float kLegend = 1556;
 constexpr float kRowHeight = 60;
 constexpr float kRowGap = 8;
+// On a screen taller than the reference the message, the board and the buttons under it keep to
+// the middle as one block (the board's banners lie over the message line and the buttons), the
+// legend goes down near the bottom edge: the shares of the screen's height they are anchored at
+// (tall_layout.h).
+constexpr float kBoardShare = 0.55f;
+constexpr float kLegendShare = 0.08f;
 
 Color Theme(P role) {
   return ColorPaletteManager::ThemeColor(role);
@@ -309,6 +316,7 @@ void BuildBackground(Build& b) {
     Image* light =
         Picture(felt->Owner(), "Light", WithAlpha(Color(0.08f, 0.38f, 0.27f, 1), 0.085f), "circle");
     Top(light->GetRectTransform(), 0, kBoardTop + kBoardSize / 2 - size / 2, {size * 0.8f, size});
+    TallLayout::AnchorInHeight(light->GetRectTransform(), kBoardShare);
   }
 }
 
@@ -410,6 +418,7 @@ void BuildTopBar(Build& b, VizoRevovMain* main, GameTimerView* view, SettingsMen
 MessagePanel* BuildMessage(Build& b) {
   SceneObject* strip = engine::CreateUIObject(b.world, "Message", b.root);
   Top(RectOf(strip), 0, kMessage, {1000, 96});
+  TallLayout::AnchorInHeight(RectOf(strip), kBoardShare);
   SectionCanvas(strip, kMessageCanvasTag);
   Label* text = Words(strip, "Text", "", 40, Theme(P::BodyPrimary));
   text->GetRectTransform()->Stretch();
@@ -656,6 +665,7 @@ HandLegendBaseValue* LegendRow(Build& b, SceneObject* parent, PokerHand::Rank ra
 HandLegendController* BuildLegend(Build& b) {
   SceneObject* area = engine::CreateUIObject(b.world, "Legend", b.root);
   Top(RectOf(area), 0, kLegend, {1008, 5 * kRowHeight + 4 * kRowGap});
+  TallLayout::AnchorInHeight(RectOf(area), kLegendShare);
   SectionCanvas(area, kLegendCanvasTag);
   auto* legend = area->AddComponent<HandLegendController>();
 
@@ -833,6 +843,7 @@ SceneObject* BuildGameScreen(engine::World& world, SceneObject* parent) {
   // The board: a felt frame, the background the pointer may cross, the grid and the line.
   SceneObject* board = engine::CreateUIObject(world, "Board", root);
   Top(RectOf(board), 0, kBoardTop, {kBoardSize, kBoardSize});
+  TallLayout::AnchorInHeight(RectOf(board), kBoardShare);
   SectionCanvas(board, kGridCanvasTag);
   Tag(board, kGridBoardTag);
   Image* frame = RimmedPanel(board, "Frame", Color(0.025f, 0.17f, 0.12f, 1), 44);
@@ -875,6 +886,7 @@ SceneObject* BuildGameScreen(engine::World& world, SceneObject* parent) {
 
   SceneObject* row = engine::CreateUIObject(world, "Buttons", root);
   Top(RectOf(row), 0, kButtons, {1008, 136});
+  TallLayout::AnchorInHeight(RectOf(row), kBoardShare);
   SectionCanvas(row, kLowerCanvasTag);
   ToggleConfirmButton* shuffle =
       BuildGameButton(b, row, "Shuffle", "vizorevov_shuffle", -266, true);

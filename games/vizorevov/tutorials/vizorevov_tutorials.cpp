@@ -7,6 +7,7 @@
 #include "engine/scene/templates.h"
 #include "engine/ui/ui_builder.h"
 #include "games/vizorevov/tutorials/tutorial_steps.h"
+#include "ui/screen/tall_layout.h"
 #include "ui/tutorials/tutorial_templates.h"
 
 namespace VizoRevovTutorials {
@@ -16,6 +17,7 @@ using Mask = TutorialMaskHelper::Mask;
 
 // The buttons row of the game screen (1080 × 1920 reference): its top, and the two buttons.
 constexpr float kButtonsTop = 1392;
+constexpr float kButtonsShare = 0.55f;  // where the row is anchored on a taller screen
 constexpr float kShuffleX = -266;
 constexpr float kBurnX = 266;
 constexpr engine::Vector2 kButtonSize = {460, 136};
@@ -31,10 +33,12 @@ engine::SceneObject* BuildButtonMasks(engine::World& world, engine::SceneObject*
   engine::UiRect(root)->Stretch();
   auto* masks = root->AddComponent<TutorialMaskHelper>();
   engine::SceneObject* lower = TutorialTemplates::BuildMask(root, "LowerMask", maskedX, kButtonsTop, kButtonSize);
+  TallLayout::AnchorInHeight(engine::UiRect(lower), kButtonsShare);
   lower->SetActive(false);
   masks->_lowerMask = lower;
   engine::SceneObject* arrow = TutorialTemplates::BuildArrow(root, "Arrow", arrowX, kButtonsTop - 6, 0,
                                                              TutorialArrow::Modes::Tap);
+  TallLayout::AnchorInHeight(engine::UiRect(arrow), kButtonsShare);
   arrow->SetActive(false);
   root->AddComponent<TutorialObjectHelper>()->_tutorialObject = arrow;
   return root;

@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -35,6 +39,7 @@
 #include "games/vizorevov/screen/game_screen.h"
 #include "poker/poker_hand.h"
 #include "service_folder.h"
+#include "support/screen_fill.h"
 #include "support/text_fit.h"
 #include "support/vizorevov_bot.h"
 #include "support/zudorovodiviz_bot.h"
@@ -454,3 +459,183 @@ INSTANTIATE_TEST_SUITE_P(Languages, TextFit, ::testing::ValuesIn(kLanguages),
                          [](const auto& info) { return std::string(info.param.code); });
 
 }  // namespace
+
+// --- a tall phone ----------------------------------------------------------------------------
+
+namespace tall {
+
+// A 19.5:9 phone beside the 9:16 one the screens are laid out for.
+constexpr int kTallHeight = 1170;
+
+// The main screens, from the language choice to a game's results, at `height` pixels high;
+// `look` sees each one as it settles.
+void Tour(const Language& language, const std::string& url, const std::string& folder, int height,
+          const std::function<void(AppDriver&, const std::string&)>& look) {
+  std::filesystem::create_directories(folder);
+  AppDriver app(folder, AppDriver::ShippedOptions(url), {}, kWidth, height);
+  ASSERT_TRUE(app.WaitForState("EntryState"));
+  ASSERT_TRUE(app.Tap("LanguageDropdown"));
+  app.Seconds(0.3f);
+  const std::string name = language.name;
+  ASSERT_TRUE(app.Tap(app.FindWhere([&](const engine::SceneObject& o) {
+    return o.Name().rfind("Item ", 0) == 0 && o.Name().size() > name.size() &&
+           o.Name().compare(o.Name().size() - name.size(), name.size(), name) == 0;
+  })));
+  app.Seconds(0.3f);
+  ASSERT_EQ(LocalizationManager::Instance()->GetCurrentLocaleString(), language.code);
+  look(app, "language");
+  ASSERT_TRUE(app.Tap("ConfirmButton"));
+  ASSERT_TRUE(app.WaitForState("EntryState"));
+  look(app, "entry");
+  ASSERT_TRUE(app.Tap("PlayButton"));
+  app.Seconds(0.3f);
+  ASSERT_TRUE(app.Find("ConfirmAgeContent"));
+  look(app, "age-gate");
+  ASSERT_TRUE(app.Tap("Yes", app.Find("ConfirmAgeContent")));
+  ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+  ASSERT_TRUE(app.Until([] { return TutorialStateDirector::Instance()->TutorialInProgress(); }));
+  app.Seconds(1.0f);
+  look(app, "home-tutorial");
+  ASSERT_TRUE(app.SkipHomeTutorial());
+  for (MiniGames::GameType game :
+       {MiniGames::GameType::VizoRevov, MiniGames::GameType::ZudorovodIviz,
+        MiniGames::GameType::VuzOvIzIver}) {
+    ASSERT_TRUE(ToPage(app, game));
+    look(app, std::string("home-") + Tag(game));
+  }
+  ASSERT_TRUE(OpenSettings(app));
+  look(app, "settings");
+  ASSERT_TRUE(app.Tap("CloseButton", app.Find("SettingsPanel")));
+  ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+  ASSERT_TRUE(ToPage(app, MiniGames::GameType::VizoRevov));
+  // Signed in, as the other run was: the screen shows what the account has.
+  ASSERT_TRUE(app.Until(
+      [] {
+        PersistentDataStorage* hub = PersistentDataStorage::Instance();
+        return hub && hub->IsLoggedIn();
+      },
+      30));
+  ASSERT_TRUE(app.Tap("StatsButton", CurrentPage(app)));
+  ASSERT_TRUE(app.WaitForState("MiniGameStatsState"));
+  auto* stats = app.world().FindFirst<MiniGameStatsScreenController>();
+  ASSERT_TRUE(stats);
+  ASSERT_TRUE(app.Until([&] { return stats->ShownIndex() >= 0; }, 30));
+  app.Seconds(1.0f);
+  look(app, "stats-0");
+  for (int tab = 1; tab < static_cast<int>(stats->_statButtons.size()); ++tab) {
+    ASSERT_TRUE(app.Tap(stats->_statButtons[tab]->Owner()));
+    app.Seconds(1.5f);
+    look(app, "stats-" + std::to_string(tab));
+  }
+  ASSERT_TRUE(app.Tap("BackButton"));
+  ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+  ASSERT_TRUE(ToPage(app, MiniGames::GameType::VuzOvIzIver));
+  ASSERT_TRUE(app.Tap("TutorialButton", CurrentPage(app)));
+  ASSERT_TRUE(app.Until(
+      [&] { return app.Find("Button2", app.Find("GenericTwoButtonPopup")) != nullptr; }));
+  app.Seconds(0.3f);
+  ASSERT_TRUE(app.Tap("Button2", app.Find("GenericTwoButtonPopup")));  // skip them all
+  ASSERT_TRUE(app.WaitForState("MiniGameGameplayState"));
+  const VuzOvIzIverScreen::ScreenParts parts = VuzOvIzIverScreen::FindParts(GameScreen(app));
+  ASSERT_TRUE(parts.manager);
+  for (int rounds = 0; !parts.manager->AwaitingResultChoice() || parts.manager->RoundWon();
+       ++rounds) {
+    ASSERT_LT(rounds, 40);
+    ASSERT_TRUE(app.Until(
+        [&] { return parts.allIn->IsInteractable() && parts.manager->ScenarioIsReady(); }));
+    if (rounds == 0) look(app, "game-vuzoviziver");
+    ASSERT_TRUE(app.Tap(parts.allIn->Owner()));
+    ASSERT_TRUE(app.Until([&] { return parts.manager->AwaitingResultChoice(); }, 30));
+    app.Seconds(0.5f);
+    if (parts.manager->RoundWon()) ASSERT_TRUE(app.Tap(parts.nextRound->Owner()));
+  }
+  ASSERT_TRUE(app.Tap(parts.results->Owner()));
+  ASSERT_TRUE(app.WaitForState("MiniGameResultsState", 60));
+  ASSERT_TRUE(app.Until(
+      [&] {
+        auto* results = app.world().FindFirst<MiniGameResultsScreenController>();
+        return results && results->LoadingComplete();
+      },
+      60));
+  // The score, the leaderboard and the buttons come in once the celebrations end.
+  ASSERT_TRUE(app.Until(
+      [&] {
+        engine::SceneObject* content = app.Find("Content", app.Find("MiniGameResultsState"));
+        auto* group = content ? content->GetComponent<engine::CanvasGroup>() : nullptr;
+        return group && group->Alpha() >= 0.99f;
+      },
+      60));
+  app.Seconds(1.0f);
+  look(app, "results-vuzoviziver");
+
+  // The other two games' boards, each left through its settings menu.
+  ASSERT_TRUE(app.Tap("HomeButton"));
+  ASSERT_TRUE(app.WaitForState("MiniGameHomeState", 30));
+  for (MiniGames::GameType game :
+       {MiniGames::GameType::VizoRevov, MiniGames::GameType::ZudorovodIviz}) {
+    app.Seconds(1.0f);
+    if (TutorialStateDirector::Instance()->TutorialInProgress()) ASSERT_TRUE(app.SkipHomeTutorial());
+    ASSERT_TRUE(ToPage(app, game));
+    if (app.Find("TutorialButton", CurrentPage(app))) {
+      ASSERT_TRUE(app.Tap("TutorialButton", CurrentPage(app)));
+      ASSERT_TRUE(app.Until(
+          [&] { return app.Find("Button2", app.Find("GenericTwoButtonPopup")) != nullptr; }));
+      app.Seconds(0.3f);
+      ASSERT_TRUE(app.Tap("Button2", app.Find("GenericTwoButtonPopup")));  // skip them all
+    } else {
+      ASSERT_TRUE(app.Tap("PlayButton", CurrentPage(app)));
+    }
+    ASSERT_TRUE(app.WaitForState("MiniGameGameplayState"));
+    app.Seconds(5.0f);  // the cards dealt, the clock running
+    std::string screen = std::string("game-") + Tag(game);
+    // Zudorovod Iviz deals either kind of round first: each run is compared with its kind.
+    if (game == MiniGames::GameType::ZudorovodIviz) {
+      ZudorovodIvizGameManager* manager = ZudorovodIvizScreen::FindParts(GameScreen(app)).manager;
+      ASSERT_TRUE(manager && manager->Game());
+      screen += manager->Game()->GetRoundType() == RoundType::RateSingleHand ? "-rate" : "-choose";
+    }
+    look(app, screen);
+    engine::SceneObject* settings =
+        game == MiniGames::GameType::VizoRevov
+            ? VizoRevovScreen::FindParts(GameScreen(app)).settingsButton
+            : ZudorovodIvizScreen::FindParts(GameScreen(app)).settingsButton;
+    ASSERT_TRUE(app.Tap(settings));
+    app.Seconds(0.5f);
+    ASSERT_TRUE(app.Tap("Quit", app.Find("SettingsPopup")));
+    app.Seconds(0.3f);
+    ASSERT_TRUE(app.Tap("Yes", app.Find("SettingsPopup")));
+    ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+  }
+}
+
+}  // namespace tall
+
+// The main screens on a 540 × 1170 phone show their text whole, as on 540 × 960, and fill the
+// height they gain: none leaves its lower half emptier than the same screen at 540 × 960 does
+// (support/screen_fill.h). Screenshots: screenshots/fit-tall-<screen>-<locale>.png.
+TEST_P(TextFit, TallScreensFillTheirHeight) {
+  ASSERT_TRUE(service);
+  std::map<std::string, testing_support::ScreenFill> reference;
+  tall::Tour(GetParam(), service->Url(), folder.path() + "/reference", kHeight,
+             [&](AppDriver& app, const std::string& screen) {
+               reference[screen] = testing_support::MeasureFill(app.world());
+             });
+  if (HasFatalFailure()) return;
+  // A service of its own: the player starts anew, as in the first run, in the same build.
+  std::filesystem::create_directories(folder.path() + "/tall-service");
+  std::unique_ptr<EmbeddedService> tallService =
+      EmbeddedService::Start(BackendSettings::Load(), folder.path() + "/tall-service");
+  ASSERT_TRUE(tallService);
+  // The first run's app put the build back to its default as it closed.
+  LocalCache::ApplyBuildVariant({GetParam().build, PrizingType::France});
+  tall::Tour(GetParam(), tallService->Url(), folder.path() + "/tall", tall::kTallHeight,
+             [&](AppDriver& app, const std::string& screen) {
+               Check(app, "tall-" + screen);
+               const testing_support::ScreenFill fill = testing_support::MeasureFill(app.world());
+               if (!reference.count(screen)) return;  // the other kind of round
+               if (std::optional<std::string> fault =
+                       testing_support::LeftEmpty(reference[screen], fill))
+                 ADD_FAILURE() << screen << ": " << *fault;
+             });
+  tallService->Stop();
+}

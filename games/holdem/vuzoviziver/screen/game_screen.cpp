@@ -37,6 +37,7 @@
 #include "ui/settings/settings_popup_template.h"
 #include "ui/widgets/button_state_handler.h"
 #include "ui/widgets/total_points_updater.h"
+#include "ui/screen/tall_layout.h"
 #include "ui/tutorials/tutorial_templates.h"
 #include "ui/widgets/widget_animations.h"
 
@@ -65,6 +66,15 @@ constexpr float kPlayer = 1336;        // the player's cards
 constexpr float kButtons = 1724;       // the action and result buttons
 constexpr float kTableTop = 330;       // the table's felt, top and bottom
 constexpr float kTableBottom = 1625;
+// On a screen taller than the reference the table grows and the cards spread over it, the
+// buttons stay over the bottom edge: the shares of the screen's height each part is anchored at
+// (tall_layout.h).
+constexpr float kTableTopShare = 0.85f, kTableBottomShare = 0.15f;
+constexpr float kOpponentShare = 0.75f;
+constexpr float kBoardShare = 0.5f;
+constexpr float kBannerShare = 0.45f;
+constexpr float kPlayerShare = 0.25f;
+constexpr float kButtonsShare = 0;
 
 struct Build {
   engine::World& world;
@@ -106,6 +116,7 @@ void BuildBackground(Build& b) {
   const float middle = (kTableTop + kTableBottom) / 2;
   Image* rail = Picture(felt->Owner(), "Rail", Color(0.27f, 0.15f, 0.08f, 1), "panel_420");
   FromTop(rail->GetRectTransform(), 0, middle, {1060, height + 40});
+  TallLayout::AnchorInHeight(rail->GetRectTransform(), kTableBottomShare, kTableTopShare);
   Image* railEdge = Picture(rail->Owner(), "RailEdge", Color(0.42f, 0.25f, 0.12f, 1), "panel_410");
   engine::PlaceRect(railEdge->GetRectTransform(), {0, 0}, {1, 1}, {0, 0}, {-14, -14});
   Image* table = Picture(rail->Owner(), "Felt", Color(0.06f, 0.36f, 0.25f, 1), "panel_390");
@@ -192,6 +203,7 @@ void BuildMessage(Build& b) {
 void Caption(Build& b, const char* name, const char* key, float y) {
   Image* plate = Picture(b.root, name, Color(0.03f, 0.2f, 0.14f, 1), "panel_24");
   FromTop(plate->GetRectTransform(), 0, y, {340, 50});
+  TallLayout::AnchorInHeight(plate->GetRectTransform(), kTableTopShare);
   Image* rim = Picture(plate->Owner(), "Rim", WithAlpha(Theme(P::Border), 0.6f), "outline_24");
   rim->GetRectTransform()->Stretch();
   Label* caption = Words(plate->Owner(), "Text", Text(key), 28, WithAlpha(Theme(P::SubTitle), 0.9f), true);
@@ -204,7 +216,8 @@ void GoldFrame(TablePoker::HandController* hand) {
     if (Image* image = outline->GetComponent<Image>()) image->SetColor(WithAlpha(Theme(P::Border), 0));
 }
 
-TablePoker::HandController* HoleCards(Build& b, const char* name, float y, float width, float height) {
+TablePoker::HandController* HoleCards(Build& b, const char* name, float y, float share, float width,
+                                      float height) {
   TablePoker::HandViewLayout layout;
   layout.cardWidth = width;
   layout.cardHeight = height;
@@ -212,18 +225,20 @@ TablePoker::HandController* HoleCards(Build& b, const char* name, float y, float
   layout.foldChip = false;
   TablePoker::HandController* hand = TablePoker::BuildHandView(b.world, b.root, name, layout);
   FromTop(RectOf(hand->Owner()), 0, y, RectOf(hand->Owner())->SizeDelta());
+  TallLayout::AnchorInHeight(RectOf(hand->Owner()), share);
   GoldFrame(hand);
   return hand;
 }
 
 void BuildCards(Build& b) {
   Caption(b, "OpponentCaption", "all_in_or_fold_opponent", kOpponentCaption);
-  b.manager->_opponentHand = HoleCards(b, "OpponentHand", kOpponent, 176, 246);
+  b.manager->_opponentHand = HoleCards(b, "OpponentHand", kOpponent, kOpponentShare, 176, 246);
 
   // Faint slots where the board's cards land.
   constexpr float kCardW = 176, kCardH = 246, kGap = 12;
   SceneObject* slots = engine::CreateUIObject(b.world, "BoardSlots", b.root);
   FromTop(RectOf(slots), 0, kBoard, {5 * kCardW + 4 * kGap, kCardH});
+  TallLayout::AnchorInHeight(RectOf(slots), kBoardShare);
   for (int i = 0; i < 5; ++i) {
     Image* slot = Picture(slots, "Slot", Color(0, 0, 0, 0.16f), "panel_14");
     Centre(slot->GetRectTransform(), (kCardW + kGap) * static_cast<float>(i - 2), 0, {kCardW, kCardH});
@@ -232,16 +247,18 @@ void BuildCards(Build& b) {
   }
   CommunityCardsView board = BuildCommunityCardsView(b.world, b.root, kCardW, kCardH);
   FromTop(RectOf(board.root), 0, kBoard, RectOf(board.root)->SizeDelta());
+  TallLayout::AnchorInHeight(RectOf(board.root), kBoardShare);
   board.root->AddComponent<NQLinks::NQLinkTag>("CommunityHand");
   b.manager->_communityHand = board.hand;
   b.manager->_communityDealer = board.dealer;
 
-  b.manager->_playerHand = HoleCards(b, "PlayerHand", kPlayer, 212, 296);
+  b.manager->_playerHand = HoleCards(b, "PlayerHand", kPlayer, kPlayerShare, 212, 296);
 }
 
 SceneObject* Banner(Build& b, const char* name, const char* key, Color fill) {
   Image* banner = RimmedPanel(b.root, name, fill, 40);
   FromTop(banner->GetRectTransform(), 0, kBanner, {640, 112});
+  TallLayout::AnchorInHeight(banner->GetRectTransform(), kBannerShare);
   banner->Owner()->AddComponent<engine::CanvasGroup>();
   banner->Owner()->AddComponent<engine::Animator>(WidgetAnimations::PopInController());
   Label* text = Words(banner->Owner(), "Text", Text(key), 70, Color::White(), true);
@@ -263,6 +280,7 @@ void BuildChip(Build& b) {
   // Wide enough inside its ring for the longest word at a size that reads.
   constexpr float kChip = 236;
   FromTop(RectOf(chip), 390, kPlayer, {kChip, kChip});
+  TallLayout::AnchorInHeight(RectOf(chip), kPlayerShare);
   chip->AddComponent<engine::CanvasGroup>();
   const Color red = Theme(P::ProgressNegative);
   Image* shadow = Picture(chip, "Shadow", Color(0, 0, 0, 0.35f), "circle");
@@ -301,6 +319,7 @@ ButtonStateHandler* ResultButton(engine::Button* button) {
 void BuildButtons(Build& b) {
   SceneObject* row = engine::CreateUIObject(b.world, "Buttons", b.root);
   FromTop(RectOf(row), 0, kButtons, {1000, 150});
+  TallLayout::AnchorInHeight(RectOf(row), kButtonsShare);
   engine::Handle<VuzOvIzIverGameManager> game(b.manager);
   auto wire = [&](engine::Button* button, void (VuzOvIzIverGameManager::*action)()) {
     button->onClick.AddPersistentBoundListener(b.manager, [game, action] {
@@ -341,6 +360,7 @@ void BuildButtons(Build& b) {
 void BuildCountdown(Build& b) {
   SceneObject* countdown = engine::CreateUIObject(b.world, "Countdown", b.root);
   FromTop(RectOf(countdown), 0, kBoard, {320, 320});
+  TallLayout::AnchorInHeight(RectOf(countdown), kBoardShare);
   Image* ring = Picture(countdown, "Ring", Theme(P::Border), "circle");
   ring->GetRectTransform()->Stretch();
   Image* face = Picture(ring->Owner(), "Face", Color(0.04f, 0.2f, 0.15f, 0.97f), "circle");
@@ -472,6 +492,8 @@ SceneObject* BuildTutorialStep(engine::World& world, SceneObject* parent) {
                                                    TutorialArrow::Modes::Tap);
   step->_allInArrow = TutorialTemplates::BuildArrow(root, "AllInArrow", 255, kButtonsTop - 30, 0,
                                                     TutorialArrow::Modes::Tap);
+  for (SceneObject* arrow : {step->_foldArrow.Get(), step->_allInArrow.Get()})
+    TallLayout::AnchorInHeight(RectOf(arrow), kButtonsShare);
   step->_foldArrow->SetActive(false);
   step->_allInArrow->SetActive(false);
   return root;

@@ -30,6 +30,7 @@
 #include "ui/header/info_popup_template.h"
 #include "ui/look/app_look.h"
 #include "ui/popups/generic_animator_handler.h"
+#include "ui/screen/tall_layout.h"
 #include "ui/sequence/sequenced_graphics.h"
 #include "ui/sequence/sequenced_transforms.h"
 #include "ui/settings/debug_menu.h"
@@ -68,6 +69,14 @@ constexpr float kCardWidth = 168;
 constexpr float kCardHeight = 236;
 constexpr float kSeatX = 262;
 constexpr int kRounds = 10;
+// On a screen taller than the reference the seats and the board spread over the middle and the
+// buttons stay over the bottom edge, the top bar, the tracker and the message under the top: the
+// shares of the screen's height they are anchored at (tall_layout.h).
+constexpr float kOpponentsShare = 0.75f;
+constexpr float kBoardShare = 0.5f;
+constexpr float kPlayerShare = 0.28f;
+constexpr float kMeterShare = 0.1f;
+constexpr float kButtonsShare = 0;
 
 RectTransform* RectOf(SceneObject* o) {
   return engine::UiRect(o);
@@ -201,6 +210,7 @@ void BuildBackground(Build& b, SequenceHandler* lightning) {
     Image* light =
         AppLook::Panel(felt->Owner(), "Light", Color(0.07f, 0.36f, 0.26f, 0.33f), "circle");
     Top(light->GetRectTransform(), 0, kBoard + kCardHeight / 2 - size / 2, {size * 0.82f, size});
+    TallLayout::AnchorInHeight(light->GetRectTransform(), kBoardShare);
   }
   // The lightning phase: the felt takes on a stormy blue.
   auto* tint = felt->Owner()->AddComponent<SequencedUIImage>();
@@ -403,6 +413,7 @@ TablePoker::HandController* Seat(Build& b, SceneObject* table, int seat, float x
                                  ChooseZudorovodIvizRoundManager* choose) {
   SceneObject* holder = engine::CreateUIObject(b.world, "Seat" + std::to_string(seat), table);
   Top(RectOf(holder), x, top, {430, 366});
+  TallLayout::AnchorInHeight(RectOf(holder), seat == 0 ? kPlayerShare : kOpponentsShare);
   TablePoker::HandViewLayout layout;
   layout.cardWidth = kCardWidth;
   layout.cardHeight = kCardHeight;
@@ -437,6 +448,7 @@ SceneObject* RoundButton(Build& b, SceneObject* parent, const char* name, const 
 ZudorovodIviz::EquityMeter* BuildEquityMeter(Build& b, SceneObject* parent) {
   SceneObject* root = engine::CreateUIObject(b.world, "EquityMeter", parent);
   Top(RectOf(root), 0, kMeter, {980, 200});
+  TallLayout::AnchorInHeight(RectOf(root), kMeterShare);
   Image* card = AppLook::Card(root, "Frame");
   card->GetRectTransform()->Stretch();
   Label* meterTitle = KeyWords(card->Owner(), "Title", "strongest_hand_meter_title", 30,
@@ -491,8 +503,10 @@ ZudorovodIviz::EquityMeter* BuildEquityMeter(Build& b, SceneObject* parent) {
 ZudorovodIvizPopupDriver* BuildPopups(Build& b) {
   SceneObject* holder = engine::CreateUIObject(b.world, "PopupHolder", b.root);
   Top(RectOf(holder), 0, kBoard + 40, {10, 10});
+  TallLayout::AnchorInHeight(RectOf(holder), kBoardShare);
   SceneObject* layer = engine::CreateUIObject(b.world, "Popups", b.root);
   Top(RectOf(layer), 0, kBoard + 40, {10, 10});
+  TallLayout::AnchorInHeight(RectOf(layer), kBoardShare);
   auto* driver = layer->AddComponent<ZudorovodIvizPopupDriver>();
   driver->_popupLocation = holder;
   using Style = ZudorovodIvizPopupDriver::PopupStyle;
@@ -813,6 +827,7 @@ SceneObject* BuildGameScreen(engine::World& world, SceneObject* parent) {
   seats[2] = Seat(b, table, 2, kSeatX, kOpponents, choose);
   SceneObject* boardHolder = engine::CreateUIObject(world, "Board", table);
   Top(RectOf(boardHolder), 0, kBoard, {950, 276});
+  TallLayout::AnchorInHeight(RectOf(boardHolder), kBoardShare);
   Image* boardBack = AppLook::Panel(boardHolder, "Felt", Color(0, 0, 0, 0.18f), "panel_30");
   boardBack->GetRectTransform()->Stretch();
   CommunityCardsView community =
@@ -821,6 +836,7 @@ SceneObject* BuildGameScreen(engine::World& world, SceneObject* parent) {
   // The rate round's rating buttons, band limits and equity meter.
   SceneObject* ratings = engine::CreateUIObject(world, "RatingButtons", rate->Owner());
   Top(RectOf(ratings), 0, kButtons, {1000, 200});
+  TallLayout::AnchorInHeight(RectOf(ratings), kButtonsShare);
   auto* guess = ratings->AddComponent<GuessButtonTextSetter>();
   auto* shared = ratings->AddComponent<AppLook::SharedTextSize>();
   const char* bandKeys[] = {"strongest_hand_weak", "strongest_hand_good", "strongest_hand_strong"};
@@ -860,6 +876,7 @@ SceneObject* BuildGameScreen(engine::World& world, SceneObject* parent) {
   // The round buttons, one at a time in the same place.
   SceneObject* roundButtons = engine::CreateUIObject(world, "RoundButtons", root);
   Top(RectOf(roundButtons), 0, kButtons, {1000, 150});
+  TallLayout::AnchorInHeight(RectOf(roundButtons), kButtonsShare);
   ButtonStateHandler* deal =
       AnimatedButton(RoundButton(b, roundButtons, "Deal", "strongest_hand_button_deal",
                                  AppLook::ButtonStyle::Primary, 0, 560));
