@@ -104,7 +104,8 @@ constexpr size_t kBodyReadBytes = 64 * 1024;
 constexpr int kAcceptRetryMs = 50;
 // A request whose body passes this size (a batch of game logs) is handled by the bulk workers,
 // whose threads run at a lower processor priority (this much nicer): a flood of large requests
-// leaves the processors to the short ones (sessions, leaderboards) first.
+// leaves the processors to the short ones (sessions, leaderboards) first. At most
+// kBulkRequestsAtOnce of them are handled at once; the others wait for a bulk worker.
 constexpr size_t kBulkBodyBytes = 16 * 1024;
 constexpr int kBulkNice = 5;
 
@@ -823,7 +824,8 @@ std::unique_ptr<HttpServer> HttpServer::Start(const ServerSettings& settings, Ha
   core.port = core.acceptor.local_endpoint(ec).port();
 
   core.workers = std::make_unique<asio::thread_pool>(static_cast<size_t>(std::max(1, settings.threads)));
-  core.bulkWorkers = std::make_unique<asio::thread_pool>(static_cast<size_t>(std::max(1, settings.threads)));
+  core.bulkWorkers = std::make_unique<asio::thread_pool>(
+      static_cast<size_t>(std::clamp(settings.threads, 1, HttpServer::kBulkRequestsAtOnce)));
   asio::post(core.acceptor.get_executor(), [&core] { core.Accept(); });
   for (int i = 0; i < kIoThreads; ++i)
     core.ioThreads.emplace_back([&core] {

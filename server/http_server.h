@@ -30,6 +30,11 @@ namespace server {
 
 class HttpServer {
  public:
+  // Requests with a large body (batches of game logs) handled at once, at most; the others wait
+  // in the server for one of them to end. Fewer batches that compete for the processors at
+  // once leave them to the short requests sooner.
+  static constexpr int kBulkRequestsAtOnce = 8;
+
   using Handler = std::function<ApiResponse(const ApiRequest&)>;
   // The largest body that the handler takes for a method and (decoded) path; the settings'
   // `maxBodyBytes` applies whatever it says.

@@ -15,7 +15,8 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-// How much nicer the thread that reads the boards again runs.
+// How much nicer the thread that reads the boards again runs. A board's first read runs at the
+// process's priority on a thread of its own: until it is done, the board's reads go to the store.
 constexpr int kLoaderNice = 5;
 // The loader wakes at least this often to drop the boards nobody reads any more.
 constexpr auto kSweepEvery = std::chrono::seconds(1);
@@ -63,9 +64,10 @@ struct LeaderboardView::Board {
     }
   };
 
-  // The copy and the offers made while a new one is being read, to be applied to it.
+  // The copy and the offers made while a new one is being read, to be applied to it. A new copy
+  // takes the old one's place by a pointer's swap (the readers wait for no copying).
   std::shared_mutex data;
-  Scores scores;
+  std::unique_ptr<Scores> scores = std::make_unique<Scores>();
   bool recording = false;
   std::vector<Offer> pending;
 
@@ -78,14 +80,18 @@ struct LeaderboardView::Board {
 };
 
 LeaderboardView::LeaderboardView(Store& store, Options options)
-    : store_(store), options_(options), loader_([this] { RunLoader(); }) {}
+    : store_(store),
+      options_(options),
+      firstLoader_([this] { RunLoader(false); }),
+      loader_([this] { RunLoader(true); }) {}
 
 LeaderboardView::~LeaderboardView() {
   {
     std::lock_guard lock(loaderMutex_);
     stopping_ = true;
   }
-  loaderWake_.notify_one();
+  loaderWake_.notify_all();
+  firstLoader_.join();
   loader_.join();
 }
 
@@ -106,9 +112,9 @@ std::shared_ptr<LeaderboardView::Board> LeaderboardView::ReadyBoard(const BoardK
     lock.unlock();
     {
       std::lock_guard wake(loaderMutex_);
-      toLoad_.push_back(key);
+      (ready ? toRefresh_ : toLoad_).push_back(key);
     }
-    loaderWake_.notify_one();
+    loaderWake_.notify_all();
   }
   return ready ? board : nullptr;
 }
@@ -133,9 +139,9 @@ void LeaderboardView::Load(const BoardKey& key, Board& board) {
     board.pending.clear();
     throw;
   }
-  Board::Scores fresh;
-  fresh.byAccount.reserve(rows.size());
-  for (const BoardScore& row : rows) fresh.Raise({row.accountId, row.score, row.reachedAt});
+  auto fresh = std::make_unique<Board::Scores>();
+  fresh->byAccount.reserve(rows.size());
+  for (const BoardScore& row : rows) fresh->Raise({row.accountId, row.score, row.reachedAt});
   {
     // Only the names that changed are written (the reads wait meanwhile); one renamed since the
     // read began is newer than the one read.
@@ -155,29 +161,33 @@ void LeaderboardView::Load(const BoardKey& key, Board& board) {
   }
   {
     std::unique_lock data(board.data);
-    for (const Offer& offer : board.pending) fresh.Raise(offer);
-    board.scores = std::move(fresh);
+    for (const Offer& offer : board.pending) fresh->Raise(offer);
+    board.scores.swap(fresh);
     board.recording = false;
     board.pending.clear();
   }
+  fresh.reset();  // the old copy, freed with no lock held
   std::lock_guard state(board.state);
   board.ready = true;
   board.loading = false;
   board.loadedAt = SteadyClock::now();
 }
 
-void LeaderboardView::RunLoader() {
-  // Background work: the reads and the requests go first.
-  const auto thread = static_cast<id_t>(gettid());
-  errno = 0;
-  const int nice = getpriority(PRIO_PROCESS, thread);
-  if (errno == 0) setpriority(PRIO_PROCESS, thread, std::min(19, nice + kLoaderNice));
+void LeaderboardView::RunLoader(bool refreshing) {
+  if (refreshing) {
+    // Background work: the reads and the requests go first.
+    const auto thread = static_cast<id_t>(gettid());
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, thread);
+    if (errno == 0) setpriority(PRIO_PROCESS, thread, std::min(19, nice + kLoaderNice));
+  }
+  std::vector<BoardKey>& queue = refreshing ? toRefresh_ : toLoad_;
   std::unique_lock lock(loaderMutex_);
   for (;;) {
-    loaderWake_.wait_for(lock, kSweepEvery, [&] { return stopping_ || !toLoad_.empty(); });
+    loaderWake_.wait_for(lock, kSweepEvery, [&] { return stopping_ || !queue.empty(); });
     if (stopping_) return;
     std::vector<BoardKey> keys;
-    keys.swap(toLoad_);
+    keys.swap(queue);
     lock.unlock();
     for (const BoardKey& key : keys) {
       std::shared_ptr<Board> board = BoardFor(key);
@@ -193,7 +203,7 @@ void LeaderboardView::RunLoader() {
     }
     // Boards nobody reads any more.
     const auto now = SteadyClock::now();
-    {
+    if (refreshing) {
       std::lock_guard boards(boardsMutex_);
       for (auto it = boards_.begin(); it != boards_.end();) {
         std::lock_guard state(it->second->state);
@@ -236,7 +246,7 @@ std::vector<LeaderboardEntry> LeaderboardView::Top(const std::string& titleId,
   std::vector<LeaderboardEntry> out;
   {
     std::shared_lock data(board->data);
-    const Ranking& ranking = board->scores.ranking;
+    const Ranking& ranking = board->scores->ranking;
     for (auto it = ranking.begin(); it != ranking.end() && static_cast<int>(out.size()) < limit; ++it)
       out.push_back({it->accountId, std::nullopt, static_cast<int64_t>(out.size()), it->score});
   }
@@ -255,11 +265,11 @@ std::vector<LeaderboardEntry> LeaderboardView::Around(const std::string& titleId
   std::vector<LeaderboardEntry> out;
   {
     std::shared_lock data(board->data);
-    const Ranking& ranking = board->scores.ranking;
+    const Ranking& ranking = board->scores->ranking;
     const auto size = static_cast<int64_t>(ranking.size());
-    auto own = board->scores.byAccount.find(accountId);
+    auto own = board->scores->byAccount.find(accountId);
     int64_t place = size, score = 0, above = 0, below = 0;
-    if (own == board->scores.byAccount.end()) {
+    if (own == board->scores->byAccount.end()) {
       // Placed last, after the lowest entries.
       above = std::min(others, size);
     } else {
@@ -284,7 +294,7 @@ std::vector<LeaderboardEntry> LeaderboardView::Around(const std::string& titleId
     for (int64_t p = place - above; p < place; ++p, ++it)
       out.push_back({it->accountId, std::nullopt, p, it->score});
     out.push_back({accountId, std::nullopt, place, score});
-    if (own != board->scores.byAccount.end()) ++it;
+    if (own != board->scores->byAccount.end()) ++it;
     for (int64_t p = place + 1; p <= place + below; ++p, ++it)
       out.push_back({it->accountId, std::nullopt, p, it->score});
   }
@@ -305,7 +315,7 @@ void LeaderboardView::Raise(const std::string& titleId, const std::string& stati
   const Offer offer{accountId, score, at};
   {
     std::unique_lock data(board->data);
-    board->scores.Raise(offer);
+    board->scores->Raise(offer);
     if (board->recording) board->pending.push_back(offer);
   }
   // A player new to the boards: its name is looked up here, not by the reads.

@@ -3,12 +3,13 @@
 // first asked for, then answered from memory, so that a read neither touches the database nor
 // waits for its writers.
 //
-// - Until a board's first read from the store (in the background) is done, its reads are
-//   answered by the store's queries.
+// - Until a board's first read from the store (in the background, at the process's priority)
+//   is done, its reads are answered by the store's queries.
 // - The service hands the view every score and display name it stores, right after the commit:
 //   a read that follows a write of this process sees it.
-// - A board that is being read is read again from the store in the background every `refresh`
-//   (what this process stores meanwhile is applied to the new copy too): scores and names that
+// - A board that is being read is read again from the store in the background every `refresh`,
+//   by a thread of lower priority (what this process stores meanwhile is applied to the new
+//   copy too; the new copy then takes the old one's place at once): scores and names that
 //   other processes of the same database store show within about that time. A board not read
 //   for `idle` is dropped.
 // - Answers are those of Store::TopScores and Store::ScoresAround: the same entries, order and
@@ -77,7 +78,9 @@ class LeaderboardView {
   std::shared_ptr<Board> ReadyBoard(const BoardKey& key);
   // Reads the board from the store and puts the copy in place.
   void Load(const BoardKey& key, Board& board);
-  void RunLoader();
+  // The first reads of boards, or (`refreshing`) the reads again, at a lower priority, and the
+  // dropping of idle boards.
+  void RunLoader(bool refreshing);
   std::optional<std::string> NameOf(const std::string& accountId);
   // The name of an account that no board has shown yet: from the store, kept.
   std::optional<std::string> LookUpName(const std::string& accountId);
@@ -94,8 +97,10 @@ class LeaderboardView {
 
   std::mutex loaderMutex_;
   std::condition_variable loaderWake_;
-  std::vector<BoardKey> toLoad_;
+  std::vector<BoardKey> toLoad_;     // boards with no copy yet
+  std::vector<BoardKey> toRefresh_;  // boards to read again
   bool stopping_ = false;
+  std::thread firstLoader_;
   std::thread loader_;
 };
 

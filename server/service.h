@@ -13,7 +13,8 @@
 //   5. a storage failure answers ServiceUnavailable, any other failure InternalError; neither
 //      shows internal text to the client.
 // Handlers run on many threads at once; the service keeps no state between requests but the
-// leaderboards it answers from memory (leaderboard_view.h).
+// leaderboards it answers from memory (leaderboard_view.h) and the sessions its store found
+// lately (storage/session_cache.h).
 
 #include <cstddef>
 #include <cstdint>

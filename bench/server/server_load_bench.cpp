@@ -3,7 +3,8 @@
 // - BM_LeaderboardWhileWriting: 10 readers ask for the top three and the hundred around them on
 //   an all-time board of 20,000 players while 50 writers send batches of 40 game logs without a
 //   pause. p50/p99 of the reads (both kinds, and each kind), and the logs the writers stored per
-//   second meanwhile. One iteration: 10 readers x 40 reads. Also with the service as a child
+//   second meanwhile. One iteration: 10 readers x 40 reads, after half a second of untimed reads
+//   with no writers (the board read into the service's memory). Also with the service as a child
 //   process, which can be kept to processors of its own (TRAINER_BENCH_SERVER_CPUS).
 // - BM_GetStats: "GetStats" for an account holding 100,000 logs (played over about a year of
 //   the player's clock): p50/p99 of a call, over as many calls as 45 seconds allow (at most 300).
@@ -150,6 +151,23 @@ void LeaderboardWhileWriting(benchmark::State& state, EngineKind kind,
       state.SkipWithError("a reader's game log was refused");
       return;
     }
+
+  // Untimed reads before the writers start: a fresh service reads a board from the store when it
+  // is first asked for, and answers from memory once that is done.
+  {
+    std::vector<std::thread> warming;
+    for (int r = 0; r < kReaders; ++r)
+      warming.emplace_back([&, r] {
+        const auto until = Clock::now() + std::chrono::milliseconds(500);
+        while (Clock::now() < until) {
+          Post(readers[r], "/v1/leaderboards/top",
+               R"({"StatisticName":"VizoRevov_AllTime","MaxResultsCount":3})");
+          Post(readers[r], "/v1/leaderboards/around-player",
+               R"({"StatisticName":"VizoRevov_AllTime","MaxResultsCount":100})");
+        }
+      });
+    for (auto& t : warming) t.join();
+  }
 
   std::vector<double> tops, arounds;
   int64_t failures = 0;

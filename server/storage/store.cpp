@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "server/storage/session_cache.h"
+
 #include <nlohmann/json.hpp>
 
 namespace server {
@@ -38,6 +40,9 @@ const std::string& FindLinkedSql() {
 }
 
 }  // namespace
+
+Store::Store(Database& db) : db_(db), sessions_(std::make_unique<SessionCache>()) {}
+Store::~Store() = default;
 
 std::string_view LinkKindName(LinkKind kind) {
   switch (kind) {
@@ -246,24 +251,32 @@ void Store::AddSession(const std::string& accountId, const std::string& titleId,
 }
 
 std::optional<SessionRecord> Store::FindSession(const std::string& ticketHash, int64_t now) {
+  if (auto kept = sessions_->Find(ticketHash, now)) return kept;
+  const uint64_t generation = sessions_->Generation();
   SqlResult r = db_.Query(
       "SELECT s.account_id, s.title_id, s.expires_at, a.clock_offset_ms FROM sessions s"
       " JOIN accounts a ON a.id = s.account_id WHERE s.ticket_hash = $1 AND s.expires_at > $2",
       {ticketHash, now});
   if (r.rows.empty()) return std::nullopt;
-  return SessionRecord{ticketHash, r.rows[0].Text(0), r.rows[0].Text(1), r.rows[0].Int(2), r.rows[0].Int(3)};
+  SessionRecord session{ticketHash, r.rows[0].Text(0), r.rows[0].Text(1), r.rows[0].Int(2), r.rows[0].Int(3)};
+  sessions_->Keep(session, now, generation);
+  return session;
 }
 
+// The kept sessions are forgotten after the commit: a ticket check that read the database
+// before it does not keep what it read (SessionCache::Keep).
 void Store::DeleteSession(const std::string& ticketHash) {
   db_.Transact(TransactionKind::Write, [&](SqlConnection& sql) {
     sql.Execute("DELETE FROM sessions WHERE ticket_hash = $1", {ticketHash});
   });
+  sessions_->Forget(ticketHash);
 }
 
 void Store::DeleteSessionsOf(const std::string& accountId) {
   db_.Transact(TransactionKind::Write, [&](SqlConnection& sql) {
     sql.Execute("DELETE FROM sessions WHERE account_id = $1", {accountId});
   });
+  sessions_->ForgetAccount(accountId);
 }
 
 // --- player data and events

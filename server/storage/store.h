@@ -10,6 +10,7 @@
 // - Failures of the engine propagate as SqlError.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -154,9 +155,14 @@ struct BoardScore {
   int64_t reachedAt = 0;
 };
 
+class SessionCache;
+
 class Store {
  public:
-  explicit Store(Database& db) : db_(db) {}
+  explicit Store(Database& db);
+  ~Store();
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
   Database& Db() { return db_; }
 
   // --- titles and title data
@@ -209,7 +215,9 @@ class Store {
   // A new session for the account, whose last login becomes `now`.
   void AddSession(const std::string& accountId, const std::string& titleId,
                   const NewSession& session, int64_t now);
-  // The session when it exists and has not expired at `now`, with its account's clock.
+  // The session when it exists and has not expired at `now`, with its account's clock. Found
+  // sessions are kept for a few seconds (session_cache.h): a session ended or an account's
+  // clock moved through another Store of the same database shows within that time.
   std::optional<SessionRecord> FindSession(const std::string& ticketHash, int64_t now);
   void DeleteSession(const std::string& ticketHash);
   void DeleteSessionsOf(const std::string& accountId);
@@ -325,6 +333,7 @@ class Store {
 
  private:
   Database& db_;
+  std::unique_ptr<SessionCache> sessions_;
 };
 
 // Counts the players of every leaderboard per band of scores (see store_games.cpp), for the

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "server/storage/session_cache.h"
 #include "server/storage/store.h"
 
 namespace server {
@@ -266,7 +267,7 @@ int64_t Store::ClockOffset(const std::string& accountId) {
 }
 
 std::optional<int64_t> Store::AdvanceClock(const std::string& accountId, int64_t ms) {
-  return db_.Transact(TransactionKind::Write, [&](SqlConnection& sql) -> std::optional<int64_t> {
+  auto offset = db_.Transact(TransactionKind::Write, [&](SqlConnection& sql) -> std::optional<int64_t> {
     SqlResult r = sql.Execute(
         "UPDATE accounts SET clock_offset_ms = clock_offset_ms + $2 WHERE id = $1"
         " RETURNING clock_offset_ms",
@@ -274,6 +275,9 @@ std::optional<int64_t> Store::AdvanceClock(const std::string& accountId, int64_t
     if (r.rows.empty()) return std::nullopt;
     return r.rows[0].Int(0);
   });
+  // The kept sessions hold the account's clock.
+  sessions_->ForgetAccount(accountId);
+  return offset;
 }
 
 std::vector<LogOutcome> Store::AddGameLogs(const std::string& accountId, const std::string& titleId,

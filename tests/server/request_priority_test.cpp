@@ -6,14 +6,23 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "server/embedded_server.h"
+#include "server/http_server.h"
 #include "support/api_client.h"
 #include "support/test_database.h"
 
 using server::EmbeddedServer;
+using server::HttpServer;
 using server::Service;
 using testing_support::ApiClient;
 using testing_support::Engine;
@@ -60,6 +69,61 @@ TEST(RequestPriority, LargeBodiesAreHandledAtALowerPriorityAndTheRestAsBefore) {
     ASSERT_EQ(answer.status, 200) << answer.raw;
     EXPECT_EQ(seen.load(), std::min(19, base + c.niceAbove));
   }
+}
+
+// More large requests than may be handled at once: the others wait in the server, every one is
+// handled once and answered, and a short request is answered while the large ones are held.
+TEST(RequestPriority, LargeBodiesBeyondTheOnesHandledAtOnceWaitAndAreAllAnswered) {
+  TestDatabase db(Engine::Sqlite);
+  ASSERT_TRUE(db.Ok()) << db.Error();
+  server::ServerSettings settings;
+  settings.database = db.Url();
+  settings.titles = {{"5A2B9", {}}};
+  std::string error;
+  auto running = EmbeddedServer::Start(settings, &error);
+  ASSERT_TRUE(running) << error;
+  constexpr int kAtOnce = HttpServer::kBulkRequestsAtOnce;
+  constexpr int kSent = 3 * kAtOnce;
+  std::mutex mutex;
+  std::condition_variable changed;
+  int inFlight = 0, mostInFlight = 0;
+  bool released = false;
+  std::multiset<int> handled;
+  running->Api().AddRoute("POST", "/v1/test/hold", Service::Access::Public, 1024 * 1024,
+                          [&](Service::Call& call) -> Service::Result {
+                            std::unique_lock lock(mutex);
+                            handled.insert(call.body["N"].get<int>());
+                            mostInFlight = std::max(mostInFlight, ++inFlight);
+                            changed.notify_all();
+                            changed.wait_for(lock, std::chrono::seconds(60), [&] { return released; });
+                            --inFlight;
+                            return Json{{"Ok", true}};
+                          });
+  std::vector<int> statuses(kSent, 0);
+  std::vector<std::thread> senders;
+  for (int n = 0; n < kSent; ++n)
+    senders.emplace_back([&, n] {
+      ApiClient client(running->BaseUrl());
+      statuses[n] = client.Post("/v1/test/hold", {{"N", n}, {"Pad", std::string(40 * 1024, 'p')}}).status;
+    });
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return inFlight == kAtOnce; }));
+    // Given the time to, more would start here if they were let in.
+    changed.wait_for(lock, std::chrono::milliseconds(500), [&] { return inFlight > kAtOnce; });
+  }
+  EXPECT_EQ(ApiClient(running->BaseUrl()).Get("/v1/health").status, 200);
+  {
+    std::lock_guard lock(mutex);
+    released = true;
+  }
+  changed.notify_all();
+  for (auto& t : senders) t.join();
+  EXPECT_EQ(mostInFlight, kAtOnce);
+  EXPECT_EQ(statuses, std::vector<int>(kSent, 200));
+  std::multiset<int> expected;
+  for (int n = 0; n < kSent; ++n) expected.insert(n);
+  EXPECT_EQ(handled, expected);
 }
 
 }  // namespace

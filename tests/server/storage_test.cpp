@@ -16,6 +16,7 @@
 
 #include "server/storage/database.h"
 #include "server/storage/migrations.h"
+#include "server/storage/session_cache.h"
 #include "server/storage/store.h"
 #include "support/test_database.h"
 #include "store_fixture.h"
@@ -370,6 +371,40 @@ TEST_P(StorageTest, SessionsEndAtTheirExpiryOrWhenDeleted) {
   EXPECT_TRUE(store_->FindSession("t2", 60));
   store_->DeleteSessionsOf(a);
   EXPECT_FALSE(store_->FindSession("t2", 60));
+}
+
+// A found session is kept for SessionCache::kFreshMs: what this store ends is refused at once,
+// what another store of the same database (another process) ends is refused within that time.
+TEST_P(StorageTest, FoundSessionsAreKeptBrieflyAndWhatThisStoreEndsIsRefusedAtOnce) {
+  constexpr int64_t kFresh = server::SessionCache::kFreshMs;
+  Store other(*db_);
+  const std::string a = NewAccount("a");
+  const std::string b = NewAccount("b");
+  for (const char* ticket : {"t1", "t2", "t3", "t4", "t5"})
+    store_->AddSession(ticket[1] <= '3' ? a : b, kTitle, Session(ticket), 10);
+  for (const char* ticket : {"t1", "t2", "t3", "t4", "t5"}) ASSERT_TRUE(store_->FindSession(ticket, 1000));
+
+  other.DeleteSession("t1");
+  EXPECT_TRUE(store_->FindSession("t1", 1000 + kFresh - 1)) << "read from memory";
+  EXPECT_FALSE(store_->FindSession("t1", 1000 + kFresh)) << "read again";
+  EXPECT_FALSE(other.FindSession("t1", 1000));
+  other.DeleteSession("t2");
+  EXPECT_FALSE(store_->FindSession("t2", 999)) << "a clock that went back reads again";
+
+  store_->DeleteSession("t3");
+  EXPECT_FALSE(store_->FindSession("t3", 1001));
+  store_->DeleteSessionsOf(b);
+  EXPECT_FALSE(store_->FindSession("t4", 1001));
+  EXPECT_FALSE(store_->FindSession("t5", 1001));
+
+  // The account's clock, kept with its sessions.
+  store_->AddSession(a, kTitle, Session("t6"), 10);
+  ASSERT_EQ(store_->FindSession("t6", 2000)->clockOffsetMs, 0);
+  other.AdvanceClock(a, 7);
+  EXPECT_EQ(store_->FindSession("t6", 2001)->clockOffsetMs, 0);
+  EXPECT_EQ(store_->FindSession("t6", 2000 + kFresh)->clockOffsetMs, 7);
+  store_->AdvanceClock(a, 5);
+  EXPECT_EQ(store_->FindSession("t6", 2001 + kFresh)->clockOffsetMs, 12);
 }
 
 TEST_P(StorageTest, PlayerDataBelongsToOneAccountAndOverwrites) {
