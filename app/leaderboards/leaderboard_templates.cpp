@@ -68,10 +68,10 @@ SceneObject* BuildRow(engine::World& world, SceneObject* parent, const char* nam
   // A compact row (text sized for a taller one) gives its texts more of its room, so that they
   // read on a phone.
   const bool compact = look.text > 0;
-  // An oval badge: "10th" reads inside it at the rows' text size, clear of its rim (a compact
-  // row's low disc is drawn wider, its text a little smaller).
+  // An oval badge: "10th" reads inside it at the rows' text size, clear of its rim (in a compact
+  // row's low disc, a little smaller).
   const float disc = look.height - (compact ? 8 : 16);
-  const float badge = disc * (compact ? 1.8f : 1.5f);
+  const float badge = disc * 1.5f;
   engine::Image* placement = Panel(root, "Placement", look.placement, look.placementSprite);
   engine::PlaceRect(placement->GetRectTransform(), {0, 0.5f}, {0, 0.5f}, {17 + badge / 2, 0},
                     {badge, disc});
