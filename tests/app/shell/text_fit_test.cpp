@@ -86,6 +86,8 @@ testing_support::TextFitLimits Limits() {
   return l;
 }
 
+::testing::AssertionResult ToPage(AppDriver& app, MiniGames::GameType game);
+
 struct TextFit : ::testing::TestWithParam<Language>, testing_support::ServiceFolder {
   TextFit() { LocalCache::ApplyBuildVariant({GetParam().build, PrizingType::France}); }
 
@@ -125,6 +127,34 @@ struct TextFit : ::testing::TestWithParam<Language>, testing_support::ServiceFol
     }
   }
 
+  // A game's statistics screen opened from its home page, once it shows a tab; null (with a
+  // failure) when it does not.
+  MiniGameStatsScreenController* OpenStats(AppDriver& app, MiniGames::GameType game) {
+    EXPECT_TRUE(ToPage(app, game));
+    if (!app.Tap("StatsButton", CurrentPage(app)) || !app.WaitForState("MiniGameStatsState"))
+      return nullptr;
+    auto* screen = app.world().FindFirst<MiniGameStatsScreenController>();
+    if (!screen || !app.Until([&] { return screen->ShownIndex() >= 0; }, 30)) {
+      ADD_FAILURE() << "no statistics screen";
+      return nullptr;
+    }
+    return screen;
+  }
+  // The results screen checked once its leaderboard area settles (the board, or the offline
+  // message in its place), then left for home.
+  void ResultsThenHome(AppDriver& app, const std::string& screen) {
+    ASSERT_TRUE(app.Until(
+        [&] {
+          auto* results = app.world().FindFirst<MiniGameResultsScreenController>();
+          return results && results->LoadingComplete();
+        },
+        60));
+    app.Seconds(1.0f);
+    Check(app, screen);
+    ASSERT_TRUE(app.Until([&] { return app.Find("HomeButton") != nullptr; }, 30));
+    ASSERT_TRUE(app.Tap("HomeButton"));
+    ASSERT_TRUE(app.WaitForState("MiniGameHomeState", 30));
+  }
   // Each page of a game's statistics, swiped to one after another.
   void StatsPages(AppDriver& app, PlayerStatsSubScreen* pages, const std::string& screen,
                   const std::string& tag) {
@@ -268,12 +298,8 @@ TEST_P(TextFit, EveryScreenAndPopupShowsItsTextWhole) {
   ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
 
   // Statistics of the first game, whose info popup lists example hands that scroll.
-  ASSERT_TRUE(ToPage(app, MiniGames::GameType::VizoRevov));
-  ASSERT_TRUE(app.Tap("StatsButton", CurrentPage(app)));
-  ASSERT_TRUE(app.WaitForState("MiniGameStatsState"));
-  auto* stats = app.world().FindFirst<MiniGameStatsScreenController>();
+  auto* stats = OpenStats(app, MiniGames::GameType::VizoRevov);
   ASSERT_TRUE(stats);
-  ASSERT_TRUE(app.Until([&] { return stats->ShownIndex() >= 0; }, 30));
   app.Seconds(1.0f);
   Check(app, "stats-0");
   for (int tab = 1; tab < static_cast<int>(stats->_statButtons.size()); ++tab) {
@@ -431,28 +457,14 @@ TEST_P(TextFit, EveryScreenAndPopupShowsItsTextWhole) {
     EXPECT_TRUE(startShown) << "no start word on the clock";
     ASSERT_TRUE(app.WaitForState("MiniGameResultsState", 60));
     for (int f = 0; f < 8 * 60; f += 10) Watch(app, "results-" + tag, 10);
-    // The leaderboard area as it settles: the board, or the offline message in its place.
-    ASSERT_TRUE(app.Until(
-        [&] {
-          auto* results = app.world().FindFirst<MiniGameResultsScreenController>();
-          return results && results->LoadingComplete();
-        },
-        60));
-    app.Seconds(1.0f);
-    Check(app, "results-" + tag);
-    ASSERT_TRUE(app.Until([&] { return app.Find("HomeButton") != nullptr; }, 30));
-    ASSERT_TRUE(app.Tap("HomeButton"));
-    ASSERT_TRUE(app.WaitForState("MiniGameHomeState", 30));
+    ASSERT_NO_FATAL_FAILURE(ResultsThenHome(app, "results-" + tag));
     HomeTutorial(app, "home-tutorial-after-" + tag);
     Check(app, "home-after-" + tag);
     // With a game on record, each page of the game's statistics, swiped to one after another
     // (the free build shows a guest the account offer instead).
     if (game == MiniGames::GameType::VizoRevov) {
-      ASSERT_TRUE(app.Tap("StatsButton", CurrentPage(app)));
-      ASSERT_TRUE(app.WaitForState("MiniGameStatsState"));
-      auto* screen = app.world().FindFirst<MiniGameStatsScreenController>();
+      auto* screen = OpenStats(app, game);
       ASSERT_TRUE(screen);
-      ASSERT_TRUE(app.Until([&] { return screen->ShownIndex() >= 0; }, 30));
       ASSERT_TRUE(app.Tap(screen->_statButtons[1]->Owner()));
       app.Seconds(1.5f);
       auto* pages = app.world().FindFirst<PlayerStatsSubScreen>();
@@ -533,12 +545,8 @@ struct SignedInTour : TextFit {
   // opened: its other figures and its best hand), then each page.
   void Statistics(AppDriver& app, MiniGames::GameType game) {
     const std::string tag = Tag(game);
-    ASSERT_TRUE(ToPage(app, game));
-    ASSERT_TRUE(app.Tap("StatsButton", CurrentPage(app)));
-    ASSERT_TRUE(app.WaitForState("MiniGameStatsState"));
-    auto* screen = app.world().FindFirst<MiniGameStatsScreenController>();
+    auto* screen = OpenStats(app, game);
     ASSERT_TRUE(screen);
-    ASSERT_TRUE(app.Until([&] { return screen->ShownIndex() >= 0; }, 30));
     ASSERT_TRUE(app.Tap(screen->_statButtons[0]->Owner()));
     ASSERT_TRUE(app.Until([&] { return screen->ShownIndex() == 0; }, 30));
     app.Seconds(1.5f);
@@ -570,12 +578,7 @@ struct SignedInTour : TextFit {
   }
   // Before any game: the statistics say there are none yet.
   void NoStatistics(AppDriver& app) {
-    ASSERT_TRUE(ToPage(app, MiniGames::GameType::VizoRevov));
-    ASSERT_TRUE(app.Tap("StatsButton", CurrentPage(app)));
-    ASSERT_TRUE(app.WaitForState("MiniGameStatsState"));
-    auto* screen = app.world().FindFirst<MiniGameStatsScreenController>();
-    ASSERT_TRUE(screen);
-    ASSERT_TRUE(app.Until([&] { return screen->ShownIndex() >= 0; }, 30));
+    ASSERT_TRUE(OpenStats(app, MiniGames::GameType::VizoRevov));
     app.Seconds(1.0f);
     Check(app, "signed-in-no-stats");
     ASSERT_TRUE(app.Tap("BackButton"));
@@ -639,17 +642,7 @@ struct SignedInTour : TextFit {
     ASSERT_TRUE(app.WaitForState("MiniGameGameplayState"));
     ASSERT_NO_FATAL_FAILURE(PlayVuzOvIzIver(app, "signed-in-game-vuzoviziver"));
     ASSERT_TRUE(app.WaitForState("MiniGameResultsState", 60));
-    ASSERT_TRUE(app.Until(
-        [&] {
-          auto* results = app.world().FindFirst<MiniGameResultsScreenController>();
-          return results && results->LoadingComplete();
-        },
-        60));
-    app.Seconds(1.0f);
-    Check(app, "signed-in-results-vuzoviziver");
-    ASSERT_TRUE(app.Until([&] { return app.Find("HomeButton") != nullptr; }, 30));
-    ASSERT_TRUE(app.Tap("HomeButton"));
-    ASSERT_TRUE(app.WaitForState("MiniGameHomeState", 30));
+    ASSERT_NO_FATAL_FAILURE(ResultsThenHome(app, "signed-in-results-vuzoviziver"));
   }
   // Vizo Revov's first tutorial to its streak: the hands it asks for traced, then skipped.
   void VizoRevovTutorial(AppDriver& app) {
