@@ -22,20 +22,19 @@ using engine::SceneObject;
 using engine::Vector2;
 using Role = ColorPaletteLookups;
 
-constexpr float kCollapsedHeight = 216;  // the header and the first row of figures
+constexpr float kCollapsedHeight = 252;  // the header and the first row of figures
 constexpr Vector2 kCardSize{96, 134};
 
 SceneObject* BuildStat(engine::World& world, SceneObject* parent) {
   SceneObject* root = engine::CreateUIObject(world, "HistoryStat", parent);
-  engine::PlaceRect(engine::UiRect(root), {0, 1}, {0, 1}, {0, 0}, {300, 104}, {0, 1});
+  engine::PlaceRect(engine::UiRect(root), {0, 1}, {0, 1}, {0, 0}, {300, 140}, {0, 1});
   Panel(root, "Cell", WithAlpha(Theme(Role::Background), 0.45f), "panel_18")
       ->GetRectTransform()
       ->Stretch();
-  engine::Label* name = Text(root, "Name", "", 26, Theme(Role::BodyTertiary));
+  // A long name takes two lines, at a size still read on a phone.
+  engine::Label* name = Text(root, "Name", "", 28, Theme(Role::BodyTertiary));
   name->SetAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
-  name->SetAutoSizing(true);
-  name->SetFontSizeRange(19, 26);
-  engine::PlaceRect(name->GetRectTransform(), {0, 1}, {1, 1}, {0, -8}, {-16, 36}, {0.5f, 1});
+  engine::PlaceRect(name->GetRectTransform(), {0, 1}, {1, 1}, {0, -8}, {-24, 68}, {0.5f, 1});
   engine::Label* value = Text(root, "Value", "", 42, Theme(Role::BodyPrimary), true);
   value->SetAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
   value->SetAutoSizing(true);
@@ -113,7 +112,7 @@ SceneObject* BuildEntry(engine::World& world, SceneObject* parent) {
 
   SceneObject* grid = engine::CreateUIObject(world, "Figures", body);
   auto* cells = grid->AddComponent<engine::GridLayoutGroup>();
-  cells->SetCellSize({298, 104});
+  cells->SetCellSize({298, 140});
   cells->SetSpacing({16, 24});
   cells->SetConstraint(engine::GridLayoutGroup::Constraint::FixedColumnCount, 3);
   cells->SetChildAlignment(engine::TextAnchor::UpperCenter);

@@ -51,15 +51,21 @@ void HistoryLog::AddStat(const std::string& value, const std::string& name) {
   if (!stat) return;
   stat->SetText(value, name);
   _rows.push_back(stat);
+  ShowFolded();
+}
+
+void HistoryLog::ShowFolded() {
+  for (size_t i = kShutFigures; i < _rows.size(); ++i)
+    if (HistoryStat* stat = _rows[i].Get()) stat->Owner()->SetActive(_isExpanded);
+  if (engine::RectTransform* hand = _bestHandTransform.Get())
+    hand->Owner()->SetActive(_isExpanded && _hasHand);
 }
 
 void HistoryLog::SetBestHand(const std::vector<std::string>& cards) {
   engine::RectTransform* hand = _bestHandTransform.Get();
-  if (cards.empty() || cards.front() == "00") {
-    if (hand) hand->Owner()->SetActive(false);
-    return;
-  }
-  if (hand) hand->Owner()->SetActive(true);
+  _hasHand = !cards.empty() && cards.front() != "00";
+  ShowFolded();
+  if (!_hasHand) return;
   const CardSprites* art = CardSprites::Exists() ? CardSprites::Instance() : nullptr;
   for (size_t i = 0; i < cards.size(); ++i) {
     std::array<std::string, 2> sprites;
@@ -99,6 +105,7 @@ void HistoryLog::Show(const StatsHistoryRow& row) {
 
 void HistoryLog::ToggleExpand() {
   _isExpanded = !_isExpanded;
+  ShowFolded();
   engine::AudioToolkit::Instance().Play(engine::NameOf(AudioSFXNames::qr_audio_sh_resultsButton_v2));
   engine::LayoutElement* layout = _layout.Get();
   if (layout) {

@@ -54,6 +54,7 @@ class HistoryLog : public engine::Component {
   static inline const std::vector<std::string> TimeStringKeys = {
       "time_year", "time_month", "time_week", "time_day", "time_hour", "time_minute"};
   static constexpr int kJustNow = -1;  // the unit of an age under a minute
+  static constexpr size_t kShutFigures = 3;  // figures a shut entry shows: its first row
 
   // --- editor data
   std::string _historyStatPrefab;  // template path of a row
@@ -93,8 +94,12 @@ class HistoryLog : public engine::Component {
 
  private:
   void RefreshAge();
+  // A shut entry shows its header and first row of figures; what its mask would hide (the
+  // other rows, the best hand) is switched off until it opens.
+  void ShowFolded();
 
   engine::DateTime _timeStamp;
+  bool _hasHand = false;
   bool _hasTimeStamp = false;
   bool _isExpanded = false;
   bool _enabledOnce = false;

@@ -161,11 +161,11 @@ void BuildCreateAccount(engine::World& world, SceneObject* parent, EntryScreenCo
   controller->_agreeToTermsHyperlinks = terms.text;
 
   controller->_createAccountButton =
-      FormButton(screen, "CreateAccountButton", "settings_profile_createAccount", true, -1398, controller,
+      FormButton(screen, "CreateAccountButton", "settings_profile_createAccount", true, -1414, controller,
                  &CreateAccountScreenController::CreateAccount)
           .button;
   controller->_existingAccountButton =
-      FormButton(screen, "ExistingAccountButton", "entry_login", false, -1508, controller,
+      FormButton(screen, "ExistingAccountButton", "entry_login", false, -1520, controller,
                  &CreateAccountScreenController::AlreadyHaveAnAccount)
           .object;
 

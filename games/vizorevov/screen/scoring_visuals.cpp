@@ -60,28 +60,36 @@ void ScoringPopupHandValueHelper::SetHandShoutout(int topResult) {
 void ScoringPopupModifierHelper::SetModifier(const VizoRevov::GameLog::ScoringLog& log) {
   const std::string base = engine::Format("{0:N0}", log.basePoints);
   const bool multiplied = log.modifier > 0;
-  if (_pairedX.empty())
-    for (auto& h : _baseScores) {
-      engine::RectTransform* rect = h.Get() ? h.Get()->GetRectTransform() : nullptr;
-      _pairedX.push_back(rect ? rect->AnchoredPosition().x : 0.0f);
-    }
-  for (size_t i = 0; i < _baseScores.size(); ++i)
-    if (engine::Label* l = _baseScores[i].Get()) {
-      l->SetText(base);
-      // Beside the multiplier, right-aligned up to the sign; alone, in the middle of the box.
-      if (engine::RectTransform* rect = l->GetRectTransform())
-        rect->SetAnchoredPosition({multiplied ? _pairedX[i] : 0.0f, rect->AnchoredPosition().y});
-      l->SetAlignment(multiplied ? engine::HorizontalAlignment::Right : engine::HorizontalAlignment::Center,
-                      l->VAlign());
-    }
   const std::string modifier = multiplied ? engine::Format("{0}", log.modifier) : std::string();
-  for (auto& h : _modifiers)
-    if (engine::Label* l = h.Get()) {
-      l->SetEnabled(multiplied);
-      if (multiplied) l->SetText(modifier);
+  for (size_t i = 0; i < _baseScores.size(); ++i) {
+    engine::Label* l = _baseScores[i].Get();
+    if (!l) continue;
+    l->SetText(base);
+    l->SetAlignment(multiplied ? engine::HorizontalAlignment::Right : engine::HorizontalAlignment::Center,
+                    l->VAlign());
+    engine::Label* sign = i < _signs.size() ? _signs[i].Get() : nullptr;
+    engine::Label* times = i < _modifiers.size() ? _modifiers[i].Get() : nullptr;
+    if (sign) sign->SetEnabled(multiplied);
+    if (times) {
+      times->SetEnabled(multiplied);
+      if (multiplied) times->SetText(modifier);
     }
-  for (auto& h : _signs)
-    if (engine::Label* l = h.Get()) l->SetEnabled(multiplied);
+    // Alone, in the middle of the box; beside the multiplier, base, sign and multiplier read as
+    // one line whose middle is the box's.
+    engine::RectTransform* rect = l->GetRectTransform();
+    engine::RectTransform* signRect = sign ? sign->GetRectTransform() : nullptr;
+    engine::RectTransform* timesRect = times ? times->GetRectTransform() : nullptr;
+    if (!rect) continue;
+    float x = 0;
+    if (multiplied && signRect && timesRect) {
+      const float signX = (l->GetPreferredValues(base, 0).x - times->GetPreferredValues(modifier, 0).x) / 2;
+      x = signX - kSignGap - rect->GetRect().width / 2;
+      signRect->SetAnchoredPosition({signX, signRect->AnchoredPosition().y});
+      timesRect->SetAnchoredPosition(
+          {signX + kSignGap + timesRect->GetRect().width / 2, timesRect->AnchoredPosition().y});
+    }
+    rect->SetAnchoredPosition({x, rect->AnchoredPosition().y});
+  }
   engine::SceneObject* bonus = _bonusIndicator.Get();
   const bool bonusHand = bonus && VizoRevov::IsBonusResult(log.topResult);
   if (bonus) bonus->SetActive(bonusHand);

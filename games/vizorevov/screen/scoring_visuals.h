@@ -87,7 +87,8 @@ class ScoringPopupModifierHelper : public engine::Component {
   void SetModifier(const VizoRevov::GameLog::ScoringLog& log);
 
  private:
-  std::vector<float> _pairedX;  // each base label's place beside a multiplier
+  // Space between the sign's middle and the base's right end, and the multiplier's left end.
+  static constexpr float kSignGap = 25;
 };
 
 class ScoringPopupStreakHelper : public engine::Component {

@@ -24,9 +24,11 @@
 #include "app/home/mini_game_home_screen_controller.h"
 #include "app/results/results_screen.h"
 #include "app/states/app_states.h"
+#include "app/stats/play_history.h"
 #include "app/stats/player_stats.h"
 #include "app/statsscreen/mini_game_stats_screen.h"
 #include "app_driver.h"
+#include "drawn_keys.h"
 #include "home_pages.h"
 #include "backend/entry/play_screen_controller.h"
 #include "data/local_cache.h"
@@ -89,6 +91,8 @@ testing_support::TextFitLimits Limits() {
   return l;
 }
 
+::testing::AssertionResult ToPage(AppDriver& app, MiniGames::GameType game);
+
 struct TextFit : ::testing::TestWithParam<Language>, testing_support::ServiceFolder {
   TextFit() { LocalCache::ApplyBuildVariant({GetParam().build, PrizingType::France}); }
 
@@ -96,6 +100,7 @@ struct TextFit : ::testing::TestWithParam<Language>, testing_support::ServiceFol
   // A screen watched without a screenshot (`shoot` false) reports only what stayed in place since
   // the last look (a text in mid-animation moves), and gets a screenshot at its first fault.
   void Check(AppDriver& app, const std::string& screen, bool shoot = true) {
+    drawnKeys.Look(app.world());
     if (shoot) app.Shoot("fit-" + screen + "-" + GetParam().code + ".png");
     bool shot = shoot;
     std::set<std::string> faults;
@@ -127,8 +132,54 @@ struct TextFit : ::testing::TestWithParam<Language>, testing_support::ServiceFol
     }
   }
 
+  // A game's statistics screen opened from its home page, once it shows a tab; null (with a
+  // failure) when it does not.
+  MiniGameStatsScreenController* OpenStats(AppDriver& app, MiniGames::GameType game) {
+    EXPECT_TRUE(ToPage(app, game));
+    if (!app.Tap("StatsButton", CurrentPage(app)) || !app.WaitForState("MiniGameStatsState"))
+      return nullptr;
+    auto* screen = app.world().FindFirst<MiniGameStatsScreenController>();
+    if (!screen || !app.Until([&] { return screen->ShownIndex() >= 0; }, 30)) {
+      ADD_FAILURE() << "no statistics screen";
+      return nullptr;
+    }
+    return screen;
+  }
+  // The results screen checked once its leaderboard area settles (the board, or the offline
+  // message in its place), then left for home.
+  void ResultsThenHome(AppDriver& app, const std::string& screen) {
+    ASSERT_TRUE(app.Until(
+        [&] {
+          auto* results = app.world().FindFirst<MiniGameResultsScreenController>();
+          return results && results->LoadingComplete();
+        },
+        60));
+    app.Seconds(1.0f);
+    Check(app, screen);
+    ASSERT_TRUE(app.Until([&] { return app.Find("HomeButton") != nullptr; }, 30));
+    ASSERT_TRUE(app.Tap("HomeButton"));
+    ASSERT_TRUE(app.WaitForState("MiniGameHomeState", 30));
+  }
+  // Each page of a game's statistics, swiped to one after another.
+  void StatsPages(AppDriver& app, PlayerStatsSubScreen* pages, const std::string& screen,
+                  const std::string& tag) {
+    ASSERT_TRUE(pages && pages->Owner()->ActiveInHierarchy());
+    for (int page = 0; page < pages->PageCount(); ++page) {
+      ASSERT_EQ(pages->CurrentPageIndex(), page);
+      Check(app, screen + std::to_string(page) + "-" + tag);
+      app.Drag(-0.4f * kWidth);
+      app.Seconds(1.5f);
+    }
+  }
+  // The report of the table's keys that no tour drew: text-keys/undrawn-<locale>.txt.
+  void TearDown() override {
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    drawnKeys.Write("text-keys", test.substr(0, test.find('/')), GetParam().code);
+  }
+
   std::map<std::string, bool> reported;
   std::set<std::string> lastLook;
+  testing_support::DrawnKeys drawnKeys;
 };
 
 // Some label on the screen reads `word` (a game's start word on its clock).
@@ -252,12 +303,8 @@ TEST_P(TextFit, EveryScreenAndPopupShowsItsTextWhole) {
   ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
 
   // Statistics of the first game, whose info popup lists example hands that scroll.
-  ASSERT_TRUE(ToPage(app, MiniGames::GameType::VizoRevov));
-  ASSERT_TRUE(app.Tap("StatsButton", CurrentPage(app)));
-  ASSERT_TRUE(app.WaitForState("MiniGameStatsState"));
-  auto* stats = app.world().FindFirst<MiniGameStatsScreenController>();
+  auto* stats = OpenStats(app, MiniGames::GameType::VizoRevov);
   ASSERT_TRUE(stats);
-  ASSERT_TRUE(app.Until([&] { return stats->ShownIndex() >= 0; }, 30));
   app.Seconds(1.0f);
   Check(app, "stats-0");
   for (int tab = 1; tab < static_cast<int>(stats->_statButtons.size()); ++tab) {
@@ -415,40 +462,19 @@ TEST_P(TextFit, EveryScreenAndPopupShowsItsTextWhole) {
     EXPECT_TRUE(startShown) << "no start word on the clock";
     ASSERT_TRUE(app.WaitForState("MiniGameResultsState", 60));
     for (int f = 0; f < 8 * 60; f += 10) Watch(app, "results-" + tag, 10);
-    // The leaderboard area as it settles: the board, or the offline message in its place.
-    ASSERT_TRUE(app.Until(
-        [&] {
-          auto* results = app.world().FindFirst<MiniGameResultsScreenController>();
-          return results && results->LoadingComplete();
-        },
-        60));
-    app.Seconds(1.0f);
-    Check(app, "results-" + tag);
-    ASSERT_TRUE(app.Until([&] { return app.Find("HomeButton") != nullptr; }, 30));
-    ASSERT_TRUE(app.Tap("HomeButton"));
-    ASSERT_TRUE(app.WaitForState("MiniGameHomeState", 30));
+    ASSERT_NO_FATAL_FAILURE(ResultsThenHome(app, "results-" + tag));
     HomeTutorial(app, "home-tutorial-after-" + tag);
     Check(app, "home-after-" + tag);
     // With a game on record, each page of the game's statistics, swiped to one after another
     // (the free build shows a guest the account offer instead).
     if (game == MiniGames::GameType::VizoRevov) {
-      ASSERT_TRUE(app.Tap("StatsButton", CurrentPage(app)));
-      ASSERT_TRUE(app.WaitForState("MiniGameStatsState"));
-      auto* screen = app.world().FindFirst<MiniGameStatsScreenController>();
+      auto* screen = OpenStats(app, game);
       ASSERT_TRUE(screen);
-      ASSERT_TRUE(app.Until([&] { return screen->ShownIndex() >= 0; }, 30));
       ASSERT_TRUE(app.Tap(screen->_statButtons[1]->Owner()));
       app.Seconds(1.5f);
       auto* pages = app.world().FindFirst<PlayerStatsSubScreen>();
-      if (LocalCache::BuildType == BuildType::RealPrizing) {
-        ASSERT_TRUE(pages && pages->Owner()->ActiveInHierarchy());
-        for (int page = 0; page < pages->PageCount(); ++page) {
-          ASSERT_EQ(pages->CurrentPageIndex(), page);
-          Check(app, "stats-page-" + std::to_string(page) + "-" + tag);
-          app.Drag(-0.4f * kWidth);
-          app.Seconds(1.5f);
-        }
-      }
+      if (LocalCache::BuildType == BuildType::RealPrizing)
+        ASSERT_NO_FATAL_FAILURE(StatsPages(app, pages, "stats-page-", tag));
       ASSERT_TRUE(app.Tap("BackButton"));
       ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
     }
@@ -456,6 +482,254 @@ TEST_P(TextFit, EveryScreenAndPopupShowsItsTextWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TextFit, ::testing::ValuesIn(kLanguages),
+                         [](const auto& info) { return std::string(info.param.code); });
+
+// --- What a guest's tour leaves out: a signed-in player with games on record (the free build's
+// account made on its screen), each page of their statistics, and the game tutorials' later
+// steps (Vuz Ov Iz Iver's to its closing popup, Vizo Revov's to its streak).
+
+// The open tutorial popup once it takes taps; null while none is.
+TutorialPopup* OpenTutorialPopup(AppDriver& app) {
+  engine::SceneObject* o = app.Find("TutorialPopup");
+  auto* popup = o ? o->GetComponent<TutorialPopup>() : nullptr;
+  return popup && popup->IsOpen() && popup->CanInteract() ? popup : nullptr;
+}
+engine::SceneObject* TutorialPopupButton(AppDriver& app) {
+  TutorialPopup* popup = OpenTutorialPopup(app);
+  return popup ? app.Find("Button1", popup->Owner()) : nullptr;
+}
+
+struct SignedInTour : TextFit {
+  // The language as a player picks it on the entry screen.
+  void ChooseLanguage(AppDriver& app) {
+    ASSERT_TRUE(app.WaitForState("EntryState"));
+    ASSERT_TRUE(app.Tap("LanguageDropdown"));
+    app.Seconds(0.3f);
+    const std::string name = GetParam().name;
+    ASSERT_TRUE(app.Tap(app.FindWhere([&](const engine::SceneObject& o) {
+      return o.Name().rfind("Item ", 0) == 0 && o.Name().size() > name.size() &&
+             o.Name().compare(o.Name().size() - name.size(), name.size(), name) == 0;
+    })));
+    app.Seconds(0.3f);
+    ASSERT_TRUE(app.Tap("ConfirmButton"));
+    ASSERT_TRUE(app.WaitForState("EntryState"));
+    ASSERT_EQ(LocalizationManager::Instance()->GetCurrentLocaleString(), GetParam().code);
+  }
+  // The free build's account, made from the entry screen; the real-prize build's player is
+  // signed in on the device.
+  void SignIn(AppDriver& app) {
+    if (LocalCache::BuildType == BuildType::RealPrizing) {
+      ASSERT_TRUE(app.Tap("PlayButton"));
+    } else {
+      ASSERT_TRUE(app.Tap("JoinButton"));
+    }
+    app.Seconds(0.3f);
+    ASSERT_TRUE(app.Tap("Yes", app.Find("ConfirmAgeContent")));
+    if (LocalCache::BuildType == BuildType::F2P) {
+      app.Seconds(0.5f);
+      engine::SceneObject* create = app.Find("CreateAccountScreen");
+      ASSERT_TRUE(create);
+      Check(app, "create-account");
+      ASSERT_TRUE(testing_support::Type(app, "UserNameField", "AnnP", create));
+      ASSERT_TRUE(testing_support::Type(app, "EmailField", "ann.player@example.com", create));
+      ASSERT_TRUE(testing_support::Type(app, "PasswordField", "correct horse 42", create));
+      ASSERT_TRUE(
+          testing_support::Type(app, "PasswordConfirmationField", "correct horse 42", create));
+      ASSERT_TRUE(app.Tap("Box", app.Find("TermsToggle", create)));
+      app.Seconds(0.3f);
+      Check(app, "create-account-filled");
+      ASSERT_TRUE(app.Tap("CreateAccountButton", create));
+    }
+    ASSERT_TRUE(app.WaitForState("MiniGameHomeState", 30));
+    ASSERT_TRUE(testing_support::Hub()->IsLoggedIn());
+    ASSERT_TRUE(app.Until([] { return TutorialStateDirector::Instance()->TutorialInProgress(); }));
+    app.Seconds(1.0f);
+    ASSERT_TRUE(app.SkipHomeTutorial());
+  }
+  // A game's statistics as a signed-in player sees them: the history's entries (the first one
+  // opened: its other figures and its best hand), then each page.
+  void Statistics(AppDriver& app, MiniGames::GameType game) {
+    const std::string tag = Tag(game);
+    auto* screen = OpenStats(app, game);
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(app.Tap(screen->_statButtons[0]->Owner()));
+    ASSERT_TRUE(app.Until([&] { return screen->ShownIndex() == 0; }, 30));
+    app.Seconds(1.5f);
+    Check(app, "signed-in-history-" + tag);
+    auto* entry = app.world().FindFirst<HistoryLog>();
+    ASSERT_TRUE(entry);
+    ASSERT_TRUE(app.Tap("Header", entry->Owner()));
+    app.Seconds(1.0f);
+    ASSERT_TRUE(entry->IsExpanded());
+    Check(app, "signed-in-history-open-" + tag);
+    ASSERT_TRUE(app.Tap(screen->_statButtons[1]->Owner()));
+    app.Seconds(1.5f);
+    auto* pages = app.world().FindFirst<PlayerStatsSubScreen>();
+    ASSERT_TRUE(pages);
+    // The time frames of the first page (a line graph's) and of the second (bars'), each in turn.
+    for (int page = 0; page < 2; ++page) {
+      for (int frame = 0; frame < 4; ++frame) {
+        ASSERT_TRUE(app.Tap("Button", app.Find("TimeFrame", pages->Owner())));
+        app.Seconds(1.2f);
+        Check(app, "signed-in-time-frame-" + std::to_string(page) + std::to_string(frame) + "-" +
+                       tag);
+      }
+      app.Drag((page == 0 ? -0.4f : 0.4f) * kWidth);
+      app.Seconds(1.5f);
+    }
+    ASSERT_NO_FATAL_FAILURE(StatsPages(app, pages, "signed-in-stats-page-", tag));
+    ASSERT_TRUE(app.Tap("BackButton"));
+    ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+  }
+  // Before any game: the statistics say there are none yet.
+  void NoStatistics(AppDriver& app) {
+    ASSERT_TRUE(OpenStats(app, MiniGames::GameType::VizoRevov));
+    app.Seconds(1.0f);
+    Check(app, "signed-in-no-stats");
+    ASSERT_TRUE(app.Tap("BackButton"));
+    ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+  }
+  // A game's tutorial from its home page's offer.
+  void StartTutorial(AppDriver& app, MiniGames::GameType game) {
+    ASSERT_TRUE(ToPage(app, game));
+    ASSERT_TRUE(app.Tap("TutorialButton", CurrentPage(app)));
+    app.Seconds(0.5f);
+    ASSERT_TRUE(app.Tap("Button1", app.Find("GenericTwoButtonPopup")));
+    ASSERT_TRUE(app.WaitForState("MiniGameGameplayState"));
+  }
+  // Each popup of the tutorial checked as it opens, then pressed on.
+  bool PressOn(AppDriver& app, const std::string& screen) {
+    engine::SceneObject* button = TutorialPopupButton(app);
+    if (!button || !button->ActiveInHierarchy()) return false;
+    app.Seconds(0.6f);
+    Check(app, screen + "-" + std::to_string(++popups));
+    return app.Tap(button);
+  }
+  // Vuz Ov Iz Iver played from its gameplay screen to the next state: each tutorial popup
+  // pressed on, all in where it may, fold where it must, the next round while one is won; the
+  // results once lost (a tutorial's closing popup goes home instead).
+  void PlayVuzOvIzIver(AppDriver& app, const std::string& screen) {
+    const VuzOvIzIverScreen::ScreenParts parts = VuzOvIzIverScreen::FindParts(GameScreen(app));
+    ASSERT_TRUE(parts.manager);
+    auto usable = [](engine::Button* b) {
+      return b && b->Owner()->ActiveInHierarchy() && b->IsInteractable();
+    };
+    for (int frame = 0; frame < 240 * 60 && app.State() == "MiniGameGameplayState"; ++frame) {
+      if (frame % 10 == 0) Check(app, screen + "-play", false);
+      if (PressOn(app, screen)) continue;
+      engine::Button* next = OpenTutorialPopup(app)            ? nullptr
+                             : usable(parts.nextRound)          ? parts.nextRound
+                             : usable(parts.results)            ? parts.results
+                             : !parts.manager->ScenarioIsReady() ||
+                                     parts.manager->AwaitingResultChoice()
+                                 ? nullptr
+                             : usable(parts.allIn) ? parts.allIn
+                             : usable(parts.fold)  ? parts.fold
+                                                   : nullptr;
+      if (next)
+        app.Tap(next->Owner());
+      else
+        app.Frames(1);
+    }
+  }
+  // Vuz Ov Iz Iver's tutorial played to its end: the first lost round of free play brings the
+  // closing popup, whose button goes home.
+  void VuzOvIzIverTutorial(AppDriver& app) {
+    StartTutorial(app, MiniGames::GameType::VuzOvIzIver);
+    ASSERT_NO_FATAL_FAILURE(PlayVuzOvIzIver(app, "tutorial-vuzoviziver"));
+    ASSERT_TRUE(app.WaitForState("MiniGameHomeState", 30));
+    EXPECT_GE(popups, 4) << "the tutorial's four messages";
+  }
+  // A game of Vuz Ov Iz Iver to its results, where a signed-in player's place on the board shows.
+  void VuzOvIzIverGame(AppDriver& app) {
+    ASSERT_TRUE(ToPage(app, MiniGames::GameType::VuzOvIzIver));
+    ASSERT_TRUE(app.Tap("PlayButton", CurrentPage(app)));
+    ASSERT_TRUE(app.WaitForState("MiniGameGameplayState"));
+    ASSERT_NO_FATAL_FAILURE(PlayVuzOvIzIver(app, "signed-in-game-vuzoviziver"));
+    ASSERT_TRUE(app.WaitForState("MiniGameResultsState", 60));
+    ASSERT_NO_FATAL_FAILURE(ResultsThenHome(app, "signed-in-results-vuzoviziver"));
+  }
+  // Vizo Revov's first tutorial to its streak: the hands it asks for traced, then skipped.
+  void VizoRevovTutorial(AppDriver& app) {
+    StartTutorial(app, MiniGames::GameType::VizoRevov);
+    const VizoRevovScreen::ScreenParts parts = VizoRevovScreen::FindParts(GameScreen(app));
+    testing_support::VizoRevovBot bot(
+        app.world(), parts, AppDriver::kFrame,
+        [&app](engine::SceneObject* o) { return app.ScreenPointOf(o); });
+    auto message = [&](const char* key) {
+      return app.Until(
+          [&] {
+            TutorialPopup* popup = OpenTutorialPopup(app);
+            engine::SceneObject* text = popup ? app.Find("Message", popup->Owner()) : nullptr;
+            return text &&
+                   text->GetComponent<engine::Label>()->Text() == LocalizationManager::TextOf(key);
+          },
+          15);
+    };
+    auto ready = [&] {
+      return app.Until([&] { return bot.BoardReady() && !OpenTutorialPopup(app); }, 15);
+    };
+    ASSERT_TRUE(message("vizorevov_tutorial_gameplay_handState1"));
+    ASSERT_TRUE(PressOn(app, "tutorial-vizorevov"));
+    ASSERT_TRUE(message("vizorevov_tutorial_gameplay_handState2"));
+    ASSERT_TRUE(PressOn(app, "tutorial-vizorevov"));
+    ASSERT_TRUE(message("vizorevov_tutorial_gameplay_handState3"));
+    app.Seconds(0.6f);
+    Check(app, "tutorial-vizorevov-trace");
+    ASSERT_TRUE(app.Until([&] { return bot.BoardReady(); }, 15));
+    bot.Trace({5, 11, 17, 23, 19});
+    // A trace shortened by dragging back.
+    ASSERT_TRUE(message("vizorevov_tutorial_gameplay_unselectTile1"));
+    app.Seconds(0.6f);
+    Check(app, "tutorial-vizorevov-unselect");
+    ASSERT_TRUE(app.Until([&] { return bot.BoardReady(); }, 15));
+    bot.Trace({10, 11, 12}, false);
+    engine::InputState& input = engine::InputState::Of(app.world());
+    input.PointerMove(engine::kMouseLeft, bot.CellCentre(11));
+    app.Frames(1);
+    input.PointerUp(engine::kMouseLeft, bot.CellCentre(11));
+    app.Frames(1);
+    for (const char* key : {"vizorevov_tutorial_gameplay_unselectTile2",
+                            "vizorevov_tutorial_gameplay_showRanks1",
+                            "vizorevov_tutorial_gameplay_streaks1"}) {
+      SCOPED_TRACE(key);
+      ASSERT_TRUE(message(key));
+      ASSERT_TRUE(PressOn(app, "tutorial-vizorevov"));
+    }
+    // The streak of three it asks for, then on to the next step, where the tutorial may be left.
+    for (const std::vector<int>& hand :
+         {std::vector<int>{5, 6, 7, 8, 9}, {10, 15, 16, 17, 12}, {21, 22, 18, 19, 23}}) {
+      ASSERT_TRUE(ready());
+      bot.Trace(hand);
+      app.Seconds(0.3f);
+      Check(app, "tutorial-vizorevov-streak");
+    }
+    ASSERT_TRUE(message("vizorevov_tutorial_gameplay_streaks2"));
+    ASSERT_TRUE(PressOn(app, "tutorial-vizorevov"));
+    ASSERT_TRUE(app.Until([&] { return app.Find("SkipGameTutorialButton") != nullptr; }, 30));
+    ASSERT_TRUE(app.Tap("Button", app.Find("SkipGameTutorialButton")));
+    ASSERT_TRUE(app.WaitForState("MiniGameHomeState", 30));
+  }
+
+  int popups = 0;
+};
+
+TEST_P(SignedInTour, ASignedInPlayersScreensAndTheTutorialsLaterStepsShowTheirTextWhole) {
+  ASSERT_TRUE(service);
+  AppDriver app(folder.path(), AppDriver::ShippedOptions(service->Url()), {}, kWidth, kHeight);
+  ASSERT_NO_FATAL_FAILURE(ChooseLanguage(app));
+  ASSERT_NO_FATAL_FAILURE(SignIn(app));
+  ASSERT_NO_FATAL_FAILURE(NoStatistics(app));
+  for (uint64_t seed : {3, 5, 8}) testing_support::SubmitGame(app, seed);
+  ASSERT_NO_FATAL_FAILURE(Statistics(app, MiniGames::GameType::VizoRevov));
+  ASSERT_NO_FATAL_FAILURE(VuzOvIzIverTutorial(app));
+  popups = 0;
+  ASSERT_NO_FATAL_FAILURE(VizoRevovTutorial(app));
+  ASSERT_NO_FATAL_FAILURE(VuzOvIzIverGame(app));
+  ASSERT_NO_FATAL_FAILURE(Statistics(app, MiniGames::GameType::VuzOvIzIver));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SignedInTour, ::testing::ValuesIn(kLanguages),
                          [](const auto& info) { return std::string(info.param.code); });
 
 }  // namespace

@@ -109,6 +109,8 @@ TEST_F(HistoryFixture, BestHandShowsFiveCardsOrNone) {
   log->SetBestHand({"00", "Ks", "Qs", "Js", "Ts"});
   EXPECT_FALSE(log->_bestHandTransform->Owner()->ActiveSelf());
   log->SetBestHand({"Th", "As", "2c", "3d", "4h"});
+  EXPECT_FALSE(log->_bestHandTransform->Owner()->ActiveSelf()) << "a shut entry shows no hand";
+  log->ToggleExpand();
   ASSERT_TRUE(log->_bestHandTransform->Owner()->ActiveSelf());
   EXPECT_EQ(log->_cardValues[0]->SpriteName(), "value_T");
   EXPECT_EQ(log->_cardSuits[0]->SpriteName(), "suit_h");
@@ -126,7 +128,15 @@ TEST_F(HistoryFixture, OpeningAnEntryShowsItsWholeBodyAndShuttingItReturns) {
   engine::LayoutElement* layout = log->_layout.Get();
   const float collapsed = layout->PreferredHeight();
   EXPECT_EQ(collapsed, layout->MinHeight());
+  // Shut, it draws its first row only: what its mask would cut off is off.
+  auto shown = [&] {
+    std::string out;
+    for (const auto& row : log->Rows()) out += row->Owner()->ActiveSelf() ? '1' : '0';
+    return out + (log->_bestHandTransform->Owner()->ActiveSelf() ? "+hand" : "");
+  };
+  EXPECT_EQ(shown(), "111000");
   log->ToggleExpand();
+  EXPECT_EQ(shown(), "111111+hand");
   auto* body = log->_contentLayoutGroup->Owner()->GetComponent<engine::RectTransform>();
   EXPECT_FLOAT_EQ(layout->PreferredHeight(),
                   body->Height() + static_cast<float>(log->_contentLayoutGroup->Padding().bottom));
@@ -134,6 +144,7 @@ TEST_F(HistoryFixture, OpeningAnEntryShowsItsWholeBodyAndShuttingItReturns) {
   EXPECT_NEAR(log->_expanderTransform->Owner()->LocalRotation().EulerAngles().z, 180, 0.01f);
   log->ToggleExpand();
   EXPECT_EQ(layout->PreferredHeight(), collapsed);
+  EXPECT_EQ(shown(), "111000");
   const float z = log->_expanderTransform->Owner()->LocalRotation().EulerAngles().z;
   EXPECT_NEAR(std::remainder(z, 360.0f), 0, 0.01f);  // a full turn
   EXPECT_EQ(log->Rows()[1]->_valueText->Text(), "1.50");
@@ -156,6 +167,7 @@ TEST_F(HistoryFixture, TabListsTheRecordsGamesNewestFirstAndTheirAgesMove) {
   EXPECT_EQ(newest->_timeStampText->Text(), "1 minute ago");
 
   EXPECT_EQ(tab->Entries()[1]->_timeStampText->Text(), "");  // no time, no age
+  tab->Entries()[2]->ToggleExpand();
   EXPECT_TRUE(tab->Entries()[2]->_bestHandTransform->Owner()->ActiveSelf());
   clock->Advance(engine::TimeSpan::FromHours(3));
   stage.pump.Frames(1);

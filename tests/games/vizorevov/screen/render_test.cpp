@@ -114,6 +114,49 @@ TEST_P(BannerRender, TheTierAndPointsShowOverTheBoardNotOnIt) {
   }
 }
 
+// The points banner's figures sit in the middle of their box whatever their lengths: the base
+// alone, or base, sign and multiplier read as one line, under the heading's middle.
+TEST_F(RenderFixture, ThePointsBannersFiguresSitInTheMiddleOfTheirBox) {
+  Start(12345);
+  auto best = bot->FindBest();
+  ASSERT_TRUE(best);
+  bot->Trace(*best);
+  Seconds(2.45f);
+  ASSERT_TRUE(parts.popups->Showing(Style::Modifier));
+  engine::SceneObject* banner = parts.popups->GetObject(Style::Modifier);
+  auto* sums = banner->GetComponent<ScoringPopupModifierHelper>();
+  ASSERT_NE(sums, nullptr);
+  const float middle = banner->GetComponent<engine::RectTransform>()->WorldRect().center().x;
+  struct Case {
+    int base;
+    float modifier;
+  };
+  for (const Case c :
+       {Case{29, 0}, {3328, 0}, {29, 2}, {25, 1.5f}, {500, 4}, {1050, 10}, {17532, 12}}) {
+    SCOPED_TRACE(std::to_string(c.base) + " x " + std::to_string(c.modifier));
+    VizoRevov::GameLog::ScoringLog log;
+    log.basePoints = c.base;
+    log.modifier = c.modifier;
+    log.streakCount = 1;
+    sums->SetModifier(log);
+    Frames(1);
+    const testing_support::Screenshot picture = testing_support::TakeScreenshot(
+        world, "vizorevov-points-" + std::to_string(c.base) + ".png");
+    float x0 = 1e9f, x1 = -1e9f;
+    int parts_ = 0;
+    for (const auto* labels : {&sums->_baseScores, &sums->_signs, &sums->_modifiers})
+      for (const auto& h : *labels) {
+        const testing_support::DrawnText drawn = testing_support::Drawn(picture.shot, *h.Get());
+        if (drawn.text.empty()) continue;
+        ++parts_;
+        x0 = std::min(x0, drawn.box.xMin());
+        x1 = std::max(x1, drawn.box.xMax());
+      }
+    ASSERT_EQ(parts_, c.modifier > 0 ? 3 : 1);
+    EXPECT_NEAR((x0 + x1) / 2, middle, 2.0f) << "figures from " << x0 << " to " << x1;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, BannerRender,
                          ::testing::Values(SupportedLocales::English, SupportedLocales::French,
                                            SupportedLocales::German, SupportedLocales::Russian),
