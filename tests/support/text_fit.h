@@ -25,6 +25,11 @@
 //   - "buttons overlap": its graphic meets another button's with no dimming layer between;
 //   - "sizes differ in a row": its text is drawn at another size than that of a button beside
 //     it in the same height band (buttons of one row share one text size).
+// And every floating button (the limits' `floating`: a tutorial's skip button over a game) is
+// checked for
+//   - "covers text": it comes within a margin of the ink of a label, dimmed or not;
+//   - "buttons overlap": it comes within that margin of another button, dimmed or not;
+//   - "touches": it comes within that margin of the edge of a solid graphic, or of the screen's.
 // Everything is measured in screen pixels, as the renderer maps the labels.
 //
 //   for (const std::string& fault : testing_support::TextFaults(world)) ADD_FAILURE() << fault;
@@ -69,6 +74,10 @@ struct TextFitLimits {
   // Graphics whose object path holds one of these are popups the player looks at for a moment
   // (a dropdown's list, a tooltip, a shout-out): they may cut the labels under them.
   std::vector<std::string> popups;
+  // Object paths of buttons that float over a screen, which must keep `floatingMargin` px clear
+  // of everything else on it (the objects under them are theirs).
+  std::vector<std::string> floating;
+  float floatingMargin = 4.0f;
   // Names of several words that read as one and stay on one line (a space in them may be a
   // no-break space, a hyphen a no-break hyphen).
   std::vector<std::string> terms;
@@ -154,6 +163,11 @@ inline bool IsPopup(const engine::SceneObject* o, const TextFitLimits& limits) {
   if (limits.popups.empty()) return false;
   const std::string path = PathOf(o);
   return std::any_of(limits.popups.begin(), limits.popups.end(),
+                     [&](const std::string& p) { return path.find(p) != std::string::npos; });
+}
+
+inline bool IsFloating(const std::string& path, const TextFitLimits& limits) {
+  return std::any_of(limits.floating.begin(), limits.floating.end(),
                      [&](const std::string& p) { return path.find(p) != std::string::npos; });
 }
 
@@ -406,6 +420,7 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
     bool figure;  // a figure sprite's ink
   };
   std::vector<Solid> solids;
+  std::vector<Solid> panes;  // translucent ones that still read as an element (a box, a bar)
   std::vector<Cover> buttons;
   std::vector<Shown> shown;
   const float screenW = static_cast<float>(engine::Screen::Width());
@@ -419,6 +434,9 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
     if (!rt) continue;
     const float alpha = item.graphic->EffectiveColor().a * item.alpha;
     auto* label = dynamic_cast<engine::Label*>(item.graphic);
+    // A floating button's own graphics hide nothing: what lies under them is its fault.
+    if (!label && !limits.floating.empty() && IsFloating(PathOf(item.graphic->Owner()), limits))
+      continue;
     if (!label) {
       // Images and shapes hide what lies under them; particles do not.
       const bool solid = dynamic_cast<engine::Image*>(item.graphic) ||
@@ -436,6 +454,9 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
         (alpha >= limits.opaqueAlpha ? covers : dims).push_back({i, box});
         const Box onScreen = box.Clip({0, 0, screenW, screenH});
         const bool partial = image && image->GetType() == engine::Image::Type::Filled;
+        if (!onScreen.Empty() && alpha < limits.opaqueAlpha && !shape->round &&
+            !shape->box.Clip(clip).Empty())
+          panes.push_back({i, *shape, shape->box.Clip(clip), false});
         if (!onScreen.Empty() && alpha >= limits.opaqueAlpha && !partial) {
           // A mask's edge is none of the graphic's own: the edge test takes the whole shape.
           const Box seen = shape->box.Clip(clip);
@@ -617,6 +638,47 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
       faults.push_back("buttons overlap: " + PathOf(items[buttons[a].order].graphic->Owner()) +
                        " with " + PathOf(items[buttons[b].order].graphic->Owner()));
     }
+  // Floating buttons: clear of every label, button and edge on the screen, dimmed or not.
+  for (size_t i = 0; i < items.size() && !limits.floating.empty(); ++i) {
+    const engine::DrawItem& item = items[i];
+    if (item.hidden || !item.graphic || item.alpha < limits.opaqueAlpha) continue;
+    const engine::SceneObject* owner = item.graphic->Owner();
+    const auto* button = owner->GetComponent<engine::Button>();
+    if (!button || button->TargetGraphic() != item.graphic) continue;
+    const std::string path = PathOf(owner);
+    if (!IsFloating(path, limits)) continue;
+    std::optional<Mapper> mapper = MapperFor(item);
+    const auto* rt = owner->GetComponent<engine::RectTransform>();
+    if (!mapper || !rt) continue;
+    const Box box = ScreenBox(*rt, rt->GetRect(), *mapper);
+    const float m = limits.floatingMargin;
+    const Box near = box.Grown(m);
+    std::ostringstream at;
+    at << path << " [" << box.x0 << "," << box.y0 << " – " << box.x1 << "," << box.y1 << "]";
+    if (near.x0 < 0 || near.y0 < 0 || near.x1 > w || near.y1 > h)
+      faults.push_back("touches: " + at.str() + " comes within " + std::to_string(int(m)) +
+                       " px of the screen's edge");
+    for (const Shown& s : shown)
+      if (!s.ink.Empty() && !IsUnder(s.owner, owner) && near.Meets(s.ink, 0))
+        faults.push_back("covers text: " + at.str() + " over " + Describe(s));
+    for (const Cover& other : buttons) {
+      const engine::SceneObject* o = items[other.order].graphic->Owner();
+      if (o != owner && !IsUnder(o, owner) && near.Meets(other.box, 0))
+        faults.push_back("buttons overlap: " + at.str() + " with " + PathOf(o));
+    }
+    for (const std::vector<Solid>* list : {&solids, &panes})
+    for (const Solid& g : *list) {
+      const engine::SceneObject* o = items[g.order].graphic->Owner();
+      if (IsUnder(o, owner) || IsUnder(owner, o) || !g.seen.Meets(near, 0) ||
+          !g.shape.EdgeMeets(near))
+        continue;
+      std::ostringstream out;
+      out << "touches: " << at.str() << " comes within " << m << " px of the edge of " << PathOf(o)
+          << " [" << g.seen.x0 << "," << g.seen.y0 << " – " << g.seen.x1 << "," << g.seen.y1
+          << "]";
+      faults.push_back(out.str());
+    }
+  }
   // The buttons that show a label, with the size of their largest text.
   struct Captioned {
     size_t order;

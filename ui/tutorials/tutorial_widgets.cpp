@@ -374,13 +374,22 @@ void SkipTutorialButton::SkipCurrentTutorial() {
   if (TutorialStateDirector::Exists()) TutorialStateDirector::Instance()->SkipCurrentTutorial();
 }
 
+void SkipTutorialButton::Place(const SkipButtonPlace& place) {
+  auto* rect = Owner()->GetComponent<engine::RectTransform>();
+  if (!rect) return;
+  rect->SetAnchorMin(place.anchor);
+  rect->SetAnchorMax(place.anchor);
+  rect->SetPivot(place.pivot);
+  rect->SetAnchoredPosition(place.position);
+}
+
 void SkipTutorialButton::OnEnabled() {
   if (Localizer* text = _text.Get()) text->SetText({});
 }
 
 void SkipTutorialButton::OnLateFrame() {
-  // The game's button sits in the corner of the game's top bar: only as wide as its word needs at
-  // the label's smallest size (a long word in some languages), so that it covers little else.
+  // The game's button is only as wide as its word needs at the label's smallest size (a long
+  // word in some languages), so that it fits the free spot each game gives it.
   Localizer* text = _text.Get();
   engine::Label* label = text ? text->text.Get() : nullptr;
   auto* rect = Owner()->GetComponent<engine::RectTransform>();

@@ -601,13 +601,13 @@ BonusRoundIntroController* BuildBonusIntro(Build& b, SceneObject* board, VizoRev
 ToggleConfirmButton* BuildGameButton(Build& b, SceneObject* row, const char* name, const char* key,
                                      float x, bool withConfirm) {
   SceneObject* holder = engine::CreateUIObject(b.world, name, row);
-  Top(RectOf(holder), x, 0, {460, 136});
+  Top(RectOf(holder), x, 0, {360, 136});
   auto* toggle = holder->AddComponent<ToggleConfirmButton>();
   Tag(holder, withConfirm ? kShuffleButtonTag : kBurnButtonTag);
   toggle->_buttonAnimator =
       holder->AddComponent<engine::Animator>(WidgetAnimations::ConfirmAnimatorController());
   SceneObject* face = BuildButtonFace(holder, "Main", Text(key), Theme(P::BannerColorDefault),
-                                      Color::White(), {460, 136});
+                                      Color::White(), {360, 136});
   toggle->_mainButton = face->GetComponent<engine::Button>();
   if (withConfirm) {
     engine::ButtonParts confirm = engine::CreateButton(holder, "Confirm", "", 20);
@@ -876,9 +876,13 @@ SceneObject* BuildGameScreen(engine::World& world, SceneObject* parent) {
   SceneObject* row = engine::CreateUIObject(world, "Buttons", root);
   Top(RectOf(row), 0, kButtons, {1008, 136});
   SectionCanvas(row, kLowerCanvasTag);
+  // The two buttons leave the middle free for a tutorial's skip button (288 wide).
   ToggleConfirmButton* shuffle =
-      BuildGameButton(b, row, "Shuffle", "vizorevov_shuffle", -266, true);
-  ToggleConfirmButton* burn = BuildGameButton(b, row, "Burn", "vizorevov_burn", 266, false);
+      BuildGameButton(b, row, "Shuffle", "vizorevov_shuffle", -324, true);
+  ToggleConfirmButton* burn = BuildGameButton(b, row, "Burn", "vizorevov_burn", 324, false);
+  auto* rowText = row->AddComponent<AppLook::SharedTextSize>();
+  for (ToggleConfirmButton* button : {shuffle, burn})
+    rowText->Add(button->_mainButton.Get()->Owner()->GetComponentInChildren<Label>());
 
   HandLegendController* legend = BuildLegend(b);
   for (auto* c : legend->Owner()->GetComponentsInChildren<BonusHandGridPopupActivator>(true))
