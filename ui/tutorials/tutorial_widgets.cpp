@@ -397,7 +397,7 @@ void SkipTutorialButton::OnLateFrame() {
       label->Text() == _fittedText)
     return;
   _fittedText = label->Text();
-  constexpr float kNarrowest = 148, kWidest = 240, kPadding = 44;  // the word clear of the rim
+  constexpr float kPadding = 44;  // the word clear of the rim
   const float word =
       label->GetPreferredValues(_fittedText, 0).x * label->FontSizeMin() / label->FontSize();
   rect->SetSizeDelta({std::clamp(word + kPadding, kNarrowest, kWidest), rect->SizeDelta().y});

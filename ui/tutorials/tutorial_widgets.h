@@ -168,6 +168,8 @@ class SkipTutorialButton : public engine::Component {
  public:
   static constexpr const char* kFrontEndLinkName = "SkipFETutorialButton";
   static constexpr const char* kGameLinkName = "SkipGameTutorialButton";
+  // The game button's width bounds: it fits its word between them.
+  static constexpr float kNarrowest = 148, kWidest = 240;
 
   bool _isFETutorialButton = false;
   engine::Handle<Localizer> _text;

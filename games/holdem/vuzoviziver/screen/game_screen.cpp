@@ -134,7 +134,11 @@ Label* ScorePanel(Build& b, SceneObject* bar, const char* name, const char* key,
   Label* title = Words(box->Owner(), "Title", Text(key), 30, Theme(P::BodySecondary), true);
   engine::PlaceRect(title->GetRectTransform(), {0.5f, 1}, {0.5f, 1}, {0, -14}, {204, 40}, {0.5f, 1});
   Label* value = Words(box->Owner(), "Value", "0", 66, ink, true);
-  engine::PlaceRect(value->GetRectTransform(), {0.5f, 1}, {0.5f, 1}, {0, -52}, {212, 84}, {0.5f, 1});
+  engine::PlaceRect(value->GetRectTransform(), {0.5f, 1}, {0.5f, 1}, {0, -52}, {196, 84}, {0.5f, 1});
+  // A long score ("12,000") draws smaller, clear of the panel's rim.
+  value->SetWordWrapping(false);
+  value->SetAutoSizing(true);
+  value->SetFontSizeRange(44, 66);
   return value;
 }
 

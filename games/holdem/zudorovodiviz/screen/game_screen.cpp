@@ -279,8 +279,7 @@ SceneObject* TopBar(Build& b, ZudorovodIvizGameManager* manager, SettingsMenu* s
   manager->_settingsButton = menu.button;
 
   Image* scoreBox = AppLook::Card(bar, "Score");
-  // The boxes leave the right end free for the clock (and a tutorial's skip button).
-  Top(scoreBox->GetRectTransform(), -175, kTopBar, {380, 152});
+  Top(scoreBox->GetRectTransform(), -150, kTopBar, {400, 152});
   Centre(KeyWords(scoreBox->Owner(), "Title", "strongest_hand_score_title", 30,
                   Theme(P::BodySecondary), true)
              ->GetRectTransform(),
@@ -293,7 +292,7 @@ SceneObject* TopBar(Build& b, ZudorovodIvizGameManager* manager, SettingsMenu* s
 
   // The captions keep clear of the box's rounded top corners.
   Image* roundBox = AppLook::Card(bar, "Round");
-  Top(roundBox->GetRectTransform(), 140, kTopBar, {220, 152});
+  Top(roundBox->GetRectTransform(), 180, kTopBar, {220, 152});
   Label* roundTitle = KeyWords(roundBox->Owner(), "Title", "strongest_hand_round_title", 30,
                                Theme(P::BodySecondary), true);
   Centre(roundTitle->GetRectTransform(), 0, 44, {160, 40});

@@ -67,8 +67,8 @@ std::shared_ptr<const TutorialSet> Tutorials() {
   static const std::shared_ptr<const TutorialSet> set = [] {
     auto s = std::make_shared<TutorialSet>();
     s->GameType = MiniGames::GameType::ZudorovodIviz;
-    // In the top bar's right end, where the round clock stands in play.
-    s->SkipButton = {{1, 1}, {1, 0.5f}, {-24, -116}};
+    // Beside the player's hand: the top bar's clock comes in as the tutorials play rounds.
+    s->SkipButton = {{0.5f, 1}, {0.5f, 0.5f}, {360, -1314}};
     const auto tutorial = [](std::initializer_list<const char*> steps) {
       std::vector<std::string> paths;
       for (const char* step : steps) paths.push_back(StepTemplate(step));
