@@ -500,11 +500,12 @@ GridBoardPopupDriver* BuildPopups(Build& b, SceneObject* board) {
   sums->_standardIndicator = standard->Owner();
   sums->_bonusIndicator = bonusPay->Owner();
 
-  SceneObject* rejected =
-      Banner(layer, "RejectedHand", WithAlpha(Theme(P::BannerColorNegative), 0.96f), 0, {760, 170});
+  // A rejected hand's banner lies in the same band, clear of the cards being searched.
+  SceneObject* rejected = Banner(layer, "RejectedHand", WithAlpha(Theme(P::BannerColorNegative), 0.96f),
+                                 kBandCentre, {760, kBandHeight});
   Label* no =
       FittedWords(rejected, "Text", Text("vizorevov_popup_rejected"), 62, Color::White(), true);
-  Centre(no->GetRectTransform(), 0, 0, {700, 130});
+  Centre(no->GetRectTransform(), 0, 0, {700, kBandHeight - 26});
 
   // The bonus round's banners lie over the button row under the board, locked from the end of the
   // main game on: the message strip holds the round's instruction, and the board the hand that
