@@ -12,6 +12,8 @@
 //     is text to read: none is exempt);
 //   - "broken word": one of its lines ends and the next begins inside one word;
 //   - "broken term": a line break falls inside one of the limits' terms (a hand's name);
+//   - "runs together": the ink comes closer than `wordGap` px to the ink of another label beside
+//     it on the same line (two names side by side read as one);
 //   - "touches": the ink comes closer than a few pixels to the edge of a solid graphic it sits
 //     on or beside (its button, its panel, a switch, a divider) without being clear of it: the
 //     edge as drawn (a panel's rounded corners, the inner edge of a frame or a ring, the ink of
@@ -78,6 +80,7 @@ struct TextFitLimits {
   // of everything else on it (the objects under them are theirs).
   std::vector<std::string> floating;
   float floatingMargin = 4.0f;
+  float wordGap = 0;  // px between the inks of two labels side by side on a line (0: unchecked)
   // Names of several words that read as one and stay on one line (a space in them may be a
   // no-break space, a hyphen a no-break hyphen).
   std::vector<std::string> terms;
@@ -628,6 +631,25 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
           std::abs(x.y0 - y.y0) <= t && std::abs(x.x1 - y.x1) <= t && std::abs(x.y1 - y.y1) <= t)
         continue;
       faults.push_back("collides: " + Describe(shown[a]) + " with " + Describe(shown[b]));
+    }
+  // Side by side: on one line (each over the other's middle height) and apart, but closer than a
+  // word's gap, with nothing opaque between them.
+  for (size_t a = 0; a < shown.size() && limits.wordGap > 0; ++a)
+    for (size_t b = a + 1; b < shown.size(); ++b) {
+      const Box& x = shown[a].ink;
+      const Box& y = shown[b].ink;
+      if (x.Empty() || y.Empty() || shown[a].scrolled || shown[b].scrolled) continue;
+      const float xMid = (x.y0 + x.y1) / 2, yMid = (y.y0 + y.y1) / 2;
+      if (xMid < y.y0 || xMid > y.y1 || yMid < x.y0 || yMid > x.y1) continue;
+      const float gap = std::max(y.x0 - x.x1, x.x0 - y.x1);
+      if (gap <= t || gap >= limits.wordGap) continue;  // meeting ones collide
+      const Box between{std::min(x.x1, y.x1), std::max(x.y0, y.y0), std::max(x.x0, y.x0),
+                        std::min(x.y1, y.y1)};
+      if (coveredBetween(std::min(shown[a].order, shown[b].order), items.size(), between)) continue;
+      std::ostringstream out;
+      out << "runs together: " << Describe(shown[a]) << " and " << Describe(shown[b]) << " only "
+          << gap << " px apart";
+      faults.push_back(out.str());
     }
   for (size_t a = 0; a < buttons.size(); ++a)
     for (size_t b = a + 1; b < buttons.size(); ++b) {

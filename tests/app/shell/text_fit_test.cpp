@@ -81,6 +81,7 @@ testing_support::TextFitLimits Limits() {
   l.popups = {"/Dropdown List", "Tooltip", "ZudorovodIvizGameScreen/Popups/", "UI_LoadSpinner/",
               "/GridPopups/"};
   l.floating = FloatingButtons();
+  l.wordGap = 4;  // a space's width at the smallest size
   for (int rank = 0; rank <= 9; ++rank)
     l.terms.push_back(LocalizationManager::TextOf(
         PokerHand::GetLocalizationKeyOfHandRank(static_cast<PokerHand::Rank>(rank))));
