@@ -689,17 +689,17 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
         faults.push_back("buttons overlap: " + at.str() + " with " + PathOf(o));
     }
     for (const std::vector<Solid>* list : {&solids, &panes})
-    for (const Solid& g : *list) {
-      const engine::SceneObject* o = items[g.order].graphic->Owner();
-      if (IsUnder(o, owner) || IsUnder(owner, o) || !g.seen.Meets(near, 0) ||
-          !g.shape.EdgeMeets(near))
-        continue;
-      std::ostringstream out;
-      out << "touches: " << at.str() << " comes within " << m << " px of the edge of " << PathOf(o)
-          << " [" << g.seen.x0 << "," << g.seen.y0 << " – " << g.seen.x1 << "," << g.seen.y1
-          << "]";
-      faults.push_back(out.str());
-    }
+      for (const Solid& g : *list) {
+        const engine::SceneObject* o = items[g.order].graphic->Owner();
+        if (IsUnder(o, owner) || IsUnder(owner, o) || !g.seen.Meets(near, 0) ||
+            !g.shape.EdgeMeets(near))
+          continue;
+        std::ostringstream out;
+        out << "touches: " << at.str() << " comes within " << m << " px of the edge of "
+            << PathOf(o) << " [" << g.seen.x0 << "," << g.seen.y0 << " – " << g.seen.x1 << ","
+            << g.seen.y1 << "]";
+        faults.push_back(out.str());
+      }
   }
   // The buttons that show a label, with the size of their largest text.
   struct Captioned {

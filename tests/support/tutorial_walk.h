@@ -211,8 +211,7 @@ class TutorialWalk : public engine::Component {
             graphic->EffectiveColor().a < 0.95f)
           continue;
         const engine::Rect r = RectOf(o);
-        if (Meet(area, r) && !Holds(r, area))
-          Fault(at + "meets " + o->Name() + " " + Span(r));
+        if (Meet(area, r) && !Holds(r, area)) Fault(at + "meets " + o->Name() + " " + Span(r));
       }
     }
   }

@@ -101,8 +101,8 @@ SkipTutorialButton* BuildSkipButton(SceneObject* skip, const char* name, bool fr
   } else {
     // Each game's tutorials stand it on a free spot of their own (TutorialSet::SkipButton).
     const SkipButtonPlace place;
-    engine::PlaceRect(engine::UiRect(holder), place.anchor, place.anchor, place.position,
-                      {260, 76}, place.pivot);
+    engine::PlaceRect(engine::UiRect(holder), place.anchor, place.anchor, place.position, {260, 76},
+                      place.pivot);
   }
   Tag(holder, name);
   auto* component = holder->AddComponent<SkipTutorialButton>();

@@ -501,8 +501,9 @@ GridBoardPopupDriver* BuildPopups(Build& b, SceneObject* board) {
   sums->_bonusIndicator = bonusPay->Owner();
 
   // A rejected hand's banner lies in the same band, clear of the cards being searched.
-  SceneObject* rejected = Banner(layer, "RejectedHand", WithAlpha(Theme(P::BannerColorNegative), 0.96f),
-                                 kBandCentre, {760, kBandHeight});
+  SceneObject* rejected =
+      Banner(layer, "RejectedHand", WithAlpha(Theme(P::BannerColorNegative), 0.96f), kBandCentre,
+             {760, kBandHeight});
   Label* no =
       FittedWords(rejected, "Text", Text("vizorevov_popup_rejected"), 62, Color::White(), true);
   Centre(no->GetRectTransform(), 0, 0, {700, kBandHeight - 26});
