@@ -529,7 +529,7 @@ ZudorovodIvizPopupDriver* BuildPopups(Build& b) {
   auto [streak, streakText] =
       banner("Streak", "strongest_hand_popup_streak", WithAlpha(Theme(P::PanelFill), 0.98f),
              Theme(P::BodySecondary), kStreakLift);
-  RectOf(streak)->SetSizeDelta({520, 150});
+  RectOf(streak)->SetSizeDelta({520, 170});  // taller than the top bar's boxes it lies over
   Centre(streakText->GetRectTransform(), 0, 36, {460, 56});
   streakText->SetFontSizeRange(20, 40);
   Label* percent = Words(streak, "Percent", "", 84, Theme(P::InGameBonus), true);
