@@ -279,7 +279,11 @@ SceneObject* BuildBar(engine::World& world, SceneObject* parent, bool upwards) {
     engine::PlaceRect(value->GetRectTransform(), {0.5f, 1}, {0.5f, 1}, {0, 16}, {220, 52}, {0.5f, 0});
     name->SetAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Top);
     name->SetWordWrapping(true);
-    engine::PlaceRect(name->GetRectTransform(), {0, 0}, {1, 0}, {0, -16}, {20, 80}, {0.5f, 1});
+    // Inside its bar's slot with a gap to the next bar's name (two long names side by side read
+    // as one when they meet); a long word draws a little smaller.
+    name->SetAutoSizing(true);
+    name->SetFontSizeRange(28, 30);
+    engine::PlaceRect(name->GetRectTransform(), {0, 0}, {1, 0}, {0, -16}, {-16, 80}, {0.5f, 1});
   } else {
     value->SetAlignment(engine::HorizontalAlignment::Left, engine::VerticalAlignment::Middle);
     engine::PlaceRect(value->GetRectTransform(), {1, 0.5f}, {1, 0.5f}, {16, 0}, {200, 52}, {0, 0.5f});
@@ -324,8 +328,10 @@ SceneObject* BuildBarGraph(engine::World& world, SceneObject* parent, bool upwar
   graph->_dataPointSequencedContainer = bars;
   graph->_barDirection = upwards ? Vector2{0, 1} : Vector2{1, 0};
   graph->_barPrefab = std::string(upwards ? kVerticalBar : kHorizontalBar);
-  graph->_maxBarWidth = upwards ? 170 : 92;
-  graph->_barSpacing = upwards ? 28 : 18;
+  // An upright bar's slot leaves room for its name under it (a long word in some languages);
+  // the bar drawn in it stays 142 wide.
+  graph->_maxBarWidth = upwards ? 220 : 92;
+  graph->_barSpacing = upwards ? 78 : 18;
   InOut(root, graph->_sequenceIn, graph->_sequenceOut, {bars}, Counters(graph));
   return root;
 }

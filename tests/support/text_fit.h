@@ -12,6 +12,8 @@
 //     is text to read: none is exempt);
 //   - "broken word": one of its lines ends and the next begins inside one word;
 //   - "broken term": a line break falls inside one of the limits' terms (a hand's name);
+//   - "runs together": the ink comes closer than `wordGap` px to the ink of another label beside
+//     it on the same line (two names side by side read as one);
 //   - "touches": the ink comes closer than a few pixels to the edge of a solid graphic it sits
 //     on or beside (its button, its panel, a switch, a divider) without being clear of it: the
 //     edge as drawn (a panel's rounded corners, the inner edge of a frame or a ring, the ink of
@@ -25,6 +27,11 @@
 //   - "buttons overlap": its graphic meets another button's with no dimming layer between;
 //   - "sizes differ in a row": its text is drawn at another size than that of a button beside
 //     it in the same height band (buttons of one row share one text size).
+// And every floating button (the limits' `floating`: a tutorial's skip button over a game) is
+// checked for
+//   - "covers text": it comes within a margin of the ink of a label, dimmed or not;
+//   - "buttons overlap": it comes within that margin of another button, dimmed or not;
+//   - "touches": it comes within that margin of the edge of a solid graphic, or of the screen's.
 // Everything is measured in screen pixels, as the renderer maps the labels.
 //
 //   for (const std::string& fault : testing_support::TextFaults(world)) ADD_FAILURE() << fault;
@@ -69,6 +76,11 @@ struct TextFitLimits {
   // Graphics whose object path holds one of these are popups the player looks at for a moment
   // (a dropdown's list, a tooltip, a shout-out): they may cut the labels under them.
   std::vector<std::string> popups;
+  // Object paths of buttons that float over a screen, which must keep `floatingMargin` px clear
+  // of everything else on it (the objects under them are theirs).
+  std::vector<std::string> floating;
+  float floatingMargin = 4.0f;
+  float wordGap = 0;  // px between the inks of two labels side by side on a line (0: unchecked)
   // Names of several words that read as one and stay on one line (a space in them may be a
   // no-break space, a hyphen a no-break hyphen).
   std::vector<std::string> terms;
@@ -154,6 +166,11 @@ inline bool IsPopup(const engine::SceneObject* o, const TextFitLimits& limits) {
   if (limits.popups.empty()) return false;
   const std::string path = PathOf(o);
   return std::any_of(limits.popups.begin(), limits.popups.end(),
+                     [&](const std::string& p) { return path.find(p) != std::string::npos; });
+}
+
+inline bool IsFloating(const std::string& path, const TextFitLimits& limits) {
+  return std::any_of(limits.floating.begin(), limits.floating.end(),
                      [&](const std::string& p) { return path.find(p) != std::string::npos; });
 }
 
@@ -406,6 +423,7 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
     bool figure;  // a figure sprite's ink
   };
   std::vector<Solid> solids;
+  std::vector<Solid> panes;  // translucent ones that still read as an element (a box, a bar)
   std::vector<Cover> buttons;
   std::vector<Shown> shown;
   const float screenW = static_cast<float>(engine::Screen::Width());
@@ -419,6 +437,9 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
     if (!rt) continue;
     const float alpha = item.graphic->EffectiveColor().a * item.alpha;
     auto* label = dynamic_cast<engine::Label*>(item.graphic);
+    // A floating button's own graphics hide nothing: what lies under them is its fault.
+    if (!label && !limits.floating.empty() && IsFloating(PathOf(item.graphic->Owner()), limits))
+      continue;
     if (!label) {
       // Images and shapes hide what lies under them; particles do not.
       const bool solid = dynamic_cast<engine::Image*>(item.graphic) ||
@@ -436,6 +457,9 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
         (alpha >= limits.opaqueAlpha ? covers : dims).push_back({i, box});
         const Box onScreen = box.Clip({0, 0, screenW, screenH});
         const bool partial = image && image->GetType() == engine::Image::Type::Filled;
+        if (!onScreen.Empty() && alpha < limits.opaqueAlpha && !shape->round &&
+            !shape->box.Clip(clip).Empty())
+          panes.push_back({i, *shape, shape->box.Clip(clip), false});
         if (!onScreen.Empty() && alpha >= limits.opaqueAlpha && !partial) {
           // A mask's edge is none of the graphic's own: the edge test takes the whole shape.
           const Box seen = shape->box.Clip(clip);
@@ -608,6 +632,25 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
         continue;
       faults.push_back("collides: " + Describe(shown[a]) + " with " + Describe(shown[b]));
     }
+  // Side by side: on one line (each over the other's middle height) and apart, but closer than a
+  // word's gap, with nothing opaque between them.
+  for (size_t a = 0; a < shown.size() && limits.wordGap > 0; ++a)
+    for (size_t b = a + 1; b < shown.size(); ++b) {
+      const Box& x = shown[a].ink;
+      const Box& y = shown[b].ink;
+      if (x.Empty() || y.Empty() || shown[a].scrolled || shown[b].scrolled) continue;
+      const float xMid = (x.y0 + x.y1) / 2, yMid = (y.y0 + y.y1) / 2;
+      if (xMid < y.y0 || xMid > y.y1 || yMid < x.y0 || yMid > x.y1) continue;
+      const float gap = std::max(y.x0 - x.x1, x.x0 - y.x1);
+      if (gap <= t || gap >= limits.wordGap) continue;  // meeting ones collide
+      const Box between{std::min(x.x1, y.x1), std::max(x.y0, y.y0), std::max(x.x0, y.x0),
+                        std::min(x.y1, y.y1)};
+      if (coveredBetween(std::min(shown[a].order, shown[b].order), items.size(), between)) continue;
+      std::ostringstream out;
+      out << "runs together: " << Describe(shown[a]) << " and " << Describe(shown[b]) << " only "
+          << gap << " px apart";
+      faults.push_back(out.str());
+    }
   for (size_t a = 0; a < buttons.size(); ++a)
     for (size_t b = a + 1; b < buttons.size(); ++b) {
       const Box& first = buttons[a].box;
@@ -617,6 +660,47 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
       faults.push_back("buttons overlap: " + PathOf(items[buttons[a].order].graphic->Owner()) +
                        " with " + PathOf(items[buttons[b].order].graphic->Owner()));
     }
+  // Floating buttons: clear of every label, button and edge on the screen, dimmed or not.
+  for (size_t i = 0; i < items.size() && !limits.floating.empty(); ++i) {
+    const engine::DrawItem& item = items[i];
+    if (item.hidden || !item.graphic || item.alpha < limits.opaqueAlpha) continue;
+    const engine::SceneObject* owner = item.graphic->Owner();
+    const auto* button = owner->GetComponent<engine::Button>();
+    if (!button || button->TargetGraphic() != item.graphic) continue;
+    const std::string path = PathOf(owner);
+    if (!IsFloating(path, limits)) continue;
+    std::optional<Mapper> mapper = MapperFor(item);
+    const auto* rt = owner->GetComponent<engine::RectTransform>();
+    if (!mapper || !rt) continue;
+    const Box box = ScreenBox(*rt, rt->GetRect(), *mapper);
+    const float m = limits.floatingMargin;
+    const Box near = box.Grown(m);
+    std::ostringstream at;
+    at << path << " [" << box.x0 << "," << box.y0 << " – " << box.x1 << "," << box.y1 << "]";
+    if (near.x0 < 0 || near.y0 < 0 || near.x1 > w || near.y1 > h)
+      faults.push_back("touches: " + at.str() + " comes within " + std::to_string(int(m)) +
+                       " px of the screen's edge");
+    for (const Shown& s : shown)
+      if (!s.ink.Empty() && !IsUnder(s.owner, owner) && near.Meets(s.ink, 0))
+        faults.push_back("covers text: " + at.str() + " over " + Describe(s));
+    for (const Cover& other : buttons) {
+      const engine::SceneObject* o = items[other.order].graphic->Owner();
+      if (o != owner && !IsUnder(o, owner) && near.Meets(other.box, 0))
+        faults.push_back("buttons overlap: " + at.str() + " with " + PathOf(o));
+    }
+    for (const std::vector<Solid>* list : {&solids, &panes})
+      for (const Solid& g : *list) {
+        const engine::SceneObject* o = items[g.order].graphic->Owner();
+        if (IsUnder(o, owner) || IsUnder(owner, o) || !g.seen.Meets(near, 0) ||
+            !g.shape.EdgeMeets(near))
+          continue;
+        std::ostringstream out;
+        out << "touches: " << at.str() << " comes within " << m << " px of the edge of "
+            << PathOf(o) << " [" << g.seen.x0 << "," << g.seen.y0 << " – " << g.seen.x1 << ","
+            << g.seen.y1 << "]";
+        faults.push_back(out.str());
+      }
+  }
   // The buttons that show a label, with the size of their largest text.
   struct Captioned {
     size_t order;

@@ -3,7 +3,10 @@
 // - the open popup's panel meets one of the running step's subjects (what it explains) or the
 //   skip control;
 // - a shown pointer arrow meets the piece it points at or the text of one of its labels;
-// - a shown spotlight's hole leaves out part of a subject.
+// - a shown spotlight's hole leaves out part of a subject;
+// - with `checkSkipButton`: the game's skip button, at the widest its word makes it in any
+//   language, comes within a margin of a label's text, a button or the edge of another element
+//   of the screen, dimmed or not (it stands on a spot free on every step).
 // Each fault is kept once, with the step, the popup's message and the piece.
 //
 //   TutorialWalk* walk = TutorialWalk::Attach(world);
@@ -20,6 +23,7 @@
 #include "engine/core/component.h"
 #include "engine/core/world.h"
 #include "engine/scene/keep_alive.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect.h"
 #include "engine/ui/rect_transform.h"
@@ -38,6 +42,8 @@ class TutorialWalk : public engine::Component {
     return o->AddComponent<TutorialWalk>();
   }
 
+  bool checkSkipButton = false;
+
   const std::vector<std::string>& Faults() const { return faults_; }
   // "<step>: <message>" of every popup met open.
   const std::set<std::string>& Popups() const { return popups_; }
@@ -45,6 +51,7 @@ class TutorialWalk : public engine::Component {
   int SubjectsChecked() const { return subjectsChecked_; }
   int ArrowsChecked() const { return arrowsChecked_; }
   int SpotlightsChecked() const { return spotlightsChecked_; }
+  int SkipButtonsChecked() const { return skipsChecked_; }
 
   static engine::Rect RectOf(engine::SceneObject* o) {
     engine::RectTransform* rect = o ? o->GetComponent<engine::RectTransform>() : nullptr;
@@ -74,6 +81,7 @@ class TutorialWalk : public engine::Component {
     CheckPopup(name, subjects);
     CheckArrows(name);
     CheckSpotlights(name, subjects);
+    if (checkSkipButton) CheckSkipButton(name);
   }
 
  private:
@@ -120,14 +128,8 @@ class TutorialWalk : public engine::Component {
       std::vector<engine::Label*> labels = target->GetComponentsInChildren<engine::Label>();
       for (engine::Label* label : labels) {
         if (label->Text().empty() || !label->Enabled()) continue;
-        const engine::Rect text = label->TextBounds();
-        if (text.width <= 0) continue;
-        engine::RectTransform* rect = label->GetRectTransform();
-        const engine::Vector3 a = rect->LocalToWorld({text.xMin(), text.yMin(), 0});
-        const engine::Vector3 b = rect->LocalToWorld({text.xMax(), text.yMax(), 0});
-        const engine::Rect drawn = engine::Rect::MinMax(std::min(a.x, b.x), std::min(a.y, b.y),
-                                                        std::max(a.x, b.x), std::max(a.y, b.y));
-        if (Meet(body, drawn))
+        const engine::Rect drawn = DrawnText(label);
+        if (drawn.width > 0 && Meet(body, drawn))
           Fault(step + ": the arrow " + arrow->Owner()->Name() + " " + Span(body) + " covers \"" +
                 label->Text() + "\" of " + target->Name() + " " + Span(drawn));
       }
@@ -156,9 +158,67 @@ class TutorialWalk : public engine::Component {
     }
   }
 
+  static engine::Rect DrawnText(engine::Label* label) {
+    const engine::Rect text = label->TextBounds();
+    if (text.width <= 0) return {};
+    engine::RectTransform* rect = label->GetRectTransform();
+    const engine::Vector3 a = rect->LocalToWorld({text.xMin(), text.yMin(), 0});
+    const engine::Vector3 b = rect->LocalToWorld({text.xMax(), text.yMax(), 0});
+    return engine::Rect::MinMax(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                                std::max(a.y, b.y));
+  }
+  static bool Under(const engine::SceneObject* o, const engine::SceneObject* ancestor) {
+    for (; o; o = o->Parent())
+      if (o == ancestor) return true;
+    return false;
+  }
+  static bool Holds(const engine::Rect& outer, const engine::Rect& inner) {
+    return outer.xMin() <= inner.xMin() && outer.yMin() <= inner.yMin() &&
+           outer.xMax() >= inner.xMax() && outer.yMax() >= inner.yMax();
+  }
+
+  void CheckSkipButton(const std::string& step) {
+    for (SkipTutorialButton* skip : world().FindAll<SkipTutorialButton>(false)) {
+      if (skip->_isFETutorialButton || !skip->Owner()->ActiveInHierarchy()) continue;
+      engine::RectTransform* holder = skip->Owner()->GetComponent<engine::RectTransform>();
+      const engine::Rect now = RectOf(skip->Owner());
+      if (!holder || holder->SizeDelta().x <= 0 || now.width <= 0) continue;
+      ++skipsChecked_;
+      const float unit = now.width / holder->SizeDelta().x;
+      const float widest = SkipTutorialButton::kWidest * unit, margin = 8 * unit;
+      const float pivot = now.xMin() + holder->Pivot().x * now.width;
+      const engine::Rect area = engine::Rect::MinMax(
+          pivot - holder->Pivot().x * widest - margin, now.yMin() - margin,
+          pivot + (1 - holder->Pivot().x) * widest + margin, now.yMax() + margin);
+      const std::string at = step + ": the skip button " + Span(area) + " ";
+      for (engine::Label* label : world().FindAll<engine::Label>(false)) {
+        if (!label->Enabled() || label->Text().empty() || !label->Owner()->ActiveInHierarchy() ||
+            Under(label->Owner(), skip->Owner()))
+          continue;
+        const engine::Rect drawn = DrawnText(label);
+        if (drawn.width > 0 && Meet(area, drawn))
+          Fault(at + "covers \"" + label->Text() + "\" " + Span(drawn));
+      }
+      for (engine::Graphic* graphic : world().FindAll<engine::Graphic>(false)) {
+        engine::SceneObject* o = graphic->Owner();
+        if (dynamic_cast<engine::Label*>(graphic) || !graphic->Enabled() ||
+            !o->ActiveInHierarchy() || graphic->EffectiveColor().a < 0.3f ||
+            Under(o, skip->Owner()))
+          continue;
+        // A translucent disc is a glow on the background, not an element.
+        const auto* image = dynamic_cast<engine::Image*>(graphic);
+        if (image && (image->SpriteName() == "circle" || image->SpriteName() == "ring") &&
+            graphic->EffectiveColor().a < 0.95f)
+          continue;
+        const engine::Rect r = RectOf(o);
+        if (Meet(area, r) && !Holds(r, area)) Fault(at + "meets " + o->Name() + " " + Span(r));
+      }
+    }
+  }
+
   std::vector<std::string> faults_;
   std::set<std::string> popups_;
-  int subjectsChecked_ = 0, arrowsChecked_ = 0, spotlightsChecked_ = 0;
+  int subjectsChecked_ = 0, arrowsChecked_ = 0, spotlightsChecked_ = 0, skipsChecked_ = 0;
 };
 
 // A failure for each fault the walk kept.

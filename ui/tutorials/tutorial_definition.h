@@ -8,7 +8,8 @@
 //   conditions (the home screens' tutorials).
 // - `FrontEndTutorialDefinition`: a home-screen tutorial, with a priority: a later definition of
 //   the front-end set with a strictly higher priority that is triggered replaces the due one.
-// - `TutorialSet`: the definitions of one game in play order (`none`: the home screens).
+// - `TutorialSet`: the definitions of one game in play order (`none`: the home screens), and
+//   where the game's skip button stands over its screen while they run.
 // Definitions are shared, read-only data: they hold no state of a running tutorial.
 
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/math.h"
 #include "ui/minigames/mini_games.h"
 
 class TutorialDefinition {
@@ -44,7 +46,17 @@ class FrontEndTutorialDefinition : public TutorialDefinition {
   int32_t Priority = 0;
 };
 
+// A place on the screen in the reference units of a 1080-wide canvas: the point `anchor` of the
+// screen (0 to 1 each way), the button's own point `pivot` on it, moved by `position`.
+struct SkipButtonPlace {
+  engine::Vector2 anchor{1, 1};
+  engine::Vector2 pivot{1, 1};
+  engine::Vector2 position{-24, -200};
+};
+
 struct TutorialSet {
   MiniGames::GameType GameType = MiniGames::GameType::none;
   std::vector<std::shared_ptr<const TutorialDefinition>> Definitions;
+  // Where nothing on the game's screen lies under the game's skip button on any step.
+  SkipButtonPlace SkipButton;
 };

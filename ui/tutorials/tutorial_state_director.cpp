@@ -47,6 +47,7 @@ void TutorialStateDirector::OnCreated() {
   SetUpInstance();
   TutorialServices::SetProvider(this);
   _tutorialData.clear();
+  _skipButtonPlaces.clear();
   const std::shared_ptr<const TutorialSet>& frontEnd =
       MiniGames::IsRealPrizingBuild() ? _RMFrontEndTurorialSet : _F2PFrontEndTurorialSet;
   if (_tutorialSet.empty())
@@ -55,6 +56,7 @@ void TutorialStateDirector::OnCreated() {
     _tutorialSet[0] = frontEnd;
   for (const std::shared_ptr<const TutorialSet>& set : _tutorialSet) {
     if (!set) continue;
+    _skipButtonPlaces.emplace(set->GameType, set->SkipButton);
     if (!_tutorialData.emplace(set->GameType, set->Definitions).second)
       TutorialLogError("Two tutorial sets for GameType <" + engine::NameOf(set->GameType) + ">");
   }
@@ -156,6 +158,9 @@ void TutorialStateDirector::OnBaseGameStateChanged(const std::string& newState) 
   if (!triggered && !replay) return;
 
   TutorialLog(engine::Format("Starting {0} tutorial index {1}", SetName(set), p));
+  if (SkipTutorialButton* button = _gameTutorialButton.Get(); button && set != GameType::none)
+    if (auto place = _skipButtonPlaces.find(set); place != _skipButtonPlaces.end())
+      button->Place(place->second);
   _currentStateIndex = 0;
   _currentDefinition = chosen;
   _playingReplay = replay;

@@ -144,6 +144,7 @@ class TutorialStateDirector : public NQSingleton<TutorialStateDirector>,
   bool _playingReplay = false;  // the running tutorial is the replay
   bool _skipping = false;       // the end path of a skip runs
   std::map<GameType, Definitions> _tutorialData;
+  std::map<GameType, SkipButtonPlace> _skipButtonPlaces;  // the game skip button's, per set
   engine::EventToken _stateChangedToken = 0;
   engine::Handle<NQCore::StateManager::ControlStateDirector> _subscribedTo;
 };

@@ -96,12 +96,14 @@ TutorialPopup* BuildPopup(engine::World& world, SceneObject* layer) {
 
 SkipTutorialButton* BuildSkipButton(SceneObject* skip, const char* name, bool frontEnd) {
   SceneObject* holder = engine::CreateUIObject(skip->world(), name, skip);
-  if (frontEnd)
+  if (frontEnd) {
     engine::PlaceRect(engine::UiRect(holder), {1, 0}, {1, 0}, {-28, 40}, {260, 96}, {1, 0});
-  else
-    // Under the games' top bars (their score boxes reach within 160 of the corner), clear of
-    // the window's edge.
-    engine::PlaceRect(engine::UiRect(holder), {1, 1}, {1, 1}, {-24, -200}, {260, 76}, {1, 1});
+  } else {
+    // Each game's tutorials stand it on a free spot of their own (TutorialSet::SkipButton).
+    const SkipButtonPlace place;
+    engine::PlaceRect(engine::UiRect(holder), place.anchor, place.anchor, place.position, {260, 76},
+                      place.pivot);
+  }
   Tag(holder, name);
   auto* component = holder->AddComponent<SkipTutorialButton>();
   component->_isFETutorialButton = frontEnd;

@@ -374,13 +374,22 @@ void SkipTutorialButton::SkipCurrentTutorial() {
   if (TutorialStateDirector::Exists()) TutorialStateDirector::Instance()->SkipCurrentTutorial();
 }
 
+void SkipTutorialButton::Place(const SkipButtonPlace& place) {
+  auto* rect = Owner()->GetComponent<engine::RectTransform>();
+  if (!rect) return;
+  rect->SetAnchorMin(place.anchor);
+  rect->SetAnchorMax(place.anchor);
+  rect->SetPivot(place.pivot);
+  rect->SetAnchoredPosition(place.position);
+}
+
 void SkipTutorialButton::OnEnabled() {
   if (Localizer* text = _text.Get()) text->SetText({});
 }
 
 void SkipTutorialButton::OnLateFrame() {
-  // The game's button sits in the corner of the game's top bar: only as wide as its word needs at
-  // the label's smallest size (a long word in some languages), so that it covers little else.
+  // The game's button is only as wide as its word needs at the label's smallest size (a long
+  // word in some languages), so that it fits the free spot each game gives it.
   Localizer* text = _text.Get();
   engine::Label* label = text ? text->text.Get() : nullptr;
   auto* rect = Owner()->GetComponent<engine::RectTransform>();
@@ -388,7 +397,7 @@ void SkipTutorialButton::OnLateFrame() {
       label->Text() == _fittedText)
     return;
   _fittedText = label->Text();
-  constexpr float kNarrowest = 148, kWidest = 240, kPadding = 44;  // the word clear of the rim
+  constexpr float kPadding = 44;  // the word clear of the rim
   const float word =
       label->GetPreferredValues(_fittedText, 0).x * label->FontSizeMin() / label->FontSize();
   rect->SetSizeDelta({std::clamp(word + kPadding, kNarrowest, kWidest), rect->SizeDelta().y});

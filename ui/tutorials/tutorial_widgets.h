@@ -47,6 +47,7 @@
 #include "engine/ui/rect_transform.h"
 #include "ui/localization/localizer.h"
 #include "ui/popups/popup_base.h"
+#include "ui/tutorials/tutorial_definition.h"
 
 // A drag that starts on the popup goes to the running step when it takes drags (a step that lets
 // the player swipe the screen under it passes them on).
@@ -167,6 +168,8 @@ class SkipTutorialButton : public engine::Component {
  public:
   static constexpr const char* kFrontEndLinkName = "SkipFETutorialButton";
   static constexpr const char* kGameLinkName = "SkipGameTutorialButton";
+  // The game button's width bounds: it fits its word between them.
+  static constexpr float kNarrowest = 148, kWidest = 240;
 
   bool _isFETutorialButton = false;
   engine::Handle<Localizer> _text;
@@ -174,6 +177,8 @@ class SkipTutorialButton : public engine::Component {
   void OnStateChanged(const std::string& state);
   // The button's press.
   void SkipCurrentTutorial();
+  // Stands the button at `place` (its size kept).
+  void Place(const SkipButtonPlace& place);
 
  protected:
   void OnEnabled() override;

@@ -354,6 +354,8 @@ std::shared_ptr<const TutorialSet> VuzOvIzIverTutorialSet() {
   static const std::shared_ptr<const TutorialSet> set = [] {
     auto s = std::make_shared<TutorialSet>();
     s->GameType = MiniGames::GameType::VuzOvIzIver;
+    // In the top bar between the round and the score, where the clock stands in play.
+    s->SkipButton = {{0.5f, 1}, {0.5f, 0.5f}, {0, -111}};
     s->Definitions = {std::make_shared<TutorialDefinition>(
         "MiniGameGameplayState", std::vector<std::string>{Step::kStepTemplate})};
     return std::shared_ptr<const TutorialSet>(std::move(s));

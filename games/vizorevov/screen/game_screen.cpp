@@ -509,11 +509,13 @@ GridBoardPopupDriver* BuildPopups(Build& b, SceneObject* board) {
   sums->_standardIndicator = standard->Owner();
   sums->_bonusIndicator = bonusPay->Owner();
 
+  // A rejected hand's banner lies in the same band, clear of the cards being searched.
   SceneObject* rejected =
-      Banner(layer, "RejectedHand", WithAlpha(Theme(P::BannerColorNegative), 0.96f), 0, {760, 170});
+      Banner(layer, "RejectedHand", WithAlpha(Theme(P::BannerColorNegative), 0.96f), kBandCentre,
+             {760, kBandHeight});
   Label* no =
       FittedWords(rejected, "Text", Text("vizorevov_popup_rejected"), 62, Color::White(), true);
-  Centre(no->GetRectTransform(), 0, 0, {700, 130});
+  Centre(no->GetRectTransform(), 0, 0, {700, kBandHeight - 26});
 
   // The bonus round's banners lie over the button row under the board, locked from the end of the
   // main game on: the message strip holds the round's instruction, and the board the hand that
@@ -610,13 +612,13 @@ BonusRoundIntroController* BuildBonusIntro(Build& b, SceneObject* board, VizoRev
 ToggleConfirmButton* BuildGameButton(Build& b, SceneObject* row, const char* name, const char* key,
                                      float x, bool withConfirm) {
   SceneObject* holder = engine::CreateUIObject(b.world, name, row);
-  Top(RectOf(holder), x, 0, {460, 136});
+  Top(RectOf(holder), x, 0, {360, 136});
   auto* toggle = holder->AddComponent<ToggleConfirmButton>();
   Tag(holder, withConfirm ? kShuffleButtonTag : kBurnButtonTag);
   toggle->_buttonAnimator =
       holder->AddComponent<engine::Animator>(WidgetAnimations::ConfirmAnimatorController());
   SceneObject* face = BuildButtonFace(holder, "Main", Text(key), Theme(P::BannerColorDefault),
-                                      Color::White(), {460, 136});
+                                      Color::White(), {360, 136});
   toggle->_mainButton = face->GetComponent<engine::Button>();
   if (withConfirm) {
     engine::ButtonParts confirm = engine::CreateButton(holder, "Confirm", "", 20);
@@ -888,9 +890,13 @@ SceneObject* BuildGameScreen(engine::World& world, SceneObject* parent) {
   Top(RectOf(row), 0, kButtons, {1008, 136});
   TallLayout::AnchorInHeight(RectOf(row), kBoardShare);
   SectionCanvas(row, kLowerCanvasTag);
+  // The two buttons leave the middle free for a tutorial's skip button (288 wide).
   ToggleConfirmButton* shuffle =
-      BuildGameButton(b, row, "Shuffle", "vizorevov_shuffle", -266, true);
-  ToggleConfirmButton* burn = BuildGameButton(b, row, "Burn", "vizorevov_burn", 266, false);
+      BuildGameButton(b, row, "Shuffle", "vizorevov_shuffle", -324, true);
+  ToggleConfirmButton* burn = BuildGameButton(b, row, "Burn", "vizorevov_burn", 324, false);
+  auto* rowText = row->AddComponent<AppLook::SharedTextSize>();
+  for (ToggleConfirmButton* button : {shuffle, burn})
+    rowText->Add(button->_mainButton.Get()->Owner()->GetComponentInChildren<Label>());
 
   HandLegendController* legend = BuildLegend(b);
   for (auto* c : legend->Owner()->GetComponentsInChildren<BonusHandGridPopupActivator>(true))

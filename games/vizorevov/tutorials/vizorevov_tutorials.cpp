@@ -18,9 +18,9 @@ using Mask = TutorialMaskHelper::Mask;
 // The buttons row of the game screen (1080 × 1920 reference): its top, and the two buttons.
 constexpr float kButtonsTop = 1392;
 constexpr float kButtonsShare = 0.55f;  // where the row is anchored on a taller screen
-constexpr float kShuffleX = -266;
-constexpr float kBurnX = 266;
-constexpr engine::Vector2 kButtonSize = {460, 136};
+constexpr float kShuffleX = -324;
+constexpr float kBurnX = 324;
+constexpr engine::Vector2 kButtonSize = {360, 136};
 
 std::string PathOf(const char* step) {
   return std::string(kPrefix) + step;
@@ -88,6 +88,8 @@ std::shared_ptr<const ::TutorialSet> TutorialSet() {
   static const std::shared_ptr<const ::TutorialSet> set = [] {
     auto s = std::make_shared<::TutorialSet>();
     s->GameType = MiniGames::GameType::VizoRevov;
+    // Between the shuffle and burn buttons, which leave it room: the top bar is full.
+    s->SkipButton = {{0.5f, 1}, {0.5f, 0.5f}, {0, -1460}};
     const char* first[] = {"GPTutorialSelectHandState", "GPTutorialUnselectTileState",
                            "GPTutorialShowRanksState",  "GPTutorialStreaksState",
                            "GPTutorialShuffleState",    "GPTutorialBurnState",

@@ -74,6 +74,12 @@ const Language kLanguages[] = {
     {"ru", "русский", BuildType::F2P},
 };
 
+// The buttons that stand over a screen of their own accord and must keep clear of all on it: a
+// game tutorial's skip button.
+std::vector<std::string> FloatingButtons() {
+  return {std::string(SkipTutorialButton::kGameLinkName) + "/Button"};
+}
+
 // The popups that may cover part of the screen under them while they show (a loading spinner
 // turns over the screen while it waits; a traced hand's value and modifiers pop up over the
 // board's cards), and the hands' names in the current language, which stay on one line.
@@ -81,6 +87,8 @@ testing_support::TextFitLimits Limits() {
   testing_support::TextFitLimits l;
   l.popups = {"/Dropdown List", "Tooltip", "ZudorovodIvizGameScreen/Popups/", "UI_LoadSpinner/",
               "/GridPopups/"};
+  l.floating = FloatingButtons();
+  l.wordGap = 4;  // a space's width at the smallest size
   for (int rank = 0; rank <= 9; ++rank)
     l.terms.push_back(LocalizationManager::TextOf(
         PokerHand::GetLocalizationKeyOfHandRank(static_cast<PokerHand::Rank>(rank))));

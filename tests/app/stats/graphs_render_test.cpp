@@ -15,6 +15,7 @@
 #include "engine/render/font_system.h"
 #include "poker/widgets/card_sprites.h"
 #include "support/screenshot.h"
+#include "support/text_fit.h"
 
 using testing_support::StatsStage;
 
@@ -108,6 +109,25 @@ TEST_P(GraphRender, HorizontalBarsAndTheList) {
   stage.Settle(2.0f);
   testing_support::TakeScreenshot(stage.world,
                                   std::string("stats-graphs-lists-") + GetParam().suffix + ".png");
+}
+
+// Two long names under a pair of bars (Vuz Ov Iz Iver's hands won and lucky wins, in German)
+// fit their bars and keep a word's gap between them.
+TEST(BarNames, TwoLongNamesSideBySideKeepApart) {
+  ASSERT_TRUE(engine::InstallDefaultFonts()) << "the DejaVu fonts are needed for the pictures";
+  StatsStage stage(SupportedLocales::German);
+  auto* bars = stage.Make<BarGraph>(StatsTemplates::kVerticalBarGraph, stage.Holder({1000, 900}));
+  bars->Initialize(Layout(StatsGraphLayout::GraphType::VerticalBar, false));
+  bars->SetupDataPoints(
+      {7, 2}, Localized(stage.localization, {"graph_names_hands_won", "graph_names_lucky_wins"}),
+      false, 0);
+  bars->DisplayData(3);
+  stage.Settle(2.0f);
+  testing_support::TakeScreenshot(stage.world, "stats-bar-names-de.png");
+  testing_support::TextFitLimits limits;
+  limits.wordGap = 4;
+  for (const std::string& fault : testing_support::TextFaults(stage.world, limits))
+    ADD_FAILURE() << fault;
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, GraphRender,

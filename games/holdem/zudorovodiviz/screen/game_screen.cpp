@@ -329,6 +329,7 @@ SceneObject* TopBar(Build& b, ZudorovodIvizGameManager* manager, SettingsMenu* s
 // One tracker cell: a rounded chip that pops in.
 // The gap between the tracker's cells.
 constexpr float kTrackerGap = 12;
+constexpr float kTrackerWidth = 1020;  // the round tracker's
 
 ZudorovodIvizRoundTrackerElement* TrackerCell(Build& b, SceneObject* row, int i, float width,
                                               bool outcome) {
@@ -364,7 +365,7 @@ ZudorovodIvizRoundTrackerElement* TrackerCell(Build& b, SceneObject* row, int i,
 // The tracker: CHOICE and RESULT rows of ten cells, with the streak lines over the first.
 ZudorovodIvizRoundTrackerController* BuildTracker(Build& b, SceneObject* parent, float top) {
   SceneObject* root = engine::CreateUIObject(b.world, "RoundTracker", parent);
-  Top(RectOf(root), 0, top, {1020, 124});
+  Top(RectOf(root), 0, top, {kTrackerWidth, 124});
   Image* back = AppLook::Panel(root, "Back", Color(0, 0, 0, 0.22f), "panel_24");
   back->GetRectTransform()->Stretch();
   auto* tracker = root->AddComponent<ZudorovodIvizRoundTrackerController>();
@@ -499,24 +500,27 @@ ZudorovodIviz::EquityMeter* BuildEquityMeter(Build& b, SceneObject* parent) {
   return meter;
 }
 
-// The popups over the board.
+// The popups of an answer, clear of the cards on the table: the verdict over the round tracker,
+// the streak's bonus over the top bar, for the second they show.
+constexpr float kVerdictHeight = 130;
+constexpr float kStreakLift = kTracker + 62 - (kTopBar + 76);  // the top bar's middle
+
 ZudorovodIvizPopupDriver* BuildPopups(Build& b) {
+  // Centred on the tracker.
   SceneObject* holder = engine::CreateUIObject(b.world, "PopupHolder", b.root);
-  Top(RectOf(holder), 0, kBoard + 40, {10, 10});
-  TallLayout::AnchorInHeight(RectOf(holder), kBoardShare);
+  Top(RectOf(holder), 0, kTracker + 57, {10, 10});
   SceneObject* layer = engine::CreateUIObject(b.world, "Popups", b.root);
-  Top(RectOf(layer), 0, kBoard + 40, {10, 10});
-  TallLayout::AnchorInHeight(RectOf(layer), kBoardShare);
+  Top(RectOf(layer), 0, kTracker + 57, {10, 10});
   auto* driver = layer->AddComponent<ZudorovodIvizPopupDriver>();
   driver->_popupLocation = holder;
   using Style = ZudorovodIvizPopupDriver::PopupStyle;
   auto banner = [&](const char* name, std::string_view key, Color fill, Color ink, float y) {
     Image* rim = AppLook::Panel(layer, name, Theme(P::Border), "panel_44");
-    Centre(rim->GetRectTransform(), 0, y, {720, 170});
+    Centre(rim->GetRectTransform(), 0, y, {kTrackerWidth, kVerdictHeight});
     Image* body = AppLook::Panel(rim->Owner(), "Fill", fill, "panel_40");
     engine::PlaceRect(body->GetRectTransform(), {0, 0}, {1, 1}, {0, 0}, {-10, -10});
-    Label* text = KeyWords(rim->Owner(), "Text", key, 92, ink, true);
-    Centre(text->GetRectTransform(), 0, 0, {660, 130});
+    Label* text = KeyWords(rim->Owner(), "Text", key, 84, ink, true);
+    Centre(text->GetRectTransform(), 0, 0, {kTrackerWidth - 60, kVerdictHeight - 30});
     rim->Owner()->AddComponent<engine::Animator>(PopController());
     return std::pair{rim->Owner(), text};
   };
@@ -536,8 +540,8 @@ ZudorovodIvizPopupDriver* BuildPopups(Build& b) {
              Color::White(), 0);
   auto [streak, streakText] =
       banner("Streak", "strongest_hand_popup_streak", WithAlpha(Theme(P::PanelFill), 0.98f),
-             Theme(P::BodySecondary), -190);
-  RectOf(streak)->SetSizeDelta({520, 150});
+             Theme(P::BodySecondary), kStreakLift);
+  RectOf(streak)->SetSizeDelta({520, 170});  // taller than the top bar's boxes it lies over
   Centre(streakText->GetRectTransform(), 0, 36, {460, 56});
   streakText->SetFontSizeRange(20, 40);
   Label* percent = Words(streak, "Percent", "", 84, Theme(P::InGameBonus), true);

@@ -67,6 +67,8 @@ std::shared_ptr<const TutorialSet> Tutorials() {
   static const std::shared_ptr<const TutorialSet> set = [] {
     auto s = std::make_shared<TutorialSet>();
     s->GameType = MiniGames::GameType::ZudorovodIviz;
+    // Beside the player's hand: the top bar's clock comes in as the tutorials play rounds.
+    s->SkipButton = {{0.5f, 1}, {0.5f, 0.5f}, {360, -1314}};
     const auto tutorial = [](std::initializer_list<const char*> steps) {
       std::vector<std::string> paths;
       for (const char* step : steps) paths.push_back(StepTemplate(step));

@@ -38,6 +38,25 @@ struct PresentationFixture : vr_screen::ScreenFixture {
     ASSERT_TRUE(bot->BoardReady());
   }
   int Plays(const char* sound) { return engine::AudioToolkit::Instance().CountPlays(sound); }
+  // The first card in play that the shown banner of `style` lies over (what the board's mask
+  // lets show of the card), or "".
+  std::string CardUnder(GridBoardPopupDriver::PopupStyle style) {
+    engine::SceneObject* tiles = parts.board->Owner()->FindChild("Tiles");
+    if (!tiles || !parts.popups->Showing(style)) return "";
+    const engine::Rect window = tiles->GetComponent<engine::RectTransform>()->WorldRect();
+    const engine::Rect banner =
+        parts.popups->GetObject(style)->GetComponent<engine::RectTransform>()->WorldRect();
+    for (const auto& h : parts.board->CardTiles()) {
+      CardTile* tile = h.Get();
+      if (!tile || !tile->Owner()->ActiveInHierarchy()) continue;
+      const engine::Rect card = engine::Rect::Intersection(
+          tile->Owner()->GetComponent<engine::RectTransform>()->WorldRect(), window);
+      const engine::Rect both = engine::Rect::Intersection(banner, card);
+      if (both.width > 0 && both.height > 0)
+        return engine::NameOf(style) + " over the card of cell " + std::to_string(tile->TileIndex);
+    }
+    return "";
+  }
   CardTile* NewTile() {
     return engine::TemplateRegistry::Of(world).Instantiate<CardTile>(VizoRevovScreen::kCardTile,
                                                                      game->Canvas());
@@ -331,26 +350,14 @@ TEST_F(PresentationFixture, FeedbackPlaysOneHandAtATime) {
 // their show (their pop-in overshoot included), and a hand traced under them is played.
 TEST_F(PresentationFixture, AScoredHandsBannersStayClearOfTheCardsAndTracingGoesOn) {
   Start(12345);
-  engine::SceneObject* tiles = parts.board->Owner()->FindChild("Tiles");
-  ASSERT_NE(tiles, nullptr);
-  const engine::Rect window = tiles->GetComponent<engine::RectTransform>()->WorldRect();
+  ASSERT_NE(parts.board->Owner()->FindChild("Tiles"), nullptr);
   int shownFrames = 0;
   std::string overlap;
   auto check = [&] {
     for (Style style : {Style::HandValue, Style::Modifier}) {
       if (!parts.popups->Showing(style)) continue;
       ++shownFrames;
-      const engine::Rect banner = parts.popups->GetObject(style)->GetComponent<engine::RectTransform>()->WorldRect();
-      for (const auto& h : parts.board->CardTiles()) {
-        CardTile* tile = h.Get();
-        if (!tile || !tile->Owner()->ActiveInHierarchy()) continue;
-        // What the board's mask lets show of the card.
-        const engine::Rect card =
-            engine::Rect::Intersection(tile->Owner()->GetComponent<engine::RectTransform>()->WorldRect(), window);
-        const engine::Rect both = engine::Rect::Intersection(banner, card);
-        if (both.width > 0 && both.height > 0 && overlap.empty())
-          overlap = engine::NameOf(style) + " over the card of cell " + std::to_string(tile->TileIndex);
-      }
+      if (overlap.empty()) overlap = CardUnder(style);
     }
   };
   auto frames = [&](int n) {
@@ -401,7 +408,8 @@ TEST_F(PresentationFixture, AnUntieredHandSkipsTheShoutButShowsThePoints) {
     EXPECT_EQ(Plays(tier), 0);
 }
 
-TEST_F(PresentationFixture, ARejectedHandHidesThePopupsASecondLater) {
+// A rejected hand's banner stays clear of the cards; a second later it and the popups are gone.
+TEST_F(PresentationFixture, ARejectedHandsBannerStaysClearOfTheCardsAndGoesASecondLater) {
   Start(5555);
   auto* director = parts.main->_scoringVisualDirector.Get();
   auto hand = bot->FindBest();
@@ -410,7 +418,14 @@ TEST_F(PresentationFixture, ARejectedHandHidesThePopupsASecondLater) {
   ASSERT_TRUE(parts.popups->Showing(Style::HandValue));
   director->OnBonusHandRejected(*parts.main->CurrentBoardState());
   EXPECT_TRUE(parts.popups->Showing(Style::RejectedHand));
-  Seconds(1.05f);
+  // Clear of the cards for the whole show, its pop-in overshoot included.
+  std::string overlap;
+  for (int i = 0; i < 60; ++i) {
+    world.Step(kFrame);
+    if (overlap.empty()) overlap = CardUnder(Style::RejectedHand);
+  }
+  EXPECT_EQ(overlap, "");
+  Seconds(0.05f);
   EXPECT_FALSE(parts.popups->Showing(Style::HandValue));
   EXPECT_FALSE(parts.popups->Showing(Style::RejectedHand));
 }

@@ -25,6 +25,10 @@ using zi_bot::Plan;
 using zi_screen::ScreenFixture;
 using Session = ScreenFixture;
 
+engine::Rect WorldRectOf(engine::SceneObject* o) {
+  return o->GetComponent<engine::RectTransform>()->WorldRect();
+}
+
 int Regular(const ZudorovodIviz::GameLog& log) {
   int n = 0;
   for (const auto& r : log.GetScoringLogs()) n += r.lightningRound ? 0 : 1;
@@ -75,6 +79,36 @@ TEST_F(Session, TenRoundsAndTheLightningPhaseToOneLog) {
   EXPECT_TRUE(Manager().SessionHandedBack());
   EXPECT_TRUE(Played("NQ_Larkmoor_Match_TimesUp"));
   EXPECT_TRUE(Played("jazz_kit_demo_2"));
+}
+
+// The banners of a right answer ("GREAT!", "NICE!", "OK!", the streak's bonus) lie clear of every
+// card on the table in each frame they show, their pop-in included.
+TEST_F(Session, TheAnswersBannersCoverNoCard) {
+  Open();
+  Bot bot(world, parts, Plan{{}, 0, true});
+  using Style = ZudorovodIvizPopupDriver::PopupStyle;
+  int shown = 0;
+  std::string overlap;
+  auto check = [&] {
+    for (Style style : {Style::Close, Style::Nice, Style::Great, Style::Ok, Style::Streak}) {
+      if (!parts.popups->IsShowing(style)) continue;
+      ++shown;
+      const engine::Rect banner = WorldRectOf(parts.popups->GetObject(style));
+      for (TablePoker::CardController* card : world.FindAll<TablePoker::CardController>(false)) {
+        if (!card->Owner()->ActiveInHierarchy() || !overlap.empty()) continue;
+        const engine::Rect both = engine::Rect::Intersection(banner, WorldRectOf(card->Owner()));
+        if (both.width > 1 && both.height > 1)
+          overlap = engine::NameOf(style) + " over " + card->Owner()->Parent()->Name() + "/" +
+                    card->Owner()->Name();
+      }
+    }
+  };
+  ASSERT_TRUE(bot.PlayUntil([&] {
+    check();
+    return Manager().CurrentRoundNumber > 6;
+  }));
+  EXPECT_GT(shown, 60) << "banners were shown";
+  EXPECT_EQ(overlap, "");
 }
 
 // The lightning intro follows the tenth round whatever its outcome: after ten time-outs, the

@@ -97,6 +97,7 @@ struct TutorialFixture : ::testing::Test {
     data.progress.Set(GameType::ZudorovodIviz, progress);
     stage->Create({ZudorovodIvizTutorial::Tutorials()});
     walk = testing_support::TutorialWalk::Attach(world);
+    walk->checkSkipButton = true;
     stage->Go("MiniGameHomeState");
     stage->Go("MiniGameGameplayState");
   }

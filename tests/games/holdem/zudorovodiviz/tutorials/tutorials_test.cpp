@@ -176,6 +176,7 @@ TEST_F(Tutorials, TheThreeTutorialsFromTheFirstGameToTheHomePage) {
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(stage->Until([&] { return stage->StateName() == "MiniGameHomeState"; }, 5));
   EXPECT_EQ(Progress(), 3);
+  EXPECT_GT(walk->SkipButtonsChecked(), 0) << "the skip button's spot was watched";
   EXPECT_EQ(screensBuilt, 3) << "the game state built again for tutorials 2 and 3";
   EXPECT_TRUE(logs.empty());
   EXPECT_TRUE(data.skipped.empty());
