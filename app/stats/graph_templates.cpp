@@ -75,9 +75,9 @@ void ScoringHeader(StatsGraph* graph, SceneObject* root) {
     engine::Image* panel = Panel(header, name, WithAlpha(Theme(Role::Background), 0.55f), "panel_24");
     engine::PlaceRect(panel->GetRectTransform(), {x0, 0}, {x1, 1}, {0, 0}, {-24, 0});
     SceneObject* captionRow = Child(panel->Owner(), "CaptionRow");
-    engine::PlaceRect(engine::UiRect(captionRow), {0, 1}, {1, 1}, {0, -12}, {-20, 44}, {0.5f, 1});
+    engine::PlaceRect(engine::UiRect(captionRow), {0, 1}, {1, 1}, {0, -12}, {-4, 44}, {0.5f, 1});
     auto* row = captionRow->AddComponent<engine::HorizontalLayoutGroup>();
-    row->SetSpacing(14);
+    row->SetSpacing(10);
     row->SetChildAlignment(engine::TextAnchor::MiddleCenter);
     row->SetChildControlSize(true, true);
     row->SetChildForceExpand(false, false);
@@ -87,6 +87,7 @@ void ScoringHeader(StatsGraph* graph, SceneObject* root) {
     swatchSize->SetPreferredHeight(6);
     engine::Label* caption = Text(captionRow, "Caption", "", 30, Theme(Role::BodySecondary));
     caption->SetAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
+    caption->SetWordWrapping(false);  // one line over the figure
     engine::Label* value = Text(panel->Owner(), "Value", "0", 58, valueColor, true);
     value->SetAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
     engine::PlaceRect(value->GetRectTransform(), {0, 0}, {1, 0}, {0, 14}, {-20, 76}, {0.5f, 0});
@@ -242,8 +243,9 @@ SceneObject* BuildLineGraph(engine::World& world, SceneObject* parent) {
   graph->_dataPointSequencedContainer = points;
   SequencedContainer* labels = Container(content, "Labels", 0.4f);
   engine::RectTransform* labelRect = engine::UiRect(labels->Owner());
-  labelRect->SetOffsetMin({0, -16});
-  labelRect->SetOffsetMax({0, -16});
+  // Below the points' rims (19 under the axis) with a gap.
+  labelRect->SetOffsetMin({0, -30});
+  labelRect->SetOffsetMax({0, -30});
   graph->_textContainer = labels;
 
   graph->_pointPrefab = std::string(kLinePoint);

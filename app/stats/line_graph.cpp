@@ -6,6 +6,12 @@
 #include "app/stats/stats_look.h"
 #include "engine/ui/rect_transform.h"
 
+namespace {
+// How far an x label may reach past the plot's ends: into the plot's side margins, short of the
+// graph's edge (its mask).
+constexpr float kLabelOverhang = 56;
+}  // namespace
+
 // --- LineGraphPoint
 
 void LineGraphPoint::SetPosition(engine::Vector3 position) {
@@ -197,8 +203,12 @@ void LineGraph::OnDisplayData() {
       label->SetText("");
     }
     if (engine::RectTransform* rect = label->GetRectTransform()) {
-      rect->SetAnchoredPosition({xOf(i), 0});
-      rect->SetSizeDelta({n > 1 ? step : W, rect->SizeDelta().y});
+      // A word wider than its slot at either end stays inside the graph's margins.
+      const float half = label->GetPreferredValues(label->Text(), 0).x / 2;
+      const float x = std::clamp(xOf(i), std::min(W / 2, half - kLabelOverhang),
+                                 std::max(W / 2, W + kLabelOverhang - half));
+      rect->SetAnchoredPosition({x, 0});
+      rect->SetSizeDelta({std::max(n > 1 ? step : W, 2 * half), rect->SizeDelta().y});
     }
     spacing += step;
   }
