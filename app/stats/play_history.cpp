@@ -62,7 +62,6 @@ void HistoryLog::ShowFolded() {
 }
 
 void HistoryLog::SetBestHand(const std::vector<std::string>& cards) {
-  engine::RectTransform* hand = _bestHandTransform.Get();
   _hasHand = !cards.empty() && cards.front() != "00";
   ShowFolded();
   if (!_hasHand) return;
