@@ -30,10 +30,12 @@ namespace server {
 
 class HttpServer {
  public:
-  // Requests with a large body (batches of game logs) handled at once, at most; the others wait
-  // in the server for one of them to end. Fewer batches that compete for the processors at
-  // once leave them to the short requests sooner.
+  // Requests with a large body (batches of game logs) handled at once, at most, besides up to
+  // kBulkRequestsAtWriter more that wait for the database's writer thread (SQLite); the others
+  // wait in the server for their turn. Fewer batches that compete for the processors at once
+  // leave them to the short requests sooner; those at the writer are committed together.
   static constexpr int kBulkRequestsAtOnce = 8;
+  static constexpr int kBulkRequestsAtWriter = 8;
 
   using Handler = std::function<ApiResponse(const ApiRequest&)>;
   // The largest body that the handler takes for a method and (decoded) path; the settings'
