@@ -652,21 +652,23 @@ class StreamConnection : public Connection,
     asio::post(bulk ? *core_.bulkWorkers : *core_.workers,
                [self = this->shared_from_this(), api = std::move(api), bulk] {
       Core& core = self->core_;
-      if (bulk) {
-        RunAsBulk();
+      if (bulk) RunAsBulk();
+      // Without admissions, the bulk workers are as many as may be handled at once.
+      const bool admitted = bulk && core.bulkAdmission;
+      if (admitted) {
         core.bulkInFlight->Enter();
         core.bulkAdmission->Enter();
       }
-      bool inside = bulk;
+      bool inside = admitted;
       auto leave = [&] {
         if (std::exchange(inside, false)) core.bulkAdmission->Leave();
       };
       std::optional<OnWaitForWriter> waiting;
-      if (bulk) waiting.emplace(leave);
+      if (admitted) waiting.emplace(leave);
       ApiResponse answer = core.Run(api);  // answers its own failures
       waiting.reset();
       leave();
-      if (bulk) core.bulkInFlight->Leave();
+      if (admitted) core.bulkInFlight->Leave();
       asio::post(self->stream_.get_executor(), [self, answer = std::move(answer)]() mutable {
         self->Send(std::move(answer));
       });
@@ -834,7 +836,8 @@ struct HttpServer::Impl {
 HttpServer::HttpServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 std::unique_ptr<HttpServer> HttpServer::Start(const ServerSettings& settings, Handler handler,
-                                              std::string* error, BodyLimit bodyLimit) {
+                                              std::string* error, BodyLimit bodyLimit,
+                                              bool writesWaitForWriter) {
   std::string ignored;
   std::string& message = error ? *error : ignored;
   auto impl = std::make_unique<Impl>();
@@ -884,11 +887,16 @@ std::unique_ptr<HttpServer> HttpServer::Start(const ServerSettings& settings, Ha
   core.port = core.acceptor.local_endpoint(ec).port();
 
   core.workers = std::make_unique<asio::thread_pool>(static_cast<size_t>(std::max(1, settings.threads)));
-  // As many threads as the other workers: those past the admission wait in it, or for the writer.
-  core.bulkWorkers = std::make_unique<asio::thread_pool>(static_cast<size_t>(std::max(1, settings.threads)));
   const int atOnce = std::clamp(settings.threads, 1, HttpServer::kBulkRequestsAtOnce);
-  core.bulkAdmission = std::make_unique<Admission>(atOnce);
-  core.bulkInFlight = std::make_unique<Admission>(atOnce + HttpServer::kBulkRequestsAtWriter);
+  if (writesWaitForWriter) {
+    // As many threads as the other workers: those past the admission wait in it, or for the
+    // writer.
+    core.bulkWorkers = std::make_unique<asio::thread_pool>(static_cast<size_t>(std::max(1, settings.threads)));
+    core.bulkAdmission = std::make_unique<Admission>(atOnce);
+    core.bulkInFlight = std::make_unique<Admission>(atOnce + HttpServer::kBulkRequestsAtWriter);
+  } else {
+    core.bulkWorkers = std::make_unique<asio::thread_pool>(static_cast<size_t>(atOnce));
+  }
   asio::post(core.acceptor.get_executor(), [&core] { core.Accept(); });
   for (int i = 0; i < kIoThreads; ++i)
     core.ioThreads.emplace_back([&core] {
