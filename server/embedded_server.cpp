@@ -88,7 +88,8 @@ std::unique_ptr<EmbeddedServer> EmbeddedServer::Start(const ServerSettings& sett
       settings, [service](const ApiRequest& request) { return service->Handle(request); }, &message,
       [service](const std::string& method, const std::string& path) {
         return service->BodyLimit(method, path);
-      });
+      },
+      impl->db->Engine() == StorageEngine::Sqlite);
   if (!impl->http) return nullptr;
   Impl* raw = impl.get();
   impl->purger = std::thread([raw] { raw->Purge(); });

@@ -8,11 +8,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <boost/asio/dispatch.hpp>
@@ -27,6 +29,8 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
+
+#include "server/storage/database.h"
 
 namespace server {
 namespace {
@@ -105,9 +109,49 @@ constexpr int kAcceptRetryMs = 50;
 // A request whose body passes this size (a batch of game logs) is handled by the bulk workers,
 // whose threads run at a lower processor priority (this much nicer): a flood of large requests
 // leaves the processors to the short ones (sessions, leaderboards) first. At most
-// kBulkRequestsAtOnce of them are handled at once; the others wait for a bulk worker.
+// kBulkRequestsAtOnce of them are handled at once, in the order they came, not counting up to
+// kBulkRequestsAtWriter that wait for the database's writer thread (they need no processor
+// meanwhile, and the writer commits the writes that wait together); the others wait their turn.
 constexpr size_t kBulkBodyBytes = 16 * 1024;
 constexpr int kBulkNice = 5;
+
+// Lets in at most `limit` at once, first come first in: one that leaves hands its place to the
+// first that waits, which alone is woken.
+class Admission {
+ public:
+  explicit Admission(int limit) : limit_(limit) {}
+  void Enter() {
+    std::unique_lock lock(mutex_);
+    if (inside_ < limit_ && waiting_.empty()) {
+      ++inside_;
+      return;
+    }
+    Waiter self;
+    waiting_.push_back(&self);
+    self.turn.wait(lock, [&] { return self.in; });
+  }
+  void Leave() {
+    std::lock_guard lock(mutex_);
+    if (waiting_.empty()) {
+      --inside_;
+      return;
+    }
+    Waiter* next = waiting_.front();
+    waiting_.pop_front();
+    next->in = true;
+    next->turn.notify_one();  // under the lock: `next` lives until it has it again
+  }
+
+ private:
+  struct Waiter {
+    std::condition_variable turn;
+    bool in = false;
+  };
+  std::mutex mutex_;
+  const int limit_;
+  int inside_ = 0;
+  std::deque<Waiter*> waiting_;
+};
 
 // Lowers the calling thread's processor priority by kBulkNice, once per thread.
 void RunAsBulk() {
@@ -279,6 +323,8 @@ struct Core {
   asio::executor_work_guard<asio::io_context::executor_type> keepRunning{io.get_executor()};
   std::unique_ptr<asio::thread_pool> workers;
   std::unique_ptr<asio::thread_pool> bulkWorkers;
+  std::unique_ptr<Admission> bulkAdmission;  // handled, not waiting for the writer
+  std::unique_ptr<Admission> bulkInFlight;   // handled or waiting for the writer
   std::vector<std::thread> ioThreads;
   int port = 0;
 
@@ -605,8 +651,24 @@ class StreamConnection : public Connection,
     const bool bulk = api.body.size() > kBulkBodyBytes;
     asio::post(bulk ? *core_.bulkWorkers : *core_.workers,
                [self = this->shared_from_this(), api = std::move(api), bulk] {
+      Core& core = self->core_;
       if (bulk) RunAsBulk();
-      ApiResponse answer = self->core_.Run(api);
+      // Without admissions, the bulk workers are as many as may be handled at once.
+      const bool admitted = bulk && core.bulkAdmission;
+      if (admitted) {
+        core.bulkInFlight->Enter();
+        core.bulkAdmission->Enter();
+      }
+      bool inside = admitted;
+      auto leave = [&] {
+        if (std::exchange(inside, false)) core.bulkAdmission->Leave();
+      };
+      std::optional<OnWaitForWriter> waiting;
+      if (admitted) waiting.emplace(leave);
+      ApiResponse answer = core.Run(api);  // answers its own failures
+      waiting.reset();
+      leave();
+      if (admitted) core.bulkInFlight->Leave();
       asio::post(self->stream_.get_executor(), [self, answer = std::move(answer)]() mutable {
         self->Send(std::move(answer));
       });
@@ -774,7 +836,8 @@ struct HttpServer::Impl {
 HttpServer::HttpServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 std::unique_ptr<HttpServer> HttpServer::Start(const ServerSettings& settings, Handler handler,
-                                              std::string* error, BodyLimit bodyLimit) {
+                                              std::string* error, BodyLimit bodyLimit,
+                                              bool writesWaitForWriter) {
   std::string ignored;
   std::string& message = error ? *error : ignored;
   auto impl = std::make_unique<Impl>();
@@ -824,8 +887,16 @@ std::unique_ptr<HttpServer> HttpServer::Start(const ServerSettings& settings, Ha
   core.port = core.acceptor.local_endpoint(ec).port();
 
   core.workers = std::make_unique<asio::thread_pool>(static_cast<size_t>(std::max(1, settings.threads)));
-  core.bulkWorkers = std::make_unique<asio::thread_pool>(
-      static_cast<size_t>(std::clamp(settings.threads, 1, HttpServer::kBulkRequestsAtOnce)));
+  const int atOnce = std::clamp(settings.threads, 1, HttpServer::kBulkRequestsAtOnce);
+  if (writesWaitForWriter) {
+    // As many threads as the other workers: those past the admission wait in it, or for the
+    // writer.
+    core.bulkWorkers = std::make_unique<asio::thread_pool>(static_cast<size_t>(std::max(1, settings.threads)));
+    core.bulkAdmission = std::make_unique<Admission>(atOnce);
+    core.bulkInFlight = std::make_unique<Admission>(atOnce + HttpServer::kBulkRequestsAtWriter);
+  } else {
+    core.bulkWorkers = std::make_unique<asio::thread_pool>(static_cast<size_t>(atOnce));
+  }
   asio::post(core.acceptor.get_executor(), [&core] { core.Accept(); });
   for (int i = 0; i < kIoThreads; ++i)
     core.ioThreads.emplace_back([&core] {

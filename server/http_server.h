@@ -30,10 +30,13 @@ namespace server {
 
 class HttpServer {
  public:
-  // Requests with a large body (batches of game logs) handled at once, at most; the others wait
-  // in the server for one of them to end. Fewer batches that compete for the processors at
-  // once leave them to the short requests sooner.
+  // Requests with a large body (batches of game logs) handled at once, at most, besides up to
+  // kBulkRequestsAtWriter more that wait for the database's writer thread (SQLite, when
+  // `Start` is told its writes wait for one); the others
+  // wait in the server for their turn. Fewer batches that compete for the processors at once
+  // leave them to the short requests sooner; those at the writer are committed together.
   static constexpr int kBulkRequestsAtOnce = 8;
+  static constexpr int kBulkRequestsAtWriter = 8;
 
   using Handler = std::function<ApiResponse(const ApiRequest&)>;
   // The largest body that the handler takes for a method and (decoded) path; the settings'
@@ -42,7 +45,8 @@ class HttpServer {
 
   // Binds and listens before it returns. Null with `error` set when TLS or the address fails.
   static std::unique_ptr<HttpServer> Start(const ServerSettings& settings, Handler handler,
-                                           std::string* error, BodyLimit bodyLimit = {});
+                                           std::string* error, BodyLimit bodyLimit = {},
+                                           bool writesWaitForWriter = false);
   ~HttpServer();
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <random>
 #include <thread>
+#include <utility>
 
 #include "server/storage/engines.h"
 
@@ -49,6 +50,25 @@ std::unique_ptr<Database> Database::Open(const std::string& url, const DatabaseO
     return nullptr;
   }
   return db;
+}
+
+namespace {
+thread_local OnWaitForWriter* waitForWriter = nullptr;
+}  // namespace
+
+OnWaitForWriter::OnWaitForWriter(std::function<void()> call)
+    : call_(std::move(call)), outer_(waitForWriter) {
+  waitForWriter = this;
+}
+
+OnWaitForWriter::~OnWaitForWriter() { waitForWriter = outer_; }
+
+void OnWaitForWriter::Waiting() {
+  OnWaitForWriter* self = waitForWriter;
+  if (!self || !self->call_) return;
+  auto call = std::move(self->call_);
+  self->call_ = nullptr;
+  call();
 }
 
 Database::Database(const DatabaseOptions& options) : options_(options) {

@@ -128,6 +128,22 @@ struct DatabaseOptions {
   int maxAttempts = 8;
 };
 
+// While one lives on a thread, `call` runs (once) when that thread starts to wait for another
+// thread to run its write (SQLite's grouped writes): a caller may count it as idle from then on.
+class OnWaitForWriter {
+ public:
+  explicit OnWaitForWriter(std::function<void()> call);
+  ~OnWaitForWriter();
+  OnWaitForWriter(const OnWaitForWriter&) = delete;
+  OnWaitForWriter& operator=(const OnWaitForWriter&) = delete;
+  // Runs the calling thread's `call`, if it has one not yet run.
+  static void Waiting();
+
+ private:
+  std::function<void()> call_;
+  OnWaitForWriter* outer_;
+};
+
 class Database {
  public:
   // "sqlite:FILE" (a path; "sqlite::memory:" is refused: the pool needs one shared file) or a

@@ -332,6 +332,7 @@ class SqliteDatabase final : public Database {
       return;
     }
     Member self{&work, nullptr, false};
+    OnWaitForWriter::Waiting();
     std::unique_lock lock(groupMutex_);
     waiting_.push_back(&self);
     groupWaiting_.notify_one();

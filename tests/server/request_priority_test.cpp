@@ -18,6 +18,8 @@
 
 #include "server/embedded_server.h"
 #include "server/http_server.h"
+#include "server/storage/database.h"
+#include "server/storage/store.h"
 #include "support/api_client.h"
 #include "support/test_database.h"
 
@@ -124,6 +126,66 @@ TEST(RequestPriority, LargeBodiesBeyondTheOnesHandledAtOnceWaitAndAreAllAnswered
   std::multiset<int> expected;
   for (int n = 0; n < kSent; ++n) expected.insert(n);
   EXPECT_EQ(handled, expected);
+}
+
+// A large request that waits for the writer thread (SQLite's grouped writes) counts no longer
+// against the ones handled at once, up to a number of them: while one write holds the writer,
+// that many more get in and queue their writes, no more, and all are written and answered once
+// it lets go.
+TEST(RequestPriority, LargeRequestsWaitingForTheWriterLeaveTheirTurnToOthers) {
+  TestDatabase db(Engine::Sqlite);
+  ASSERT_TRUE(db.Ok()) << db.Error();
+  server::ServerSettings settings;
+  settings.database = db.Url();
+  settings.titles = {{"5A2B9", {}}};
+  std::string error;
+  auto running = EmbeddedServer::Start(settings, &error);
+  ASSERT_TRUE(running) << error;
+  constexpr int kLetIn = HttpServer::kBulkRequestsAtOnce + HttpServer::kBulkRequestsAtWriter;
+  constexpr int kSent = kLetIn + HttpServer::kBulkRequestsAtOnce;
+  std::mutex mutex;
+  std::condition_variable changed;
+  int started = 0, written = 0, mostStarted = 0;
+  bool holding = false, released = false;
+  running->Api().AddRoute("POST", "/v1/test/write", Service::Access::Public, 1024 * 1024,
+                          [&](Service::Call&) -> Service::Result {
+                            {
+                              std::lock_guard lock(mutex);
+                              ++started;
+                            }
+                            changed.notify_all();
+                            running->Data().Db().Transact(server::TransactionKind::Write,
+                                                          [&](server::SqlConnection&) {
+                              std::unique_lock lock(mutex);
+                              ++written;
+                              if (!std::exchange(holding, true)) {
+                                changed.notify_all();
+                                changed.wait_for(lock, std::chrono::seconds(60), [&] { return released; });
+                              }
+                            });
+                            return Json{{"Ok", true}};
+                          });
+  std::vector<int> statuses(kSent, 0);
+  std::vector<std::thread> senders;
+  for (int n = 0; n < kSent; ++n)
+    senders.emplace_back([&, n] {
+      ApiClient client(running->BaseUrl());
+      statuses[n] = client.Post("/v1/test/write", {{"N", n}, {"Pad", std::string(40 * 1024, 'p')}}).status;
+    });
+  {
+    std::unique_lock lock(mutex);
+    EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return holding && started == kLetIn; }))
+        << started << " of " << kLetIn << " started while the writer was held";
+    // Given the time to, more would start here if they were let in.
+    changed.wait_for(lock, std::chrono::milliseconds(500), [&] { return started > kLetIn; });
+    mostStarted = started;
+    released = true;
+  }
+  changed.notify_all();
+  for (auto& t : senders) t.join();
+  EXPECT_EQ(mostStarted, kLetIn);
+  EXPECT_EQ(statuses, std::vector<int>(kSent, 200));
+  EXPECT_EQ(written, kSent);
 }
 
 }  // namespace
