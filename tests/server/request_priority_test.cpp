@@ -35,6 +35,32 @@ namespace {
 
 int NiceOfThisThread() { return getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())); }
 
+// `count` clients, each posting one large body ({"N": its number}) to `path` at once.
+class LargeSenders {
+ public:
+  LargeSenders(const std::string& url, const std::string& path, int count) : statuses_(count, 0) {
+    for (int n = 0; n < count; ++n)
+      threads_.emplace_back([this, url, path, n] {
+        ApiClient client(url);
+        statuses_[n] = client.Post(path, {{"N", n}, {"Pad", std::string(40 * 1024, 'p')}}).status;
+      });
+  }
+  ~LargeSenders() { Join(); }
+  // Each client's answer, once all have one.
+  std::vector<int> Statuses() {
+    Join();
+    return statuses_;
+  }
+
+ private:
+  void Join() {
+    for (std::thread& t : threads_)
+      if (t.joinable()) t.join();
+  }
+  std::vector<int> statuses_;
+  std::vector<std::thread> threads_;
+};
+
 TEST(RequestPriority, LargeBodiesAreHandledAtALowerPriorityAndTheRestAsBefore) {
   TestDatabase db(Engine::Sqlite);
   ASSERT_TRUE(db.Ok()) << db.Error();
@@ -101,13 +127,7 @@ TEST(RequestPriority, LargeBodiesBeyondTheOnesHandledAtOnceWaitAndAreAllAnswered
                             --inFlight;
                             return Json{{"Ok", true}};
                           });
-  std::vector<int> statuses(kSent, 0);
-  std::vector<std::thread> senders;
-  for (int n = 0; n < kSent; ++n)
-    senders.emplace_back([&, n] {
-      ApiClient client(running->BaseUrl());
-      statuses[n] = client.Post("/v1/test/hold", {{"N", n}, {"Pad", std::string(40 * 1024, 'p')}}).status;
-    });
+  LargeSenders senders(running->BaseUrl(), "/v1/test/hold", kSent);
   {
     std::unique_lock lock(mutex);
     ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return inFlight == kAtOnce; }));
@@ -120,7 +140,7 @@ TEST(RequestPriority, LargeBodiesBeyondTheOnesHandledAtOnceWaitAndAreAllAnswered
     released = true;
   }
   changed.notify_all();
-  for (auto& t : senders) t.join();
+  const std::vector<int> statuses = senders.Statuses();
   EXPECT_EQ(mostInFlight, kAtOnce);
   EXPECT_EQ(statuses, std::vector<int>(kSent, 200));
   std::multiset<int> expected;
@@ -165,13 +185,7 @@ TEST(RequestPriority, LargeRequestsWaitingForTheWriterLeaveTheirTurnToOthers) {
                             });
                             return Json{{"Ok", true}};
                           });
-  std::vector<int> statuses(kSent, 0);
-  std::vector<std::thread> senders;
-  for (int n = 0; n < kSent; ++n)
-    senders.emplace_back([&, n] {
-      ApiClient client(running->BaseUrl());
-      statuses[n] = client.Post("/v1/test/write", {{"N", n}, {"Pad", std::string(40 * 1024, 'p')}}).status;
-    });
+  LargeSenders senders(running->BaseUrl(), "/v1/test/write", kSent);
   {
     std::unique_lock lock(mutex);
     EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return holding && started == kLetIn; }))
@@ -182,7 +196,7 @@ TEST(RequestPriority, LargeRequestsWaitingForTheWriterLeaveTheirTurnToOthers) {
     released = true;
   }
   changed.notify_all();
-  for (auto& t : senders) t.join();
+  const std::vector<int> statuses = senders.Statuses();
   EXPECT_EQ(mostStarted, kLetIn);
   EXPECT_EQ(statuses, std::vector<int>(kSent, 200));
   EXPECT_EQ(written, kSent);

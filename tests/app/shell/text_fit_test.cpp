@@ -230,6 +230,13 @@ GameNames NamesOf(MiniGames::GameType game) {
       return {"vuzoviziver", "all_in_or_fold_game_start_message"};
   }
 }
+// Taps the open language list's item of that language.
+bool TapLanguage(AppDriver& app, const std::string& name) {
+  return app.Tap(app.FindWhere([&](const engine::SceneObject& o) {
+    return o.Name().rfind("Item ", 0) == 0 && o.Name().size() > name.size() &&
+           o.Name().compare(o.Name().size() - name.size(), name.size(), name) == 0;
+  }));
+}
 const char* Tag(MiniGames::GameType game) {
   return NamesOf(game).tag;
 }
@@ -243,11 +250,7 @@ TEST_P(TextFit, EveryScreenAndPopupShowsItsTextWhole) {
   ASSERT_TRUE(app.Tap("LanguageDropdown"));
   app.Seconds(0.3f);
   Check(app, "language-list");
-  const std::string name = GetParam().name;
-  ASSERT_TRUE(app.Tap(app.FindWhere([&](const engine::SceneObject& o) {
-    return o.Name().rfind("Item ", 0) == 0 && o.Name().size() > name.size() &&
-           o.Name().compare(o.Name().size() - name.size(), name.size(), name) == 0;
-  })));
+  ASSERT_TRUE(TapLanguage(app, GetParam().name));
   app.Seconds(0.3f);
   ASSERT_EQ(LocalizationManager::Instance()->GetCurrentLocaleString(), GetParam().code);
   Check(app, "language");
@@ -513,11 +516,7 @@ struct SignedInTour : TextFit {
     ASSERT_TRUE(app.WaitForState("EntryState"));
     ASSERT_TRUE(app.Tap("LanguageDropdown"));
     app.Seconds(0.3f);
-    const std::string name = GetParam().name;
-    ASSERT_TRUE(app.Tap(app.FindWhere([&](const engine::SceneObject& o) {
-      return o.Name().rfind("Item ", 0) == 0 && o.Name().size() > name.size() &&
-             o.Name().compare(o.Name().size() - name.size(), name.size(), name) == 0;
-    })));
+    ASSERT_TRUE(TapLanguage(app, GetParam().name));
     app.Seconds(0.3f);
     ASSERT_TRUE(app.Tap("ConfirmButton"));
     ASSERT_TRUE(app.WaitForState("EntryState"));
@@ -763,11 +762,7 @@ void Tour(const Language& language, const std::string& url, const std::string& f
   ASSERT_TRUE(app.WaitForState("EntryState"));
   ASSERT_TRUE(app.Tap("LanguageDropdown"));
   app.Seconds(0.3f);
-  const std::string name = language.name;
-  ASSERT_TRUE(app.Tap(app.FindWhere([&](const engine::SceneObject& o) {
-    return o.Name().rfind("Item ", 0) == 0 && o.Name().size() > name.size() &&
-           o.Name().compare(o.Name().size() - name.size(), name.size(), name) == 0;
-  })));
+  ASSERT_TRUE(TapLanguage(app, language.name));
   app.Seconds(0.3f);
   ASSERT_EQ(LocalizationManager::Instance()->GetCurrentLocaleString(), language.code);
   look(app, "language");
