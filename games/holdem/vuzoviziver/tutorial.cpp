@@ -226,6 +226,9 @@ Routine Step::FinalScenario() {
       if (ButtonStateHandler* b = button.Get()) b->Owner()->SetActive(false);
   }
   co_await WaitSeconds{_layoutDisplayTime};
+  // The tutorial is over: the popup's one button leads home, and nothing is left to skip (the
+  // popup takes the button row and the skip button's spot under it).
+  if (engine::SceneObject* skip = _skipTutorialButton.Get()) skip->SetActive(false);
   // The lost hand stays readable: both hands and the board show why it lost.
   SetSubjects(Pieces({Piece::Opponent, Piece::Board, Piece::Player, Piece::Message, Piece::Banner,
                       Piece::Score}));
@@ -354,8 +357,8 @@ std::shared_ptr<const TutorialSet> VuzOvIzIverTutorialSet() {
   static const std::shared_ptr<const TutorialSet> set = [] {
     auto s = std::make_shared<TutorialSet>();
     s->GameType = MiniGames::GameType::VuzOvIzIver;
-    // In the top bar between the round and the score, where the clock stands in play.
-    s->SkipButton = {{0.5f, 1}, {0.5f, 0.5f}, {0, -111}};
+    // Under the action buttons: the top bar's middle takes the round clock from the second round.
+    s->SkipButton = {{0.5f, 0}, {0.5f, 0}, {0, 22}};
     s->Definitions = {std::make_shared<TutorialDefinition>(
         "MiniGameGameplayState", std::vector<std::string>{Step::kStepTemplate})};
     return std::shared_ptr<const TutorialSet>(std::move(s));

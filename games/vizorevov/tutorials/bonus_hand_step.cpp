@@ -71,6 +71,9 @@ void GPTutorialBonusHandState::StartBonusHandGameplay() {
 
 void GPTutorialBonusHandState::BonusHandIntroExit() {
   if (engine::Button* start = _bonusRoundStartButton.Get()) start->onClick.RemoveListener(_startToken);
+  // The bonus round's ribbon takes the button row, the skip button's spot: the search is short
+  // and the tutorial's last, so it runs without the skip button, as the streak does.
+  if (engine::SceneObject* skip = _skipTutorialButton.Get()) skip->SetActive(false);
   // The driver sets one bonus round up per session and took this one for started at the cut.
   if (VizoRevovMain* main = Main()) main->SetInBonusHand(false);
   // After the intro's exit the driver sets the bonus round up (its end handler included); the

@@ -33,6 +33,7 @@
 #include "backend/entry/play_screen_controller.h"
 #include "data/local_cache.h"
 #include "data/persistent_data_storage.h"
+#include "data/widgets/post_game_celebrations.h"
 #include "games/holdem/vuzoviziver/game_manager.h"
 #include "games/holdem/vuzoviziver/screen/game_screen.h"
 #include "games/holdem/zudorovodiviz/round_type.h"
@@ -74,10 +75,11 @@ const Language kLanguages[] = {
     {"ru", "русский", BuildType::F2P},
 };
 
-// The buttons that stand over a screen of their own accord and must keep clear of all on it: a
-// game tutorial's skip button.
+// The buttons that stand over a screen of their own accord and must keep clear of all on it: the
+// tutorials' skip buttons, the home screens' and a game's.
 std::vector<std::string> FloatingButtons() {
-  return {std::string(SkipTutorialButton::kGameLinkName) + "/Button"};
+  return {std::string(SkipTutorialButton::kFrontEndLinkName) + "/Button",
+          std::string(SkipTutorialButton::kGameLinkName) + "/Button"};
 }
 
 // The popups that may cover part of the screen under them while they show (a loading spinner
@@ -162,6 +164,12 @@ struct TextFit : ::testing::TestWithParam<Language>, testing_support::ServiceFol
           return results && results->LoadingComplete();
         },
         60));
+    // A game that levels up or completes a challenge celebrates over the screen first, and the
+    // celebrations take its taps while they play.
+    auto* results = app.world().FindFirst<MiniGameResultsScreenController>();
+    if (PostGameCelebrationsHandler* handler = results->_celebrationsHandler.Get())
+      ASSERT_TRUE(app.Until([&] { return !handler->Owner()->ActiveSelf(); }, 60))
+          << "the celebrations end";
     app.Seconds(1.0f);
     Check(app, screen);
     ASSERT_TRUE(app.Until([&] { return app.Find("HomeButton") != nullptr; }, 30));
@@ -605,30 +613,26 @@ struct SignedInTour : TextFit {
     ASSERT_TRUE(app.WaitForState("MiniGameGameplayState"));
   }
   // Each popup of the tutorial checked as it opens, then pressed on.
-  bool PressOn(AppDriver& app, const std::string& screen, bool check = true) {
+  bool PressOn(AppDriver& app, const std::string& screen) {
     engine::SceneObject* button = TutorialPopupButton(app);
     if (!button || !button->ActiveInHierarchy()) return false;
     app.Seconds(0.6f);
     ++popups;
-    if (check) Check(app, screen + "-" + std::to_string(popups));
+    Check(app, screen + "-" + std::to_string(popups));
     return app.Tap(button);
   }
   // Vuz Ov Iz Iver played from its gameplay screen to the next state: each tutorial popup
   // pressed on, all in where it may, fold where it must, the next round while one is won; the
   // results once lost (a tutorial's closing popup goes home instead).
-  // `roundsWithTheClock` false: the tutorial's rounds after its first are checked only at its
-  // closing popup (from the second round the round clock comes in under the skip button, which
-  // has no free spot there yet).
-  void PlayVuzOvIzIver(AppDriver& app, const std::string& screen, bool roundsWithTheClock = true) {
+  void PlayVuzOvIzIver(AppDriver& app, const std::string& screen) {
     const VuzOvIzIverScreen::ScreenParts parts = VuzOvIzIverScreen::FindParts(GameScreen(app));
     ASSERT_TRUE(parts.manager);
     auto usable = [](engine::Button* b) {
       return b && b->Owner()->ActiveInHierarchy() && b->IsInteractable();
     };
     for (int frame = 0; frame < 240 * 60 && app.State() == "MiniGameGameplayState"; ++frame) {
-      const bool check = roundsWithTheClock || popups == 0 || popups >= 3;
-      if (roundsWithTheClock && frame % 10 == 0) Check(app, screen + "-play", false);
-      if (PressOn(app, screen, check)) continue;
+      if (frame % 10 == 0) Check(app, screen + "-play", false);
+      if (PressOn(app, screen)) continue;
       engine::Button* next = OpenTutorialPopup(app)            ? nullptr
                              : usable(parts.nextRound)          ? parts.nextRound
                              : usable(parts.results)            ? parts.results
@@ -648,7 +652,7 @@ struct SignedInTour : TextFit {
   // closing popup, whose button goes home.
   void VuzOvIzIverTutorial(AppDriver& app) {
     StartTutorial(app, MiniGames::GameType::VuzOvIzIver);
-    ASSERT_NO_FATAL_FAILURE(PlayVuzOvIzIver(app, "tutorial-vuzoviziver", false));
+    ASSERT_NO_FATAL_FAILURE(PlayVuzOvIzIver(app, "tutorial-vuzoviziver"));
     ASSERT_TRUE(app.WaitForState("MiniGameHomeState", 30));
     EXPECT_GE(popups, 4) << "the tutorial's four messages";
   }

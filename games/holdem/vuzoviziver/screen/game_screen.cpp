@@ -141,13 +141,13 @@ void BuildVignette(Build& b) {
 // A score panel of the top bar: a small title over a big value.
 Label* ScorePanel(Build& b, SceneObject* bar, const char* name, const char* key, float x, Color ink) {
   Image* box = RimmedPanel(bar, name, WithAlpha(Theme(P::PanelFill), 0.95f), 28);
-  engine::PlaceRect(box->GetRectTransform(), {0.5f, 1}, {0.5f, 1}, {x, -kTopBar}, {240, 150},
+  engine::PlaceRect(box->GetRectTransform(), {0.5f, 1}, {0.5f, 1}, {x, -kTopBar}, {260, 150},
                     {0.5f, 1});
   Label* title = Words(box->Owner(), "Title", Text(key), 30, Theme(P::BodySecondary), true);
-  engine::PlaceRect(title->GetRectTransform(), {0.5f, 1}, {0.5f, 1}, {0, -14}, {204, 40},
+  engine::PlaceRect(title->GetRectTransform(), {0.5f, 1}, {0.5f, 1}, {0, -14}, {224, 40},
                     {0.5f, 1});
   Label* value = Words(box->Owner(), "Value", "0", 66, ink, true);
-  engine::PlaceRect(value->GetRectTransform(), {0.5f, 1}, {0.5f, 1}, {0, -52}, {196, 84},
+  engine::PlaceRect(value->GetRectTransform(), {0.5f, 1}, {0.5f, 1}, {0, -52}, {232, 84},
                     {0.5f, 1});
   // A long score ("12,000") draws smaller, clear of the panel's rim.
   value->SetWordWrapping(false);
@@ -178,10 +178,10 @@ void BuildTopBar(Build& b) {
   });
   b.manager->_settingsButton = menu.button;
 
-  // The panels leave the middle free for the clock (and a tutorial's skip button, 280 wide).
+  // The panels leave the middle free for the clock.
   b.manager->_roundText =
-      ScorePanel(b, bar, "Round", "all_in_or_fold_round_title", -260, Color::White());
-  Label* score = ScorePanel(b, bar, "Score", "all_in_or_fold_score_title", 260, Theme(P::Points));
+      ScorePanel(b, bar, "Round", "all_in_or_fold_round_title", -240, Color::White());
+  Label* score = ScorePanel(b, bar, "Score", "all_in_or_fold_score_title", 240, Theme(P::Points));
   auto* points = score->Owner()->AddComponent<TotalPointsUpdater>();
   points->_countSpeed = 25;
   b.manager->_scoreText = score;

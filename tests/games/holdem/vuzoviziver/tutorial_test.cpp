@@ -173,6 +173,7 @@ struct VuzOvIzIverTutorialStep : testing_support::VuzOvIzIverScreenFixture {
     stage->AddState("MiniGameGameplayState", [this](engine::SceneObject*) { Open(99); });
     stage->Create({VuzOvIzIver::VuzOvIzIverTutorialSet()});
     walk = testing_support::TutorialWalk::Attach(world);
+    walk->checkSkipButton = true;
     stage->Go("MiniGameHomeState");
     stage->Go("MiniGameGameplayState");
     step = dynamic_cast<Step*>(stage->director->CurrentStep());

@@ -12,16 +12,8 @@ struct TutorialRender : TutorialFixture {
   TutorialRender() { engine::InstallDefaultFonts(); }
 };
 
-std::shared_ptr<TutorialSet> OneStepSet(const char* step) {
-  auto set = std::make_shared<TutorialSet>();
-  set->GameType = MiniGames::GameType::VizoRevov;
-  set->Definitions.push_back(std::make_shared<TutorialDefinition>(
-      kGameplay, std::vector<std::string>{std::string(VizoRevovTutorials::kPrefix) + step}));
-  return set;
-}
-
 TEST_F(TutorialRender, TheBurnStepPointsAtItsButton) {
-  Begin(OneStepSet("GPTutorialBurnState"));
+  Begin(StepsSet({"GPTutorialBurnState"}));
   stage->Go(kGameplay);
   ASSERT_TRUE(stage->Until([&] { return parts.timer->IsCounting(); }, 6));
   ASSERT_TRUE(WaitForPopup("vizorevov_tutorial_gameplay_burn1"));
@@ -35,7 +27,7 @@ TEST_F(TutorialRender, TheBurnStepPointsAtItsButton) {
 }
 
 TEST_F(TutorialRender, TheFirstPopupOverTheDimmedBoard) {
-  Begin(OneStepSet("GPTutorialSelectHandState"));
+  Begin(StepsSet({"GPTutorialSelectHandState"}));
   stage->Go(kGameplay);
   ASSERT_TRUE(WaitForPopup("vizorevov_tutorial_gameplay_handState1"));
   stage->Seconds(1);

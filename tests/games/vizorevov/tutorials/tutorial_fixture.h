@@ -29,6 +29,17 @@ namespace vr_tutorials {
 
 constexpr const char* kHome = "MiniGameHomeState";
 constexpr const char* kGameplay = "MiniGameGameplayState";
+
+// A set of the game's steps, one tutorial each, with the skip button where the game's set has it.
+inline std::shared_ptr<TutorialSet> StepsSet(const std::vector<const char*>& steps) {
+  auto set = std::make_shared<TutorialSet>();
+  set->GameType = MiniGames::GameType::VizoRevov;
+  set->SkipButton = VizoRevovTutorials::TutorialSet()->SkipButton;
+  for (const char* step : steps)
+    set->Definitions.push_back(std::make_shared<TutorialDefinition>(
+        kGameplay, std::vector<std::string>{std::string(VizoRevovTutorials::kPrefix) + step}));
+  return set;
+}
 // Pins the random cells of the fixed boards and the bonus board.
 constexpr int kSeed = 4242;
 
@@ -66,6 +77,7 @@ struct TutorialFixture : ::testing::Test {
   void Begin(std::shared_ptr<const TutorialSet> set = VizoRevovTutorials::TutorialSet()) {
     stage->Create({std::move(set)}, std::make_shared<TutorialSet>(), std::make_shared<TutorialSet>());
     walk = testing_support::TutorialWalk::Attach(world);
+    walk->checkSkipButton = true;
     world.Step(0);
     stage->Go(kHome);
   }

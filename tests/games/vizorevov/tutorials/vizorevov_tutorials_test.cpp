@@ -220,15 +220,11 @@ TEST_F(TutorialFixture, TheHandRanksTutorialWalksTheTenRanksAndGoesHome) {
 // Skipping any step, at any moment after it started, ends on the game's home screen with
 // nothing of the tutorial left: no popup, no blocker, no mask, no skip control.
 TEST_F(TutorialFixture, SkippingAnyStepLeavesNothingBehind) {
-  const char* steps[] = {"GPTutorialSelectHandState", "GPTutorialUnselectTileState", "GPTutorialShowRanksState",
-                         "GPTutorialStreaksState",    "GPTutorialShuffleState",      "GPTutorialBurnState",
-                         "GPTutorialFindTheNutsState", "GPTutorialBonusHandState",   "GPTutorialHandRanksState"};
-  auto set = std::make_shared<TutorialSet>();
-  set->GameType = MiniGames::GameType::VizoRevov;
-  for (const char* step : steps)
-    set->Definitions.push_back(std::make_shared<TutorialDefinition>(
-        kGameplay, std::vector<std::string>{std::string(VizoRevovTutorials::kPrefix) + step}));
-  Begin(set);
+  const std::vector<const char*> steps = {
+      "GPTutorialSelectHandState", "GPTutorialUnselectTileState", "GPTutorialShowRanksState",
+      "GPTutorialStreaksState",    "GPTutorialShuffleState",      "GPTutorialBurnState",
+      "GPTutorialFindTheNutsState", "GPTutorialBonusHandState",   "GPTutorialHandRanksState"};
+  Begin(StepsSet(steps));
   for (int k = 0; k < 9; ++k) {
     SCOPED_TRACE(steps[k]);
     stage->Go(kGameplay);
@@ -257,11 +253,7 @@ namespace {
 // and in a try again: the message strip says what the trace made and why it does not count, the
 // clock runs on and no "Out of time!" shows; the planted hand is still found after it.
 TEST_F(TutorialFixture, ARejectedBonusTraceSaysWhyAndTheSearchGoesOn) {
-  auto set = std::make_shared<TutorialSet>();
-  set->GameType = MiniGames::GameType::VizoRevov;
-  set->Definitions.push_back(std::make_shared<TutorialDefinition>(
-      kGameplay, std::vector<std::string>{std::string(VizoRevovTutorials::kPrefix) + "GPTutorialBonusHandState"}));
-  Begin(set);
+  Begin(StepsSet({"GPTutorialBonusHandState"}));
   stage->Go(kGameplay);
   ASSERT_TRUE(Continue("vizorevov_tutorial_gameplay_bonusHand1"));
   ASSERT_TRUE(stage->Until([&] { return parts.introStart->GetComponent<engine::Button>()->IsInteractable(); }, 4));
