@@ -120,11 +120,12 @@ void MiniGameResultsScreenController::LeaderboardLoadComplete(bool loaded) {
   _loadingComplete = true;
   if (LoadingSpinnerController* spinner = _loadSpinner.Get()) spinner->DisableSpinner();
   if (engine::SceneObject* offline = _offlineLeaderboardMessage.Get()) offline->SetActive(!loaded);
-  // The message takes the board's place: no period switch under it.
-  if (ResultsLeaderboardBase* board = _leaderboardController.Get()) board->Owner()->SetActive(loaded);
   bool join = false;
   if (loaded && LocalCache::BuildType == BuildType::F2P && PersistentDataStorage::Exists())
     join = !PersistentDataStorage::Instance()->PersonalizedAccount();
+  // Either message takes the board's place: no period switch under it, nor peeking out of it.
+  if (ResultsLeaderboardBase* board = _leaderboardController.Get())
+    board->Owner()->SetActive(loaded && !join);
   if (engine::SceneObject* button = _joinButton.Get()) button->SetActive(join);
   if (engine::SceneObject* guest = _guestLeaderboardMessage.Get()) guest->SetActive(join);
 }

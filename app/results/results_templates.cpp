@@ -92,9 +92,10 @@ void LeaderboardArea(engine::World& world, SceneObject* parent, MiniGameResultsS
   engine::PlaceRect(text->GetRectTransform(), {0, 0}, {1, 1}, {0, 0}, {-80, -60});
   AppLook::FitText(text, 26);
   controller->_offlineLeaderboardMessage = offline;
-  // A guest's board is empty: why, above the button that gets the player on it.
+  // A guest's board is empty: why, in the board's place above the button that gets the player
+  // on it, as far from the game's panel above as from the button.
   SceneObject* guest = engine::CreateUIObject(world, "GuestLeaderboardMessage", area);
-  engine::PlaceRect(RectOf(guest), {0, 0}, {1, 1}, {0, 80}, {0, -160});
+  engine::PlaceRect(RectOf(guest), {0, 0}, {1, 1}, {0, 52}, {0, -160});
   AppLook::Panel(guest, "Back", Theme(Role::PanelFill), "panel_28")
       ->GetRectTransform()->Stretch();
   engine::Label* why = AppLook::KeyText(guest, "Text", "results_leaderboard_guest", 40, Theme(Role::BodySecondary));

@@ -26,7 +26,9 @@
 // And every button that shows is checked for
 //   - "buttons overlap": its graphic meets another button's with no dimming layer between;
 //   - "sizes differ in a row": its text is drawn at another size than that of a button beside
-//     it in the same height band (buttons of one row share one text size).
+//     it in the same height band (buttons of one row share one text size);
+//   - "peeks out": a card (an opaque box or panel) drawn later hides most of it, and the rest
+//     shows past the card's edge (a switch left under a message that took its place).
 // And every floating button (the limits' `floating`: a tutorial's skip button over a game) is
 // checked for
 //   - "covers text": it comes within a margin of the ink of a label, dimmed or not;
@@ -700,6 +702,33 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
             << g.seen.y1 << "]";
         faults.push_back(out.str());
       }
+  }
+  // Peeking out: a card (an opaque box or panel, not a piece of the button) drawn over most of
+  // a button, which shows past the card's edge as a sliver that still takes taps (the card
+  // should take the button's place or leave it clear). A popup's card is none.
+  for (const Cover& button : buttons) {
+    const engine::SceneObject* pressed = items[button.order].graphic->Owner();
+    const Box& seen = button.box;
+    const float area = (seen.x1 - seen.x0) * (seen.y1 - seen.y0);
+    for (const Solid& card : solids) {
+      if (card.order <= button.order || card.figure || card.shape.round || card.shape.hollow > 0)
+        continue;
+      const engine::SceneObject* top = items[card.order].graphic->Owner();
+      if (IsUnder(top, pressed) || IsUnder(pressed, top) || IsPopup(top, limits)) continue;
+      const Box hid = seen.Clip(card.seen);
+      if (hid.x1 - hid.x0 <= t || hid.y1 - hid.y0 <= t) continue;
+      // Even a pixel's sliver shows: the button's rim under the card's edge.
+      if (card.seen.Covers(seen.Grown(-0.25f)) || seen.Covers(card.seen)) continue;
+      if ((hid.x1 - hid.x0) * (hid.y1 - hid.y0) < 0.5f * area) continue;
+      if (dimmedBetween(button.order, card.order, hid)) continue;
+      std::ostringstream out;
+      out << "peeks out: " << PathOf(pressed) << " [" << seen.x0 << "," << seen.y0 << " – "
+          << seen.x1 << "," << seen.y1 << "] lies mostly under " << PathOf(top) << " ["
+          << card.seen.x0 << "," << card.seen.y0 << " – " << card.seen.x1 << "," << card.seen.y1
+          << "] and shows past its edge";
+      faults.push_back(out.str());
+      break;
+    }
   }
   // The buttons that show a label, with the size of their largest text.
   struct Captioned {

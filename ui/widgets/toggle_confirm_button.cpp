@@ -1,6 +1,7 @@
 #include "ui/widgets/toggle_confirm_button.h"
 
 #include "engine/audio/audio_toolkit.h"
+#include "ui/widgets/widget_animations.h"
 #include "ui/widgets/widget_animator.h"
 
 void ToggleConfirmButton::OnCreated() {
@@ -65,6 +66,7 @@ void ToggleConfirmButton::LockButton() {
   _locked = true;
   if (engine::Button* button = _mainButton.Get()) button->SetInteractable(false);
   WidgetAnimator::SetBool(_buttonAnimator, "Locked", true);
+  ShowLocked(true);
 }
 
 void ToggleConfirmButton::Reset() {
@@ -73,4 +75,10 @@ void ToggleConfirmButton::Reset() {
   WidgetAnimator::SetBool(_buttonAnimator, "Locked", false);
   WidgetAnimator::SetBool(_buttonAnimator, "Toggled", false);
   SetWaitingForConfirmation(false);
+  ShowLocked(false);
+}
+
+void ToggleConfirmButton::ShowLocked(bool locked) {
+  if (engine::CanvasGroup* look = _lockedLook.Get())
+    look->SetAlpha(locked ? WidgetAnimations::kLockedAlpha : 1.0f);
 }

@@ -11,6 +11,9 @@
 //   off, the click sound NQ_Larkmoor_Menu_Click, `OnButtonCancelled`.
 // - `LockButton`: main button non-interactable, bool "Locked". `Reset`: unlocked, interactable,
 //   bools "Locked" and "Toggled" off, confirmation mode off.
+// - `_lockedLook` (optional): a canvas group over the button's face, dimmed to the locked
+//   widgets' opacity while locked and whole otherwise, whether or not the animator runs (a
+//   tutorial may switch it off around a lock or a reset).
 // - `_confirmationTimeout` (seconds of game time, 0: none, the default): an armed button that
 //   is neither confirmed nor cancelled within it cancels itself, as a cancel button would.
 
@@ -21,6 +24,7 @@
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/core/scene_object.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/selectable.h"
 #include "ui/audio/audio_names.h"
 
@@ -33,6 +37,7 @@ class ToggleConfirmButton : public engine::Component {
   std::vector<engine::Handle<engine::SceneObject>> _inputBlockers;
   // "Additional Components"
   engine::Handle<engine::Animator> _buttonAnimator;
+  engine::Handle<engine::CanvasGroup> _lockedLook;
   // "Settings"
   bool _disableConfirmationStep = false;
   float _confirmationTimeout = 0;
@@ -60,6 +65,7 @@ class ToggleConfirmButton : public engine::Component {
 
  private:
   void SetWaitingForConfirmation(bool waiting);
+  void ShowLocked(bool locked);
 
   bool _waitingForConfirmation = false;
   bool _locked = false;

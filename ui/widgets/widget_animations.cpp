@@ -77,7 +77,7 @@ std::shared_ptr<const engine::AnimatorController> ToggleAnimatorController() {
     c->AddBool("Hold");
     c->AddState("Off", Still("Off", "Check", "alpha", 0));
     c->AddState("On", Still("On", "Check", "alpha", 1));
-    c->AddState("Locked", Still("Locked", "", "alpha", 0.45f));
+    c->AddState("Locked", Still("Locked", "", "alpha", kLockedAlpha));
     c->SetDefaultState("Off");
     c->AddAnyStateTransition("Locked", {AnimatorCondition::IsTrue("Locked")}).ToSelf(false);
     c->AddTransition("Locked", "Off", {AnimatorCondition::IsFalse("Locked")});
@@ -99,7 +99,7 @@ std::shared_ptr<const engine::AnimatorController> ConfirmAnimatorController() {
     armed->AddVector3Track("", "localScale",
                            {{0.0f, {1, 1, 1}}, {0.4f, {1.05f, 1.05f, 1}}, {0.8f, {1, 1, 1}}});
     c->AddState("Armed", armed);
-    c->AddState("Locked", Still("Locked", "", "alpha", 0.45f));
+    c->AddState("Locked", Still("Locked", "", "alpha", kLockedAlpha));
     c->SetDefaultState("Idle");
     c->AddAnyStateTransition("Locked", {AnimatorCondition::IsTrue("Locked")}).ToSelf(false);
     c->AddTransition("Locked", "Idle", {AnimatorCondition::IsFalse("Locked")});
@@ -124,7 +124,7 @@ std::shared_ptr<const engine::AnimatorController> HoldButtonAnimatorController(f
   holding->AddVector3Track("Fill", "localScale", {{0.0f, {0, 1, 1}}, {holdSeconds, {1, 1, 1}}});
   holding->AddEvent(holdSeconds, "ButtonInvoked");
   c->AddState("Holding", holding);
-  c->AddState("Locked", Still("Locked", "", "alpha", 0.45f));
+  c->AddState("Locked", Still("Locked", "", "alpha", kLockedAlpha));
   c->SetDefaultState("Idle");
   c->AddAnyStateTransition("Locked", {AnimatorCondition::IsTrue("Locked")}).ToSelf(false);
   c->AddTransition("Locked", "Idle", {AnimatorCondition::IsFalse("Locked")});

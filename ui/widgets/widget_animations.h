@@ -30,6 +30,9 @@
 
 namespace WidgetAnimations {
 
+// The opacity of a locked widget (the controllers' Locked states).
+inline constexpr float kLockedAlpha = 0.45f;
+
 std::shared_ptr<const engine::AnimatorController> ButtonAnimatorController();
 std::shared_ptr<const engine::AnimatorController> ToggleAnimatorController();
 std::shared_ptr<const engine::AnimatorController> ConfirmAnimatorController();

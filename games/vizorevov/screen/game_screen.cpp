@@ -620,6 +620,8 @@ ToggleConfirmButton* BuildGameButton(Build& b, SceneObject* row, const char* nam
   SceneObject* face = BuildButtonFace(holder, "Main", Text(key), Theme(P::BannerColorDefault),
                                       Color::White(), {360, 136});
   toggle->_mainButton = face->GetComponent<engine::Button>();
+  // Locked (before the main game, once used, from the end of the main game on) it looks locked.
+  toggle->_lockedLook = face->AddComponent<engine::CanvasGroup>();
   if (withConfirm) {
     engine::ButtonParts confirm = engine::CreateButton(holder, "Confirm", "", 20);
     engine::PlaceRect(RectOf(confirm.object), {1, 0.5f}, {1, 0.5f}, {-14, 0}, {108, 108},

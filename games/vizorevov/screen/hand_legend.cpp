@@ -140,9 +140,10 @@ GridBoardPopupDriver* BonusHandGridPopupActivator::Driver() {
 
 void BonusHandGridPopupActivator::OnEnabled() {
   if (GridBoardPopupDriver* driver = Driver())
-    driver->ActivateGridBoardPopup(GridBoardPopupDriver::PopupStyle::BonusHand);
+    driver->ShowStandingPopup(GridBoardPopupDriver::PopupStyle::BonusHand);
 }
 
 void BonusHandGridPopupActivator::OnDisabled() {
-  if (GridBoardPopupDriver* driver = Driver()) driver->DeactivateGridBoardPopups();
+  if (GridBoardPopupDriver* driver = Driver())
+    driver->HideStandingPopup(GridBoardPopupDriver::PopupStyle::BonusHand);
 }

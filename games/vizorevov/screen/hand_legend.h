@@ -24,7 +24,8 @@
 // created) formatted with the upper-case English name of the hand to beat ("FULL HOUSE"; "N/A"
 // for High Card).
 // BonusHandGridPopupActivator: while its object is enabled the grid shows the BonusHand popup
-// (the driver linked as "GGP_ScoringPopup" unless one is set).
+// as a standing one, which the other popups' hides leave (the driver linked as
+// "GGP_ScoringPopup" unless one is set).
 
 #include <array>
 #include <string>

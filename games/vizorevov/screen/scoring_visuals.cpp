@@ -1,5 +1,7 @@
 #include "games/vizorevov/screen/scoring_visuals.h"
 
+#include <algorithm>
+
 #include "engine/audio/audio_toolkit.h"
 #include "engine/text/format.h"
 #include "framework/zj_debug.h"
@@ -9,9 +11,28 @@
 // --- GridBoardPopupDriver ----------------------------------------------------------------------
 
 void GridBoardPopupDriver::DeactivateGridBoardPopups() {
-  Owner()->SetActive(false);
+  bool standing = false;
   for (PopupType& p : _popupObjects)
-    if (engine::SceneObject* o = p.Object.Get()) o->SetActive(false);
+    if (engine::SceneObject* o = p.Object.Get()) {
+      const bool stays = Standing(p.Style);
+      o->SetActive(stays);
+      standing = standing || stays;
+    }
+  Owner()->SetActive(standing);
+}
+
+bool GridBoardPopupDriver::Standing(PopupStyle style) const {
+  return std::find(_standing.begin(), _standing.end(), style) != _standing.end();
+}
+
+void GridBoardPopupDriver::ShowStandingPopup(PopupStyle style) {
+  if (!Standing(style)) _standing.push_back(style);
+  ActivateGridBoardPopup(style);
+}
+
+void GridBoardPopupDriver::HideStandingPopup(PopupStyle style) {
+  std::erase(_standing, style);
+  DeactivateGridBoardPopups();
 }
 
 engine::SceneObject* GridBoardPopupDriver::GetObject(PopupStyle style) const {

@@ -16,7 +16,9 @@
 // GridBoardPopupDriver: popups by style. Showing one shows the driver's own layer and the
 // style's object (filled from the log for HandValue and Modifier) and hides nothing; only
 // `DeactivateGridBoardPopups` hides. A style without an object logs "Missing Object for " + its
-// name.
+// name. A standing popup (the bonus round's hand to beat, shown while its activator is on)
+// outlasts those hides, so a rejected hand's banner does not take it away; it goes when it is
+// laid down (`HideStandingPopup`) or the driver is initialized.
 
 #include <deque>
 #include <optional>
@@ -49,13 +51,23 @@ class GridBoardPopupDriver : public engine::Component {
   engine::Handle<engine::SceneObject> _gridBoardCenter;  // not read
   std::vector<PopupType> _popupObjects;
 
-  void Initialize() { DeactivateGridBoardPopups(); }
+  void Initialize() {
+    _standing.clear();
+    DeactivateGridBoardPopups();
+  }
   void DeactivateGridBoardPopups();
+  void ShowStandingPopup(PopupStyle style);
+  void HideStandingPopup(PopupStyle style);
   void ActivateGridBoardPopup(PopupStyle style,
                               const VizoRevov::GameLog::ScoringLog* popupInformation = nullptr);
   engine::SceneObject* GetObject(PopupStyle style) const;
   // The style's object is showing (and so is the driver's layer).
   bool Showing(PopupStyle style) const;
+
+ private:
+  bool Standing(PopupStyle style) const;
+
+  std::vector<PopupStyle> _standing;
 };
 ENGINE_ENUM(GridBoardPopupDriver::PopupStyle, "GridBoardPopupDriver+PopupStyle", HandValue,
             Modifier, Streak, RejectedHand, TimesUp, BonusHand)

@@ -165,11 +165,12 @@ TEST_F(ResultsScreen, TheLeaderboardAreaFollowsTheViewsAnswerAndTheBuild) {
     const char* userName;  // null: a guest
     bool loaded;
     bool offlineMessage, join;  // a guest's join button comes with the message that says why
+    bool board;                 // the view (its period switch) shows where no message stands
   } cases[] = {
-      {"free build, a guest, a board", BuildType::F2P, nullptr, true, false, true},
-      {"free build, a named player", BuildType::F2P, "Ada", true, false, false},
-      {"free build, no board", BuildType::F2P, nullptr, false, true, false},
-      {"real-prize build, a guest", BuildType::RealPrizing, nullptr, true, false, false},
+      {"free build, a guest, a board", BuildType::F2P, nullptr, true, false, true, false},
+      {"free build, a named player", BuildType::F2P, "Ada", true, false, false, true},
+      {"free build, no board", BuildType::F2P, nullptr, false, true, false, false},
+      {"real-prize build, a guest", BuildType::RealPrizing, nullptr, true, false, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -186,6 +187,7 @@ TEST_F(ResultsScreen, TheLeaderboardAreaFollowsTheViewsAnswerAndTheBuild) {
     EXPECT_EQ(Shown(screen->_offlineLeaderboardMessage), c.offlineMessage);
     EXPECT_EQ(Shown(screen->_joinButton), c.join);
     EXPECT_EQ(Shown(screen->_guestLeaderboardMessage), c.join);
+    EXPECT_EQ(View()->Owner()->ActiveSelf(), c.board);
     world.DestroyImmediate(screen->Owner());
   }
 }

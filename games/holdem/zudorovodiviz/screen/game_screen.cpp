@@ -63,8 +63,11 @@ constexpr float kMessage = 382;
 constexpr float kOpponents = 506;
 constexpr float kBoard = 884;
 constexpr float kPlayer = 1196;
-constexpr float kMeter = 1530;
+constexpr float kMeter = 1500;
 constexpr float kButtons = 1730;
+// The rating buttons stand higher than the round buttons: the limits under them end where the
+// round buttons do, as far from the bottom edge.
+constexpr float kRatings = 1700;
 constexpr float kCardWidth = 168;
 constexpr float kCardHeight = 236;
 constexpr float kSeatX = 262;
@@ -839,7 +842,7 @@ SceneObject* BuildGameScreen(engine::World& world, SceneObject* parent) {
 
   // The rate round's rating buttons, band limits and equity meter.
   SceneObject* ratings = engine::CreateUIObject(world, "RatingButtons", rate->Owner());
-  Top(RectOf(ratings), 0, kButtons, {1000, 200});
+  Top(RectOf(ratings), 0, kRatings, {1000, 180});
   TallLayout::AnchorInHeight(RectOf(ratings), kButtonsShare);
   auto* guess = ratings->AddComponent<GuessButtonTextSetter>();
   auto* shared = ratings->AddComponent<AppLook::SharedTextSize>();

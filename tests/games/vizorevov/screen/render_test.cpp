@@ -162,7 +162,10 @@ INSTANTIATE_TEST_SUITE_P(Languages, BannerRender,
                                            SupportedLocales::German, SupportedLocales::Russian),
                          [](const auto& info) { return engine::NameOf(info.param); });
 
-TEST_F(RenderFixture, TheBonusRound) {
+// The hand-over and the bonus round, in each language: the locked buttons under the intro, a
+// trace in progress, and the hand to beat still over the buttons after a rejected hand.
+TEST_P(BannerRender, TheBonusRound) {
+  const std::string locale = engine::NameOf(GetParam());
   Start(777);
   for (int i = 0; i < 2; ++i) {
     auto hand = bot->FindBest();
@@ -173,7 +176,7 @@ TEST_F(RenderFixture, TheBonusRound) {
   parts.timer->OverrideDuration(0);
   for (int i = 0; i < 600 && !parts.intro->IsShown(); ++i) world.Step(kFrame);
   Seconds(1.5f);
-  testing_support::TakeScreenshot(world, "vizorevov-bonus-intro.png");
+  testing_support::TakeScreenshot(world, "vizorevov-bonus-intro-" + locale + ".png");
   bot->Tap(parts.introStart);
   WaitReady();
   Seconds(1.2f);
@@ -181,7 +184,17 @@ TEST_F(RenderFixture, TheBonusRound) {
   ASSERT_TRUE(weak);
   bot->Trace({weak->begin(), weak->begin() + 3}, false);
   Frames(6);
-  testing_support::TakeScreenshot(world, "vizorevov-bonus-round.png");
+  testing_support::TakeScreenshot(world, "vizorevov-bonus-round-" + locale + ".png");
+  engine::InputState& input = engine::InputState::Of(world);
+  for (size_t i = 3; i < weak->size(); ++i) {
+    input.PointerMove(engine::kMouseLeft, bot->CellCentre((*weak)[i]));
+    Frames(1);
+  }
+  input.PointerUp(engine::kMouseLeft, bot->CellCentre(weak->back()));
+  Frames(1);
+  ASSERT_TRUE(parts.popups->Showing(Style::RejectedHand));
+  Seconds(1.5f);
+  testing_support::TakeScreenshot(world, "vizorevov-bonus-rejected-" + locale + ".png");
 }
 
 #if TRAINER_DEBUG_TOOLS

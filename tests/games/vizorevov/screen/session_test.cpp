@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "engine/ui/event_system.h"
+#include "engine/ui/label.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/ui_system.h"
 #include "screen_fixture.h"
 #include "support/tutorial_walk.h"
 #include "support/vizorevov_bot.h"
 #include "ui/palette/color_palette.h"
+#include "ui/widgets/toggle_confirm_button.h"
 
 namespace {
 
@@ -183,6 +186,10 @@ TEST_F(SessionFixture, ABonusRoundThatTimesOutShowsWhereTheHandWas) {
   bot->Trace(*weak);
   EXPECT_TRUE(parts.popups->Showing(GridBoardPopupDriver::PopupStyle::RejectedHand));
   EXPECT_FALSE(parts.timer->TimeIsUp());
+  // The rejection's banner goes a second later; the hand to beat stays, as the round goes on.
+  Seconds(1.2f);
+  EXPECT_FALSE(parts.popups->Showing(GridBoardPopupDriver::PopupStyle::RejectedHand));
+  EXPECT_TRUE(parts.popups->Showing(GridBoardPopupDriver::PopupStyle::BonusHand));
 
   engine::AudioToolkit::Instance().ClearPlayLog();
   for (int i = 0; i < 15 * 60 && !parts.timer->TimeIsUp(); ++i) world.Step(kFrame);
@@ -190,6 +197,7 @@ TEST_F(SessionFixture, ABonusRoundThatTimesOutShowsWhereTheHandWas) {
   EXPECT_EQ(Plays("NQ_Larkmoor_Match_TimesUp"), 1);
   EXPECT_EQ(Plays("NQ_Larkmoor_Match_Countdown"), 0) << "no tick in the bonus round";
   EXPECT_TRUE(parts.popups->Showing(GridBoardPopupDriver::PopupStyle::TimesUp));
+  EXPECT_TRUE(parts.popups->Showing(GridBoardPopupDriver::PopupStyle::BonusHand));
   // The banner covers no card: the revealed hand can lie anywhere on the board.
   using testing_support::TutorialWalk;
   const engine::Rect banner =
@@ -215,6 +223,60 @@ TEST_F(SessionFixture, ABonusRoundThatTimesOutShowsWhereTheHandWas) {
   Seconds(0.3f);
   ASSERT_EQ(logs.size(), 1u);
   EXPECT_EQ(logs[0]->GetBonusStatus(), 0);
+}
+
+// How opaque a button's caption is drawn (its canvas groups and its colour); 0 when not drawn.
+float CaptionOpacity(engine::World& world, ToggleConfirmButton* button) {
+  const engine::Label* caption = button->_mainButton.Get()->Owner()->GetComponentInChildren<engine::Label>();
+  engine::UISystem& ui = engine::UISystem::Of(world);
+  ui.Update();
+  for (const engine::DrawItem& item : ui.BuildDrawList())
+    if (item.graphic == caption && !item.hidden) return item.alpha * caption->EffectiveColor().a;
+  return 0;
+}
+
+// Shuffle and burn look locked (dimmed, as locked widgets are) exactly while they are locked:
+// before the main game, once used, and from the end of the main game on, the bonus intro
+// included.
+TEST_F(SessionFixture, TheShuffleAndBurnButtonsLookLockedWhileLocked) {
+  Start(20240611);
+  struct Look {
+    const char* moment;
+    bool shuffleLocked, burnLocked;
+  };
+  std::vector<Look> seen;
+  auto look = [&](const char* moment) {
+    const float shuffle = CaptionOpacity(world, parts.shuffle);
+    const float burn = CaptionOpacity(world, parts.burn);
+    ASSERT_GT(shuffle, 0) << moment;
+    ASSERT_GT(burn, 0) << moment;
+    EXPECT_EQ(parts.shuffle->Locked(), shuffle < 0.5f) << moment << ": shuffle at " << shuffle;
+    EXPECT_EQ(parts.burn->Locked(), burn < 0.5f) << moment << ": burn at " << burn;
+    seen.push_back({moment, parts.shuffle->Locked(), parts.burn->Locked()});
+  };
+  Seconds(1);
+  look("the countdown");
+  WaitReady();
+  look("the main game");
+  bot->Tap(parts.shuffle->_mainButton.Get()->Owner());
+  bot->Tap(parts.shuffleConfirm);
+  WaitReady();
+  look("after a shuffle");
+  bot->Tap(parts.burn->_mainButton.Get()->Owner());
+  auto burn = bot->FindHand(Rank::HighCard);
+  ASSERT_TRUE(burn);
+  bot->Trace(*burn);
+  WaitReady();
+  look("after a burn");
+  parts.timer->OverrideDuration(0);
+  WaitForIntro();
+  look("the bonus intro");
+  // Each lock state came up on the way.
+  ASSERT_EQ(seen.size(), 5u);
+  EXPECT_TRUE(seen[0].shuffleLocked && seen[0].burnLocked);
+  EXPECT_TRUE(!seen[1].shuffleLocked && !seen[1].burnLocked);
+  EXPECT_TRUE(seen[2].shuffleLocked && !seen[2].burnLocked);
+  EXPECT_TRUE(seen[4].shuffleLocked && seen[4].burnLocked);
 }
 
 // Quitting from the settings popup stops the session quietly: no log.

@@ -64,6 +64,14 @@ TEST_F(Rendering, RateRoundQuestion) {
   EXPECT_EQ(fold->GetComponent<engine::Label>()->Text(), "FOLD");
   for (const auto& caption : parts.rate->_handCaptions)
     EXPECT_FALSE(caption.Get()->Owner()->ActiveInHierarchy());
+  // The band limits under the buttons keep as far from the bottom edge as the round buttons.
+  auto bottom = [](engine::SceneObject* o) {
+    return o->GetComponent<engine::RectTransform>()->WorldRect().yMin();
+  };
+  engine::SceneObject* limits = parts.ratingButtons[0]->Parent()->FindChild("Limits");
+  ASSERT_NE(limits, nullptr);
+  for (const char* limit : {"Lower", "Upper"})
+    EXPECT_GE(bottom(limits->FindChild(limit)), bottom(parts.dealButton->Parent()) - 0.5f) << limit;
   testing_support::TakeScreenshot(world, "zudorovodiviz-rate-round.png");
 }
 
