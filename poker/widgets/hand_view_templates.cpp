@@ -208,10 +208,12 @@ HandController* BuildHandView(engine::World& world, SceneObject* parent, const s
     hand->_cardControllers.push_back(card);
   }
   if (layout.foldChip && !layout.foldChipKey.empty()) {
-    // A neutral tag: folding is a choice, not a mistake.
+    // A neutral tag: folding is a choice, not a mistake. It lies under the cards' values,
+    // clear of them.
+    const Vector2 at{0, -0.2f * layout.cardHeight};
     engine::Image* chip =
         Child(root, "FoldChip", "panel_22", ColorPaletteManager::ThemeColor(K::BannerColorDefault),
-              {0, 0}, {std::min(rowWidth, 240.0f), 76});
+              at, {std::min(rowWidth, 240.0f), 76});
     Child(chip->Owner(), "Rim", "outline_22", ColorPaletteManager::ThemeColor(K::Border), {0, 0},
           {std::min(rowWidth, 240.0f), 76});
     engine::Label* text = engine::CreateLabel(chip->Owner(), "Text", "", 40);
