@@ -30,7 +30,8 @@ using engine::Vector2;
 SceneObject* BuildTooltip(engine::World& world, SceneObject* parent) {
   engine::Image* card = AppLook::Panel(world, parent, "ChallengeTooltip", Theme(Role::Border), "panel_20");
   SceneObject* root = card->Owner();
-  engine::PlaceRect(card->GetRectTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {440, 160},
+  // Room for a completed challenge's longer words at a readable size.
+  engine::PlaceRect(card->GetRectTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {440, 210},
                     {0.5f, 0});
   auto* canvas = root->AddComponent<engine::Canvas>();
   canvas->SetOverrideSorting(true);

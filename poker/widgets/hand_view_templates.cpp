@@ -114,17 +114,17 @@ std::shared_ptr<const engine::AnimatorController> OutlineController() {
 }
 
 HandLabelHandler* BuildLabel(SceneObject* parent, const std::string& name, float y,
-                             const std::string& format) {
+                             const std::string& format, float width) {
   engine::Image* background =
       Child(parent, name, "panel_22", ColorPaletteManager::ThemeColor(K::LabelBackgroundDefault),
-            {0, y}, {300, 64});
+            {0, y}, {width, 64});
   engine::Label* text = engine::CreateLabel(background->Owner(), "Value", "", 36);
   // One line inside the pill's rounded ends; long hand names shrink rather than wrap out.
   engine::PlaceRect(text->GetRectTransform(), {0, 0}, {1, 1}, {0, 0}, {-28, -8});
   text->SetAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
   text->SetWordWrapping(false);
   text->SetAutoSizing(true);
-  text->SetFontSizeRange(22, 36);
+  text->SetFontSizeRange(28, 36);
   text->SetStyle(engine::kFontStyleBold);
   text->SetRaycastTarget(false);
   text->SetColor(ColorPaletteManager::ThemeColor(K::LabelDefault));
@@ -208,14 +208,17 @@ HandController* BuildHandView(engine::World& world, SceneObject* parent, const s
     hand->_cardControllers.push_back(card);
   }
   if (layout.foldChip && !layout.foldChipKey.empty()) {
-    // A neutral tag: folding is a choice, not a mistake.
+    // A neutral tag: folding is a choice, not a mistake. It lies under the cards' values,
+    // clear of them.
+    const Vector2 at{0, -0.2f * layout.cardHeight};
     engine::Image* chip =
         Child(root, "FoldChip", "panel_22", ColorPaletteManager::ThemeColor(K::BannerColorDefault),
-              {0, 0}, {std::min(rowWidth, 240.0f), 76});
+              at, {std::min(rowWidth, 240.0f), 76});
     Child(chip->Owner(), "Rim", "outline_22", ColorPaletteManager::ThemeColor(K::Border), {0, 0},
           {std::min(rowWidth, 240.0f), 76});
     engine::Label* text = engine::CreateLabel(chip->Owner(), "Text", "", 40);
-    engine::PlaceRect(text->GetRectTransform(), {0, 0}, {1, 1}, {0, 0}, {-24, -8});
+    // Inside the rounded ends.
+    engine::PlaceRect(text->GetRectTransform(), {0, 0}, {1, 1}, {0, 0}, {-44, -8});
     text->SetAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
     text->SetStyle(engine::kFontStyleBold);
     text->SetColor(ColorPaletteManager::ThemeColor(K::BodyPrimary));
@@ -255,10 +258,12 @@ HandController* BuildHandView(engine::World& world, SceneObject* parent, const s
   }
   if (layout.labels) {
     const float y = -layout.cardHeight / 2 - 46;
-    hand->_defaultLabelHandler = BuildLabel(root, "Label_Default", y, "{0}");
-    hand->_handIndexLabelHandler = BuildLabel(root, "Label_HandIndex", y, "{0}");
-    hand->_equityLabelHandler = BuildLabel(root, "Label_Equity", y, "{0}%");
-    hand->_handRankLabelHandler = BuildLabel(root, "Label_HandRank", y, "{0}");
+    // As wide as the cards allow: the longest hand names stay at a readable size.
+    const float width = std::clamp(rowWidth, 300.0f, 360.0f);
+    hand->_defaultLabelHandler = BuildLabel(root, "Label_Default", y, "{0}", width);
+    hand->_handIndexLabelHandler = BuildLabel(root, "Label_HandIndex", y, "{0}", width);
+    hand->_equityLabelHandler = BuildLabel(root, "Label_Equity", y, "{0}%", width);
+    hand->_handRankLabelHandler = BuildLabel(root, "Label_HandRank", y, "{0}", width);
   }
   hand->_animator = root->AddComponent<engine::Animator>(HandViewController(layout.cards));
   return hand;

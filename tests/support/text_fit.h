@@ -33,7 +33,8 @@
 // checked for
 //   - "covers text": it comes within a margin of the ink of a label, dimmed or not;
 //   - "buttons overlap": it comes within that margin of another button, dimmed or not;
-//   - "touches": it comes within that margin of the edge of a solid graphic, or of the screen's.
+//   - "touches": it comes within that margin of the edge of a solid graphic, or of the screen's;
+//   what a list's content scrolls under it is none of these (the player scrolls it clear).
 // Everything is measured in screen pixels, as the renderer maps the labels.
 //
 //   for (const std::string& fault : testing_support::TextFaults(world)) ADD_FAILURE() << fault;
@@ -662,7 +663,13 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
       faults.push_back("buttons overlap: " + PathOf(items[buttons[a].order].graphic->Owner()) +
                        " with " + PathOf(items[buttons[b].order].graphic->Owner()));
     }
-  // Floating buttons: clear of every label, button and edge on the screen, dimmed or not.
+  // Floating buttons: clear of every label, button and edge on the screen, dimmed or not. A
+  // list's content scrolls under them by design and is scrolled clear by the player.
+  auto scrollsUnder = [](const engine::SceneObject* o, const engine::SceneObject* floating) {
+    const engine::ScrollRect* scroll = ScrollOf(o);
+    return scroll && (scroll->Vertical() || scroll->Horizontal()) &&
+           !IsUnder(floating, scroll->Content()->Owner());
+  };
   for (size_t i = 0; i < items.size() && !limits.floating.empty(); ++i) {
     const engine::DrawItem& item = items[i];
     if (item.hidden || !item.graphic || item.alpha < limits.opaqueAlpha) continue;
@@ -683,18 +690,19 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
       faults.push_back("touches: " + at.str() + " comes within " + std::to_string(int(m)) +
                        " px of the screen's edge");
     for (const Shown& s : shown)
-      if (!s.ink.Empty() && !IsUnder(s.owner, owner) && near.Meets(s.ink, 0))
+      if (!s.ink.Empty() && !IsUnder(s.owner, owner) && near.Meets(s.ink, 0) &&
+          !scrollsUnder(s.owner, owner))
         faults.push_back("covers text: " + at.str() + " over " + Describe(s));
     for (const Cover& other : buttons) {
       const engine::SceneObject* o = items[other.order].graphic->Owner();
-      if (o != owner && !IsUnder(o, owner) && near.Meets(other.box, 0))
+      if (o != owner && !IsUnder(o, owner) && near.Meets(other.box, 0) && !scrollsUnder(o, owner))
         faults.push_back("buttons overlap: " + at.str() + " with " + PathOf(o));
     }
     for (const std::vector<Solid>* list : {&solids, &panes})
       for (const Solid& g : *list) {
         const engine::SceneObject* o = items[g.order].graphic->Owner();
         if (IsUnder(o, owner) || IsUnder(owner, o) || !g.seen.Meets(near, 0) ||
-            !g.shape.EdgeMeets(near))
+            !g.shape.EdgeMeets(near) || scrollsUnder(o, owner))
           continue;
         std::ostringstream out;
         out << "touches: " << at.str() << " comes within " << m << " px of the edge of "

@@ -479,29 +479,31 @@ GridBoardPopupDriver* BuildPopups(Build& b, SceneObject* board) {
   SceneObject* modifier = Banner(layer, "Modifier", WithAlpha(Theme(P::PanelFill), 0.97f), kBandCentre,
                                  {kPointsWidth, kBandHeight}, kPointsX);
   auto* sums = modifier->AddComponent<ScoringPopupModifierHelper>();
+  // The heading and the sums under it keep a line's gap between their letters.
   const Vector2 headingBox{kPointsWidth - 60, 34};
+  constexpr float kHeadingTop = 9, kSumsY = -21;
   Label* standard = FittedWords(modifier, "Standard", Text("vizorevov_popup_points"), 30,
                                 Theme(P::BodySecondary), true);
-  Top(standard->GetRectTransform(), 0, 13, headingBox);
+  Top(standard->GetRectTransform(), 0, kHeadingTop, headingBox);
   Label* streak = FittedWords(modifier, "StreakBonus", Text("vizorevov_popup_streak"), 30,
                               Theme(P::InGameBonus), true);
-  Top(streak->GetRectTransform(), 0, 13, headingBox);
+  Top(streak->GetRectTransform(), 0, kHeadingTop, headingBox);
   streak->Owner()->AddComponent<engine::Animator>(StreakBonusController());
   streak->Owner()->AddComponent<PlayAnimationSound>();
   Label* bonusPay = FittedWords(modifier, "BonusRound", Text("vizorevov_bonus_round_title"), 30,
                                 Theme(P::InGameBonus), true);
-  Top(bonusPay->GetRectTransform(), 0, 13, headingBox);
+  Top(bonusPay->GetRectTransform(), 0, kHeadingTop, headingBox);
   bonusPay->Owner()->SetActive(false);
   Label* base = Words(modifier, "Base", "0", 44, Color::White(), true, HorizontalAlignment::Right);
   // Grouped thousands ("1,050") fit beside the multiplier, clear of the banner's edge.
-  Centre(base->GetRectTransform(), -104, -17, {200, 52});
+  Centre(base->GetRectTransform(), -104, kSumsY, {200, 52});
   base->SetAutoSizing(true);
   base->SetFontSizeRange(30, 44);
   Label* sign = Words(modifier, "Sign", "\xC3\x97", 36, Theme(P::BodySecondary), true);
-  Centre(sign->GetRectTransform(), 20, -17, {44, 52});
+  Centre(sign->GetRectTransform(), 20, kSumsY, {44, 52});
   Label* times =
       Words(modifier, "Multiplier", "", 44, Theme(P::Points), true, HorizontalAlignment::Left);
-  Centre(times->GetRectTransform(), 132, -17, {170, 52});
+  Centre(times->GetRectTransform(), 132, kSumsY, {170, 52});
   sums->_baseScores = {base};
   sums->_signs = {sign};
   sums->_modifiers = {times};

@@ -128,17 +128,27 @@ void GPTutorialBonusHandState::BonusHandGameComplete(bool found) {
       std::vector<engine::SceneObject*> planted;
       for (int cell : PlantedCells())
         if (CardTile* tile = board->TileAt(cell)) planted.push_back(tile->Owner());
-      SetSubjects(planted);
+      // And of the figures above and below the board, which it would cut: the top bar's and
+      // the legend's.
+      std::vector<engine::SceneObject*> around = planted;
+      if (engine::SceneObject* root = board->Owner()->Parent())
+        if (engine::SceneObject* bar = root->FindChild("TopBar")) around.push_back(bar);
+      if (VizoRevovMain* main = Main())
+        if (HandLegendController* legend = main->_handLegend.Get()) around.push_back(legend->Owner());
+      SetSubjects(around);
     }
+    // Under the top bar's figures, which it would cut.
     Show(
         "vizorevov_tutorial_gameplay_bonusHand2", "tutorial_tryAgain", [this] { TryAgain(); },
-        Anchor::Top, 150);
+        Anchor::Top, 200);
     return;
   }
   After(_bonusRoundEndDuration, [this] {
     GridBoard* board = Board();
     if (!board) return;
     board->RemoveAllCards();
+    // The cards of a missed search went with the board: nothing for the popup to keep clear of.
+    SetSubjects({});
     const int progress =
         TutorialProgressJson::ValueOf(TutorialPlayerData::Provider()->TutorialProgressMap(), MiniGames::GameType::VizoRevov);
     if (progress != 0) {

@@ -67,7 +67,16 @@ class DrawnKeys {
   // The words of a table's text between its placeholders, folded; empty when it has none.
   static std::vector<std::string> Pieces(std::string_view text) {
     std::vector<std::string> pieces;
-    std::string rest(text), piece;
+    // Tags first: one may hold a placeholder ("<color={0}>"), which would split it in two.
+    std::string rest, piece;
+    for (size_t i = 0; i < text.size(); ++i) {
+      const size_t end = text[i] == '<' ? text.find('>', i) : std::string_view::npos;
+      if (end == std::string_view::npos) {
+        rest += text[i];
+      } else {
+        i = end;
+      }
+    }
     for (size_t i = 0; i < rest.size(); ++i) {
       if (rest[i] == '{' && i + 1 < rest.size() && rest[i + 1] >= '0' && rest[i + 1] <= '9') {
         const size_t end = rest.find('}', i);

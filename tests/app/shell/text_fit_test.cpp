@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -27,19 +29,26 @@
 #include "app/stats/play_history.h"
 #include "app/stats/player_stats.h"
 #include "app/statsscreen/mini_game_stats_screen.h"
+#include "app/tutorials/front_end_tutorials.h"
 #include "app_driver.h"
 #include "drawn_keys.h"
 #include "home_pages.h"
 #include "backend/entry/play_screen_controller.h"
 #include "data/local_cache.h"
 #include "data/persistent_data_storage.h"
+#include "data/progression_manager.h"
+#include "data/progression_state.h"
+#include "data/widgets/challenge_widgets.h"
 #include "data/widgets/post_game_celebrations.h"
 #include "games/holdem/vuzoviziver/game_manager.h"
 #include "games/holdem/vuzoviziver/screen/game_screen.h"
 #include "games/holdem/zudorovodiviz/round_type.h"
 #include "games/holdem/zudorovodiviz/screen/game_manager.h"
 #include "games/holdem/zudorovodiviz/screen/game_screen.h"
+#include "games/holdem/zudorovodiviz/tutorials/sh_tutorial_state.h"
+#include "games/holdem/zudorovodiviz/tutorials/tutorial_steps.h"
 #include "games/vizorevov/screen/game_screen.h"
+#include "games/vizorevov/tutorials/tutorial_steps.h"
 #include "poker/poker_hand.h"
 #include "service_folder.h"
 #include "support/screen_fill.h"
@@ -47,6 +56,7 @@
 #include "support/vizorevov_bot.h"
 #include "support/zudorovodiviz_bot.h"
 #include "ui/localization/localization_manager.h"
+#include "ui/tutorials/tutorial_player_data.h"
 #include "ui/tutorials/tutorial_state_director.h"
 #include "ui/tutorials/tutorial_widgets.h"
 
@@ -120,6 +130,9 @@ struct TextFit : ::testing::TestWithParam<Language>, testing_support::ServiceFol
     lastLook = faults;
     for (const std::string& fault : faults) {
       if (!shoot && !before.count(fault)) continue;
+      if (std::any_of(leftOut.begin(), leftOut.end(),
+                      [&](const std::string& path) { return fault.find(path) != std::string::npos; }))
+        continue;
       const std::string key = screen + fault.substr(0, fault.find(" ink ["));
       if (!reported.insert({key, true}).second) continue;
       ADD_FAILURE() << screen << ": " << fault;
@@ -194,6 +207,8 @@ struct TextFit : ::testing::TestWithParam<Language>, testing_support::ServiceFol
   }
 
   std::map<std::string, bool> reported;
+  // Faults that name one of these objects are not reported (another change moves them).
+  std::vector<std::string> leftOut;
   std::set<std::string> lastLook;
   testing_support::DrawnKeys drawnKeys;
 };
@@ -210,6 +225,13 @@ engine::SceneObject* GameScreen(AppDriver& app) {
   MainStateDirector* director = app.Director();
   auto* state = director ? dynamic_cast<MiniGameGameplayState*>(director->CurrentState()) : nullptr;
   return state ? state->GameScreen() : nullptr;
+}
+
+// The results screen's score, leaderboard and buttons have come in (once its celebrations end).
+bool ResultsContentShown(AppDriver& app) {
+  engine::SceneObject* content = app.Find("Content", app.Find("MiniGameResultsState"));
+  auto* group = content ? content->GetComponent<engine::CanvasGroup>() : nullptr;
+  return group && group->Alpha() >= 0.99f;
 }
 
 // Swipes to the page of `game`.
@@ -513,9 +535,20 @@ TutorialPopup* OpenTutorialPopup(AppDriver& app) {
   auto* popup = o ? o->GetComponent<TutorialPopup>() : nullptr;
   return popup && popup->IsOpen() && popup->CanInteract() ? popup : nullptr;
 }
-engine::SceneObject* TutorialPopupButton(AppDriver& app) {
+engine::SceneObject* TutorialPopupButton(AppDriver& app, const char* button = "Button1") {
   TutorialPopup* popup = OpenTutorialPopup(app);
-  return popup ? app.Find("Button1", popup->Owner()) : nullptr;
+  return popup ? app.Find(button, popup->Owner()) : nullptr;
+}
+// Until the open tutorial popup shows the text of `key`.
+bool TutorialMessage(AppDriver& app, const std::string& key, double seconds = 15) {
+  return app.Until(
+      [&] {
+        TutorialPopup* popup = OpenTutorialPopup(app);
+        engine::SceneObject* text = popup ? app.Find("Message", popup->Owner()) : nullptr;
+        return text &&
+               text->GetComponent<engine::Label>()->Text() == LocalizationManager::TextOf(key);
+      },
+      seconds);
 }
 
 struct SignedInTour : TextFit {
@@ -613,8 +646,8 @@ struct SignedInTour : TextFit {
     ASSERT_TRUE(app.WaitForState("MiniGameGameplayState"));
   }
   // Each popup of the tutorial checked as it opens, then pressed on.
-  bool PressOn(AppDriver& app, const std::string& screen) {
-    engine::SceneObject* button = TutorialPopupButton(app);
+  bool PressOn(AppDriver& app, const std::string& screen, const char* which = "Button1") {
+    engine::SceneObject* button = TutorialPopupButton(app, which);
     if (!button || !button->ActiveInHierarchy()) return false;
     app.Seconds(0.6f);
     ++popups;
@@ -668,20 +701,18 @@ struct SignedInTour : TextFit {
   // Vizo Revov's first tutorial to its streak: the hands it asks for traced, then skipped.
   void VizoRevovTutorial(AppDriver& app) {
     StartTutorial(app, MiniGames::GameType::VizoRevov);
+    ASSERT_NO_FATAL_FAILURE(VizoRevovTutorialToTheShuffle(app));
+    ASSERT_TRUE(app.Until([&] { return app.Find("SkipGameTutorialButton") != nullptr; }, 30));
+    ASSERT_TRUE(app.Tap("Button", app.Find("SkipGameTutorialButton")));
+    ASSERT_TRUE(app.WaitForState("MiniGameHomeState", 30));
+  }
+  // The running first tutorial of Vizo Revov from its start to the streak's end, pressed on.
+  void VizoRevovTutorialToTheShuffle(AppDriver& app) {
     const VizoRevovScreen::ScreenParts parts = VizoRevovScreen::FindParts(GameScreen(app));
     testing_support::VizoRevovBot bot(
         app.world(), parts, AppDriver::kFrame,
         [&app](engine::SceneObject* o) { return app.ScreenPointOf(o); });
-    auto message = [&](const char* key) {
-      return app.Until(
-          [&] {
-            TutorialPopup* popup = OpenTutorialPopup(app);
-            engine::SceneObject* text = popup ? app.Find("Message", popup->Owner()) : nullptr;
-            return text &&
-                   text->GetComponent<engine::Label>()->Text() == LocalizationManager::TextOf(key);
-          },
-          15);
-    };
+    auto message = [&](const char* key) { return TutorialMessage(app, key); };
     auto ready = [&] {
       return app.Until([&] { return bot.BoardReady() && !OpenTutorialPopup(app); }, 15);
     };
@@ -722,9 +753,6 @@ struct SignedInTour : TextFit {
     }
     ASSERT_TRUE(message("vizorevov_tutorial_gameplay_streaks2"));
     ASSERT_TRUE(PressOn(app, "tutorial-vizorevov"));
-    ASSERT_TRUE(app.Until([&] { return app.Find("SkipGameTutorialButton") != nullptr; }, 30));
-    ASSERT_TRUE(app.Tap("Button", app.Find("SkipGameTutorialButton")));
-    ASSERT_TRUE(app.WaitForState("MiniGameHomeState", 30));
   }
 
   int popups = 0;
@@ -843,14 +871,7 @@ void Tour(const Language& language, const std::string& url, const std::string& f
         return results && results->LoadingComplete();
       },
       60));
-  // The score, the leaderboard and the buttons come in once the celebrations end.
-  ASSERT_TRUE(app.Until(
-      [&] {
-        engine::SceneObject* content = app.Find("Content", app.Find("MiniGameResultsState"));
-        auto* group = content ? content->GetComponent<engine::CanvasGroup>() : nullptr;
-        return group && group->Alpha() >= 0.99f;
-      },
-      60));
+  ASSERT_TRUE(app.Until([&] { return ResultsContentShown(app); }, 60));
   app.Seconds(1.0f);
   look(app, "results-vuzoviziver");
 
@@ -925,3 +946,475 @@ TEST_P(TextFit, TallScreensFillTheirHeight) {
              });
   tallService->Stop();
 }
+
+// --- The games' own words: each game's tutorials played through to their last step, its
+// challenges each in turn the current one, its info popup, a game's lines as they come and go;
+// and the home screen's later lessons in the build the language runs in (and the free build's
+// variants where its words differ). One case per game and language.
+// Screenshots: screenshots/fit-words-<game>-<screen>-<locale>.png.
+
+namespace {
+
+struct GameWords : SignedInTour {
+  std::set<std::string> messages;  // of the tutorial popups met
+  // From the entry screen to home as a guest (the real-prize build's player is signed in on the
+  // device), the first home lesson skipped.
+  void ToHome(AppDriver& app) {
+    ASSERT_NO_FATAL_FAILURE(ChooseLanguage(app));
+    ASSERT_TRUE(app.Tap("PlayButton"));
+    app.Seconds(0.3f);
+    ASSERT_TRUE(app.Tap("Yes", app.Find("ConfirmAgeContent")));
+    ASSERT_TRUE(app.WaitForState("MiniGameHomeState", 30));
+    ASSERT_TRUE(app.Until([] { return TutorialStateDirector::Instance()->TutorialInProgress(); }));
+    app.Seconds(1.0f);
+    ASSERT_TRUE(app.SkipHomeTutorial());
+  }
+
+  // Each tutorial popup of the running tutorials checked once per message as it opens, and
+  // pressed on (to the next tutorial where it offers one); `play` does the rest of a frame and
+  // says whether it did something. Until the game is left.
+  void PlayTutorials(AppDriver& app, const std::string& screen,
+                     const std::function<bool(int frame)>& play, double seconds = 600) {
+    std::set<std::string> seen;
+    const int frames = static_cast<int>(seconds * 60);
+    // On to the next tutorial, the game is left and entered again.
+    auto over = [&] {
+      return app.State() == "MiniGameHomeState" &&
+             !TutorialStateDirector::Instance()->TutorialInProgress();
+    };
+    for (int frame = 0; frame < frames && !over(); ++frame) {
+      if (frame % 10 == 0) Check(app, screen, false);
+      if (TutorialPopup* popup = OpenTutorialPopup(app)) {
+        engine::SceneObject* text = app.Find("Message", popup->Owner());
+        const std::string message = text ? text->GetComponent<engine::Label>()->Text() : "";
+        app.Seconds(0.6f);
+        if (seen.insert(message).second) Check(app, screen + "-" + std::to_string(seen.size()));
+        messages.insert(message);
+        engine::SceneObject* next = TutorialPopupButton(app, "Button2");
+        app.Tap(next ? next : TutorialPopupButton(app));
+        continue;
+      }
+      if (!play(frame)) app.Frames(1);
+    }
+    EXPECT_TRUE(over()) << screen << ": the tutorials did not end";
+  }
+
+  void ResultsShown(AppDriver& app) {
+    ASSERT_TRUE(app.Until([&] { return ResultsContentShown(app); }, 60));
+  }
+
+  // A message met in the tutorials begins with the text of `key` up to its first placeholder.
+  bool Met(const std::string& key) const {
+    const std::string text = LocalizationManager::TextOf(key);
+    const std::string start = text.substr(0, text.find('{'));
+    return std::any_of(messages.begin(), messages.end(),
+                       [&](const std::string& m) { return m.rfind(start, 0) == 0; });
+  }
+
+  // Zudorovod Iviz's tutorials played through: the examples' OK button, the deal and continue
+  // buttons, each pick and rating in turn (the wrong ones bring their "try again"); the last
+  // tutorial's first rating round left to run out of time.
+  void ZudorovodIvizTutorials(AppDriver& app) {
+    StartTutorial(app, MiniGames::GameType::ZudorovodIviz);
+    int turn = 0, picks = 0;
+    TutorialState* pickStep = nullptr;
+    auto usable = [](engine::SceneObject* o) {
+      auto* button = o ? o->GetComponent<engine::Button>() : nullptr;
+      return button && o->ActiveInHierarchy() && button->IsInteractable();
+    };
+    auto tap = [&](engine::SceneObject* o) { return static_cast<bool>(app.Tap(o)); };
+    PlayTutorials(app, "words-zudorovodiviz-tutorial", [&](int frame) {
+      engine::SceneObject* root = GameScreen(app);
+      if (frame % 20 != 0 || !root) return false;
+      const ZudorovodIvizScreen::ScreenParts p = ZudorovodIvizScreen::FindParts(root);
+      TutorialState* step = TutorialStateDirector::Instance()->CurrentStep();
+      if (auto* sh = dynamic_cast<SHBaseTutorialState*>(step))
+        if (engine::Button* ok = sh->Overlay() ? sh->Overlay()->OkButton() : nullptr;
+            ok && usable(ok->Owner())) {
+          app.Seconds(1.2f);
+          Check(app, "words-zudorovodiviz-tutorial-example", false);
+          return tap(ok->Owner());
+        }
+      for (engine::SceneObject* next : {p.dealButton, p.continueButton, p.nextRoundButton})
+        if (zi_bot::Bot::Shown(next)) return tap(next);
+      // A wrong pick first where a step answers one with its "try again".
+      if (step != pickStep) pickStep = step, picks = 0;
+      int pick = turn % 3;
+      if (dynamic_cast<SHTutorialHandBuilding2*>(step)) pick = picks == 0 ? 0 : 2;
+      if (auto* random = dynamic_cast<SHTutorialHandBuilding4*>(step))
+        pick = picks == 0 ? (random->Winner() + 1) % 3 : random->Winner();
+      if (dynamic_cast<SHTutorialEquity3*>(step)) pick = picks < 4 ? ((0x9 >> picks) & 1) : turn % 3;  // 1, 0, then 0, 1
+      if (engine::SceneObject* seat = p.handButtons[pick]; usable(seat)) {
+        ++turn, ++picks;
+        return tap(seat);
+      }
+      const bool waitForTheClock =
+          dynamic_cast<SHTutorialGameplay3*>(step) && !Met("vizorevov_tutorial_outOfTime");
+      for (int i = 0; i < 3 && !waitForTheClock; ++i)
+        if (engine::SceneObject* rating = p.ratingButtons[(turn + i) % 3]; usable(rating)) {
+          ++turn;
+          return tap(rating);
+        }
+      return false;
+    });
+    ASSERT_TRUE(app.WaitForState("MiniGameHomeState", 30));
+    EXPECT_TRUE(Met("vizorevov_tutorial_outOfTime")) << "the clock never ran out";
+  }
+
+  // Each challenge of `game` the current one in turn (those before it done): its title and
+  // description in the page's challenges popup.
+  void Challenges(AppDriver& app, MiniGames::GameType game) {
+    ProgressionState& record = *PersistentDataStorage::LocalCache().Progression;
+    std::vector<std::string> ids;
+    for (const auto& challenge : ProgressionManager::Instance()->GetAllChallenges())
+      if (challenge->Challenge && challenge->Challenge->GameType == game)
+        ids.push_back(challenge->Id);
+    ASSERT_FALSE(ids.empty());
+    const std::vector<ProgressionState::ChallengeStatus> before = record.ChallengeStatuses;
+    ASSERT_TRUE(ToPage(app, game));
+    for (size_t i = 0; i < ids.size(); ++i) {
+      record.ChallengeStatuses.clear();
+      for (size_t done = 0; done <= i; ++done) record.ChallengeStatuses.push_back({ids[done], done < i});
+      ASSERT_TRUE(app.Tap("ChallengesButton", CurrentPage(app)));
+      app.Seconds(0.5f);
+      Check(app, std::string("words-challenge-") + Tag(game) + "-" + std::to_string(i));
+      ASSERT_TRUE(app.Tap("CloseButton", app.FindPrefix("AchievementsPopup")));
+      app.Seconds(0.3f);
+    }
+    record.ChallengeStatuses = before;
+  }
+
+  // The game's info popup on its statistics screen, as it opens, part way down and at its end.
+  void InfoPopup(AppDriver& app, MiniGames::GameType game) {
+    const std::string tag = Tag(game);
+    auto* stats = OpenStats(app, game);
+    ASSERT_TRUE(stats);
+    ASSERT_TRUE(app.Tap("InfoButton"));
+    ASSERT_TRUE(app.Until(
+        [&] { return stats->InfoPopup() && stats->InfoPopup()->Owner()->ActiveInHierarchy(); }));
+    app.Seconds(0.6f);
+    engine::SceneObject* popup = stats->InfoPopup()->Owner();
+    Check(app, "words-info-" + tag);
+    if (engine::SceneObject* viewport = app.Find("Viewport", popup))
+      for (float at : {0.5f, 0.0f}) {
+        viewport->GetComponent<engine::ScrollRect>()->SetVerticalNormalizedPosition(at);
+        app.Seconds(0.3f);
+        Check(app, "words-info-" + tag + "-" + std::to_string(static_cast<int>(at * 100)));
+      }
+    ASSERT_TRUE(app.Tap("CloseButton", popup));
+    app.Seconds(0.5f);
+    ASSERT_TRUE(app.Tap("BackButton"));
+    ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+  }
+};
+
+// Vizo Revov's first tutorial from the shuffle to the bonus hand (a trace the bonus rejects, the
+// clock run out, the hand found), on to the second; its challenges.
+TEST_P(GameWords, VizoRevov) {
+  ASSERT_TRUE(service);
+  AppDriver app(folder.path(), AppDriver::ShippedOptions(service->Url()), {}, kWidth, kHeight);
+  ASSERT_NO_FATAL_FAILURE(ToHome(app));
+  ASSERT_NO_FATAL_FAILURE(Challenges(app, MiniGames::GameType::VizoRevov));
+  StartTutorial(app, MiniGames::GameType::VizoRevov);
+  ASSERT_NO_FATAL_FAILURE(VizoRevovTutorialToTheShuffle(app));
+  const std::string screen = "words-vizorevov";
+  const VizoRevovScreen::ScreenParts parts = VizoRevovScreen::FindParts(GameScreen(app));
+  testing_support::VizoRevovBot bot(
+      app.world(), parts, AppDriver::kFrame,
+      [&app](engine::SceneObject* o) { return app.ScreenPointOf(o); });
+  auto ready = [&] {
+    return app.Until([&] { return bot.BoardReady() && !OpenTutorialPopup(app); }, 15);
+  };
+  ASSERT_TRUE(TutorialMessage(app, "vizorevov_tutorial_gameplay_shuffle1"));
+  app.Seconds(0.6f);
+  Check(app, screen + "-shuffle");
+  ASSERT_TRUE(app.Tap(parts.shuffle->_mainButton.Get()->Owner()));
+  ASSERT_TRUE(TutorialMessage(app, "vizorevov_tutorial_gameplay_shuffle2"));
+  ASSERT_TRUE(PressOn(app, screen));
+  ASSERT_TRUE(TutorialMessage(app, "vizorevov_tutorial_gameplay_burn1"));
+  app.Seconds(0.6f);
+  Check(app, screen + "-burn");
+  ASSERT_TRUE(app.Tap(parts.burn->_mainButton.Get()->Owner()));
+  ASSERT_TRUE(ready());
+  app.Seconds(0.5f);
+  Check(app, screen + "-burning");
+  bot.Trace({11, 12, 17, 18, 19});
+  ASSERT_TRUE(TutorialMessage(app, "vizorevov_tutorial_gameplay_findTheNuts1"));
+  app.Seconds(0.6f);
+  Check(app, screen + "-nuts");
+  ASSERT_TRUE(app.Until([&] { return bot.BoardReady(); }, 15));
+  bot.Trace({15, 11, 7, 3, 4});
+  ASSERT_TRUE(TutorialMessage(app, "vizorevov_tutorial_gameplay_bonusHand1"));
+  ASSERT_TRUE(PressOn(app, screen));
+  ASSERT_TRUE(app.Until(
+      [&] { return parts.introStart->GetComponent<engine::Button>()->IsInteractable(); }, 10));
+  Check(app, screen + "-bonus-intro");
+  bot.Tap(parts.introStart);
+  // A trace that does not beat the bonus's hand: the strip says why; then the clock runs out.
+  ASSERT_TRUE(app.Until([&] { return bot.BoardReady() && !parts.main->PlacedBonusHand().empty(); }));
+  app.Seconds(0.5f);
+  Check(app, screen + "-bonus-search");
+  if (auto weak = bot.FindHand(PokerHand::Rank::Pair, true)) bot.Trace(*weak);
+  app.Seconds(0.3f);
+  Check(app, screen + "-bonus-rejected");
+  // The popup that shows where the hand was keeps clear of it wherever it lies; where no room
+  // is left above or below it, the popup may come near the top bar or the legend (its placement
+  // then is the tutorial layer's).
+  const std::vector<std::string> kept = leftOut;
+  leftOut.push_back("of the edge of MainScene/SceneObjectsRoot/Canvas/TutorialLayer/TutorialPopup/Frame [");
+  leftOut.push_back("partly under MainScene/SceneObjectsRoot/Canvas/TutorialLayer/TutorialPopup/Frame");
+  for (int f = 0; f < 30 * 60 && !OpenTutorialPopup(app); f += 10) Watch(app, screen, 10);
+  ASSERT_TRUE(TutorialMessage(app, "vizorevov_tutorial_gameplay_bonusHand2"));
+  ASSERT_TRUE(PressOn(app, screen));
+  leftOut = kept;
+  ASSERT_TRUE(app.Until([&] { return bot.BoardReady() && parts.timer->IsCounting(); }));
+  std::array<uint8_t, 5> planted{};
+  for (size_t i = 0; i < 5; ++i) planted[i] = static_cast<uint8_t>(parts.main->PlacedBonusHand()[i].GetPosition());
+  bot.Trace(testing_support::VizoRevovBot::TraceOrder(planted));
+  ASSERT_TRUE(TutorialMessage(app, "vizorevov_tutorial_gameplay_bonusHand3"));
+  ASSERT_TRUE(PressOn(app, screen, "Button2"));  // on to the second tutorial
+  ASSERT_TRUE(TutorialMessage(app, GPTutorialHandRanksState::HandIntroText(0), 30));
+}
+
+// Vizo Revov's second tutorial from its page's offer, through the ten hand ranks; then a game
+// without a hand traced.
+TEST_P(GameWords, VizoRevovHandRanks) {
+  ASSERT_TRUE(service);
+  AppDriver app(folder.path(), AppDriver::ShippedOptions(service->Url()), {}, kWidth, kHeight);
+  ASSERT_NO_FATAL_FAILURE(ToHome(app));
+  TutorialPlayerData::Provider()->TutorialProgressMap().Set(MiniGames::GameType::VizoRevov, 1);
+  StartTutorial(app, MiniGames::GameType::VizoRevov);
+  const std::string screen = "words-vizorevov";
+  ASSERT_TRUE(TutorialMessage(app, GPTutorialHandRanksState::HandIntroText(0), 30));
+  testing_support::VizoRevovBot ranks(
+      app.world(), VizoRevovScreen::FindParts(GameScreen(app)), AppDriver::kFrame,
+      [&app](engine::SceneObject* o) { return app.ScreenPointOf(o); });
+  for (int k = 0; k < 10; ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_TRUE(TutorialMessage(app, GPTutorialHandRanksState::HandIntroText(k), 30));
+    app.Seconds(0.6f);
+    Check(app, screen + "-rank-" + std::to_string(k));
+    ASSERT_TRUE(app.Until([&] { return ranks.BoardReady(); }, 15));
+    std::array<uint8_t, 5> cells{};
+    for (size_t i = 0; i < 5; ++i)
+      cells[i] = static_cast<uint8_t>(GPTutorialHandRanksState::Boards()[k].cards[i].cell);
+    ranks.Trace(testing_support::VizoRevovBot::TraceOrder(cells));
+    ASSERT_TRUE(TutorialMessage(app, GPTutorialHandRanksState::HandSuccessText(k)));
+    ASSERT_TRUE(PressOn(app, screen + "-ranks"));
+  }
+  ASSERT_TRUE(app.WaitForState("MiniGameHomeState", 30));
+
+  // A game without a hand traced: its results have no best hand.
+  ASSERT_TRUE(ToPage(app, MiniGames::GameType::VizoRevov));
+  ASSERT_TRUE(app.Tap("PlayButton", CurrentPage(app)));
+  ASSERT_TRUE(app.WaitForState("MiniGameGameplayState"));
+  for (int frame = 0; frame < 150 * 60 && app.State() == "MiniGameGameplayState"; ++frame) {
+    if (frame % 10 == 0) Check(app, screen + "-idle", false);
+    const VizoRevovScreen::ScreenParts game = VizoRevovScreen::FindParts(GameScreen(app));
+    if (game.introStart && game.introStart->ActiveInHierarchy() &&
+        game.introStart->GetComponent<engine::Button>()->IsInteractable())
+      app.Tap(game.introStart);
+    else
+      app.Frames(1);
+  }
+  ASSERT_TRUE(app.WaitForState("MiniGameResultsState", 60));
+  ASSERT_NO_FATAL_FAILURE(ResultsShown(app));
+  ASSERT_NO_FATAL_FAILURE(ResultsThenHome(app, screen + "-results"));
+}
+
+// Zudorovod Iviz's three tutorials played through, its info popup, its challenges, then a game
+// answered in turn each way (one round left to run out of time) to its results.
+TEST_P(GameWords, ZudorovodIviz) {
+  ASSERT_TRUE(service);
+  AppDriver app(folder.path(), AppDriver::ShippedOptions(service->Url()), {}, kWidth, kHeight);
+  ASSERT_NO_FATAL_FAILURE(ToHome(app));
+  ASSERT_NO_FATAL_FAILURE(Challenges(app, MiniGames::GameType::ZudorovodIviz));
+  ASSERT_NO_FATAL_FAILURE(InfoPopup(app, MiniGames::GameType::ZudorovodIviz));
+  ASSERT_NO_FATAL_FAILURE(ZudorovodIvizTutorials(app));
+
+  ASSERT_TRUE(ToPage(app, MiniGames::GameType::ZudorovodIviz));
+  ASSERT_TRUE(app.Tap("PlayButton", CurrentPage(app)));
+  ASSERT_TRUE(app.WaitForState("MiniGameGameplayState"));
+  const std::string screen = "words-zudorovodiviz-game";
+  const ZudorovodIvizScreen::ScreenParts parts = ZudorovodIvizScreen::FindParts(GameScreen(app));
+  ZudorovodIvizGameManager* m = parts.manager;
+  ASSERT_TRUE(m);
+  int answers = 0;
+  for (int frame = 0; frame < 900 * 60 && app.State() == "MiniGameGameplayState"; ++frame) {
+    if (frame % 10 == 0) Check(app, screen, false);
+    if (parts.introStart && parts.introStart->ActiveInHierarchy() && !m->RoundInProgress()) {
+      app.Tap(parts.introStart);
+    } else if (m->RoundInProgress() && m->Game()) {
+      const bool rate = m->Game()->GetRoundType() == RoundType::RateSingleHand;
+      engine::SceneObject* answer =
+          rate ? parts.ratingButtons[answers % 3] : parts.handButtons[answers % 3];
+      // The third round is left to run out of time.
+      if (m->CurrentRoundNumber != 3 && answer && answer->ActiveInHierarchy() &&
+          frame % 90 == 89) {
+        ++answers;
+        app.Tap(answer);
+      } else {
+        app.Frames(1);
+      }
+    } else if (engine::SceneObject* next = zi_bot::Bot::Shown(parts.dealButton) ? parts.dealButton
+                                           : zi_bot::Bot::Shown(parts.continueButton)
+                                               ? parts.continueButton
+                                           : zi_bot::Bot::Shown(parts.nextRoundButton)
+                                               ? parts.nextRoundButton
+                                           : zi_bot::Bot::Shown(parts.scoreCardNext)
+                                               ? parts.scoreCardNext
+                                               : nullptr) {
+      app.Tap(next);
+    } else {
+      app.Frames(1);
+    }
+  }
+  ASSERT_TRUE(app.WaitForState("MiniGameResultsState", 60));
+  ASSERT_NO_FATAL_FAILURE(ResultsShown(app));
+  for (int f = 0; f < 8 * 60; f += 10) Watch(app, "words-zudorovodiviz-results", 10);
+  ASSERT_NO_FATAL_FAILURE(ResultsThenHome(app, "words-zudorovodiviz-results"));
+}
+
+// Vuz Ov Iz Iver's tutorial played through with every round checked, its info popup, its
+// challenges, then games to their results (the first lost round's results have no winning hand).
+TEST_P(GameWords, VuzOvIzIver) {
+  ASSERT_TRUE(service);
+  AppDriver app(folder.path(), AppDriver::ShippedOptions(service->Url()), {}, kWidth, kHeight);
+  ASSERT_NO_FATAL_FAILURE(ToHome(app));
+  ASSERT_NO_FATAL_FAILURE(Challenges(app, MiniGames::GameType::VuzOvIzIver));
+  ASSERT_NO_FATAL_FAILURE(InfoPopup(app, MiniGames::GameType::VuzOvIzIver));
+  StartTutorial(app, MiniGames::GameType::VuzOvIzIver);
+  ASSERT_NO_FATAL_FAILURE(PlayVuzOvIzIver(app, "words-vuzoviziver-tutorial"));
+  ASSERT_TRUE(app.WaitForState("MiniGameHomeState", 30));
+  for (int game = 0; game < 3; ++game) {
+    ASSERT_TRUE(ToPage(app, MiniGames::GameType::VuzOvIzIver));
+    ASSERT_TRUE(app.Tap("PlayButton", CurrentPage(app)));
+    ASSERT_TRUE(app.WaitForState("MiniGameGameplayState"));
+    ASSERT_NO_FATAL_FAILURE(PlayVuzOvIzIver(app, "words-vuzoviziver-game"));
+    ASSERT_TRUE(app.WaitForState("MiniGameResultsState", 60));
+    ASSERT_NO_FATAL_FAILURE(ResultsShown(app));
+    ASSERT_NO_FATAL_FAILURE(ResultsThenHome(app, "words-vuzoviziver-results-" + std::to_string(game)));
+  }
+}
+
+// The home screen's later lessons in a build: the level, high score and statistics, the
+// challenge button, the prizes screen, a completed challenge (with every challenge done, the
+// prize grid's tip on each), and a game's tutorial offer once one of its tutorials is done.
+// Their conditions are set on the player's record as playing would set them.
+void HomeLessons(GameWords& t, const std::string& url, const std::string& folder, BuildType build) {
+  std::filesystem::create_directories(folder);
+  LocalCache::ApplyBuildVariant({build, PrizingType::France});
+  AppDriver app(folder, AppDriver::ShippedOptions(url), {}, kWidth, kHeight);
+  const std::string tag = build == BuildType::F2P ? "free" : "prizes";
+  const std::string screen = "words-home-" + tag;
+  // The prize chests' words are the prizes screen's own (checked with its other words).
+  t.leftOut = {"PrizingGridElement/Chest/StateLabel"};
+  ASSERT_NO_FATAL_FAILURE(t.ToHome(app));
+  TutorialPlayerData::Provider()->TutorialProgressMap().Set(MiniGames::GameType::none, 1);
+  auto homeAgain = [&] {
+    ASSERT_TRUE(app.Tap("PrizesButton"));
+    ASSERT_TRUE(app.WaitForState("PrizingState"));
+    ASSERT_TRUE(app.Tap("BackButton"));
+    ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+  };
+  auto lesson = [&](const std::string& key, const std::string& name) {
+    ASSERT_TRUE(TutorialMessage(app, key)) << key;
+    app.Seconds(0.6f);
+    t.Check(app, screen + "-" + name);
+  };
+  // The level, the high score and the statistics; then the account offer, left for later.
+  ProgressionState& record = *PersistentDataStorage::LocalCache().Progression;
+  record.TotalGamesCompleted = 1;
+  ASSERT_NO_FATAL_FAILURE(homeAgain());
+  for (int i = 1; i <= 3; ++i) {
+    ASSERT_NO_FATAL_FAILURE(lesson("ftpe_tutorial_progression_" + std::to_string(i),
+                                   "progression-" + std::to_string(i)));
+    ASSERT_TRUE(app.Tap(TutorialPopupButton(app)));
+  }
+  const char* offer = build == BuildType::F2P ? "ftpe_tutorial_progression_4_f2p"
+                                              : "ftpe_tutorial_progression_4_realMoney";
+  if (TutorialMessage(app, offer, 5)) {
+    ASSERT_NO_FATAL_FAILURE(lesson(offer, "progression-4"));
+    ASSERT_TRUE(app.Tap(TutorialPopupButton(app, "Button2")));  // later
+  }
+  app.Seconds(1.5f);
+  ASSERT_EQ(app.State(), "MiniGameHomeState");
+  // The challenge button, once the page's game has a current challenge.
+  std::vector<std::string> all, first;
+  for (const auto& c : ProgressionManager::Instance()->GetAllChallenges())
+    if (c->Challenge) {
+      all.push_back(c->Id);
+      if (first.empty() && c->Challenge->GameType == MiniGames::GameType::VizoRevov)
+        first.push_back(c->Id);
+    }
+  ASSERT_FALSE(first.empty());
+  record.ChallengeStatuses = {{first[0], false}};
+  ASSERT_NO_FATAL_FAILURE(homeAgain());
+  ASSERT_NO_FATAL_FAILURE(lesson("ftpe_tutorial_challenge_unlocked", "challenge"));
+  ASSERT_TRUE(app.Tap(TutorialPopupButton(app)));
+  app.Seconds(0.5f);
+  auto* unlocked =
+      dynamic_cast<FrontEndTutorialChallengeUnlocked*>(TutorialStateDirector::Instance()->CurrentStep());
+  ASSERT_TRUE(unlocked);
+  ASSERT_TRUE(app.Tap("ChallengeButton", unlocked->Owner()));
+  app.Seconds(0.5f);
+  ASSERT_TRUE(app.Tap("CloseButton", app.FindPrefix("AchievementsPopup")));
+  app.Seconds(0.3f);
+  // The prizes screen, before and after its button is pressed.
+  const std::string suffix = build == BuildType::F2P ? "_f2p" : "";
+  ASSERT_NO_FATAL_FAILURE(homeAgain());
+  ASSERT_NO_FATAL_FAILURE(lesson("ftpe_tutorial_prizing_1" + suffix, "prizing-1"));
+  ASSERT_TRUE(app.Tap("PrizesButton"));
+  ASSERT_TRUE(app.WaitForState("PrizingState"));
+  ASSERT_NO_FATAL_FAILURE(lesson("ftpe_tutorial_prizing_2" + suffix, "prizing-2"));
+  ASSERT_TRUE(app.Tap(TutorialPopupButton(app)));
+  app.Seconds(0.5f);
+  ASSERT_TRUE(app.Tap("BackButton"));
+  ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+  // Every challenge done: the lesson on the home screen, then each one's tip in the prize grid.
+  record.ChallengeStatuses.clear();
+  for (const std::string& id : all) record.ChallengeStatuses.push_back({id, true});
+  ASSERT_NO_FATAL_FAILURE(homeAgain());
+  ASSERT_NO_FATAL_FAILURE(lesson("ftpe_tutorial_challenge_completed" + suffix, "completed"));
+  ASSERT_TRUE(app.Tap("PrizesButton"));
+  ASSERT_TRUE(app.WaitForState("PrizingState"));
+  app.Seconds(1.0f);
+  int tips = 0;
+  for (ChallengeIcon* icon : app.world().FindAll<ChallengeIcon>(false)) {
+    engine::SceneObject* button = icon->_button.Get() ? icon->_button->Owner() : nullptr;
+    if (!button || !button->ActiveInHierarchy()) continue;
+    ASSERT_TRUE(app.Tap(button));
+    app.Seconds(0.4f);
+    t.Check(app, screen + "-tip-" + std::to_string(tips++));
+    ASSERT_TRUE(app.Tap(button));
+    app.Seconds(0.3f);
+  }
+  EXPECT_EQ(tips, static_cast<int>(all.size())) << "a tip for each challenge";
+  ASSERT_TRUE(app.Tap("BackButton"));
+  ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+  // A game with one of its tutorials done offers the next one.
+  TutorialPlayerData::Provider()->TutorialProgressMap().Set(MiniGames::GameType::ZudorovodIviz, 1);
+  ASSERT_TRUE(ToPage(app, MiniGames::GameType::ZudorovodIviz));
+  ASSERT_TRUE(app.Tap("TutorialButton", CurrentPage(app)));
+  app.Seconds(0.5f);
+  t.Check(app, screen + "-next-tutorial");
+}
+
+// The home lessons in the language's build, and in the free build's words where they differ
+// (German is offered in the real-prize build only).
+TEST_P(GameWords, HomeLessons) {
+  ASSERT_TRUE(service);
+  ASSERT_NO_FATAL_FAILURE(HomeLessons(*this, service->Url(), folder.path() + "/own", GetParam().build));
+  if (GetParam().build == BuildType::F2P || std::string(GetParam().code) == "de") return;
+  std::filesystem::create_directories(folder.path() + "/free-service");
+  std::unique_ptr<EmbeddedService> free =
+      EmbeddedService::Start(BackendSettings::Load(), folder.path() + "/free-service");
+  ASSERT_TRUE(free);
+  ASSERT_NO_FATAL_FAILURE(HomeLessons(*this, free->Url(), folder.path() + "/free", BuildType::F2P));
+  free->Stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, GameWords, ::testing::ValuesIn(kLanguages),
+                         [](const auto& info) { return std::string(info.param.code); });
+
+}  // namespace

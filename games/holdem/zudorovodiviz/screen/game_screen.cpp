@@ -428,7 +428,8 @@ TablePoker::HandController* Seat(Build& b, SceneObject* table, int seat, float x
   // The hand's name over its cards, shown in choose rounds; it comes and goes with the cards.
   Label* caption =
       Words(hand->Owner()->FindChild("Cards"), "Caption", "", 30, Theme(P::BodySecondary), true);
-  engine::PlaceRect(caption->GetRectTransform(), {0.5f, 1}, {0.5f, 1}, {0, 46}, {320, 40});
+  // Clear of the winner's outline round the cards.
+  engine::PlaceRect(caption->GetRectTransform(), {0.5f, 1}, {0.5f, 1}, {0, 52}, {320, 40});
   caption->Owner()->SetActive(false);
   choose->_handCaptions.emplace_back(caption);
   Image* tap = engine::CreateImage(holder, "Tap", Color(1, 1, 1, 0));

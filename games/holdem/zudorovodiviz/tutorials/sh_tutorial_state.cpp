@@ -188,6 +188,13 @@ void SHBaseTutorialState::ShowPopup(const std::string& messageKey, const std::st
       if (HandLabelHandler* label = hand->CurrentLabel(); label && label->Owner()->ActiveInHierarchy())
         shown.push_back(label->Owner());
     }
+  // It keeps clear of the score, the round number and the round tracker at the top too, which
+  // it would cut.
+  if (engine::SceneObject* bar = _screen.root ? _screen.root->FindChild("TopBar") : nullptr)
+    for (const char* box : {"Score", "Round"})
+      if (engine::SceneObject* o = bar->FindChild(box)) shown.push_back(o);
+  if (engine::SceneObject* tracker = _screen.root ? _screen.root->FindChild("RoundTracker") : nullptr)
+    shown.push_back(tracker);
   SetSubjects(shown);
   if (TutorialPopup* popup = Popup())
     popup->InitWithAnchor(messageKey, buttonKey, engine::BindTo(this, [this] { OnButtonPressed(); }), anchor,
