@@ -1139,6 +1139,8 @@ TEST_P(AppScreensTour, TheAccountScreensAndTheirAnswersShowTheirTextWhole) {
   ASSERT_NO_FATAL_FAILURE(ChooseLanguage(*app));
   ASSERT_TRUE(app->Tap("PlayButton"));
   app->Seconds(0.3f);
+  ASSERT_TRUE(app->Find("ConfirmAgeContent"));
+  Check(*app, "age-gate" + tag);
   ASSERT_TRUE(app->Tap("Yes", app->Find("ConfirmAgeContent")));
   ASSERT_TRUE(app->WaitForState("MiniGameHomeState", 30));
   ASSERT_TRUE(app->Until([] { return TutorialStateDirector::Instance()->TutorialInProgress(); }));
@@ -1158,10 +1160,16 @@ TEST_P(AppScreensTour, TheAccountScreensAndTheirAnswersShowTheirTextWhole) {
   ASSERT_TRUE(app->WaitForState("MiniGameHomeState"));
   ASSERT_TRUE(app->Tap("PrizesButton"));
   ASSERT_TRUE(app->WaitForState("PrizingState"));
-  ASSERT_TRUE(app->Until([&] { return app->world().FindAll<ChallengeIcon>(false).size() > 1; }));
+  auto shownIcons = [&] {
+    std::vector<engine::SceneObject*> shown;
+    for (ChallengeIcon* icon : app->world().FindAll<ChallengeIcon>(false))
+      if (icon->Owner()->ActiveInHierarchy()) shown.push_back(icon->Owner());
+    return shown;
+  };
+  ASSERT_TRUE(app->Until([&] { return shownIcons().size() > 1; }));
   app->Seconds(1.0f);
   Check(*app, "prizes-guest");
-  ASSERT_TRUE(app->Tap(app->world().FindAll<ChallengeIcon>(false)[1]->Owner()));
+  ASSERT_TRUE(app->Tap(shownIcons()[1]));
   app->Seconds(0.4f);
   Check(*app, "prizes-guest-tooltip-locked");
   ASSERT_TRUE(app->Tap("BackButton"));
@@ -1186,6 +1194,8 @@ TEST_P(AppScreensTour, TheAccountScreensAndTheirAnswersShowTheirTextWhole) {
     engine::SceneObject* popup = app->Find(link == std::string("ToS") ? "TermsPopup" : "PrivacyPopup", create);
     ASSERT_TRUE(popup && popup->ActiveInHierarchy()) << link;
     Check(*app, std::string("create-account-document-") + link);
+    // The free build's own terms, not a prize market's.
+    EXPECT_FALSE(Shows(*app, LocalizationManager::TextOf("document_terms_only_in_fr")));
     ASSERT_TRUE(app->Tap("CloseButton", popup));
     app->Seconds(0.5f);
   }
@@ -1265,14 +1275,27 @@ TEST_P(AppScreensTour, TheAccountScreensAndTheirAnswersShowTheirTextWhole) {
 }
 
 // The service out of reach from the start: the offer to play offline (tried again, then taken),
-// and the prizes screen without its data.
+// and the prizes screen without its data. The real-prize build runs in the Spanish market: its
+// terms (in Spanish only, but for Spanish players) and its legal notice before the prizes.
 TEST_P(AppScreensTour, AnOfflineStartAndItsPrizesShowTheirTextWhole) {
   ASSERT_TRUE(service);
+  const bool realPrizing = GetParam().build == BuildType::RealPrizing;
+  if (realPrizing) LocalCache::ApplyBuildVariant({BuildType::RealPrizing, PrizingType::Spain});
   service->Stop();
   AppDriver app(folder.path(), AppDriver::ShippedOptions(service->Url()), {}, kWidth, kHeight);
   ASSERT_NO_FATAL_FAILURE(ChooseLanguage(app));
   ASSERT_TRUE(app.Tap("PlayButton"));
   app.Seconds(0.3f);
+  ASSERT_TRUE(app.Find("ConfirmAgeContent"));
+  if (realPrizing) {
+    app.Find("PlayScreen")->GetComponent<PlayScreenController>()->OnLinkClicked("ToS");
+    app.Seconds(0.5f);
+    Check(app, "terms-spain");
+    // The Spanish market's terms, with a note where they are not in the player's language.
+    EXPECT_EQ(Shows(app, LocalizationManager::TextOf("document_terms_only_in_es")),
+              std::string(GetParam().code) != "es");
+    ASSERT_TRUE(app.Tap("CloseButton", app.Find("TermsPopup")));
+  }
   ASSERT_TRUE(app.Tap("Yes", app.Find("ConfirmAgeContent")));
   for (const char* button : {"Button1", "Button2"}) {  // try again, then play offline
     engine::SceneObject* popup = nullptr;
@@ -1287,6 +1310,22 @@ TEST_P(AppScreensTour, AnOfflineStartAndItsPrizesShowTheirTextWhole) {
   if (TutorialStateDirector::Instance()->TutorialInProgress()) ASSERT_TRUE(app.SkipHomeTutorial());
   ASSERT_TRUE(app.Tap("PrizesButton"));
   ASSERT_TRUE(app.WaitForState("PrizingState"));
+  if (realPrizing) {
+    engine::SceneObject* notice = nullptr;
+    ASSERT_TRUE(app.Until([&] { return (notice = app.Find("SpainPrizingPopup")) != nullptr; }));
+    app.Seconds(1.0f);
+    Check(app, "prizes-spain-notice");
+    ASSERT_TRUE(app.Tap("ConfirmButton", notice));
+    app.Seconds(0.5f);
+  }
+  // The real-prize build's chests give way to the offline message once their load fails.
+  if (realPrizing)
+    ASSERT_TRUE(app.Until(
+        [&] {
+          engine::SceneObject* message = app.Find("OfflineMessage");
+          return message && message->ActiveInHierarchy();
+        },
+        60));
   app.Seconds(2.0f);
   Check(app, "prizes-offline");
   ASSERT_TRUE(app.Tap("BackButton"));
