@@ -53,6 +53,7 @@
 #include "ui/richtext/rich_text_hyperlinks.h"
 #include "ui/tutorials/tutorial_state_director.h"
 #include "ui/tutorials/tutorial_widgets.h"
+#include "ui/widgets/tooltip.h"
 
 namespace {
 
@@ -937,9 +938,9 @@ namespace {
 using Clock = engine::FakeDateClock;
 
 struct AppScreensTour : SignedInTour {
-  // Zudorovod Iviz from its home page (its tutorials skipped when offered).
-  void StartZudorovodIviz(AppDriver& app) {
-    ASSERT_TRUE(ToPage(app, MiniGames::GameType::ZudorovodIviz));
+  // A game from its home page (its tutorials skipped when offered).
+  void StartGame(AppDriver& app, MiniGames::GameType game) {
+    ASSERT_TRUE(ToPage(app, game));
     if (app.Find("TutorialButton", CurrentPage(app))) {
       ASSERT_TRUE(app.Tap("TutorialButton", CurrentPage(app)));
       ASSERT_TRUE(app.Until(
@@ -1105,7 +1106,7 @@ TEST_P(AppScreensTour, AGamesSettingsItsStatisticsAndTheirAgesShowTheirTextWhole
   AppDriver app(folder.path(), AppDriver::ShippedOptions(service->Url()), {}, kWidth, kHeight);
   ASSERT_NO_FATAL_FAILURE(ChooseLanguage(app));
   ASSERT_NO_FATAL_FAILURE(SignIn(app));
-  ASSERT_NO_FATAL_FAILURE(StartZudorovodIviz(app));
+  ASSERT_NO_FATAL_FAILURE(StartGame(app, MiniGames::GameType::ZudorovodIviz));
   ASSERT_NO_FATAL_FAILURE(GameSettings(app));
   ASSERT_NO_FATAL_FAILURE(PlayZudorovodIviz(app));
   // From here the app's clock stands where the test puts it: the game was played by now.
@@ -1121,8 +1122,8 @@ TEST_P(AppScreensTour, AGamesSettingsItsStatisticsAndTheirAgesShowTheirTextWhole
 }
 
 
-// The free build's guest: no tutorials to replay yet, the profile's offer, the sign-out warning,
-// the prizes screen's challenges;
+// The free build's guest: the age gate, the tutorials to replay, the profile's offer, the
+// sign-out warning, a game's results, the prizes screen's challenges;
 // the account made from it (a short password and a mismatch first), its profile and sign-out; then a new player's refusals
 // (a taken address), the e-mail sign-in's answers, and both screens with the
 // service gone. German is offered only in the real-prize build, where its guest's profile and
@@ -1155,9 +1156,17 @@ TEST_P(AppScreensTour, TheAccountScreensAndTheirAnswersShowTheirTextWhole) {
     Check(*app, std::string("guest-") + row + tag);
   }
   if (!f2p) return;
-  // The free build's prizes: its challenges, a locked one's tooltip.
+  // A guest's game: the results say why the guest is not on the board.
   ASSERT_TRUE(app->Tap("CloseButton", app->Find("SettingsPanel")));
   ASSERT_TRUE(app->WaitForState("MiniGameHomeState"));
+  ASSERT_NO_FATAL_FAILURE(StartGame(*app, MiniGames::GameType::VuzOvIzIver));
+  ASSERT_NO_FATAL_FAILURE(PlayVuzOvIzIver(*app, "guest-game-vuzoviziver"));
+  ASSERT_TRUE(app->WaitForState("MiniGameResultsState", 60));
+  for (int f = 0; f < 8 * 60; f += 10) Watch(*app, "guest-results-vuzoviziver", 10);
+  ASSERT_NO_FATAL_FAILURE(ResultsThenHome(*app, "guest-results-vuzoviziver"));
+  app->Seconds(1.0f);
+  if (TutorialStateDirector::Instance()->TutorialInProgress()) ASSERT_TRUE(app->SkipHomeTutorial());
+  // The free build's prizes: its challenges, a locked one's tooltip.
   ASSERT_TRUE(app->Tap("PrizesButton"));
   ASSERT_TRUE(app->WaitForState("PrizingState"));
   auto shownIcons = [&] {
@@ -1171,6 +1180,10 @@ TEST_P(AppScreensTour, TheAccountScreensAndTheirAnswersShowTheirTextWhole) {
   Check(*app, "prizes-guest");
   ASSERT_TRUE(app->Tap(shownIcons()[1]));
   app->Seconds(0.4f);
+  EXPECT_TRUE(app->FindWhere([](const engine::SceneObject& o) {
+    const auto* tip = o.GetComponent<Tooltip>();
+    return tip && tip->Active();
+  })) << "a locked challenge says how to unlock it";
   Check(*app, "prizes-guest-tooltip-locked");
   ASSERT_TRUE(app->Tap("BackButton"));
   ASSERT_TRUE(app->WaitForState("MiniGameHomeState"));
