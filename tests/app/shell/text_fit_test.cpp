@@ -1289,7 +1289,8 @@ TEST_P(AppScreensTour, TheAccountScreensAndTheirAnswersShowTheirTextWhole) {
 
 // The service out of reach from the start: the offer to play offline (tried again, then taken),
 // and the prizes screen without its data. The real-prize build runs in the Spanish market: its
-// terms (in Spanish only, but for Spanish players) and its legal notice before the prizes.
+// terms (in Spanish only, but for Spanish players), its legal notice before the prizes, and the
+// guest's sign-out warning.
 TEST_P(AppScreensTour, AnOfflineStartAndItsPrizesShowTheirTextWhole) {
   ASSERT_TRUE(service);
   const bool realPrizing = GetParam().build == BuildType::RealPrizing;
@@ -1343,6 +1344,13 @@ TEST_P(AppScreensTour, AnOfflineStartAndItsPrizesShowTheirTextWhole) {
   Check(app, "prizes-offline");
   ASSERT_TRUE(app.Tap("BackButton"));
   ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+  // What signing out would cost this guest (the free build's warning is in the account tour).
+  if (realPrizing) {
+    ASSERT_TRUE(OpenSettings(app));
+    ASSERT_TRUE(app.Tap(Row(app, "settings_main_signOut")));
+    app.Seconds(0.5f);
+    Check(app, "offline-guest-sign-out");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, AppScreensTour, ::testing::ValuesIn(kLanguages),
