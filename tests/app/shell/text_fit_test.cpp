@@ -930,7 +930,7 @@ TEST_P(TextFit, TallScreensFillTheirHeight) {
 
 // --- The app's own screens beside the games: Zudorovod Iviz's statistics with a game on record
 // (every page, the history's ages on a fixed clock, the year's months, the weekly board), the
-// settings menu over a game, the account screens and their errors, the profile and sign-out
+// real-prize guest's sign-out warning, the settings menu over a game, the account screens and their errors, the profile and sign-out
 // confirmations, the prizes and the offline messages.
 
 namespace {
@@ -1106,6 +1106,17 @@ TEST_P(AppScreensTour, AGamesSettingsItsStatisticsAndTheirAgesShowTheirTextWhole
   AppDriver app(folder.path(), AppDriver::ShippedOptions(service->Url()), {}, kWidth, kHeight);
   ASSERT_NO_FATAL_FAILURE(ChooseLanguage(app));
   ASSERT_NO_FATAL_FAILURE(SignIn(app));
+  // The real-prize build's player is a guest: what signing out would cost (the free build's
+  // warning is in the account tour).
+  if (LocalCache::BuildType == BuildType::RealPrizing) {
+    ASSERT_TRUE(OpenSettings(app));
+    ASSERT_TRUE(app.Tap(Row(app, "settings_main_signOut")));
+    app.Seconds(0.5f);
+    ASSERT_TRUE(app.Find("SignOutPanel") && app.Find("SignOutPanel")->ActiveInHierarchy());
+    Check(app, "guest-sign-out-rm");
+    ASSERT_TRUE(app.Tap("CloseButton", app.Find("SettingsPanel")));
+    ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+  }
   ASSERT_NO_FATAL_FAILURE(StartGame(app, MiniGames::GameType::ZudorovodIviz));
   ASSERT_NO_FATAL_FAILURE(GameSettings(app));
   ASSERT_NO_FATAL_FAILURE(PlayZudorovodIviz(app));
@@ -1289,8 +1300,7 @@ TEST_P(AppScreensTour, TheAccountScreensAndTheirAnswersShowTheirTextWhole) {
 
 // The service out of reach from the start: the offer to play offline (tried again, then taken),
 // and the prizes screen without its data. The real-prize build runs in the Spanish market: its
-// terms (in Spanish only, but for Spanish players), its legal notice before the prizes, and the
-// guest's sign-out warning.
+// terms (in Spanish only, but for Spanish players) and its legal notice before the prizes.
 TEST_P(AppScreensTour, AnOfflineStartAndItsPrizesShowTheirTextWhole) {
   ASSERT_TRUE(service);
   const bool realPrizing = GetParam().build == BuildType::RealPrizing;
@@ -1344,13 +1354,6 @@ TEST_P(AppScreensTour, AnOfflineStartAndItsPrizesShowTheirTextWhole) {
   Check(app, "prizes-offline");
   ASSERT_TRUE(app.Tap("BackButton"));
   ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
-  // What signing out would cost this guest (the free build's warning is in the account tour).
-  if (realPrizing) {
-    ASSERT_TRUE(OpenSettings(app));
-    ASSERT_TRUE(app.Tap(Row(app, "settings_main_signOut")));
-    app.Seconds(0.5f);
-    Check(app, "offline-guest-sign-out");
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, AppScreensTour, ::testing::ValuesIn(kLanguages),
