@@ -1076,6 +1076,30 @@ struct AppScreensTour : SignedInTour {
     app.Seconds(0.6f);
     Check(app, key);
   }
+  // The free build's prizes screen from home, then the tooltip of its first game's second
+  // challenge, still locked; back home.
+  void LockedChallenge(AppDriver& app, const std::string& screen) {
+    ASSERT_TRUE(app.Tap("PrizesButton"));
+    ASSERT_TRUE(app.WaitForState("PrizingState"));
+    auto shownIcons = [&] {
+      std::vector<engine::SceneObject*> shown;
+      for (ChallengeIcon* icon : app.world().FindAll<ChallengeIcon>(false))
+        if (icon->Owner()->ActiveInHierarchy()) shown.push_back(icon->Owner());
+      return shown;
+    };
+    ASSERT_TRUE(app.Until([&] { return shownIcons().size() > 1; }, 30));
+    app.Seconds(1.0f);
+    Check(app, screen);
+    ASSERT_TRUE(app.Tap(shownIcons()[1]));
+    app.Seconds(0.4f);
+    EXPECT_TRUE(app.FindWhere([](const engine::SceneObject& o) {
+      const auto* tip = o.GetComponent<Tooltip>();
+      return tip && tip->Active();
+    })) << "a locked challenge says how to unlock it";
+    Check(app, screen + "-tooltip-locked");
+    ASSERT_TRUE(app.Tap("BackButton"));
+    ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+  }
   // The open two-button popup checked, then left with its first button (cancel).
   void PopupThenCancel(AppDriver& app, const std::string& screen) {
     engine::SceneObject* popup = nullptr;
@@ -1178,26 +1202,7 @@ TEST_P(AppScreensTour, TheAccountScreensAndTheirAnswersShowTheirTextWhole) {
   app->Seconds(1.0f);
   if (TutorialStateDirector::Instance()->TutorialInProgress()) ASSERT_TRUE(app->SkipHomeTutorial());
   // The free build's prizes: its challenges, a locked one's tooltip.
-  ASSERT_TRUE(app->Tap("PrizesButton"));
-  ASSERT_TRUE(app->WaitForState("PrizingState"));
-  auto shownIcons = [&] {
-    std::vector<engine::SceneObject*> shown;
-    for (ChallengeIcon* icon : app->world().FindAll<ChallengeIcon>(false))
-      if (icon->Owner()->ActiveInHierarchy()) shown.push_back(icon->Owner());
-    return shown;
-  };
-  ASSERT_TRUE(app->Until([&] { return shownIcons().size() > 1; }));
-  app->Seconds(1.0f);
-  Check(*app, "prizes-guest");
-  ASSERT_TRUE(app->Tap(shownIcons()[1]));
-  app->Seconds(0.4f);
-  EXPECT_TRUE(app->FindWhere([](const engine::SceneObject& o) {
-    const auto* tip = o.GetComponent<Tooltip>();
-    return tip && tip->Active();
-  })) << "a locked challenge says how to unlock it";
-  Check(*app, "prizes-guest-tooltip-locked");
-  ASSERT_TRUE(app->Tap("BackButton"));
-  ASSERT_TRUE(app->WaitForState("MiniGameHomeState"));
+  ASSERT_NO_FATAL_FAILURE(LockedChallenge(*app, "prizes-guest"));
   ASSERT_TRUE(OpenSettings(*app));
   ASSERT_TRUE(app->Tap(Row(*app, "settings_main_signOut")));
   app->Seconds(0.5f);
