@@ -24,7 +24,6 @@
 #include "engine/platform/open_url.h"
 #include "engine/scene/data_folder.h"
 #include "ui/richtext/link_opener.h"
-#include "ui/richtext/text_splitter.h"
 
 namespace {
 
@@ -45,11 +44,6 @@ int main(int argc, char** argv) {
   DeveloperGameArguments developer = ParseDeveloperGameArguments(attribution.rest);
   if (!developer.error.empty()) return UsageError(developer.error);
   LocalCache::ApplyBuildVariant(variant.variant);
-  ToSTextSetter::SetVariantSource([] {
-    return ToSTextSetter::BuildVariant{
-        LocalCache::BuildType == BuildType::RealPrizing,
-        static_cast<ToSTextSetter::Market>(static_cast<int32_t>(LocalCache::PrizingType))};
-  });
   // Text links reach the browser only through the link opener's checks.
   LinkOpener::SetUrlLauncher([](const std::string& url) { engine::OpenUrl(url); });
 

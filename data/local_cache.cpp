@@ -1,6 +1,7 @@
 #include "data/local_cache.h"
 
 #include "ui/localization/supported_locales.h"
+#include "ui/richtext/text_splitter.h"
 
 #include "framework/zj_debug.h"
 
@@ -16,6 +17,12 @@ void ConnectBuildSources() {
   LocaleUtil::SetBuildSource([] {
     return LocalCache::BuildType == ::BuildType::F2P ? LocaleUtil::Build::F2P
                                                      : LocaleUtil::Build::RealPrizing;
+  });
+  // The terms shown follow the build and its market (the free build's are not a market's).
+  ToSTextSetter::SetVariantSource([] {
+    return ToSTextSetter::BuildVariant{
+        LocalCache::BuildType == ::BuildType::RealPrizing,
+        static_cast<ToSTextSetter::Market>(static_cast<int32_t>(LocalCache::PrizingType))};
   });
 }
 }  // namespace

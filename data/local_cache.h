@@ -5,7 +5,8 @@
 //
 // - One instance exists (the data hub creates it). A new cache connects itself to the mini-game
 //   registry as the source of the current game and of the build variant; destroying the
-//   connected cache disconnects it.
+//   connected cache disconnects it. The locale list and the terms' text (which market's
+//   terms) read the build through sources set by the cache and by `ApplyBuildVariant`.
 // - The build's fixed choices are static: `BuildType`, `PrizingType`, `Debug`, written once at
 //   start-up (`ApplyBuildVariant`); by default the real-prize build for France, Debug off.
 // - Lists and maps are shared objects: `ClearCache` replaces them with new ones, so a holder of

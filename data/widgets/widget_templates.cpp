@@ -221,6 +221,7 @@ SceneObject* BuildChallengeIcon(engine::World& world, SceneObject* parent, const
 
   engine::Image* lock = AppLook::Panel(root, "Lock", Theme(Role::InactiveSupport), "circle");
   lock->GetRectTransform()->Stretch();
+  lock->SetRaycastTarget(true);  // a locked icon's medallion is off: the lock takes its taps
   SceneObject* lockArea = engine::CreateUIObject(world, "LockArea", lock->Owner());
   engine::PlaceRect(engine::UiRect(lockArea), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {72, 72});
   AppLook::Icon(lockArea, "Glyph", AppLook::IconKind::Lock, Theme(Role::BodyTertiary));

@@ -31,8 +31,13 @@ struct Plan {
 
 class Bot {
  public:
-  Bot(engine::World& world, ZudorovodIvizScreen::ScreenParts parts, Plan plan)
-      : world_(world), parts_(parts), plan_(std::move(plan)) {}
+  // Where a tap on an object lands (in the app, its point on the screen); by default the middle
+  // of its world rectangle.
+  using ScreenPoint = std::function<engine::Vector2(engine::SceneObject*)>;
+
+  Bot(engine::World& world, ZudorovodIvizScreen::ScreenParts parts, Plan plan,
+      ScreenPoint pointOf = {})
+      : world_(world), parts_(parts), plan_(std::move(plan)), pointOf_(std::move(pointOf)) {}
 
   // Plays one frame: at most one tap, or one frame of waiting.
   void Step() {
@@ -56,10 +61,10 @@ class Bot {
   }
 
   int Answers() const { return answers_; }
-  // A press and release on the middle of the object, a frame each.
-  void Tap(engine::SceneObject* o) { Tap(world_, o); }
-  static void Tap(engine::World& world, engine::SceneObject* o) {
-    const engine::Vector2 at = o->GetComponent<engine::RectTransform>()->WorldRect().center();
+  // A press and release on the object (where `pointOf` puts it), a frame each.
+  void Tap(engine::SceneObject* o) { TapAt(world_, pointOf_ ? pointOf_(o) : Middle(o)); }
+  static void Tap(engine::World& world, engine::SceneObject* o) { TapAt(world, Middle(o)); }
+  static void TapAt(engine::World& world, engine::Vector2 at) {
     auto& input = engine::InputState::Of(world);
     input.PointerDown(engine::kMouseLeft, at);
     world.Step(kFrame);
@@ -101,9 +106,13 @@ class Bot {
     Tap(rate ? parts_.ratingButtons[guess] : parts_.handButtons[guess]);
   }
   static bool Tappable(engine::SceneObject* o) { return o && o->ActiveInHierarchy(); }
+  static engine::Vector2 Middle(engine::SceneObject* o) {
+    return o->GetComponent<engine::RectTransform>()->WorldRect().center();
+  }
   engine::World& world_;
   ZudorovodIvizScreen::ScreenParts parts_;
   Plan plan_;
+  ScreenPoint pointOf_;
   int answers_ = 0;
 };
 

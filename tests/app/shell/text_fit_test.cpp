@@ -23,6 +23,7 @@
 
 #include "account_steps.h"
 #include "app/home/horizontal_scroll_layout.h"
+#include "app/leaderboards/leaderboard_sub_screen.h"
 #include "app/home/mini_game_home_screen_controller.h"
 #include "app/results/results_screen.h"
 #include "app/states/app_states.h"
@@ -33,6 +34,7 @@
 #include "app_driver.h"
 #include "drawn_keys.h"
 #include "home_pages.h"
+#include "backend/entry/account_screens.h"
 #include "backend/entry/play_screen_controller.h"
 #include "data/local_cache.h"
 #include "data/persistent_data_storage.h"
@@ -40,6 +42,7 @@
 #include "data/progression_state.h"
 #include "data/widgets/challenge_widgets.h"
 #include "data/widgets/post_game_celebrations.h"
+#include "engine/text/date_time.h"
 #include "games/holdem/vuzoviziver/game_manager.h"
 #include "games/holdem/vuzoviziver/screen/game_screen.h"
 #include "games/holdem/zudorovodiviz/round_type.h"
@@ -56,9 +59,11 @@
 #include "support/vizorevov_bot.h"
 #include "support/zudorovodiviz_bot.h"
 #include "ui/localization/localization_manager.h"
+#include "ui/richtext/rich_text_hyperlinks.h"
 #include "ui/tutorials/tutorial_player_data.h"
 #include "ui/tutorials/tutorial_state_director.h"
 #include "ui/tutorials/tutorial_widgets.h"
+#include "ui/widgets/tooltip.h"
 
 namespace {
 
@@ -1415,6 +1420,444 @@ TEST_P(GameWords, HomeLessons) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, GameWords, ::testing::ValuesIn(kLanguages),
+                         [](const auto& info) { return std::string(info.param.code); });
+
+}  // namespace
+
+// --- The app's own screens beside the games: Zudorovod Iviz's statistics with a game on record
+// (every page, the history's ages on a fixed clock, the year's months, the weekly board), the
+// real-prize guest's sign-out warning, the settings menu over a game, the account screens and their errors, the profile and sign-out
+// confirmations, the prizes and the offline messages.
+
+namespace {
+
+using Clock = engine::FakeDateClock;
+
+struct AppScreensTour : SignedInTour {
+  // A game from its home page (its tutorials skipped when offered).
+  void StartGame(AppDriver& app, MiniGames::GameType game) {
+    ASSERT_TRUE(ToPage(app, game));
+    if (app.Find("TutorialButton", CurrentPage(app))) {
+      ASSERT_TRUE(app.Tap("TutorialButton", CurrentPage(app)));
+      ASSERT_TRUE(app.Until(
+          [&] { return app.Find("Button2", app.Find("GenericTwoButtonPopup")) != nullptr; }));
+      app.Seconds(0.3f);
+      ASSERT_TRUE(app.Tap("Button2", app.Find("GenericTwoButtonPopup")));  // skip them all
+    } else {
+      ASSERT_TRUE(app.Tap("PlayButton", CurrentPage(app)));
+    }
+    ASSERT_TRUE(app.WaitForState("MiniGameGameplayState"));
+    ASSERT_TRUE(GameScreen(app));
+    app.Seconds(5.0f);  // the cards dealt, the clock running
+  }
+  // The settings menu over the game: its buttons, then each confirmation, cancelled (which
+  // closes the menu).
+  void GameSettings(AppDriver& app) {
+    engine::SceneObject* button = ZudorovodIvizScreen::FindParts(GameScreen(app)).settingsButton;
+    for (const char* choice : {"Restart", "Quit"}) {
+      ASSERT_TRUE(app.Tap(button));
+      engine::SceneObject* popup = nullptr;
+      ASSERT_TRUE(app.Until([&] {
+        popup = app.Find("SettingsPopup");
+        return popup && popup->ActiveInHierarchy();
+      }));
+      app.Seconds(0.5f);
+      Check(app, "game-settings");
+      ASSERT_TRUE(app.Tap(choice, popup)) << choice;
+      app.Seconds(0.4f);
+      Check(app, std::string("game-settings-confirm-") + choice);
+      ASSERT_TRUE(app.Tap("Cancel", popup));
+      app.Seconds(0.5f);
+    }
+  }
+  // The bot's game to its results and home.
+  void PlayZudorovodIviz(AppDriver& app) {
+    zi_bot::Plan plan;
+    plan.rounds = {zi_bot::Answer::Right, zi_bot::Answer::Wrong};
+    plan.lightningRight = 1;
+    zi_bot::Bot bot(app.world(), ZudorovodIvizScreen::FindParts(GameScreen(app)), plan,
+                    [&app](engine::SceneObject* o) { return app.ScreenPointOf(o); });
+    ASSERT_TRUE(bot.PlayUntil([&] { return app.State() != "MiniGameGameplayState"; }));
+    ASSERT_TRUE(app.WaitForState("MiniGameResultsState", 60));
+    // The celebrations (the first game's level among them), watched as they come and go.
+    for (int f = 0; f < 8 * 60; f += 10) Watch(app, "signed-in-results-zudorovodiviz", 10);
+    ASSERT_NO_FATAL_FAILURE(ResultsThenHome(app, "signed-in-results-zudorovodiviz"));
+  }
+  // The history's entry at each age, one to five of every unit (each language's plural forms).
+  void HistoryAges(AppDriver& app, Clock& clock, engine::DateTime playedBy) {
+    auto* screen = OpenStats(app, MiniGames::GameType::ZudorovodIviz);
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(app.Tap(screen->_statButtons[0]->Owner()));
+    ASSERT_TRUE(app.Until([&] { return screen->ShownIndex() == 0; }, 30));
+    app.Seconds(1.5f);
+    auto* entry = app.world().FindFirst<HistoryLog>();
+    ASSERT_TRUE(entry);
+    ASSERT_TRUE(app.Tap("Header", entry->Owner()));
+    app.Seconds(1.0f);
+    ASSERT_TRUE(entry->IsExpanded());
+    Check(app, "history-age-now");
+    const struct {
+      const char* name;
+      int64_t minutes;
+    } units[] = {{"minute", 1}, {"hour", 60}, {"day", 24 * 60}, {"week", 7 * 24 * 60},
+                 {"month", 30 * 24 * 60}, {"year", 365 * 24 * 60}};
+    for (const auto& unit : units)
+      for (int64_t count : {1, 2, 5}) {
+        if (unit.minutes == 7 * 24 * 60 && count == 5) continue;  // 35 days read as a month
+        clock.Set(playedBy.AddMinutes(static_cast<double>(unit.minutes * count) + 1));
+        app.Frames(2);
+        Check(app, "history-age-" + std::to_string(count) + "-" + unit.name);
+      }
+    ASSERT_TRUE(app.Tap("BackButton"));
+    ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+  }
+  // Each page of the statistics, the line graph's and the bars' time frames, the leaderboard's
+  // periods; the clock in the month `month` (the year's line names every other month).
+  void StatsPagesIn(AppDriver& app, const std::string& tag) {
+    auto* screen = OpenStats(app, MiniGames::GameType::ZudorovodIviz);
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(app.Tap(screen->_statButtons[1]->Owner()));
+    app.Seconds(1.5f);
+    auto* pages = app.world().FindFirst<PlayerStatsSubScreen>();
+    ASSERT_TRUE(pages);
+    for (int page = 0; page < 2; ++page) {
+      for (int frame = 0; frame < 4; ++frame) {
+        ASSERT_TRUE(app.Tap("Button", app.Find("TimeFrame", pages->Owner())));
+        app.Seconds(1.2f);
+        Check(app, "time-frame-" + std::to_string(page) + std::to_string(frame) + "-" + tag);
+      }
+      app.Drag((page == 0 ? -0.4f : 0.4f) * kWidth);
+      app.Seconds(1.5f);
+    }
+    ASSERT_NO_FATAL_FAILURE(StatsPages(app, pages, "stats-page-", tag));
+    if (screen->_statButtons.size() > 2) {
+      ASSERT_TRUE(app.Tap(screen->_statButtons[2]->Owner()));
+      ASSERT_TRUE(app.Until([&] { return screen->ShownIndex() == 2; }, 30));
+      app.Seconds(1.5f);
+      for (int period = 0; period < 3; ++period) {
+        Check(app, "leaderboard-" + std::to_string(period) + "-" + tag);
+        auto* board = app.world().FindFirst<LeaderboardSubScreen>();
+        ASSERT_TRUE(board);
+        const std::string shown = board->_currentPeriodText->Text();
+        ASSERT_TRUE(app.Tap("Button", app.Find("PeriodSwitch", board->Owner())));
+        // The period's name follows once its board has come.
+        ASSERT_TRUE(app.Until([&] { return board->_currentPeriodText->Text() != shown; }, 30));
+        app.Seconds(1.5f);
+      }
+    }
+    ASSERT_TRUE(app.Tap("BackButton"));
+    ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+  }
+  // The open create-account screen, its four fields filled and its terms accepted.
+  void FillAccount(AppDriver& app, const std::string& name, const std::string& email,
+                   const std::string& password, const std::string& confirmation) {
+    engine::SceneObject* create = app.Find("CreateAccountScreen");
+    ASSERT_TRUE(create);
+    ASSERT_TRUE(testing_support::Type(app, "UserNameField", name, create));
+    ASSERT_TRUE(testing_support::Type(app, "EmailField", email, create));
+    ASSERT_TRUE(testing_support::Type(app, "PasswordField", password, create));
+    ASSERT_TRUE(testing_support::Type(app, "PasswordConfirmationField", confirmation, create));
+    auto* controller = create->GetComponent<CreateAccountScreenController>();
+    if (!controller->_agreeToTermsToggle->IsOn())
+      ASSERT_TRUE(app.Tap("Box", app.Find("TermsToggle", create)));
+    app.Frames(2);
+  }
+  // Taps `button` of `root` and checks the entry screen once its message reads `key`'s text.
+  void Answer(AppDriver& app, const char* button, engine::SceneObject* root, const char* key) {
+    testing_support::Message(app);
+    ASSERT_TRUE(app.Tap(button, root)) << button;
+    const std::string text = LocalizationManager::TextOf(key);
+    EXPECT_TRUE(app.Until([&] { return testing_support::Message(app) == text; }, 30))
+        << key << ": " << testing_support::Message(app);
+    app.Seconds(0.6f);
+    Check(app, key);
+  }
+  // The free build's prizes screen from home, then the tooltip of its first game's second
+  // challenge, still locked; back home.
+  void LockedChallenge(AppDriver& app, const std::string& screen) {
+    ASSERT_TRUE(app.Tap("PrizesButton"));
+    ASSERT_TRUE(app.WaitForState("PrizingState"));
+    auto shownIcons = [&] {
+      std::vector<engine::SceneObject*> shown;
+      for (ChallengeIcon* icon : app.world().FindAll<ChallengeIcon>(false))
+        if (icon->Owner()->ActiveInHierarchy()) shown.push_back(icon->Owner());
+      return shown;
+    };
+    ASSERT_TRUE(app.Until([&] { return shownIcons().size() > 1; }, 30));
+    app.Seconds(1.0f);
+    Check(app, screen);
+    ASSERT_TRUE(app.Tap(shownIcons()[1]));
+    app.Seconds(0.4f);
+    EXPECT_TRUE(app.FindWhere([](const engine::SceneObject& o) {
+      const auto* tip = o.GetComponent<Tooltip>();
+      return tip && tip->Active();
+    })) << "a locked challenge says how to unlock it";
+    Check(app, screen + "-tooltip-locked");
+    ASSERT_TRUE(app.Tap("BackButton"));
+    ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+  }
+  // The open two-button popup checked, then left with its first button (cancel).
+  void PopupThenCancel(AppDriver& app, const std::string& screen) {
+    engine::SceneObject* popup = nullptr;
+    ASSERT_TRUE(app.Until([&] { return (popup = app.Find("GenericTwoButtonPopup")) != nullptr; }));
+    app.Seconds(0.5f);
+    Check(app, screen);
+    ASSERT_TRUE(app.Tap("Button1", popup));
+    app.Seconds(0.5f);
+  }
+  // The entry screen's language screen, when it shows, answered with the tour's language.
+  void LanguageAgain(AppDriver& app) {
+    ASSERT_TRUE(app.WaitForState("EntryState"));
+    app.Seconds(0.3f);
+    if (!app.Find("SelectLanguage") || !app.Find("SelectLanguage")->ActiveInHierarchy()) return;
+    if (LocalizationManager::Instance()->GetCurrentLocaleString() != GetParam().code) {
+      ASSERT_TRUE(app.Tap("LanguageDropdown"));
+      app.Seconds(0.3f);
+      ASSERT_TRUE(TapLanguage(app, GetParam().name));
+      app.Seconds(0.3f);
+    }
+    ASSERT_TRUE(app.Tap("ConfirmButton"));
+    ASSERT_TRUE(app.WaitForState("EntryState"));
+  }
+};
+
+TEST_P(AppScreensTour, AGamesSettingsItsStatisticsAndTheirAgesShowTheirTextWhole) {
+  ASSERT_TRUE(service);
+  AppDriver app(folder.path(), AppDriver::ShippedOptions(service->Url()), {}, kWidth, kHeight);
+  ASSERT_NO_FATAL_FAILURE(ChooseLanguage(app));
+  ASSERT_NO_FATAL_FAILURE(SignIn(app));
+  // The real-prize build's player is a guest: what signing out would cost (the free build's
+  // warning is in the account tour).
+  if (LocalCache::BuildType == BuildType::RealPrizing) {
+    ASSERT_TRUE(OpenSettings(app));
+    ASSERT_TRUE(app.Tap(Row(app, "settings_main_signOut")));
+    app.Seconds(0.5f);
+    ASSERT_TRUE(app.Find("SignOutPanel") && app.Find("SignOutPanel")->ActiveInHierarchy());
+    Check(app, "guest-sign-out-rm");
+    ASSERT_TRUE(app.Tap("CloseButton", app.Find("SettingsPanel")));
+    ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+  }
+  ASSERT_NO_FATAL_FAILURE(StartGame(app, MiniGames::GameType::ZudorovodIviz));
+  ASSERT_NO_FATAL_FAILURE(GameSettings(app));
+  ASSERT_NO_FATAL_FAILURE(PlayZudorovodIviz(app));
+  // From here the app's clock stands where the test puts it: the game was played by now.
+  const engine::DateTime playedBy = engine::DateTime::UtcNow().AddMinutes(1);
+  auto clock = std::make_shared<Clock>(playedBy);
+  engine::ScopedDateClock scoped(clock);
+  ASSERT_NO_FATAL_FAILURE(HistoryAges(app, *clock, playedBy));
+  // Two months in a row: between them the year's line names every month.
+  for (int month = 0; month < 2; ++month) {
+    clock->Set(playedBy.AddMonths(month));
+    ASSERT_NO_FATAL_FAILURE(StatsPagesIn(app, "zudorovodiviz-" + std::to_string(month)));
+  }
+}
+
+
+// The free build's guest: the age gate, the tutorials to replay, the profile's offer, the
+// sign-out warning, a game's results, the prizes screen's challenges;
+// the account made from it (a short password and a mismatch first), its profile and sign-out; then a new player's refusals
+// (a taken address), the e-mail sign-in's answers, and both screens with the
+// service gone. German is offered only in the real-prize build, where its guest's profile and
+// sign-out warning are checked.
+TEST_P(AppScreensTour, TheAccountScreensAndTheirAnswersShowTheirTextWhole) {
+  ASSERT_TRUE(service);
+  const bool f2p = std::string(GetParam().code) != "de";
+  const BuildVariant variant = f2p ? BuildVariant{BuildType::F2P, PrizingType::Generic}
+                                   : BuildVariant{BuildType::RealPrizing, PrizingType::France};
+  LocalCache::ApplyBuildVariant(variant);
+  const std::string tag = f2p ? "" : "-rm";
+  auto app = std::make_unique<AppDriver>(folder.path(), AppDriver::ShippedOptions(service->Url()),
+                                         AppDriver::Prepare{}, kWidth, kHeight);
+  ASSERT_NO_FATAL_FAILURE(ChooseLanguage(*app));
+  ASSERT_TRUE(app->Tap("PlayButton"));
+  app->Seconds(0.3f);
+  ASSERT_TRUE(app->Find("ConfirmAgeContent"));
+  Check(*app, "age-gate" + tag);
+  ASSERT_TRUE(app->Tap("Yes", app->Find("ConfirmAgeContent")));
+  ASSERT_TRUE(app->WaitForState("MiniGameHomeState", 30));
+  ASSERT_TRUE(app->Until([] { return TutorialStateDirector::Instance()->TutorialInProgress(); }));
+  app->Seconds(1.0f);
+  ASSERT_TRUE(app->SkipHomeTutorial());
+
+  ASSERT_TRUE(OpenSettings(*app));
+  for (const char* row : {"settings_option_tutorials", "settings_option_profile",
+                          "settings_main_signOut"}) {
+    ASSERT_TRUE(app->Tap(Row(*app, row))) << row;
+    app->Seconds(0.5f);
+    Check(*app, std::string("guest-") + row + tag);
+  }
+  if (!f2p) return;
+  // A guest's game: the results say why the guest is not on the board.
+  ASSERT_TRUE(app->Tap("CloseButton", app->Find("SettingsPanel")));
+  ASSERT_TRUE(app->WaitForState("MiniGameHomeState"));
+  ASSERT_NO_FATAL_FAILURE(StartGame(*app, MiniGames::GameType::VuzOvIzIver));
+  ASSERT_NO_FATAL_FAILURE(PlayVuzOvIzIver(*app, "guest-game-vuzoviziver"));
+  ASSERT_TRUE(app->WaitForState("MiniGameResultsState", 60));
+  for (int f = 0; f < 8 * 60; f += 10) Watch(*app, "guest-results-vuzoviziver", 10);
+  ASSERT_NO_FATAL_FAILURE(ResultsThenHome(*app, "guest-results-vuzoviziver"));
+  app->Seconds(1.0f);
+  if (TutorialStateDirector::Instance()->TutorialInProgress()) ASSERT_TRUE(app->SkipHomeTutorial());
+  // The free build's prizes: its challenges, a locked one's tooltip.
+  ASSERT_NO_FATAL_FAILURE(LockedChallenge(*app, "prizes-guest"));
+  ASSERT_TRUE(OpenSettings(*app));
+  ASSERT_TRUE(app->Tap(Row(*app, "settings_main_signOut")));
+  app->Seconds(0.5f);
+  ASSERT_TRUE(app->Tap("CreateAccountFirst", app->Find("SignOutPanel")));
+  ASSERT_TRUE(app->WaitForState("AccountManagerState"));
+  app->Seconds(0.5f);
+  engine::SceneObject* create = app->Find("CreateAccountScreen");
+  ASSERT_TRUE(create);
+  Check(*app, "create-account-empty");
+  // Its documents, from the terms text's links.
+  auto* links = create->GetComponent<CreateAccountScreenController>()
+                    ->_agreeToTermsHyperlinks->Owner()
+                    ->GetComponent<RichTextHyperlinks>();
+  ASSERT_TRUE(links);
+  for (const char* link : {"ToS", "PP"}) {
+    links->OnLinkClicked.Invoke(link);
+    app->Seconds(0.5f);
+    engine::SceneObject* popup = app->Find(link == std::string("ToS") ? "TermsPopup" : "PrivacyPopup", create);
+    ASSERT_TRUE(popup && popup->ActiveInHierarchy()) << link;
+    Check(*app, std::string("create-account-document-") + link);
+    // The free build's own terms, not a prize market's.
+    EXPECT_FALSE(Shows(*app, LocalizationManager::TextOf("document_terms_only_in_fr")));
+    ASSERT_TRUE(app->Tap("CloseButton", popup));
+    app->Seconds(0.5f);
+  }
+  ASSERT_NO_FATAL_FAILURE(FillAccount(*app, "AnnP", "ann.player@example.com", "short", "short"));
+  ASSERT_NO_FATAL_FAILURE(Answer(*app, "CreateAccountButton", create, "account_error_password_length"));
+  ASSERT_NO_FATAL_FAILURE(
+      FillAccount(*app, "AnnP", "ann.player@example.com", "correct horse 42", "Correct horse 42"));
+  ASSERT_NO_FATAL_FAILURE(Answer(*app, "CreateAccountButton", create, "account_passwords_dont_match"));
+  ASSERT_NO_FATAL_FAILURE(
+      FillAccount(*app, "AnnP", "ann.player@example.com", "correct horse 42", "correct horse 42"));
+  ASSERT_TRUE(app->Tap("CreateAccountButton", create));
+  ASSERT_TRUE(app->WaitForState("MiniGameHomeState", 30));
+  ASSERT_TRUE(testing_support::Hub()->PersonalizedAccount());
+
+  app->Seconds(1.0f);
+  if (TutorialStateDirector::Instance()->TutorialInProgress()) ASSERT_TRUE(app->SkipHomeTutorial());
+  ASSERT_TRUE(OpenSettings(*app));
+  for (const char* row : {"settings_option_profile", "settings_main_signOut"}) {
+    ASSERT_TRUE(app->Tap(Row(*app, row))) << row;
+    app->Seconds(0.5f);
+    Check(*app, std::string("signed-in-") + row);
+  }
+  ASSERT_TRUE(app->Tap("SignOutButton", app->Find("SignOutPanel")));
+  ASSERT_NO_FATAL_FAILURE(LanguageAgain(*app));
+
+  // A new player with Ann's address (names need not differ: the account's id is its user name).
+  ASSERT_TRUE(app->Tap("JoinButton"));
+  app->Seconds(0.3f);
+  if (engine::SceneObject* age = app->Find("ConfirmAgeContent")) ASSERT_TRUE(app->Tap("Yes", age));
+  app->Seconds(0.5f);
+  create = app->Find("CreateAccountScreen");
+  ASSERT_TRUE(create);
+  ASSERT_NO_FATAL_FAILURE(
+      FillAccount(*app, "BobP", "ann.player@example.com", "correct horse 42", "correct horse 42"));
+  ASSERT_NO_FATAL_FAILURE(Answer(*app, "CreateAccountButton", create, "account_error_email_taken"));
+
+  // The e-mail sign-in: each answer of the recovery and of the sign-in.
+  ASSERT_TRUE(app->Tap("ExistingAccountButton", create));
+  app->Seconds(0.5f);
+  engine::SceneObject* signIn = app->Find("EmailSignInScreen");
+  ASSERT_TRUE(signIn && signIn->ActiveInHierarchy());
+  Check(*app, "email-sign-in");
+  const struct {
+    const char* email;
+    const char* password;
+    const char* button;
+    const char* key;
+  } answers[] = {
+      {"", "", "ForgotPasswordButton", "kestrune_sign_in_enter_email"},
+      {"ann.player@", "", "ForgotPasswordButton", "kestrune_sign_in_invalid_email"},
+      {"nobody@example.com", "", "ForgotPasswordButton", "kestrune_sign_in_email_does_not_exist"},
+      {"ann.player@example.com", "", "ForgotPasswordButton", "kestrune_sign_in_recovery_email_sent"},
+      {"ann.player@example.com", "not my password", "SignInButton",
+       "kestrune_sign_in_invalid_email_or_password"},
+  };
+  for (const auto& a : answers) {
+    SCOPED_TRACE(a.key);
+    if (*a.email) ASSERT_TRUE(testing_support::Type(*app, "EmailField", a.email, signIn));
+    else app->Find("EmailField", signIn)->GetComponent<engine::InputField>()->SetText("");
+    if (*a.password) ASSERT_TRUE(testing_support::Type(*app, "PasswordField", a.password, signIn));
+    ASSERT_NO_FATAL_FAILURE(Answer(*app, a.button, signIn, a.key));
+  }
+
+  // The service gone: the recovery fails, and so does a new account.
+  service->Stop();
+  ASSERT_NO_FATAL_FAILURE(Answer(*app, "ForgotPasswordButton", signIn, "kestrune_sign_in_recovery_email_error"));
+  ASSERT_TRUE(app->Tap("BackArrow"));
+  app->Seconds(0.5f);
+  ASSERT_TRUE(app->Tap("JoinButton"));
+  app->Seconds(0.5f);
+  if (engine::SceneObject* age = app->Find("ConfirmAgeContent")) ASSERT_TRUE(app->Tap("Yes", age));
+  app->Seconds(0.5f);
+  create = app->Find("CreateAccountScreen");
+  ASSERT_TRUE(create && create->ActiveInHierarchy());
+  ASSERT_NO_FATAL_FAILURE(FillAccount(*app, "CarlP", "carl@example.com", "correct horse 42", "correct horse 42"));
+  ASSERT_NO_FATAL_FAILURE(Answer(*app, "CreateAccountButton", create, "account_error_no_connection"));
+}
+
+// The service out of reach from the start: the offer to play offline (tried again, then taken),
+// and the prizes screen without its data. The real-prize build runs in the Spanish market: its
+// terms (in Spanish only, but for Spanish players) and its legal notice before the prizes.
+TEST_P(AppScreensTour, AnOfflineStartAndItsPrizesShowTheirTextWhole) {
+  ASSERT_TRUE(service);
+  const bool realPrizing = GetParam().build == BuildType::RealPrizing;
+  if (realPrizing) LocalCache::ApplyBuildVariant({BuildType::RealPrizing, PrizingType::Spain});
+  service->Stop();
+  AppDriver app(folder.path(), AppDriver::ShippedOptions(service->Url()), {}, kWidth, kHeight);
+  ASSERT_NO_FATAL_FAILURE(ChooseLanguage(app));
+  ASSERT_TRUE(app.Tap("PlayButton"));
+  app.Seconds(0.3f);
+  ASSERT_TRUE(app.Find("ConfirmAgeContent"));
+  if (realPrizing) {
+    app.Find("PlayScreen")->GetComponent<PlayScreenController>()->OnLinkClicked("ToS");
+    app.Seconds(0.5f);
+    Check(app, "terms-spain");
+    // The Spanish market's terms, with a note where they are not in the player's language.
+    EXPECT_EQ(Shows(app, LocalizationManager::TextOf("document_terms_only_in_es")),
+              std::string(GetParam().code) != "es");
+    ASSERT_TRUE(app.Tap("CloseButton", app.Find("TermsPopup")));
+  }
+  ASSERT_TRUE(app.Tap("Yes", app.Find("ConfirmAgeContent")));
+  for (const char* button : {"Button1", "Button2"}) {  // try again, then play offline
+    engine::SceneObject* popup = nullptr;
+    ASSERT_TRUE(app.Until([&] { return (popup = app.Find("GenericTwoButtonPopup")) != nullptr; }, 30));
+    app.Seconds(0.5f);
+    Check(app, "offline-start");
+    ASSERT_TRUE(app.Tap(button, popup)) << button;
+    app.Seconds(0.5f);
+  }
+  ASSERT_TRUE(app.WaitForState("MiniGameHomeState", 30));
+  app.Seconds(1.0f);
+  if (TutorialStateDirector::Instance()->TutorialInProgress()) ASSERT_TRUE(app.SkipHomeTutorial());
+  ASSERT_TRUE(app.Tap("PrizesButton"));
+  ASSERT_TRUE(app.WaitForState("PrizingState"));
+  if (realPrizing) {
+    engine::SceneObject* notice = nullptr;
+    ASSERT_TRUE(app.Until([&] { return (notice = app.Find("SpainPrizingPopup")) != nullptr; }));
+    app.Seconds(1.0f);
+    Check(app, "prizes-spain-notice");
+    ASSERT_TRUE(app.Tap("ConfirmButton", notice));
+    app.Seconds(0.5f);
+  }
+  // The real-prize build's chests give way to the offline message once their load fails.
+  if (realPrizing)
+    ASSERT_TRUE(app.Until(
+        [&] {
+          engine::SceneObject* message = app.Find("OfflineMessage");
+          return message && message->ActiveInHierarchy();
+        },
+        60));
+  app.Seconds(2.0f);
+  Check(app, "prizes-offline");
+  ASSERT_TRUE(app.Tap("BackButton"));
+  ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, AppScreensTour, ::testing::ValuesIn(kLanguages),
                          [](const auto& info) { return std::string(info.param.code); });
 
 }  // namespace
