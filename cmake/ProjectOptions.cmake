@@ -47,7 +47,7 @@ function(trainer_test name)
   # scripts/test runs everything on a virtual X display for the web view tests (label
   # "webview"); the others run without one, as they would on a machine without a screen. The
   # web view tests read a sanitizer suppression for code of the system's web engine. (Each of
-  # these properties takes a single value here: discovery splits lists.)
+  # the properties given to discovery takes a single value: it splits lists into arguments.)
   if("allocation" IN_LIST labels AND TARGET allocation_tests)
     add_dependencies(allocation_tests ${name})
   endif()
@@ -58,15 +58,21 @@ function(trainer_test name)
     set(display "UBSAN_OPTIONS=string_append::suppressions=${PROJECT_SOURCE_DIR}/tests/support/webview_ubsan.supp")
     set(lock RESOURCE_LOCK x-display)
   endif()
+  set(environment "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${labels}" ${lock} ENVIRONMENT_MODIFICATION "${display}"
-               ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+    PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${labels}" ${lock} ENVIRONMENT_MODIFICATION "${display}")
+  # The environment is a list, so it is set on the discovered cases (the list ${name}_TESTS that
+  # discovery leaves) by a file ctest reads after the one that adds them.
+  set(environment_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
+  file(CONFIGURE OUTPUT "${environment_file}" @ONLY CONTENT
+    "if(DEFINED ${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${environment}]==])\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${environment_file}")
   if(name IN_LIST TRAINER_ONE_PROCESS_TESTS)
     add_test(NAME ${name}.OneProcess COMMAND ${name})
     set_tests_properties(${name}.OneProcess PROPERTIES
       TIMEOUT ${T_TIMEOUT} LABELS "${labels}" ENVIRONMENT_MODIFICATION "${display}"
-      ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+      ENVIRONMENT "${environment}")
   endif()
 endfunction()
 

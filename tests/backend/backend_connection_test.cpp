@@ -478,6 +478,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, ConnectionTest, ::testing::Values(Engine::Sqli
                          testing_support::EngineParamName());
 
 TEST(ConnectionWebUrl, TheOperatorPageCarriesTheLocaleSegmentAndTheSourceCode) {
+  engine::ScopedCulture culture(engine::CurrentCulture());  // the languages set it
   DataFolder folder;
   engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
   engine::World world;

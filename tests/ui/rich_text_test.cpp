@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/templates.h"
+#include "engine/text/culture.h"
 #include "engine/ui/input.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/layout.h"
@@ -29,6 +30,7 @@ using testing_support::FramePump;
 namespace {
 
 struct Stage {
+  engine::ScopedCulture culture{engine::CurrentCulture()};  // the languages set it
   engine::World world;
   FramePump pump{world, 1.0f / 60};
   engine::CanvasParts canvas;

@@ -88,6 +88,7 @@ struct Screens : testing_support::HubFixture {
     TutorialServices::ClearProvider(&tutorials);
     LocalCache::ApplyBuildVariant(BuildVariant{});
     engine::AudioToolkit::Instance().StopAll();
+    engine::AudioToolkit::Instance().ClearPlayLog();  // the next case counts its own plays
   }
   // The hub, then the director started in `state`; waits for the state and its fade.
   void Start(BaseGameStates state) {

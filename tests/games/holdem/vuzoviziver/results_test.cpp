@@ -13,6 +13,7 @@
 #include "engine/render/ui_animation.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/templates.h"
+#include "engine/text/culture.h"
 #include "engine/ui/screen.h"
 #include "engine/ui/ui_builder.h"
 #include "games/holdem/vuzoviziver/log_fixtures.h"
@@ -31,6 +32,7 @@ using voi_test::Rank;
 using voi_test::HandOf;
 
 struct VuzOvIzIverResultsPanel : ::testing::Test {
+  engine::ScopedCulture culture{engine::CurrentCulture()};  // the languages set it
   engine::World world;
   testing_support::FramePump pump{world};
   LocalizationManager* strings = nullptr;

@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/scene/files.h"
 #include "engine/scene/resources.h"
+#include "engine/text/culture.h"
 #include "framework/zj_debug.h"
 #include "games/holdem/vuzoviziver/stats_data.h"
 #include "ui/localization/localization_manager.h"
@@ -18,6 +19,7 @@ namespace {
 using Floats = StatsDataBase::Floats;
 
 struct VuzOvIzIverStats : ::testing::Test {
+  engine::ScopedCulture culture{engine::CurrentCulture()};  // the languages set it
   engine::World world;
   VuzOvIzIverData* component = nullptr;
   LocalizationManager* strings = nullptr;
