@@ -232,6 +232,20 @@ engine::SceneObject* GameScreen(AppDriver& app) {
   return state ? state->GameScreen() : nullptr;
 }
 
+// The current home page's game started, its tutorials all skipped where they are offered.
+void PlayFromPage(AppDriver& app) {
+  if (app.Find("TutorialButton", CurrentPage(app))) {
+    ASSERT_TRUE(app.Tap("TutorialButton", CurrentPage(app)));
+    ASSERT_TRUE(app.Until(
+        [&] { return app.Find("Button2", app.Find("GenericTwoButtonPopup")) != nullptr; }));
+    app.Seconds(0.3f);
+    ASSERT_TRUE(app.Tap("Button2", app.Find("GenericTwoButtonPopup")));
+  } else {
+    ASSERT_TRUE(app.Tap("PlayButton", CurrentPage(app)));
+  }
+  ASSERT_TRUE(app.WaitForState("MiniGameGameplayState"));
+}
+
 // The results screen's score, leaderboard and buttons have come in (once its celebrations end).
 bool ResultsContentShown(AppDriver& app) {
   engine::SceneObject* content = app.Find("Content", app.Find("MiniGameResultsState"));
@@ -401,16 +415,7 @@ TEST_P(TextFit, EveryScreenAndPopupShowsItsTextWhole) {
     ASSERT_TRUE(app.Tap("Button", app.Find("SkipGameTutorialButton")));
     ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
     HomeTutorial(app, "home-tutorial-skipped-" + tag);
-    if (app.Find("TutorialButton", CurrentPage(app))) {
-      ASSERT_TRUE(app.Tap("TutorialButton", CurrentPage(app)));
-      ASSERT_TRUE(app.Until(
-          [&] { return app.Find("Button2", app.Find("GenericTwoButtonPopup")) != nullptr; }));
-      app.Seconds(0.3f);
-      ASSERT_TRUE(app.Tap("Button2", app.Find("GenericTwoButtonPopup")));  // skip them all
-    } else {
-      ASSERT_TRUE(app.Tap("PlayButton", CurrentPage(app)));
-    }
-    ASSERT_TRUE(app.WaitForState("MiniGameGameplayState"));
+    ASSERT_NO_FATAL_FAILURE(PlayFromPage(app));
     ASSERT_TRUE(GameScreen(app));
     app.Seconds(0.5f);
     Check(app, "game-" + tag);
@@ -888,16 +893,7 @@ void Tour(const Language& language, const std::string& url, const std::string& f
     app.Seconds(1.0f);
     if (TutorialStateDirector::Instance()->TutorialInProgress()) ASSERT_TRUE(app.SkipHomeTutorial());
     ASSERT_TRUE(ToPage(app, game));
-    if (app.Find("TutorialButton", CurrentPage(app))) {
-      ASSERT_TRUE(app.Tap("TutorialButton", CurrentPage(app)));
-      ASSERT_TRUE(app.Until(
-          [&] { return app.Find("Button2", app.Find("GenericTwoButtonPopup")) != nullptr; }));
-      app.Seconds(0.3f);
-      ASSERT_TRUE(app.Tap("Button2", app.Find("GenericTwoButtonPopup")));  // skip them all
-    } else {
-      ASSERT_TRUE(app.Tap("PlayButton", CurrentPage(app)));
-    }
-    ASSERT_TRUE(app.WaitForState("MiniGameGameplayState"));
+    ASSERT_NO_FATAL_FAILURE(PlayFromPage(app));
     app.Seconds(5.0f);  // the cards dealt, the clock running
     std::string screen = std::string("game-") + Tag(game);
     // Zudorovod Iviz deals either kind of round first: each run is compared with its kind.
@@ -1437,16 +1433,7 @@ struct AppScreensTour : SignedInTour {
   // A game from its home page (its tutorials skipped when offered).
   void StartGame(AppDriver& app, MiniGames::GameType game) {
     ASSERT_TRUE(ToPage(app, game));
-    if (app.Find("TutorialButton", CurrentPage(app))) {
-      ASSERT_TRUE(app.Tap("TutorialButton", CurrentPage(app)));
-      ASSERT_TRUE(app.Until(
-          [&] { return app.Find("Button2", app.Find("GenericTwoButtonPopup")) != nullptr; }));
-      app.Seconds(0.3f);
-      ASSERT_TRUE(app.Tap("Button2", app.Find("GenericTwoButtonPopup")));  // skip them all
-    } else {
-      ASSERT_TRUE(app.Tap("PlayButton", CurrentPage(app)));
-    }
-    ASSERT_TRUE(app.WaitForState("MiniGameGameplayState"));
+    ASSERT_NO_FATAL_FAILURE(PlayFromPage(app));
     ASSERT_TRUE(GameScreen(app));
     app.Seconds(5.0f);  // the cards dealt, the clock running
   }
