@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -61,15 +62,22 @@ class LargeSenders {
   std::vector<std::thread> threads_;
 };
 
-TEST(RequestPriority, LargeBodiesAreHandledAtALowerPriorityAndTheRestAsBefore) {
-  TestDatabase db(Engine::Sqlite);
-  ASSERT_TRUE(db.Ok()) << db.Error();
-  server::ServerSettings settings;
-  settings.database = db.Url();
-  settings.titles = {{"5A2B9", {}}};
-  std::string error;
-  auto running = EmbeddedServer::Start(settings, &error);
-  ASSERT_TRUE(running) << error;
+// The service on a throwaway SQLite database, its test routes added by each case.
+struct RequestPriority : ::testing::Test {
+  void SetUp() override {
+    ASSERT_TRUE(db.Ok()) << db.Error();
+    server::ServerSettings settings;
+    settings.database = db.Url();
+    settings.titles = {{"5A2B9", {}}};
+    std::string error;
+    running = EmbeddedServer::Start(settings, &error);
+    ASSERT_TRUE(running) << error;
+  }
+  TestDatabase db{Engine::Sqlite};
+  std::unique_ptr<EmbeddedServer> running;
+};
+
+TEST_F(RequestPriority, LargeBodiesAreHandledAtALowerPriorityAndTheRestAsBefore) {
   std::atomic<int> seen = 0;
   running->Api().AddRoute("POST", "/v1/test/nice", Service::Access::Public, 1024 * 1024,
                           [&](Service::Call&) -> Service::Result {
@@ -101,15 +109,7 @@ TEST(RequestPriority, LargeBodiesAreHandledAtALowerPriorityAndTheRestAsBefore) {
 
 // More large requests than may be handled at once: the others wait in the server, every one is
 // handled once and answered, and a short request is answered while the large ones are held.
-TEST(RequestPriority, LargeBodiesBeyondTheOnesHandledAtOnceWaitAndAreAllAnswered) {
-  TestDatabase db(Engine::Sqlite);
-  ASSERT_TRUE(db.Ok()) << db.Error();
-  server::ServerSettings settings;
-  settings.database = db.Url();
-  settings.titles = {{"5A2B9", {}}};
-  std::string error;
-  auto running = EmbeddedServer::Start(settings, &error);
-  ASSERT_TRUE(running) << error;
+TEST_F(RequestPriority, LargeBodiesBeyondTheOnesHandledAtOnceWaitAndAreAllAnswered) {
   constexpr int kAtOnce = HttpServer::kBulkRequestsAtOnce;
   constexpr int kSent = 3 * kAtOnce;
   std::mutex mutex;
@@ -152,15 +152,7 @@ TEST(RequestPriority, LargeBodiesBeyondTheOnesHandledAtOnceWaitAndAreAllAnswered
 // against the ones handled at once, up to a number of them: while one write holds the writer,
 // that many more get in and queue their writes, no more, and all are written and answered once
 // it lets go.
-TEST(RequestPriority, LargeRequestsWaitingForTheWriterLeaveTheirTurnToOthers) {
-  TestDatabase db(Engine::Sqlite);
-  ASSERT_TRUE(db.Ok()) << db.Error();
-  server::ServerSettings settings;
-  settings.database = db.Url();
-  settings.titles = {{"5A2B9", {}}};
-  std::string error;
-  auto running = EmbeddedServer::Start(settings, &error);
-  ASSERT_TRUE(running) << error;
+TEST_F(RequestPriority, LargeRequestsWaitingForTheWriterLeaveTheirTurnToOthers) {
   constexpr int kLetIn = HttpServer::kBulkRequestsAtOnce + HttpServer::kBulkRequestsAtWriter;
   constexpr int kSent = kLetIn + HttpServer::kBulkRequestsAtOnce;
   std::mutex mutex;
