@@ -56,7 +56,6 @@ void GameTimerController::StartGame(VizoRevovVariant variant, int duration, floa
   pausedTime_.reset();  // a moment from an earlier phase must not be charged to this one
   StopAllRoutines();
   activeMainTimerRoutine_ = {};
-  activePerFrameTimerRoutine_ = {};
   ++phase_;
   StartRoutine(StartDelayRoutine(phase_));
   if (OnGameInitialized) OnGameInitialized(duration);
@@ -72,53 +71,47 @@ Routine GameTimerController::StartDelayRoutine(int phase) {
 }
 
 void GameTimerController::StartCounting() {
-  // One per-second routine at a time, even when the time was overridden during the delay.
+  // One count at a time, even when the time was overridden during the delay.
   if (activeMainTimerRoutine_) StopRoutine(activeMainTimerRoutine_);
-  if (activePerFrameTimerRoutine_) StopRoutine(activePerFrameTimerRoutine_);
-  activeMainTimerRoutine_ = StartRoutine(PerSecondRoutine());
   perFrameTimer_ = static_cast<float>(gameDuration_);
-  activePerFrameTimerRoutine_ = StartRoutine(PerFrameRoutine());
+  activeMainTimerRoutine_ = StartRoutine(CountingRoutine());
 }
 
-Routine GameTimerController::PerSecondRoutine() {
-  SetSecondsText(std::to_string(gameDuration_));
+// The seconds shown and the bar, from the time left.
+void GameTimerController::ShowTimeLeft() {
+  const float left = std::max(0.0f, perFrameTimer_);
+  timer_ = static_cast<int>(std::ceil(left));
+  const std::string text = std::to_string(timer_);
+  if (text != secondsText_) SetSecondsText(text);
+  const float fill = gameDuration_ > 0
+                         ? std::clamp(left / static_cast<float>(gameDuration_), 0.0f, 1.0f)
+                         : 0.0f;
+  if (fill != barFill_) SetBarFill(fill);
+}
+
+Routine GameTimerController::CountingRoutine() {
   SetBlocking(false);
-  timer_ = gameDuration_;
+  int ticked = -1;  // the whole second last reported
   for (;;) {
-    if (timer_ < 0) {
+    ShowTimeLeft();
+    if (perFrameTimer_ <= 0) {
       EndGame();
       co_return;
     }
-    while (paused_) co_await NextFrame();
-    if (OnTimerInterval) OnTimerInterval(timer_);
-    OnTimerIntervalSFX.Invoke(timer_);
-    SetSecondsText(std::to_string(timer_));
-    co_await WaitSeconds{1};
-    --timer_;
-  }
-}
-
-Routine GameTimerController::PerFrameRoutine() {
-  for (;;) {
-    if (perFrameTimer_ < 0) co_return;
-    if (!paused_) {
-      perFrameTimer_ -= time().DeltaTime();
-      float fill = gameDuration_ > 0
-                       ? std::clamp(perFrameTimer_ / static_cast<float>(gameDuration_), 0.0f, 1.0f)
-                       : 0.0f;
-      SetBarFill(fill);
-      if (fill <= 0) co_return;
+    if (timer_ != ticked && !paused_) {
+      ticked = timer_;
+      if (OnTimerInterval) OnTimerInterval(timer_);
+      OnTimerIntervalSFX.Invoke(timer_);
     }
     co_await NextFrame();
+    if (!paused_) perFrameTimer_ -= time().DeltaTime();
   }
 }
 
 void GameTimerController::EndGame() {
   timer_ = 0;
   if (activeMainTimerRoutine_) StopRoutine(activeMainTimerRoutine_);
-  if (activePerFrameTimerRoutine_) StopRoutine(activePerFrameTimerRoutine_);
   activeMainTimerRoutine_ = {};
-  activePerFrameTimerRoutine_ = {};
   pausedTime_.reset();
   timeIsUp_ = true;
   SetBlocking(true);
@@ -129,11 +122,11 @@ void GameTimerController::EndGame() {
 
 void GameTimerController::OverrideDuration(int seconds) {
   perFrameTimer_ = static_cast<float>(seconds);
-  if (!activeMainTimerRoutine_) activeMainTimerRoutine_ = StartRoutine(PerSecondRoutine());
-  if (!activePerFrameTimerRoutine_) activePerFrameTimerRoutine_ = StartRoutine(PerFrameRoutine());
-  perFrameTimer_ = static_cast<float>(seconds);
-  timer_ = seconds;
   timeIsUp_ = false;
+  if (!activeMainTimerRoutine_)
+    activeMainTimerRoutine_ = StartRoutine(CountingRoutine());
+  else
+    ShowTimeLeft();
 }
 
 void GameTimerController::OverrideTimerText(std::string_view text) {
@@ -181,10 +174,9 @@ void GameTimerController::OnFocusChanged(bool hasFocus) {
   ZJDebug::Log("App focus2 " + VizoRevov::WallClock::Text(moment) + " " + BoolText(hasFocus) +
                " elapsed " + std::to_string(seconds));
   if (seconds == 0) return;
-  timer_ = std::max(0, timer_ - seconds);
   perFrameTimer_ = std::max(0.0f, perFrameTimer_ - static_cast<float>(seconds));
-  // Shown at once: the player is back to the seconds really left, not the old ones for a second.
-  SetSecondsText(std::to_string(timer_));
+  // Shown at once: the player is back to the seconds really left.
+  ShowTimeLeft();
 }
 
 void GameTimerController::OnPauseChanged(bool paused) {

@@ -1,14 +1,20 @@
 #pragma once
-// The Vizo Revov clock: a start message and start delay, then whole seconds counted down from
-// the phase's duration (the display shows duration, …, 0, one second each, and the phase ends
-// one second after 0), a time bar driven every frame, callbacks per second and at the end, a
-// pause, a forced end when a bonus hand is played, and time spent away from the app charged to
-// the clock.
+// The Vizo Revov clock: a start message and start delay, then the phase's duration counted down
+// frame by frame, a time bar, callbacks per whole second and at the end, a pause, a forced end
+// when a bonus hand is played, and time spent away from the app charged to the clock.
+//
+// The seconds shown are the time left rounded up, so the clock never reads 0 while time is
+// left: a 60-second phase shows 60 at its start, 59 from one second in, …, 1 for its last
+// second, and ends exactly `duration` seconds after it began, showing 0. Each whole second the
+// display comes to raises `OnTimerInterval` with it (duration, …, 1), in a frame in which the
+// clock runs. The bar drains with the same time. A pause holds the time left exactly (the
+// second under way included).
 //
 // Time away is charged in full (hours and days too) and never negative: the charge is the
 // wall-clock time between losing and regaining focus minus the game time that went by
-// meanwhile (an app that kept running has already counted it). After the phase has ended,
-// `TimeIsUp` is true until the next `StartGame`, and a played hand no longer ends anything.
+// meanwhile (an app that kept running has already counted it), in whole seconds; a charge that
+// spends the time left ends the phase in the next frame. After the phase has ended, `TimeIsUp`
+// is true until the next `StartGame`, and a played hand no longer ends anything.
 
 #include <functional>
 #include <memory>
@@ -62,7 +68,7 @@ class GameTimerController : public engine::Component {
   void ClearVisuals();
   // Ends the phase: both counting routines stop, blocker on, OnGameCompleted(forced).
   void EndGame();
-  // Sets the time left (starting the counting routines when they are not running).
+  // Sets the time left (starting the count when it is not running).
   void OverrideDuration(int seconds);
   // Empty text: the seconds display is shown; otherwise the info text replaces it.
   void OverrideTimerText(std::string_view text);
@@ -76,7 +82,9 @@ class GameTimerController : public engine::Component {
   bool IsCounting() const { return activeMainTimerRoutine_.IsRunning(); }
   // The phase has ended; no hand may be scored until the next phase starts.
   bool TimeIsUp() const { return timeIsUp_; }
+  // The seconds shown: the time left rounded up.
   int SecondsLeft() const { return timer_; }
+  float TimeLeft() const { return perFrameTimer_; }
   VizoRevovVariant Variant() const { return variant_; }
 
   // What the view was last told.
@@ -95,9 +103,9 @@ class GameTimerController : public engine::Component {
 
  private:
   engine::Routine StartDelayRoutine(int phase);
-  engine::Routine PerSecondRoutine();
-  engine::Routine PerFrameRoutine();
+  engine::Routine CountingRoutine();
   void StartCounting();
+  void ShowTimeLeft();
   void SetBlocking(bool on);
   void SetSecondsText(std::string text);
   void SetBarFill(float ratio);
@@ -108,15 +116,14 @@ class GameTimerController : public engine::Component {
   float gameStartDelayBonus_ = 1;
   int gameDuration_ = 60;
   float countdownInterval_ = 1;  // kept; the tick is always one second
-  int timer_ = 0;
-  float perFrameTimer_ = 0;
+  int timer_ = 0;            // the seconds shown
+  float perFrameTimer_ = 0;  // the time left
   bool timerForcedComplete_ = false;
   bool timeIsUp_ = false;
   std::optional<VizoRevov::WallClock::TimePoint> pausedTime_;
   float gameTimeAtFocusLoss_ = 0;
   VizoRevovVariant variant_ = VizoRevovVariant::MainGame;
   engine::RoutineHandle activeMainTimerRoutine_;
-  engine::RoutineHandle activePerFrameTimerRoutine_;
   int phase_ = 0;
   bool paused_ = false;
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -81,7 +82,7 @@ struct Rig {
   }
 };
 
-TEST(GameTimer, SixtySecondsTickSixtyOneTimesAndEndOneSecondAfterZero) {
+TEST(GameTimer, SixtySecondsTickFromSixtyToOneAndEndSixtySecondsAfterTheStart) {
   Rig rig;
   rig.Start(Variant::MainGame, 60);
   const int s = rig.startFrame;
@@ -96,13 +97,14 @@ TEST(GameTimer, SixtySecondsTickSixtyOneTimesAndEndOneSecondAfterZero) {
   EXPECT_EQ(rig.timer->SecondsText(), "60");
 
   rig.RunToEnd();
-  ASSERT_EQ(rig.ticks.size(), 61u);
-  for (int i = 0; i <= 60; ++i) {
+  ASSERT_EQ(rig.ticks.size(), 60u);
+  for (int i = 0; i < 60; ++i) {
     EXPECT_EQ(rig.ticks[static_cast<size_t>(i)].second, 60 - i);
     EXPECT_EQ(rig.ticks[static_cast<size_t>(i)].first, s + 8 + 4 * i);
   }
   ASSERT_EQ(rig.completions.size(), 1u);
-  EXPECT_EQ(rig.completions[0], std::make_pair(s + 8 + 4 * 61, false));
+  EXPECT_EQ(rig.completions[0], std::make_pair(s + 8 + 4 * 60, false)) << "60 s of play";
+  EXPECT_EQ(rig.timer->SecondsText(), "0");
   EXPECT_TRUE(rig.timer->BlockerOn());
   EXPECT_TRUE(rig.timer->TimeIsUp());
   EXPECT_EQ(rig.order.front(), "tick");
@@ -114,50 +116,95 @@ TEST(GameTimer, SixtySecondsTickSixtyOneTimesAndEndOneSecondAfterZero) {
   EXPECT_EQ(rig.timer->BarFill(), 0);
 }
 
-TEST(GameTimer, BonusRoundTicksTenDownToZero) {
+// Every frame of a phase, at a quarter second and at 60 frames a second: while time is left the
+// clock shows it rounded up, never 0, and the bar drains with the same time; 0 shows once the
+// phase is over, exactly its duration after the count began.
+struct ShownCase {
+  const char* name;
+  Variant variant;
+  int duration;
+  float delta;
+};
+
+class GameTimerShown : public testing::TestWithParam<ShownCase> {};
+
+TEST_P(GameTimerShown, NeverReadsZeroWhileTimeIsLeft) {
+  const ShownCase& c = GetParam();
+  Rig rig;
+  rig.pump.SetDelta(c.delta);
+  rig.Start(c.variant, c.duration);
+  while (!rig.timer->IsCounting() && rig.completions.empty()) rig.pump.Frames(1);
+  const float began = rig.world.time().TimeSinceStart();
+  std::set<std::string> shown;
+  for (int i = 0; i < 20000 && rig.completions.empty(); ++i) {
+    ASSERT_TRUE(rig.timer->IsCounting()) << c.name;
+    const float left = c.duration - (rig.world.time().TimeSinceStart() - began);
+    EXPECT_NE(rig.timer->SecondsText(), "0")
+        << c.name << ": 0 while the clock still counts, " << c.duration - left << " s in";
+    EXPECT_NEAR(rig.timer->BarFill() * static_cast<float>(c.duration), left, 0.01f) << c.name;
+    shown.insert(rig.timer->SecondsText());
+    rig.pump.Frames(1);
+  }
+  ASSERT_EQ(rig.completions.size(), 1u) << c.name;
+  EXPECT_NEAR(rig.world.time().TimeSinceStart() - began, static_cast<float>(c.duration), c.delta * 1.01f)
+      << c.name << ": the phase lasts its duration";
+  EXPECT_EQ(rig.timer->SecondsText(), "0") << c.name << ": time is up";
+  EXPECT_EQ(shown.size(), static_cast<size_t>(c.duration)) << c.name << ": each second shown";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GameTimerShown,
+                         testing::Values(ShownCase{"main_game", Variant::MainGame, 60, 0.25f},
+                                         ShownCase{"bonus_round", Variant::BonusHand, 10, 0.25f},
+                                         ShownCase{"main_game_at_60_fps", Variant::MainGame, 60, 1.0f / 60},
+                                         ShownCase{"bonus_round_at_60_fps", Variant::BonusHand, 10, 1.0f / 60}),
+                         [](const testing::TestParamInfo<ShownCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(GameTimer, BonusRoundTicksTenDownToOne) {
   Rig rig;
   rig.Start(Variant::BonusHand, 10);
   rig.RunToEnd();
   EXPECT_EQ(rig.countdownFrame, rig.startFrame + 4) << "bonus start delay of 1 s";
-  ASSERT_EQ(rig.ticks.size(), 11u);
+  ASSERT_EQ(rig.ticks.size(), 10u);
   EXPECT_EQ(rig.ticks.front().second, 10);
-  EXPECT_EQ(rig.ticks.back().second, 0);
+  EXPECT_EQ(rig.ticks.back().second, 1);
   EXPECT_EQ(rig.completions[0].first, rig.ticks.back().first + 4);
 }
 
-// A pause holds the count from the next second on; the second in progress still completes.
+// A pause holds the clock exactly, the second under way included: the next tick and the end
+// move by the pause's length, and the bar and the seconds stand still meanwhile.
 struct PauseCase {
   int startAfterTick;  // frames after a tick (a second is 4 frames)
   int length;          // frames
-  int delay;           // frames the next tick and the end move
 };
 
 class GameTimerPause : public testing::TestWithParam<PauseCase> {};
 
-TEST_P(GameTimerPause, AddsThePauseExceptTheSecondInProgress) {
+TEST_P(GameTimerPause, AddsThePauseToThePhase) {
   const PauseCase& c = GetParam();
   Rig rig;
   rig.Start(Variant::MainGame, 60);
   const int t = rig.RunToTick(50);
   rig.At(t, c.startAfterTick, [&] { rig.timer->SetPaused(true); });
   const float frozen = rig.timer->BarFill();
+  const std::string seconds = rig.timer->SecondsText();
   rig.At(t, c.startAfterTick + c.length, [&] {
     EXPECT_EQ(rig.timer->BarFill(), frozen) << "the bar holds while paused";
+    EXPECT_EQ(rig.timer->SecondsText(), seconds) << "and so do the seconds";
     rig.timer->SetPaused(false);
   });
   const int next = rig.RunToTick(49);
-  EXPECT_EQ(next, t + 4 + c.delay);
+  EXPECT_EQ(next, t + 4 + c.length);
   rig.RunToEnd();
-  EXPECT_EQ(rig.ticks.size(), 61u);
-  EXPECT_EQ(rig.completions.at(0).first, rig.startFrame + 8 + 4 * 61 + c.delay);
+  EXPECT_EQ(rig.ticks.size(), 60u);
+  EXPECT_EQ(rig.completions.at(0).first, rig.startFrame + 8 + 4 * 60 + c.length);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, GameTimerPause,
-    testing::Values(PauseCase{2, 12, 10},                    // half a second in, 3 s long: +2.5 s
-                    PauseCase{1, 2, 0},                      // over before the second ends
-                    PauseCase{3, 1, 0}, PauseCase{4, 8, 8},  // from the second's end: all of it
-                    PauseCase{2, 40, 38}));
+INSTANTIATE_TEST_SUITE_P(Cases, GameTimerPause,
+                         testing::Values(PauseCase{2, 12},  // half a second in, 3 s long
+                                         PauseCase{1, 2},   // over before the second ends
+                                         PauseCase{3, 1}, PauseCase{4, 8}, PauseCase{2, 40}));
 
 // Time away from the app is charged in full, never negative, and never twice when the app kept
 // running meanwhile.
@@ -166,7 +213,7 @@ struct FocusCase {
   double awaySeconds;
   int framesWhileAway;  // the app kept running for this many frames (the clock advances too)
   bool pausedWhileAway;
-  int nextTick;  // the first tick after coming back, or -1 when the phase ends at the next second
+  int shownBack;  // the seconds shown once back, or 0: the phase ends
 };
 
 class GameTimerFocus : public testing::TestWithParam<FocusCase> {};
@@ -175,7 +222,7 @@ TEST_P(GameTimerFocus, ChargesTheTimeAway) {
   const FocusCase& c = GetParam();
   Rig rig;
   rig.Start(Variant::MainGame, 60);
-  const int t = rig.RunToTick(50);
+  rig.RunToTick(50);
   rig.pump.Frames(1);
   if (c.pausedWhileAway) rig.timer->SetPaused(true);
   rig.world.SetFocus(false);
@@ -183,32 +230,32 @@ TEST_P(GameTimerFocus, ChargesTheTimeAway) {
   rig.pump.Frames(c.framesWhileAway);
   rig.world.SetFocus(true);
   if (c.pausedWhileAway) rig.timer->SetPaused(false);
-  // The seconds shown are the ones left the moment the player is back, not a second later.
-  const int shown = c.nextTick < 0 ? 0 : c.nextTick + 1;
-  EXPECT_EQ(rig.timer->SecondsText(), std::to_string(shown)) << c.name;
+  // The seconds shown are the ones left the moment the player is back.
+  EXPECT_EQ(rig.timer->SecondsText(), std::to_string(c.shownBack)) << c.name;
   const int back = rig.pump.Frame();
   rig.pump.Frames(12);
   std::vector<int> after = rig.TickValuesAfter(back);
-  if (c.nextTick < 0) {
+  if (c.shownBack == 0) {
     EXPECT_TRUE(after.empty()) << c.name;
     ASSERT_EQ(rig.completions.size(), 1u) << c.name;
-    EXPECT_EQ(rig.completions[0].first, t + 4) << c.name << ": ends at the next second";
+    EXPECT_EQ(rig.completions[0].first, back + 1) << c.name << ": ends in the next frame";
   } else {
-    ASSERT_FALSE(after.empty()) << c.name;
-    EXPECT_EQ(after.front(), c.nextTick) << c.name;
+    EXPECT_TRUE(rig.completions.empty()) << c.name;
+    EXPECT_EQ(rig.timer->SecondsText(), std::to_string(c.shownBack - 3))
+        << c.name << ": the clock runs on from there";
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GameTimerFocus,
-                         testing::Values(FocusCase{"seventy_five_seconds", 75, 0, false, -1},
-                                         FocusCase{"an_hour_and_ten_seconds", 3610, 0, false, -1},
-                                         FocusCase{"two_days", 2 * 86400.0, 0, false, -1},
-                                         FocusCase{"ten_seconds", 10, 0, false, 39},
-                                         FocusCase{"fractions_are_dropped", 2.9, 0, false, 47},
-                                         FocusCase{"clock_set_back", -100, 0, false, 49},
-                                         FocusCase{"app_kept_running", 3, 12, false, 46},
-                                         FocusCase{"app_ran_part_of_the_time", 10, 8, false, 39},
-                                         FocusCase{"paused_while_away", 20, 0, true, 49}),
+                         testing::Values(FocusCase{"seventy_five_seconds", 75, 0, false, 0},
+                                         FocusCase{"an_hour_and_ten_seconds", 3610, 0, false, 0},
+                                         FocusCase{"two_days", 2 * 86400.0, 0, false, 0},
+                                         FocusCase{"ten_seconds", 10, 0, false, 40},
+                                         FocusCase{"fractions_are_dropped", 2.9, 0, false, 48},
+                                         FocusCase{"clock_set_back", -100, 0, false, 50},
+                                         FocusCase{"app_kept_running", 3, 12, false, 47},
+                                         FocusCase{"app_ran_part_of_the_time", 10, 8, false, 40},
+                                         FocusCase{"paused_while_away", 20, 0, true, 50}),
                          [](const testing::TestParamInfo<FocusCase>& info) {
                            return std::string(info.param.name);
                          });
@@ -253,7 +300,7 @@ TEST(GameTimer, PlayedHandDoesNotTouchTheMainGameClock) {
   rig.RunToTick(3);
   rig.pump.InFrame([&] { rig.timer->OnHandPlayed(state); });
   rig.RunToEnd();
-  EXPECT_EQ(rig.ticks.size(), 6u);
+  EXPECT_EQ(rig.ticks.size(), 5u);
   EXPECT_FALSE(rig.completions.at(0).second);
 }
 
@@ -264,8 +311,9 @@ TEST(GameTimer, OverrideDurationSetsTheTimeLeft) {
   rig.pump.InFrame([&] { rig.timer->OverrideDuration(5); });
   rig.pump.Frames(1);
   EXPECT_NEAR(rig.timer->BarFill(), 5.0f / 60.0f, 0.01f);
+  EXPECT_EQ(rig.timer->SecondsText(), "5");
   rig.RunToEnd();
-  EXPECT_EQ(rig.TickValuesAfter(t), (std::vector<int>{4, 3, 2, 1, 0}));
+  EXPECT_EQ(rig.TickValuesAfter(t), (std::vector<int>{5, 4, 3, 2, 1}));
   EXPECT_EQ(rig.completions.at(0).first, rig.ticks.back().first + 4);
 }
 
@@ -276,7 +324,7 @@ TEST(GameTimer, OverrideDuringTheStartDelayLeavesOneCountdown) {
   rig.RunToEnd();
   // After the start delay, one countdown from the phase's duration, one tick per second.
   std::vector<int> after = rig.TickValuesAfter(rig.countdownFrame - 1);
-  EXPECT_EQ(after, (std::vector<int>{4, 3, 2, 1, 0}));
+  EXPECT_EQ(after, (std::vector<int>{4, 3, 2, 1}));
   EXPECT_EQ(rig.completions.size(), 1u);
 }
 
@@ -287,7 +335,7 @@ TEST(GameTimer, StartingAgainReplacesTheRunningPhase) {
   rig.ticks.clear();
   rig.Start(Variant::BonusHand, 3);
   rig.RunToEnd();
-  EXPECT_EQ(rig.TickValuesAfter(0), (std::vector<int>{3, 2, 1, 0}));
+  EXPECT_EQ(rig.TickValuesAfter(0), (std::vector<int>{3, 2, 1}));
   EXPECT_EQ(rig.completions.size(), 1u);
 }
 
