@@ -23,16 +23,18 @@ struct VizoRevov {
   float streak3Plus = 2;  // added from the third graded hand in a row
   // Share of its base score every other rank gains after a played hand.
   float handPlayedScoreIncrement = 0.1f;
-  // Hands are traced while the main clock counts: from its start until one second after it
-  // showed 0. At its start the dealt cards drop in, and after each played hand the refill drops,
-  // each drop at least this long with the board locked (the board view's drop time), so at
-  // most (gameTimer + 1) / handDropSeconds hands fit. The bonus hand is not among them.
+  // Hands are traced while the main clock counts, `gameTimer` seconds (the app's earlier
+  // versions counted on for one second after the clock showed 0, and their logs still count
+  // that second here). At its start the dealt cards drop in, and after each played hand the
+  // refill drops, each drop at least this long with the board locked (the board view's drop
+  // time), so at most (gameTimer + 1) / handDropSeconds hands fit. The bonus hand is not among
+  // them.
   double handDropSeconds = 0.5;
   int MostMainHands() const { return static_cast<int>((gameTimer + 1) / handDropSeconds); }
   // The waits of a session around its two clocks: the start countdown 2.5 s, the clock's start
-  // delay 2 s, one second after the clock showed 0, the hand-over to the bonus round 2 s, the
-  // shortest bonus end 2 s and the board cleared 1 s.
-  double fixedWaitSeconds = 2.5 + 2 + 1 + 2 + 2 + 1;
+  // delay 2 s, the hand-over to the bonus round 2 s, the shortest bonus end 2 s and the board
+  // cleared 1 s.
+  double fixedWaitSeconds = 2.5 + 2 + 2 + 2 + 1;
 };
 
 struct ZudorovodIviz {

@@ -485,7 +485,7 @@ TEST_P(GamesTest, RefusedLogsAreKeptShortOncePerTextAndOnlyTheNewestOfAnAccount)
   EXPECT_EQ(oldest.rows.at(0).Text(0), bad[20]);
 }
 
-// Each Vizo Revov session takes at least 70.5 s; ten minutes a day hold eight of them.
+// Each Vizo Revov session takes at least 69.5 s; ten minutes a day hold eight of them.
 TEST_P(GamesTest, AnAccountAddsAtMostADaysPlayAndTheRestWaits) {
   settings_.limits.playMsPerDay = 10 * 60 * 1000;
   Start();
