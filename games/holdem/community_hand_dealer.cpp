@@ -52,15 +52,39 @@ void CommunityHandDealer::DealCards(bool dealTurn, bool dealRiver,
 }
 
 void CommunityHandDealer::OnDealFlopComplete() {
-  if (_awaiting == Street::Flop) ContinueAfterFlop();
+  if (_awaiting == Street::Flop) Landed(Street::Flop);
 }
 
 void CommunityHandDealer::OnDealTurnComplete() {
-  if (_awaiting == Street::Turn) ContinueAfterTurn();
+  if (_awaiting == Street::Turn) Landed(Street::Turn);
 }
 
 void CommunityHandDealer::OnDealRiverComplete() {
-  if (_awaiting == Street::River) Finish();
+  if (_awaiting == Street::River) Landed(Street::River);
+}
+
+bool CommunityHandDealer::Held() const {
+  const SettingsMenu* menu = _heldBy.Get();
+  return menu && menu->HoldsGame();
+}
+
+void CommunityHandDealer::Landed(Street street) {
+  if (Held()) {
+    _landedWhileHeld = street;
+    return;
+  }
+  _landedWhileHeld = Street::None;
+  if (street == Street::Flop)
+    ContinueAfterFlop();
+  else if (street == Street::Turn)
+    ContinueAfterTurn();
+  else
+    Finish();
+}
+
+void CommunityHandDealer::OnFrame() {
+  if (_landedWhileHeld != Street::None && _awaiting == _landedWhileHeld && !Held())
+    Landed(_landedWhileHeld);
 }
 
 void CommunityHandDealer::ContinueAfterFlop() {
@@ -102,13 +126,13 @@ void CommunityHandDealer::Finish() {
 void CommunityHandDealer::Reset() {
   for (int i = 0; i < 5; ++i) ShowCard(i, false);
   _onDealComplete = nullptr;
-  _awaiting = Street::None;
+  _awaiting = _landedWhileHeld = Street::None;
   _flopDealt = _turnDealt = _riverDealt = false;
 }
 
 void CommunityHandDealer::PlayExitAnim() {
   _onDealComplete = nullptr;
-  _awaiting = Street::None;
+  _awaiting = _landedWhileHeld = Street::None;
   // Nothing dealt, nothing to take away (the trigger would wait for the next deal).
   if (_flopDealt) Trigger("Exit");
   _flopDealt = _turnDealt = _riverDealt = false;

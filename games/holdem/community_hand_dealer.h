@@ -8,12 +8,16 @@
 // OnDealRiverComplete at their end (animation events of those names, received from the
 // animator). A completion that arrives while no deal waits for that street (a clip ending after
 // the board has left, a repeated event) is ignored.
+//
+// While `_heldBy` (the game's settings menu) holds the game, a deal goes no further than the
+// street on its way: the next street, or the deal's end, comes once the menu has closed.
 
 #include <array>
 #include <functional>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "ui/settings/settings_popup.h"
 
 namespace engine {
 class Animator;
@@ -28,6 +32,7 @@ class CommunityHandDealer : public engine::Component {
   engine::Handle<engine::Animator> _animator;
   bool _fastAnimationMode = false;
   std::array<engine::Handle<engine::SceneObject>, 5> _cards;
+  engine::Handle<SettingsMenu> _heldBy;
 
   // Seconds of the animator's exit clip (the last one of that name; 0 without one), read when
   // the dealer starts.
@@ -56,10 +61,14 @@ class CommunityHandDealer : public engine::Component {
 
  protected:
   void OnStart() override;
+  void OnFrame() override;
 
  private:
   enum class Street { None, Flop, Turn, River };
 
+  bool Held() const;
+  // The street `street` is up: the deal goes on, now or once the menu lets it.
+  void Landed(Street street);
   void ContinueAfterFlop();
   void ContinueAfterTurn();
   void Finish();
@@ -73,4 +82,5 @@ class CommunityHandDealer : public engine::Component {
   bool _turnDealt = false;
   bool _riverDealt = false;
   Street _awaiting = Street::None;
+  Street _landedWhileHeld = Street::None;
 };

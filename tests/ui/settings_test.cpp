@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/audio/audio_toolkit.h"
 #include "engine/core/world.h"
 #include "engine/scene/templates.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/input.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_builder.h"
 #include "ui/settings/debug_menu.h"
@@ -179,6 +183,97 @@ TEST_F(SettingsFixture, DismissClosesOnlyAnOpenPopupAndTheMenuTakesItsPopupAlong
   world.Destroy(menu->Owner());
   world.Step(0.02f);
   EXPECT_EQ(popup.Get(), nullptr);
+}
+
+engine::Rect WorldRectOf(engine::SceneObject* o) {
+  return o->GetComponent<engine::RectTransform>()->WorldRect();
+}
+
+// While the menu holds the game an opaque cover lies over the board's pieces (the smallest
+// rectangle round them all), just under the popup, and follows them; it goes in the frame after
+// the menu has closed, with the hold.
+TEST_F(SettingsFixture, WhileItHoldsTheGameACoverHidesTheBoardUnderThePopup) {
+  engine::SceneObject* root = menu->Owner();
+  engine::SceneObject* cards = engine::CreateUIObject(world, "Cards", root);
+  engine::PlaceRect(cards->GetComponent<engine::RectTransform>(), {0, 0}, {0, 0}, {100, 300},
+                    {400, 200}, {0, 0});
+  engine::SceneObject* board = engine::CreateUIObject(world, "Board", root);
+  engine::PlaceRect(board->GetComponent<engine::RectTransform>(), {0, 0}, {0, 0}, {300, 50},
+                    {150, 100}, {0, 0});
+  menu->_coveredAreas = {cards, board};
+  std::vector<bool> paused;
+  menu->SetGamePaused = [&](bool p) { paused.push_back(p); };
+
+  auto around = [&] {
+    const engine::Rect a = WorldRectOf(cards), b = WorldRectOf(board);
+    return engine::Rect::MinMax(std::min(a.xMin(), b.xMin()), std::min(a.yMin(), b.yMin()),
+                                std::max(a.xMax(), b.xMax()), std::max(a.yMax(), b.yMax()));
+  };
+  menu->CreateSettingsMenu();
+  engine::SceneObject* cover = menu->Cover();
+  ASSERT_NE(cover, nullptr);
+  EXPECT_TRUE(cover->ActiveInHierarchy());
+  EXPECT_TRUE(menu->HoldsGame());
+  EXPECT_EQ(WorldRectOf(cover), around());
+  EXPECT_EQ(WorldRectOf(cover).width, 400);
+  EXPECT_EQ(WorldRectOf(cover).height, 450);
+  EXPECT_EQ(cover->Parent(), Popup()->Owner()->Parent());
+  EXPECT_EQ(cover->SiblingIndex() + 1, Popup()->Owner()->SiblingIndex()) << "just under the popup";
+  for (engine::Graphic* g : cover->GetComponentsInChildren<engine::Graphic>())
+    EXPECT_EQ(g->EffectiveColor().a, 1.0f) << g->Owner()->Name() << " lets the cards through";
+
+  board->GetComponent<engine::RectTransform>()->SetAnchoredPosition({300, 0});
+  world.Step(0.02f);
+  EXPECT_EQ(WorldRectOf(cover), around()) << "it follows the board";
+  EXPECT_EQ(WorldRectOf(cover).height, 500);
+
+  Press("Frame/Fill/Settings/KeepPlaying");
+  EXPECT_TRUE(menu->HoldsGame());
+  world.Step(0.02f);
+  EXPECT_FALSE(menu->HoldsGame());
+  EXPECT_FALSE(cover->ActiveInHierarchy());
+  EXPECT_EQ(paused, (std::vector<bool>{true, false}));
+
+  menu->CreateSettingsMenu();
+  EXPECT_EQ(menu->Cover(), cover) << "one cover, shown again";
+  EXPECT_TRUE(cover->ActiveInHierarchy());
+  engine::Handle<engine::SceneObject> gone(cover);
+  world.Destroy(menu);
+  world.Step(0.02f);
+  EXPECT_EQ(gone.Get(), nullptr) << "the menu takes its cover along";
+}
+
+// A menu without a board to hide makes no cover.
+TEST_F(SettingsFixture, NoBoardNoCover) {
+  menu->CreateSettingsMenu();
+  EXPECT_EQ(menu->Cover(), nullptr);
+  EXPECT_TRUE(menu->HoldsGame());
+}
+
+// A wait of game time stands still in the frames in which the menu holds the game; without a
+// menu it is an ordinary wait.
+TEST_F(SettingsFixture, AWaitStandsStillWhileTheMenuHoldsTheGame) {
+  struct Waiter : engine::Component {
+    int doneAt = -1;
+    engine::Routine Wait(engine::Handle<SettingsMenu> m, float seconds) {
+      co_await SettingsMenu::WaitSeconds(m, time(), seconds);
+      doneAt = time().FrameCount();
+    }
+  };
+  auto* held = world.CreateObject("Held")->AddComponent<Waiter>();
+  auto* free = world.CreateObject("Free")->AddComponent<Waiter>();
+  world.Step(0);
+  const int start = world.time().FrameCount();
+  held->StartRoutine(held->Wait(engine::Handle<SettingsMenu>(menu), 1.0f));
+  free->StartRoutine(free->Wait({}, 1.0f));
+  for (int i = 0; i < 2; ++i) world.Step(0.25f);
+  menu->CreateSettingsMenu();
+  for (int i = 0; i < 8; ++i) world.Step(0.25f);  // 2 s behind the menu
+  EXPECT_EQ(free->doneAt, start + 4);
+  EXPECT_EQ(held->doneAt, -1);
+  Press("Frame/Fill/Settings/KeepPlaying");
+  for (int i = 0; i < 4 && held->doneAt < 0; ++i) world.Step(0.25f);
+  EXPECT_EQ(held->doneAt, start + 2 + 8 + 2) << "the half second left, from the frame after closing";
 }
 
 TEST(SettingsToggle, FewerThanTwoObjectsStillMovesAndColoursTheKnob) {

@@ -1,9 +1,14 @@
 #include "ui/settings/settings_popup.h"
 
+#include <algorithm>
+#include <limits>
+#include <memory>
+
 #include "engine/audio/audio_toolkit.h"
 #include "engine/core/world.h"
 #include "engine/data/enum_table.h"
 #include "engine/scene/templates.h"
+#include "engine/ui/rect_transform.h"
 #include "framework/links/nq_link_collection.h"
 #include "framework/states/control_state_director.h"
 #include "framework/zj_debug.h"
@@ -145,6 +150,15 @@ void SettingsMenu::CreateSettingsMenu() {
     popup->OnRestartGame = OnRestartGame;
     _settingsPopup = popup;
   }
+  if (!_cover.Get() && !_coveredAreas.empty()) {
+    engine::SceneObject* popup = _settingsPopup.Get()->Owner();
+    if (engine::SceneObject* cover = engine::TemplateRegistry::Of(world()).Instantiate(
+            _coverPrefab, popup->Parent())) {
+      cover->SetActive(false);
+      cover->SetSiblingIndex(popup->SiblingIndex());  // just under the popup
+      _cover = cover;
+    }
+  }
   Play(AudioSFXNames::NQ_Larkmoor_Menu_Soft);
   _settingsPopup.Get()->Init(_showExitButton);
   if (!_holdingPause && IsOpen()) {
@@ -152,12 +166,69 @@ void SettingsMenu::CreateSettingsMenu() {
     _pausedBefore = GamePaused && GamePaused();
     if (SetGamePaused) SetGamePaused(true);
   }
+  ShowCover(_holdingPause);
 }
 
 void SettingsMenu::OnFrame() {
-  if (!_holdingPause || IsOpen()) return;
-  _holdingPause = false;
-  if (SetGamePaused) SetGamePaused(_pausedBefore);
+  if (_holdingPause && !IsOpen()) {
+    _holdingPause = false;
+    if (SetGamePaused) SetGamePaused(_pausedBefore);
+  }
+  ShowCover(_holdingPause);
+}
+
+void SettingsMenu::ShowCover(bool shown) {
+  engine::SceneObject* cover = _cover.Get();
+  if (!cover) return;
+  if (shown) PlaceCover();
+  if (cover->ActiveSelf() != shown) cover->SetActive(shown);
+}
+
+// Over the areas' rectangles in the cover's parent's space (the areas may sit on other canvases
+// of the screen).
+void SettingsMenu::PlaceCover() {
+  engine::SceneObject* cover = _cover.Get();
+  auto* rect = cover ? cover->GetComponent<engine::RectTransform>() : nullptr;
+  engine::RectTransform* parent = rect ? rect->ParentRect() : nullptr;
+  if (!parent) return;
+  constexpr float kFar = std::numeric_limits<float>::max();
+  float xMin = kFar, yMin = kFar, xMax = -kFar, yMax = -kFar;
+  for (const engine::Handle<engine::SceneObject>& area : _coveredAreas) {
+    engine::SceneObject* o = area.Get();
+    auto* areaRect = o && o->ActiveInHierarchy() ? o->GetComponent<engine::RectTransform>() : nullptr;
+    if (!areaRect) continue;
+    for (const engine::Vector3& corner : areaRect->WorldCorners()) {
+      const engine::Vector3 local = parent->WorldToLocal(corner);
+      xMin = std::min(xMin, local.x);
+      yMin = std::min(yMin, local.y);
+      xMax = std::max(xMax, local.x);
+      yMax = std::max(yMax, local.y);
+    }
+  }
+  if (xMin > xMax) return;  // no area on screen: the cover keeps its place
+  const engine::Rect within = parent->GetRect();
+  rect->SetAnchors({0, 0}, {0, 0});
+  rect->SetPivot({0, 0});
+  const engine::Vector2 position{xMin - within.xMin(), yMin - within.yMin()};
+  const engine::Vector2 size{xMax - xMin, yMax - yMin};
+  if (rect->AnchoredPosition() != position) rect->SetAnchoredPosition(position);
+  if (rect->SizeDelta() != size) rect->SetSizeDelta(size);
+}
+
+engine::WaitUntil SettingsMenu::WaitSeconds(engine::Handle<SettingsMenu> menu,
+                                            const engine::Time& time, float seconds) {
+  // Polled once per frame from the frame after the wait began, as a wait of seconds counts.
+  auto elapsed = std::make_shared<float>(-1.0f);
+  const engine::Time* clock = &time;
+  return engine::WaitUntil{[menu, clock, seconds, elapsed] {
+    if (*elapsed < 0) {
+      *elapsed = 0;
+      return false;
+    }
+    const SettingsMenu* m = menu.Get();
+    if (!m || !m->HoldsGame()) *elapsed += clock->DeltaTime();
+    return *elapsed >= seconds;
+  }};
 }
 
 bool SettingsMenu::IsOpen() const {
@@ -171,4 +242,5 @@ void SettingsMenu::Dismiss() {
 
 void SettingsMenu::OnDestroyed() {
   if (SettingsPopup* popup = _settingsPopup.Get()) world().Destroy(popup->Owner());
+  if (engine::SceneObject* cover = _cover.Get()) world().Destroy(cover);
 }

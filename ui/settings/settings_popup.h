@@ -9,7 +9,14 @@
 //   plays NQ_Larkmoor_Menu_Soft and `Init`s the popup with `_showExitButton`.
 // - The game pauses behind the popup: when it opens (inside `CreateSettingsMenu`) the menu
 //   notes `GamePaused` and calls `SetGamePaused(true)`; in the first frame after it has closed
-//   (or been destroyed) it calls `SetGamePaused` with the noted value.
+//   (or been destroyed) it calls `SetGamePaused` with the noted value. `HoldsGame` is true from
+//   the opening to that frame.
+// - While it holds the game, the menu hides the board: an opaque cover (`kCoverTemplate`) over
+//   the union of `_coveredAreas`' rectangles, drawn just under the popup and kept on them each
+//   frame, so no card can be studied with the clock stopped. No areas, no cover.
+// - `WaitSeconds` is a routine's wait of game time that stands still while the menu holds the
+//   game: the steps a game times behind the player's back (a reveal, a deal, a delay before
+//   the buttons come on) wait for the menu to close.
 // - `Dismiss` closes the popup while it is open (its menu sound included); the games call it
 //   when a phase ends. Destroying the menu destroys its popup.
 //
@@ -33,10 +40,13 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/routine.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/time.h"
 #include "engine/ui/label.h"
 #include "ui/settings/settings_toggle.h"
 
@@ -89,9 +99,14 @@ class SettingsPopup : public engine::Component {
 
 class SettingsMenu : public engine::Component {
  public:
+  static constexpr const char* kCoverTemplate = "Prefabs/SettingsBoardCover";
+
   engine::Handle<engine::SceneObject> _overlayCanvas;  // else the link "PopupOverlayCanvas"
   std::string _settingsPrefab = SettingsPopup::kTemplate;
   bool _showExitButton = true;
+  // The game's board: what the cover hides while the menu holds the game.
+  std::vector<engine::Handle<engine::SceneObject>> _coveredAreas;
+  std::string _coverPrefab = kCoverTemplate;
 
   std::function<void()> OnQuitGame;
   std::function<void()> OnRestartGame;
@@ -103,13 +118,25 @@ class SettingsMenu : public engine::Component {
 
   SettingsPopup* Popup() const { return _settingsPopup.Get(); }
   bool IsOpen() const;
+  bool HoldsGame() const { return _holdingPause; }
+  // The board's cover; none before the first opening (or without areas).
+  engine::SceneObject* Cover() const { return _cover.Get(); }
+
+  // Waits `seconds` of game time (as `engine::WaitSeconds`), not counting the frames in which
+  // `menu` holds the game; a menu that is gone or empty holds nothing.
+  static engine::WaitUntil WaitSeconds(engine::Handle<SettingsMenu> menu, const engine::Time& time,
+                                       float seconds);
 
  protected:
   void OnFrame() override;
   void OnDestroyed() override;
 
  private:
+  void ShowCover(bool shown);
+  void PlaceCover();
+
   engine::Handle<SettingsPopup> _settingsPopup;
+  engine::Handle<engine::SceneObject> _cover;
   bool _holdingPause = false;
   bool _pausedBefore = false;
 };

@@ -212,8 +212,23 @@ engine::SceneObject* BuildSettingsPopup(engine::World& world, engine::SceneObjec
   return root;
 }
 
+// The board's cover while the menu holds the game: an opaque panel in the popup's colours that
+// the menu lays over the board.
+engine::SceneObject* BuildBoardCover(engine::World& world, engine::SceneObject* parent) {
+  engine::SceneObject* root = engine::CreateUIObject(world, "BoardCover", parent);
+  engine::Image* rim = engine::CreateImage(root, "Rim", Theme(ColorPaletteLookups::Border));
+  rim->SetSprite("panel_40");
+  rim->GetRectTransform()->Stretch();
+  engine::Image* fill = engine::CreateImage(root, "Fill", Theme(ColorPaletteLookups::PanelFill).WithAlpha(1));
+  fill->SetSprite("panel_34");
+  engine::PlaceRect(fill->GetRectTransform(), {0, 0}, {1, 1}, {0, 0}, {-12, -12});
+  fill->SetRaycastTarget(false);
+  return root;
+}
+
 }  // namespace
 
 void RegisterSettingsTemplates(engine::TemplateRegistry& registry) {
   registry.Register(SettingsPopup::kTemplate, BuildSettingsPopup);
+  registry.Register(SettingsMenu::kCoverTemplate, BuildBoardCover);
 }

@@ -188,7 +188,7 @@ void VuzOvIzIverGameManager::CalculateNewScenario() {
 }
 
 Routine VuzOvIzIverGameManager::FoldDelayRoutine() {
-  co_await WaitSeconds{Tuning().MinimumFoldDelay};
+  co_await SettingsMenu::WaitSeconds(_settingsPopup, time(), Tuning().MinimumFoldDelay);
   if (_currentRoundInfo && _currentRoundInfo->TimeSpentInRound < Tuning().MaxTimePerRound)
     SetGameButtonsInteractable(true);
 }
@@ -444,7 +444,8 @@ Routine VuzOvIzIverGameManager::ExitScenarioRoutine(std::function<void()> onComp
     wait = dealer->ExitAnimationLength;
   }
   if (GenericAnimatorHandler* chip = _allInChipAnimator.Get()) chip->Hide(false);
-  co_await WaitSeconds{wait};
+  // The next spot is not dealt behind the settings menu.
+  co_await SettingsMenu::WaitSeconds(_settingsPopup, time(), wait);
   for (engine::SceneObject* banner : {_popupHandAccepted.Get(), _popupHandRejected.Get()})
     if (banner) banner->SetActive(false);
   if (onComplete) onComplete();

@@ -25,6 +25,8 @@
 //   is charged in whole seconds when it returns, as the round timer charges it. When the timer
 //   runs out the round's time is all spent, so a spot dealt after that (a fold's exit was under
 //   way) is played all in the moment it is ready and its buttons never come on.
+// - While the settings menu holds the game (its clock paused), the steps timed behind it wait:
+//   the fold delay, the exit of a spot before the next is dealt, and the board's reveal.
 // - A quit or restart from the settings stops the game: no further round, no log handed back.
 // - `OnStartNewRound` is raised at the start of every round before its spot is dealt;
 //   `OnFinishRound(won)` at the end of every showdown.

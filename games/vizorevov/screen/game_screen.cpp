@@ -911,6 +911,8 @@ SceneObject* BuildGameScreen(engine::World& world, SceneObject* parent) {
   SectionCanvas(overlay, kPopupCanvasTag, kPopupSortingOrder);
   settings->_overlayCanvas = overlay;
   settings->_showExitButton = true;
+  // The grid, which the menu hides while it holds the clock.
+  settings->_coveredAreas = {board};
 
   main->_settingsMenu = settings;
   main->_scoringVisualDirector = director;

@@ -1,17 +1,19 @@
 // The three games as the whole app starts them, from a fresh data folder with every tutorial
 // done: the first spots dealt by two separate starts of the app (two processes: this test binary
 // runs itself once per start), and the in-game settings menu holding each game's clock while it
-// covers the board, then a quit from it back home.
+// covers the board (no card can be read behind it), then a quit from it back home.
 
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,6 +35,7 @@
 #include "games/vizorevov/game_timer_controller.h"
 #include "games/vizorevov/screen/game_screen.h"
 #include "games/vizorevov/screen/vizorevov_main.h"
+#include "poker/widgets/card_controller.h"
 #include "home_pages.h"
 #include "service_folder.h"
 
@@ -127,6 +130,67 @@ struct FairPlay : ::testing::Test, testing_support::ServiceFolder {
   FairPlay() { folder.Put("TutorialProgress.json", testing_support::kTutorialsDone); }
 };
 
+// Where an object's rectangle is drawn on the screen (origin bottom-left).
+engine::Rect ScreenRectOf(engine::SceneObject* o) {
+  auto* rect = o->GetComponent<engine::RectTransform>();
+  const engine::Camera* camera = engine::Camera::Main();
+  bool overlay = false;
+  for (const engine::SceneObject* p = o; p; p = p->Parent())
+    if (const auto* c = p->GetComponent<engine::Canvas>(); c && c->IsRootCanvas())
+      overlay = c->GetRenderMode() == engine::RenderMode::ScreenSpaceOverlay;
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (engine::Vector3 corner : rect->WorldCorners()) {
+    if (!overlay && camera) corner = camera->WorldToScreenPoint(corner);
+    x0 = std::min(x0, corner.x), y0 = std::min(y0, corner.y);
+    x1 = std::max(x1, corner.x), y1 = std::max(y1, corner.y);
+  }
+  return engine::Rect::MinMax(x0, y0, x1, y1);
+}
+
+// Every card on the game's screen (the grid's tiles, the hold'em hands and board) that shows.
+std::vector<engine::SceneObject*> Cards(engine::SceneObject* screen) {
+  std::vector<engine::SceneObject*> cards;
+  for (engine::Component* c : screen->GetComponentsInChildren<engine::Component>())
+    if ((c->TypeName() == "CardTile" || dynamic_cast<TablePoker::CardController*>(c)) &&
+        c->Owner()->ActiveInHierarchy())
+      cards.push_back(c->Owner());
+  return cards;
+}
+
+// No card can be read behind the menu: in the picture, wherever a card lies outside the popup's
+// box, one flat colour shows (the cover's, under the menu's dim).
+::testing::AssertionResult NoCardReadable(AppDriver& app, const std::string& picture) {
+  const std::vector<engine::SceneObject*> cards = Cards(GameScreen(app));
+  if (cards.empty()) return ::testing::AssertionFailure() << "no card on the screen";
+  engine::SceneObject* popup = app.Find("SettingsPopup");
+  engine::SceneObject* box = popup ? popup->FindChild("Frame") : nullptr;
+  if (!box) return ::testing::AssertionFailure() << "no menu";
+  const engine::Rect menu = ScreenRectOf(box);
+  const testing_support::Screenshot shot = app.Shoot(picture);
+  std::optional<engine::Color32> flat;
+  int looked = 0;
+  for (engine::SceneObject* card : cards) {
+    const engine::Rect r = ScreenRectOf(card);
+    for (int i = 1; i < 8; ++i)
+      for (int j = 1; j < 8; ++j) {
+        const float x = r.xMin() + r.width * static_cast<float>(i) / 8;
+        const float y = r.yMin() + r.height * static_cast<float>(j) / 8;
+        if (x > menu.xMin() - 4 && x < menu.xMax() + 4 && y > menu.yMin() - 4 && y < menu.yMax() + 4)
+          continue;
+        if (x < 0 || y < 0 || x >= engine::Screen::Width() || y >= engine::Screen::Height()) continue;
+        const engine::Color32 at = shot.shot.AtScreenPoint(x, y);
+        ++looked;
+        if (!flat) flat = at;
+        auto near = [](int a, int b) { return std::abs(a - b) <= 3; };
+        if (!near(at.r, flat->r) || !near(at.g, flat->g) || !near(at.b, flat->b))
+          return ::testing::AssertionFailure()
+                 << card->Name() << " shows through at (" << x << ", " << y << ")";
+      }
+  }
+  if (looked == 0) return ::testing::AssertionFailure() << "every card is under the popup's box";
+  return ::testing::AssertionSuccess() << looked << " points of " << cards.size() << " cards";
+}
+
 // A mouse click: the button goes down in one frame and up in the next.
 ::testing::AssertionResult Click(AppDriver& app, engine::SceneObject* o) {
   if (!o) return ::testing::AssertionFailure() << "nothing to click";
@@ -213,12 +277,13 @@ TEST_F(FairPlay, TwoStartsOfTheAppDealDifferentFirstSpots) {
   }
 }
 
-// While the settings menu covers the board the game's clock holds (its time does not run out
-// behind it, nothing is played by itself); it runs on once the menu closes; a quit from the
-// menu still ends the game.
+// While the settings menu covers the board (no card can be read behind it) the game's clock
+// holds (its time does not run out behind it, nothing is played by itself); it runs on once the
+// menu closes; a quit from the menu still ends the game.
 TEST_F(FairPlay, TheSettingsMenuHoldsEachGamesClock) {
   ASSERT_TRUE(service);
-  AppDriver app(folder.path(), service->Url());
+  // A tall phone: the hands and the board reach past the menu's box there.
+  AppDriver app(folder.path(), service->Url(), {}, 540, 1170);
   ASSERT_TRUE(app.PlayToHome());
   for (const Game& game : Games()) {
     SCOPED_TRACE(game.name);
@@ -229,10 +294,11 @@ TEST_F(FairPlay, TheSettingsMenuHoldsEachGamesClock) {
     ASSERT_TRUE(app.WaitFor("SettingsPopup", nullptr, 2)) << "the menu opens";
     const float atOpen = game.clock(GameScreen(app));
     ASSERT_GT(atOpen, 0);
+    app.Seconds(0.5f);  // the menu's opening
+    EXPECT_TRUE(NoCardReadable(app, std::string("fair-play-menu-") + game.name + ".png"));
     app.Seconds(25.0f);  // longer than any game's round clock
     const float underTheMenu = game.clock(GameScreen(app));
-    // The second in progress as the menu opened may complete (one tick of a whole-second clock).
-    EXPECT_GE(underTheMenu, atOpen - 1.0f) << "the clock ran behind the menu";
+    EXPECT_EQ(underTheMenu, atOpen) << "the clock ran behind the menu";
     ASSERT_TRUE(app.Tap("KeepPlaying", app.Find("SettingsPopup")));
     app.Seconds(2.5f);
     const float afterwards = game.clock(GameScreen(app));

@@ -468,6 +468,10 @@ SceneObject* BuildGameScreen(engine::World& world, SceneObject* parent) {
   SceneObject* overlay = engine::CreateUIObject(world, "Overlay", root);
   RectOf(overlay)->Stretch();
   settings->_overlayCanvas = overlay;
+  // The cards the menu hides while it holds the round's clock.
+  settings->_coveredAreas = {manager->_opponentHand->Owner(), root->FindChild("BoardSlots"),
+                             manager->_playerHand->Owner()};
+  manager->_communityDealer->_heldBy = settings;
   // The screen's link tags join the registry when it is instantiated (when there is one).
   if (NQLinkCollection::Instance()) root->AddComponent<NQLinkPrefabUpdater>();
   return root;

@@ -936,6 +936,11 @@ SceneObject* BuildGameScreen(engine::World& world, SceneObject* parent) {
   SceneObject* overlay = engine::CreateUIObject(world, "Overlay", root);
   RectOf(overlay)->Stretch();
   settings->_overlayCanvas = overlay;
+  // The hands and the board, which the menu hides while it holds the round's clock.
+  settings->_coveredAreas = {boardHolder};
+  community.dealer->_heldBy = settings;
+  for (TablePoker::HandController* seat : seats)
+    settings->_coveredAreas.emplace_back(seat->Owner()->Parent());
 
   // Wiring.
   for (AbstractRoundManager* m :

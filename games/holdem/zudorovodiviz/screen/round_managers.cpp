@@ -93,8 +93,23 @@ engine::RoutineHandle AbstractRoundManager::StartRound(std::function<void()> onC
   return StartRoutine(OpeningDeal(std::move(onComplete)));
 }
 
+bool AbstractRoundManager::HeldByMenu() const {
+  const ZudorovodIvizGameManager* manager = _gameManager.Get();
+  const SettingsMenu* menu = manager ? manager->_settingsMenu.Get() : nullptr;
+  return menu && menu->HoldsGame();
+}
+
+engine::WaitUntil AbstractRoundManager::MenuHeldWait(float seconds) const {
+  const ZudorovodIvizGameManager* manager = _gameManager.Get();
+  return SettingsMenu::WaitSeconds(manager ? manager->_settingsMenu : engine::Handle<SettingsMenu>(),
+                                   time(), seconds);
+}
+
 engine::Routine AbstractRoundManager::OpeningDeal(std::function<void()> onComplete) {
   if (_isQuitting || !_game) co_return;
+  // Not dealt behind the settings menu: the round's cards come when the player can see them.
+  while (HeldByMenu()) co_await engine::NextFrame{};
+  if (_isQuitting) co_return;
   ++_dealCount;
   ClearMessage();
   Owner()->SetActive(true);
@@ -107,13 +122,14 @@ engine::Routine AbstractRoundManager::OpeningDeal(std::function<void()> onComple
   const TablePoker::Board::Slots board = _game->GetBoardCards();
   if (community) community->PlaceCards(board, false);
   if (!board[0]) {
-    co_await engine::WaitSeconds{_minimumOpeningDealTime};
+    co_await MenuHeldWait(_minimumOpeningDealTime);
   } else if (CommunityHandDealer* dealer = _communityHandDealer.Get()) {
     // The flag outlives this routine, which stops when the board is reset under it.
     auto dealt = std::make_shared<bool>(false);
     dealer->DealCards(board[3].has_value(), board[4].has_value(), [dealt] { *dealt = true; });
     while (!*dealt) co_await engine::NextFrame{};
   }
+  while (HeldByMenu() && !_isQuitting) co_await engine::NextFrame{};
   if (_isQuitting) co_return;
   if (engine::RectTransform* seat = _seatOneRect.Get()) {
     engine::Vector3 at = seat->AnchoredPosition3D();
@@ -144,7 +160,7 @@ void AbstractRoundManager::ConfirmSelection() {
 }
 
 engine::Routine AbstractRoundManager::WaitForDealButton() {
-  co_await engine::WaitSeconds{WaitForDealButtonSeconds};
+  co_await MenuHeldWait(WaitForDealButtonSeconds);
   if (_isQuitting) co_return;
   ActivateDealCardsButton();
 }
@@ -190,7 +206,7 @@ void AbstractRoundManager::RevealAfterTimeUp() {
 }
 
 engine::Routine AbstractRoundManager::RevealRestAfterTimeUp(int deal) {
-  co_await engine::WaitSeconds{TimeUpAnswerSeconds};
+  co_await MenuHeldWait(TimeUpAnswerSeconds);
   if (_isQuitting || !_game || _dealCount != deal) co_return;
   _game->DealRestOfCards();
   if (HandController* community = _communityHandController.Get())

@@ -140,6 +140,10 @@ class AbstractRoundManager : public engine::Component {
   void OnTimeUpRevealed();
   // Part-1 points and the streak for the score keeper; returns the streak after the answer.
   int ScoreAnswer(const EquityGuessResult& result);
+  // The game's settings menu holds the game (its steps wait behind it); a wait of game time
+  // that stands still meanwhile.
+  bool HeldByMenu() const;
+  engine::WaitUntil MenuHeldWait(float seconds) const;
 
   std::shared_ptr<ZudorovodIvizGame> _game;
   engine::Handle<ZudorovodIvizGameManager> _gameManager;

@@ -211,6 +211,39 @@ TEST_F(VuzOvIzIverSession, APressDuringTheRevealWaitsAndTheLaterWins) {
   EXPECT_EQ(Manager().CurrentRound(), 1);
 }
 
+// Nothing goes on behind the settings menu while it holds the game: after a fold the next spot
+// is not dealt, and a spot just dealt neither shows its board nor wakes its buttons, until the
+// menu closes.
+TEST_F(VuzOvIzIverSession, TheSettingsMenuHoldsTheNextSpotItsRevealAndTheFoldDelay) {
+  Open(8, Shown(3));
+  ASSERT_TRUE(UntilPlayable());
+  auto cards = [&] { return Manager().CurrentTable()->GetPlayerHand(0)->ToString(); };
+  auto keepPlaying = [&] {
+    Tap(parts.settings->Popup()->Owner()->FindChild("Frame")->FindChild("Fill")
+            ->FindChild("Settings")->FindChild("KeepPlaying")->GetComponent<engine::Button>());
+  };
+  const std::string folded = cards();
+  Tap(parts.fold);
+  Tap(parts.settingsButton);
+  ASSERT_TRUE(parts.settings->IsOpen());
+  Seconds(3);
+  EXPECT_EQ(cards(), folded) << "no new spot behind the menu";
+  keepPlaying();
+  ASSERT_TRUE(Until([&] { return cards() != folded; }, 2));
+
+  // The new spot, just dealt: its flop and its buttons wait.
+  EXPECT_FALSE(Manager().ScenarioIsReady());
+  EXPECT_FALSE(Manager().GameButtonsInteractable());
+  Tap(parts.settingsButton);
+  ASSERT_TRUE(parts.settings->IsOpen());
+  Seconds(3);
+  EXPECT_FALSE(Manager().ScenarioIsReady()) << "the board is not shown behind the menu";
+  EXPECT_FALSE(Manager().GameButtonsInteractable()) << "the fold delay waits";
+  keepPlaying();
+  EXPECT_TRUE(UntilPlayable(2));
+  EXPECT_EQ(Manager().CurrentRound(), 1);
+}
+
 // The clock running out while the board is shown forces the all in as soon as it is up.
 TEST_F(VuzOvIzIverSession, ExpiryDuringTheRevealForcesTheAllInWhenReady) {
   Open(8, Shown(5, 0.4f));

@@ -16,6 +16,7 @@
 #include "poker/widgets/card_controller.h"
 #include "poker/widgets/hand_controller.h"
 #include "screen_fixture.h"
+#include "ui/settings/settings_popup.h"
 
 namespace {
 
@@ -178,6 +179,38 @@ TEST_F(Session, QuittingDuringTheCountdownStopsEverything) {
   EXPECT_EQ(Manager().CurrentRoundNumber, 0);
   EXPECT_FALSE(Played("in_jazz_mood_kit_demo_1"));
   EXPECT_TRUE(logs.empty());
+}
+
+// Nothing goes on behind the settings menu while it holds the game: a timed-out round's reveal
+// and the next round's deal wait for it to close, then go on.
+TEST_F(Session, TheSettingsMenuHoldsTheTimeOutRevealAndTheNextDeal) {
+  Open();
+  Manager()._forcedScenario = ZudorovodIvizGameManager::ScenarioId{0, 1, 4711};  // a choose round
+  ASSERT_TRUE(WaitFor([&] { return Manager().RoundInProgress(); }, 10));
+  ASSERT_TRUE(WaitFor([&] { return !Manager().RoundInProgress(); }, 15)) << "the clock runs out";
+  auto keepPlaying = [&] {
+    Bot::Tap(world, parts.settings->Popup()->Owner()->FindChild("Frame")->FindChild("Fill")
+                        ->FindChild("Settings")->FindChild("KeepPlaying"));
+  };
+
+  Bot::Tap(world, parts.settingsButton);
+  ASSERT_TRUE(parts.settings->IsOpen());
+  Seconds(5);
+  EXPECT_FALSE(parts.dealer->RiverDealt()) << "the reveal waits behind the menu";
+  EXPECT_FALSE(Bot::Shown(parts.nextRoundButton));
+  keepPlaying();
+  ASSERT_TRUE(WaitFor([&] { return Bot::Shown(parts.nextRoundButton); }, 5));
+  EXPECT_TRUE(parts.dealer->RiverDealt());
+
+  Bot::Tap(world, parts.nextRoundButton);
+  Bot::Tap(world, parts.settingsButton);
+  ASSERT_TRUE(parts.settings->IsOpen());
+  Seconds(5);
+  EXPECT_FALSE(Manager().RoundInProgress()) << "the next round is not dealt behind the menu";
+  EXPECT_FALSE(parts.timer->IsRunning()) << "nor does its clock start";
+  keepPlaying();
+  ASSERT_TRUE(WaitFor([&] { return Manager().RoundInProgress(); }, 5));
+  EXPECT_TRUE(parts.timer->IsRunning());
 }
 
 // A scenario and a seed fix the round's cards: the same forced id twice deals the same board and
