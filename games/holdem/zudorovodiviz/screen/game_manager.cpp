@@ -220,6 +220,12 @@ void ZudorovodIvizGameManager::OnDealCards() {
   if (_isQuitting || !current || !Visible(_dealCardsButton)) return;
   engine::Random::Shared().Seed(static_cast<uint64_t>(_cachedSeedForCardRandomization));
   Play(AudioSFXNames::NQ_Larkmoor_SH_Cards_Deal);
+  if (current->AwaitsTimedOutReveal()) {
+    // A round that timed out: its cards, unscored, then the next-round button.
+    current->RevealTimedOutRound();
+    Show(_dealCardsButton, false);
+    return;
+  }
   current->DealCards();
   Show(_dealCardsButton, false);
   if (GenericAnimatorHandler* vignette = _vignette.Get()) vignette->Show(false);

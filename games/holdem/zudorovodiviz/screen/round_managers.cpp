@@ -111,6 +111,7 @@ engine::Routine AbstractRoundManager::OpeningDeal(std::function<void()> onComple
   while (HeldByMenu()) co_await engine::NextFrame{};
   if (_isQuitting) co_return;
   ++_dealCount;
+  _timedOutRevealAsked = false;
   ClearMessage();
   Owner()->SetActive(true);
   _selection = -1;
@@ -200,13 +201,25 @@ void AbstractRoundManager::RevealAfterTimeUp() {
     if (ButtonStateHandler* button = _nextRoundButtonHandler.Get()) button->SetVisible(true);
     return;
   }
-  ShowAnswerAfterTimeUp();
   SetMessage("strongest_hand_time_up");
-  StartRoutine(RevealRestAfterTimeUp(_dealCount));
+  ShowAnswerAfterTimeUp();
+  if (RevealsTimedOutRoundOnDeal()) {
+    _timedOutRevealAsked = true;
+    ActivateDealCardsButton();
+    return;
+  }
+  StartRoutine(RevealRestAfterTimeUp(_dealCount, TimeUpAnswerSeconds));
 }
 
-engine::Routine AbstractRoundManager::RevealRestAfterTimeUp(int deal) {
-  co_await MenuHeldWait(TimeUpAnswerSeconds);
+void AbstractRoundManager::RevealTimedOutRound() {
+  if (!_timedOutRevealAsked || _isQuitting || !_game) return;
+  _timedOutRevealAsked = false;
+  if (ButtonStateHandler* button = _dealCardsButtonHandler.Get()) button->SetVisible(false);
+  StartRoutine(RevealRestAfterTimeUp(_dealCount, 0));
+}
+
+engine::Routine AbstractRoundManager::RevealRestAfterTimeUp(int deal, float wait) {
+  if (wait > 0) co_await MenuHeldWait(wait);
   if (_isQuitting || !_game || _dealCount != deal) co_return;
   _game->DealRestOfCards();
   if (HandController* community = _communityHandController.Get())
@@ -244,6 +257,7 @@ void AbstractRoundManager::OnIncorrectLightningRoundSelection() {
 }
 
 void AbstractRoundManager::EndOfRoundCleanUp() {
+  _timedOutRevealAsked = false;
   ClearMessage();
   RemoveAllCards();
 }
@@ -714,11 +728,12 @@ void RateSingleHandRoundManager::OnTimeUp() {
   RevealAfterTimeUp();
 }
 
-// The hand's equity against the bands on the meter, as after an answer.
+// The hand's rating and its equity against the bands on the meter, as after an answer.
 void RateSingleHandRoundManager::ShowAnswerAfterTimeUp() {
   const std::optional<EquityGuessResult> result = _game->CheckEquityGuess(1);
   if (!result) return;
   _correctBand = result->CorrectIndex();
+  SetMessage("strongest_hand_time_up_rating", {Band(_correctBand)});
   if (ZudorovodIviz::EquityMeter* meter = _equityMeter.Get()) {
     const std::vector<int>& limits = SHTunables::Data().Thresholds(_game->GetPlayerCount());
     const float lower = limits.size() > 0 ? static_cast<float>(limits[0]) : 0;

@@ -82,6 +82,11 @@ class AbstractRoundManager : public engine::Component {
   void ActivateDealCardsButton();
   // The rest of the cards (the game manager seeded the generator just before).
   void DealCards();
+  // A timed-out round whose answer waits on the table for the player's deal (a rate round:
+  // the rating and the meter, as after an answer); `RevealTimedOutRound` then shows the rest of
+  // the cards and the showdown, without scoring (the game manager seeded the generator again).
+  bool AwaitsTimedOutReveal() const { return _timedOutRevealAsked; }
+  void RevealTimedOutRound();
   void ContinueToResults() { OnContinueToResults(); }
   void LightningRoundClear() { OnLightningRoundClear(); }
   void ClearCommunityCards();
@@ -129,12 +134,14 @@ class AbstractRoundManager : public engine::Component {
   void ShowHandCaptions(int seats);
   // A time-out: the tracker marks the round, the streak ends, the time-up message; then the
   // round shows what the answer was, as an answered one does: the answer on the table for
-  // `TimeUpAnswerSeconds`, then the rest of the board and the hidden hands dealt face up and the
+  // `TimeUpAnswerSeconds` (or, where `RevealsTimedOutRoundOnDeal`, until the player presses the
+  // deal button), then the rest of the board and the hidden hands dealt face up and the
   // showdown marked; then the next-round button. The rest of the cards follow from the round's
-  // seed (set again by the game manager).
+  // seed (set again by the game manager). The round stays lost: nothing is scored.
   void RevealAfterTimeUp();
-  engine::Routine RevealRestAfterTimeUp(int deal);
-  // The answer of a round nobody answered, and the hidden hands turned up.
+  engine::Routine RevealRestAfterTimeUp(int deal, float wait);
+  virtual bool RevealsTimedOutRoundOnDeal() const { return false; }
+  // The answer of a round nobody answered (its message may replace the time-up one).
   virtual void ShowAnswerAfterTimeUp() = 0;
   virtual void TurnHiddenHandsUp() {}
   void OnTimeUpRevealed();
@@ -153,6 +160,7 @@ class AbstractRoundManager : public engine::Component {
 
   // Counts opening deals: a reveal that ends after its round has gone does nothing.
   int _dealCount = 0;
+  bool _timedOutRevealAsked = false;
 
  private:
   engine::Routine OpeningDeal(std::function<void()> onComplete);
@@ -218,7 +226,9 @@ class RateSingleHandRoundManager : public AbstractRoundManager {
   void OnDealCards() override;
   void OnFinishedDealingCards() override;
   void UpdateInstructionTextAfterDealResult(const TablePoker::PokerGameResults& results) override;
+  // The hand's rating in the time-up message and its equity on the meter, until the deal.
   void ShowAnswerAfterTimeUp() override;
+  bool RevealsTimedOutRoundOnDeal() const override { return true; }
   void TurnHiddenHandsUp() override;
 
  private:

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "games/holdem/zudorovod_iviz_timer.h"
+#include "games/holdem/zudorovodiviz/screen/equity_meter.h"
 #include "games/holdem/zudorovodiviz/screen/round_managers.h"
 #include "screen_fixture.h"
 #include "ui/localization/localization_manager.h"
@@ -253,14 +254,14 @@ const std::vector<Case> kCases = {
      "",
      {},
      nullptr},
-    // No answer before the clock runs out.
+    // No answer before the clock runs out: a rate round says what the hand was.
     {"a rate round's clock runs out",
      true,
      0,
      {"40"},
      -1,
-     "strongest_hand_time_up",
-     {},
+     "strongest_hand_time_up_rating",
+     {A::A},
      nullptr,
      {},
      nullptr},
@@ -375,9 +376,19 @@ TEST_F(Messages, TheVerdictTheShowdownAndTheTimeUpLines) {
     ASSERT_EQ(Manager().Game()->GetRoundType(),
               c.rate ? RoundType::RateSingleHand : RoundType::ChooseZudorovodIviz);
     if (c.answer < 0) {
-      ASSERT_TRUE(WaitFor([&] { return Shown(parts.nextRoundButton); }, 20))
-          << "the clock runs out";
+      // A rate round keeps its answer on the table, the rating and the meter, until the
+      // player deals, as an answered one does; a choose round goes on to its showdown.
+      engine::SceneObject* after = c.rate ? parts.dealButton : parts.nextRoundButton;
+      ASSERT_TRUE(WaitFor([&] { return Shown(after); }, 20)) << "the clock runs out";
       EXPECT_EQ(parts.message->Text(), Expected(c, c.confirmKey, c.confirmArgs));
+      if (!c.rate) continue;
+      EXPECT_TRUE(parts.equityMeter->Owner()->ActiveInHierarchy()) << "the hand's equity";
+      EXPECT_FALSE(WaitFor([&] { return !parts.equityMeter->Owner()->ActiveInHierarchy(); }, 3))
+          << "the answer stays until the player deals";
+      Tap(parts.dealButton);
+      ASSERT_TRUE(WaitFor([&] { return Shown(parts.nextRoundButton); }, 10)) << "the showdown";
+      EXPECT_EQ(parts.message->Text(), Expected(c, c.confirmKey, c.confirmArgs))
+          << "the rating stays with the showdown";
       continue;
     }
     for (int tries = 0; tries < 30 && !Manager().CurrentRoundManager()->IsSelectionMade(); ++tries)

@@ -126,18 +126,27 @@ TEST_F(Rendering, LightningQuestion) {
   testing_support::TakeScreenshot(world, "zudorovodiviz-lightning-question.png");
 }
 
-// A round nobody answered in time: the answer (the meter, or every hand's equity), the whole
-// board and the hidden hands face up, the showdown, and the next-round button.
+// A round nobody answered in time: the answer (a rate round's rating and meter until the
+// player deals, or every hand's equity), the whole board and the hidden hands face up, the
+// showdown, and the next-round button.
 TEST_F(Rendering, TimedOutRounds) {
   ASSERT_TRUE(fonts);
   struct Case {
     int index, variant, seed;
     const char* picture;
-  } cases[] = {{2, 0, 99, "zudorovodiviz-rate-round-timed-out.png"},
-               {7, 1, 4242, "zudorovodiviz-choose-round-timed-out.png"}};
+    const char* answer;  // the answer before the deal; null: none
+  } cases[] = {{2, 0, 99, "zudorovodiviz-rate-round-timed-out.png",
+                "zudorovodiviz-rate-round-timed-out-answer.png"},
+               {7, 1, 4242, "zudorovodiviz-choose-round-timed-out.png", nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.picture);
     OpenOn(c.index, c.variant, c.seed);
+    if (c.answer) {
+      ASSERT_TRUE(WaitFor([&] { return Bot::Shown(parts.dealButton); }, 20));
+      Seconds(0.5f);
+      testing_support::TakeScreenshot(world, c.answer);
+      Bot::Tap(world, parts.dealButton);
+    }
     ASSERT_TRUE(WaitFor([&] { return Bot::Shown(parts.nextRoundButton); }, 20));
     Seconds(0.5f);
     testing_support::TakeScreenshot(world, c.picture);
