@@ -130,7 +130,21 @@ engine::Routine VizoRevovMain::CountdownRoutine() {
     timer->StartGame(Variant::MainGame, _scoring->TuningData().GameTimer, 1);
 }
 
+bool VizoRevovMain::HeldByMenu() const {
+  const SettingsMenu* menu = _settingsMenu.Get();
+  return menu && menu->HoldsGame();
+}
+
+engine::Routine VizoRevovMain::AfterTheMenu(void (VizoRevovMain::*step)()) {
+  while (HeldByMenu()) co_await engine::NextFrame{};
+  if (!_quit) (this->*step)();
+}
+
 void VizoRevovMain::OnMainGameStart() {
+  if (HeldByMenu()) {
+    StartRoutine(AfterTheMenu(&VizoRevovMain::OnMainGameStart));
+    return;
+  }
   if (GridBoard* board = _gridBoard.Get()) board->PlaceAllCards(false);
   Play(AudioSFXNames::NQ_Larkmoor_Cards_Drop_Long);
   if (ToggleConfirmButton* shuffle = _shuffleButton.Get()) shuffle->Reset();
@@ -207,6 +221,10 @@ void VizoRevovMain::OnActivateBonusHandInput() {
 }
 
 void VizoRevovMain::OnBonusStart() {
+  if (HeldByMenu()) {
+    StartRoutine(AfterTheMenu(&VizoRevovMain::OnBonusStart));
+    return;
+  }
   if (GridBoard* board = _gridBoard.Get()) board->PlaceAllCards(false);
   Play(AudioSFXNames::NQ_Larkmoor_Cards_Drop_Long, 1, 0.2f);
   if (MessagePanel* panel = _messagePanel.Get())

@@ -14,7 +14,9 @@
 // a found hand, or 6 s with the planted hand marked after the clock ran out → board cleared →
 // `sessionComplete` with the game log, exactly once.
 // The board view refuses tracing while the clock's blocker is up (before the start and after
-// time is up), and the tracker scores nothing after time is up.
+// time is up), and the tracker scores nothing after time is up. The settings menu holds the
+// clock; a deal due while it holds the game (the main game's cards, the bonus board) waits for
+// it to close.
 // A quit or restart from the settings popup stops the session quietly: no log is handed back,
 // unless the bonus round has ended: the finished session then goes to the kept-session
 // callback (`SetSessionKept`) before the player leaves.
@@ -93,6 +95,9 @@ class VizoRevovMain : public engine::Component {
   engine::Routine CountdownRoutine();
   engine::Routine HandOverRoutine();
   engine::Routine ExitRoutine(float delay);
+  bool HeldByMenu() const;
+  // Runs `step` once the settings menu no longer holds the game.
+  engine::Routine AfterTheMenu(void (VizoRevovMain::*step)());
   void OnMainGameStart();
   void OnMainGameEnd();
   void OnBonusStart();

@@ -280,6 +280,22 @@ TEST_F(SessionFixture, TheShuffleAndBurnButtonsLookLockedWhileLocked) {
 }
 
 // Quitting from the settings popup stops the session quietly: no log.
+// The cards are not dealt behind the settings menu: opened during the countdown, it holds the
+// deal and the clock until it closes.
+TEST_F(SessionFixture, TheSettingsMenuHoldsTheDeal) {
+  Start(20240611);
+  Seconds(1);
+  bot->Tap(parts.settingsButton);
+  ASSERT_TRUE(parts.settings->IsOpen());
+  Seconds(6);  // past the countdown and the clock's start delay
+  EXPECT_TRUE(parts.board->CardTiles().empty()) << "no deal behind the menu";
+  EXPECT_EQ(parts.timer->SecondsLeft(), 60);
+  parts.settings->Popup()->KeepPlaying();
+  WaitReady();
+  EXPECT_EQ(parts.board->CardTiles().size(), 25u);
+  EXPECT_EQ(parts.timer->SecondsLeft(), 60);
+}
+
 TEST_F(SessionFixture, AQuitFromTheSettingsHandsNoLogBack) {
   int quits = 0;
   SettingsPopup::WithoutDirector = [&](bool quit) { quits += quit; };
