@@ -1,7 +1,11 @@
 #pragma once
 // Watches a running tutorial frame by frame and keeps what it got in the player's way:
 // - the open popup's panel meets one of the running step's subjects (what it explains) or the
-//   skip control;
+//   skip control; while a hand on the table shows its result (its rank label), the hand that
+//   won (the cards that stay bright, and the rank label of each hand they belong to) counts as
+//   a subject too;
+// - a popup opens (or takes a new message) while a card on the table is still moving: the
+//   cards it talks about have not landed yet;
 // - a shown pointer arrow meets the piece it points at or the text of one of its labels;
 // - a shown spotlight's hole leaves out part of a subject;
 // - with `checkSkipButton`: the game's skip button, at the widest its word makes it in any
@@ -16,10 +20,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/anim/animator.h"
 #include "engine/core/component.h"
 #include "engine/core/world.h"
 #include "engine/scene/keep_alive.h"
@@ -27,6 +35,9 @@
 #include "engine/ui/label.h"
 #include "engine/ui/rect.h"
 #include "engine/ui/rect_transform.h"
+#include "poker/widgets/card_controller.h"
+#include "poker/widgets/hand_controller.h"
+#include "poker/widgets/hand_label_handler.h"
 #include "ui/tutorials/tutorial_state.h"
 #include "ui/tutorials/tutorial_state_director.h"
 #include "ui/tutorials/tutorial_widgets.h"
@@ -52,6 +63,9 @@ class TutorialWalk : public engine::Component {
   int ArrowsChecked() const { return arrowsChecked_; }
   int SpotlightsChecked() const { return spotlightsChecked_; }
   int SkipButtonsChecked() const { return skipsChecked_; }
+  // Popups met as they opened, and frames with a result on the table while one was open.
+  int OpeningsChecked() const { return openingsChecked_; }
+  int ResultsChecked() const { return resultsChecked_; }
 
   static engine::Rect RectOf(engine::SceneObject* o) {
     engine::RectTransform* rect = o ? o->GetComponent<engine::RectTransform>() : nullptr;
@@ -71,6 +85,15 @@ class TutorialWalk : public engine::Component {
 
  protected:
   void OnLateFrame() override {
+    // The cards' places are kept every frame, so that a step's first frame compares with the
+    // last one.
+    const std::map<uint64_t, engine::Rect> cards = CardPlaces();
+    Watch(cards);
+    places_ = cards;
+  }
+
+ private:
+  void Watch(const std::map<uint64_t, engine::Rect>& cards) {
     if (!TutorialStateDirector::Exists()) return;
     TutorialState* step = TutorialStateDirector::Instance()->CurrentStep();
     if (!step || !step->Started()) return;
@@ -78,13 +101,116 @@ class TutorialWalk : public engine::Component {
     std::vector<engine::SceneObject*> subjects;
     for (engine::SceneObject* s : step->Subjects())
       if (s->ActiveInHierarchy()) subjects.push_back(s);
-    CheckPopup(name, subjects);
+    std::vector<engine::SceneObject*> withResult = subjects;
+    for (engine::SceneObject* s : ResultOnTheTable())
+      if (std::find(withResult.begin(), withResult.end(), s) == withResult.end())
+        withResult.push_back(s);
+    CheckOpenings(name, cards);
+    CheckPopup(name, withResult);
     CheckArrows(name);
     CheckSpotlights(name, subjects);
     if (checkSkipButton) CheckSkipButton(name);
   }
 
- private:
+  // A card on its way out: it, or the row or board it lies in, plays an exit (on any of its
+  // animators).
+  static bool Leaving(engine::SceneObject* card) {
+    int depth = 0;
+    for (engine::SceneObject* o = card; o && depth < 4; o = o->Parent(), ++depth)
+      for (const engine::Animator* animator : o->GetComponents<engine::Animator>())
+        for (const char* state : {"Exit", "ExitFlipped", "Consumed"})
+          if (animator->GetCurrentStateInfo().IsName(state) ||
+              animator->GetNextStateInfo().IsName(state))
+            return true;
+    return false;
+  }
+  // The cards of the table as they are drawn now (a tile's picture, which its animations scale
+  // and flip), those on their way out left aside: the grid's tiles and the hold'em cards.
+  std::map<uint64_t, engine::Rect> CardPlaces() {
+    std::map<uint64_t, engine::Rect> places;
+    for (engine::Component* c : world().FindAll<engine::Component>(false)) {
+      engine::SceneObject* o = c->Owner();
+      if (!o->ActiveInHierarchy() ||
+          (c->TypeName() != "CardTile" && !dynamic_cast<TablePoker::CardController*>(c)) ||
+          Leaving(o))
+        continue;
+      engine::SceneObject* visual = o->FindChild("Visual");
+      places[Key(o)] = RectOf(visual ? visual : o);
+    }
+    return places;
+  }
+  static uint64_t Key(const engine::SceneObject* o) {
+    return (static_cast<uint64_t>(o->Id().index) << 32) | o->Id().generation;
+  }
+  static std::string NameOf(uint64_t key, engine::World& world) {
+    for (engine::Component* c : world.FindAll<engine::Component>(false))
+      if (Key(c->Owner()) == key) return c->Owner()->Name();
+    return "a card";
+  }
+
+  // A popup that opens, or takes a new message, while a card still moves (or turns, or grows)
+  // from one frame to the next.
+  void CheckOpenings(const std::string& step, const std::map<uint64_t, engine::Rect>& now) {
+    std::map<const TutorialPopup*, std::string> open;
+    for (TutorialPopup* popup : world().FindAll<TutorialPopup>(false)) {
+      if (!popup->IsOpen() || popup->IsExiting()) continue;
+      const std::string message = popup->_text.Get() ? popup->_text->Text() : std::string();
+      open[popup] = message;
+      auto before = open_.find(popup);
+      if (before != open_.end() && before->second == message) continue;
+      ++openingsChecked_;
+      for (const auto& [id, at] : now) {
+        auto was = places_.find(id);
+        if (was == places_.end()) continue;
+        // More than a settling pulse: a card's centre moves by 2 units, or it grows or shrinks
+        // (turns) by 3 %.
+        const engine::Rect& then = was->second;
+        const engine::Vector2 shift = at.center() - then.center();
+        const bool moved = std::abs(shift.x) > 2 || std::abs(shift.y) > 2 ||
+                           std::abs(at.width - then.width) > 0.03f * std::max(then.width, 1.0f) ||
+                           std::abs(at.height - then.height) > 0.03f * std::max(then.height, 1.0f);
+        if (moved) {
+          Fault(step + ": the popup \"" + message + "\" opens while " + NameOf(id, world()) +
+                " is still moving");
+          break;
+        }
+      }
+    }
+    open_ = std::move(open);
+  }
+
+  // While a hand on the table shows its result (its rank label): the cards that stay bright,
+  // and the rank labels of the hands they belong to.
+  std::vector<engine::SceneObject*> ResultOnTheTable() {
+    std::vector<TablePoker::HandController*> hands =
+        world().FindAll<TablePoker::HandController>(false);
+    auto rank = [](TablePoker::HandController* hand) -> engine::SceneObject* {
+      HandLabelHandler* label = hand->CurrentLabel();
+      return label && label == hand->_handRankLabelHandler.Get() &&
+                     label->Owner()->ActiveInHierarchy()
+                 ? label->Owner()
+                 : nullptr;
+    };
+    std::vector<engine::SceneObject*> result;
+    if (std::none_of(hands.begin(), hands.end(), [&](TablePoker::HandController* h) {
+          return h->Owner()->ActiveInHierarchy() && rank(h);
+        }))
+      return result;
+    ++resultsChecked_;
+    for (TablePoker::HandController* hand : hands) {
+      if (!hand->Owner()->ActiveInHierarchy()) continue;
+      bool bright = false;
+      for (const engine::Handle<TablePoker::CardController>& card : hand->_cardControllers)
+        if (TablePoker::CardController* c = card.Get();
+            c && c->Owner()->ActiveInHierarchy() && c->CurrentCard() && !c->Faded()) {
+          result.push_back(c->Owner());
+          bright = true;
+        }
+      if (bright && rank(hand)) result.push_back(rank(hand));
+    }
+    return result;
+  }
+
   void Fault(const std::string& text) {
     if (std::find(faults_.begin(), faults_.end(), text) == faults_.end()) faults_.push_back(text);
   }
@@ -218,7 +344,10 @@ class TutorialWalk : public engine::Component {
 
   std::vector<std::string> faults_;
   std::set<std::string> popups_;
+  std::map<uint64_t, engine::Rect> places_;  // the cards' places in the last frame
+  std::map<const TutorialPopup*, std::string> open_;     // the popups open then, by message
   int subjectsChecked_ = 0, arrowsChecked_ = 0, spotlightsChecked_ = 0, skipsChecked_ = 0;
+  int openingsChecked_ = 0, resultsChecked_ = 0;
 };
 
 // A failure for each fault the walk kept.

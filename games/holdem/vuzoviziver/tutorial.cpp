@@ -195,9 +195,9 @@ Routine Step::ThirdScenario() {
   _finalRound = true;
   co_await WaitSeconds{_layoutDisplayTime};
   SetFade(true);
-  // The round just won stays readable: its message and banner.
+  // The round just won stays readable: the winning hand with its rank, its message and banner.
   Popup("all_in_or_fold_tutorial_buildAHand3", &Step::OnThirdPopupClosed,
-        {Piece::Message, Piece::Banner, Piece::Board});
+        {Piece::Message, Piece::Banner, Piece::Board, Piece::Player, Piece::PlayerRank});
   ListenToRoundEnd();
 }
 
@@ -308,6 +308,10 @@ std::vector<engine::SceneObject*> Step::Pieces(std::initializer_list<Piece> piec
       case Piece::Banner:
         add(manager->_popupHandAccepted.Get());
         add(manager->_popupHandRejected.Get());
+        break;
+      case Piece::PlayerRank:
+        if (TablePoker::HandController* hand = manager->_playerHand.Get())
+          if (HandLabelHandler* label = hand->CurrentLabel()) add(label->Owner());
         break;
       case Piece::Score:
         if (engine::Label* text = manager->_scoreText.Get()) add(text->Owner());

@@ -106,7 +106,7 @@ class VuzOvIzIverTutorialBuildingAHand : public TutorialState {
   void OnRoundFinished(bool won);
   void ListenToRoundEnd();
   // The pieces of the game screen a popup talks about.
-  enum class Piece { Opponent, Board, Player, Message, Banner, Score };
+  enum class Piece { Opponent, Board, Player, PlayerRank, Message, Banner, Score };
   std::vector<engine::SceneObject*> Pieces(std::initializer_list<Piece> pieces) const;
   void Popup(const char* messageKey, void (VuzOvIzIverTutorialBuildingAHand::*onContinue)(),
              std::initializer_list<Piece> about);

@@ -122,6 +122,14 @@ void CardTile::Enter(bool shuffled, bool disableSequenceAnimation, int sequenceI
       DelayedEnter(_enterAnimationSequenceSpacing * static_cast<float>(sequenceIndex), entry));
 }
 
+bool CardTile::Entering() const {
+  if (EnterPending()) return true;
+  const engine::Animator* animator = _animator.Get();
+  return animator && animator->IsActiveAndEnabled() &&
+         (animator->IsInState("Enter") || animator->IsInState("Shuffle") ||
+          animator->IsInTransition());
+}
+
 engine::Routine CardTile::DelayedEnter(float delay, const char* trigger) {
   float timer = 0;
   while (timer <= delay) {

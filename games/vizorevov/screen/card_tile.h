@@ -89,6 +89,8 @@ class CardTile : public engine::Component, public engine::AnimationEventReceiver
   bool HighlightActive() const { return _highlightActive; }
   bool HitBoxActive() const;
   bool EnterPending() const { return _delayEnterRoutine.IsRunning(); }
+  // Still coming in: its entry waits, or its entry or shuffle animation plays.
+  bool Entering() const;
   const std::string& StoredValueSprite() const { return _valueSprite; }
   const std::string& StoredSuitSprite() const { return _suitSprite; }
 

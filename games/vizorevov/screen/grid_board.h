@@ -100,6 +100,9 @@ class GridBoard : public engine::Component {
   bool BurnActive() const { return _burnActive; }
   bool AllCardsRemoved() const { return _allCardsRemoved; }
   int NumFallingCards() const { return _numFallingCards; }
+  // Cards are still falling into place or coming in (dealt, refilled, shuffled), or a played
+  // hand's refill is still to come.
+  bool CardsLanding() const;
   BoardState* State() const { return _boardState.get(); }
   int InputDeviceId() const { return _inputDeviceId; }
   // The line pieces shown now.

@@ -111,6 +111,17 @@ engine::Routine GridBoard::AnimateNewCardsEntry(std::vector<std::string> previou
   if (epoch == _epoch && !_boardInactiveLocked) _boardInactive = false;
 }
 
+bool GridBoard::CardsLanding() const {
+  if (_numFallingCards > 0) return true;
+  // A drop, a refill still to come after a played hand, a placement under way.
+  for (const engine::RoutineHandle& h : _presentation)
+    if (h.IsRunning()) return true;
+  for (const engine::Handle<CardTile>& h : _cardTiles)
+    if (const CardTile* tile = h.Get(); tile && tile->Owner()->ActiveInHierarchy() && tile->Entering())
+      return true;
+  return false;
+}
+
 void GridBoard::StartDrop(CardTile* tile, engine::Vector3 from, engine::Vector3 to) {
   std::erase_if(_presentation, [](const engine::RoutineHandle& h) { return !h.IsRunning(); });
   _presentation.push_back(StartRoutine(DropRoutine(tile, from, to, _epoch)));

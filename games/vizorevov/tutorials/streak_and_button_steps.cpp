@@ -33,14 +33,15 @@ void GPTutorialStreaksState::OnTutorialStart() {
   VizoRevovTutorialState::OnTutorialStart();
   SetHighlight({H::Overlay});
   if (engine::SceneObject* skip = _skipTutorialButton.Get()) skip->SetActive(false);
-  Show("vizorevov_tutorial_gameplay_streaks1", "vizorevov_tutorial_goOnAStreak", [this] { GoOnStreak(); },
-       Anchor::Middle, 100);
   SetBlockerEnabled(true);
   LockBoard();
   PlaceExplicitCards({{6, 'c', 5}, {9, 'c', 6}, {14, 'c', 7}, {4, 'c', 8}, {5, 'c', 9}, {6, 'h', 10},
                       {9, 'h', 15}, {7, 's', 16}, {8, 's', 17}, {10, 's', 12}, {8, 'h', 21},
                       {8, 'd', 22}, {2, 's', 18}, {2, 'h', 19}, {2, 'd', 23}});
   if (GridBoard* board = Board()) board->PlaceAllCards(false);
+  // Over the new board once it has landed.
+  Show("vizorevov_tutorial_gameplay_streaks1", "vizorevov_tutorial_goOnAStreak", [this] { GoOnStreak(); },
+       Anchor::Middle, 100);
   OnlyTraceable({5, 6, 7, 8, 9});  // the club flush of the second row
   SetStreaksEnabled(true);
   Listen(&GridBoard::OnHandPlayed, [this](VizoRevov::BoardState&) { FoundAFlush(); });

@@ -162,21 +162,47 @@ void VizoRevovTutorialState::LockBoard() {
   board->SetDisableCardSelection(true);
 }
 
+void VizoRevovTutorialState::OpenOnceLanded(std::function<void(TutorialPopup&)> open) {
+  if (_waitingPopup) StopRoutine(_waitingPopup);
+  _waitingPopup = {};
+  GridBoard* board = Board();
+  if (board && board->CardsLanding()) {
+    _waitingPopup = StartRoutine(OpenWhenLanded(std::move(open)));
+    return;
+  }
+  if (TutorialPopup* popup = Popup()) open(*popup);
+}
+
+engine::Routine VizoRevovTutorialState::OpenWhenLanded(std::function<void(TutorialPopup&)> open) {
+  for (GridBoard* board = Board(); board && board->CardsLanding(); board = Board())
+    co_await engine::NextFrame{};
+  if (CleanedUp()) co_return;
+  if (TutorialPopup* popup = Popup()) open(*popup);
+}
+
+void VizoRevovTutorialState::ClosePopup() {
+  if (_waitingPopup) StopRoutine(_waitingPopup);
+  _waitingPopup = {};
+  TutorialState::ClosePopup();
+}
+
 void VizoRevovTutorialState::Show(const std::string& messageKey, Anchor anchor, float margin) {
-  if (TutorialPopup* popup = Popup()) popup->InitWithAnchor(messageKey, anchor, margin);
+  OpenOnceLanded([messageKey, anchor, margin](TutorialPopup& popup) {
+    popup.InitWithAnchor(messageKey, anchor, margin);
+  });
 }
 
 void VizoRevovTutorialState::Show(const std::string& messageKey, const std::string& buttonKey,
                                   std::function<void()> onPressed, Anchor anchor, float margin) {
-  TutorialPopup* popup = Popup();
-  if (!popup) return;
   engine::Handle<VizoRevovTutorialState> self(this);
-  popup->InitWithAnchor(
-      messageKey, buttonKey,
-      [self, onPressed] {
-        if (self.Get() && onPressed) onPressed();
-      },
-      anchor, margin);
+  OpenOnceLanded([=](TutorialPopup& popup) {
+    popup.InitWithAnchor(
+        messageKey, buttonKey,
+        [self, onPressed] {
+          if (self.Get() && onPressed) onPressed();
+        },
+        anchor, margin);
+  });
 }
 
 void VizoRevovTutorialState::SetStreaksEnabled(bool enabled) {

@@ -95,7 +95,8 @@ class VizoRevovTutorialState : public TutorialState {
   // Input on while the lock keeps every automatic change away.
   void LetThePlayerTrace();
   void LockBoard();
-  // The tutorial popup, when linked.
+  // The tutorial popup, when linked; it opens once the board's cards have landed (at once when
+  // none is coming in), so that it never talks about cards still on their way.
   void Show(const std::string& messageKey, Anchor anchor, float margin);
   void Show(const std::string& messageKey, const std::string& buttonKey, std::function<void()> onPressed,
             Anchor anchor, float margin);
@@ -113,10 +114,15 @@ class VizoRevovTutorialState : public TutorialState {
   void AfterCountdown(std::function<void()> then);
   // Leaves the gameplay state for the game's home screen.
   void GoHome();
+  // Closes the popup, and forgets one still waiting for the cards.
+  void ClosePopup();
   void MakeMaskObject();
 
  private:
   engine::Routine Wait(float seconds, std::function<void()> then);
+  void OpenOnceLanded(std::function<void(TutorialPopup&)> open);
+  engine::Routine OpenWhenLanded(std::function<void(TutorialPopup&)> open);
+  engine::RoutineHandle _waitingPopup;
   void BuildHighlightTable();
 
   bool _initialized = false;

@@ -179,6 +179,13 @@ void SHBaseTutorialState::ShowScore() {
 
 void SHBaseTutorialState::ShowPopup(const std::string& messageKey, const std::string& buttonKey,
                                     TutorialPopup::AnchorPosition anchor, float margin) {
+  KeepTheTableClear();
+  if (TutorialPopup* popup = Popup())
+    popup->InitWithAnchor(messageKey, buttonKey, engine::BindTo(this, [this] { OnButtonPressed(); }), anchor,
+                          margin);
+}
+
+void SHBaseTutorialState::KeepTheTableClear() {
   // Every popup talks about the cards on the table and what the hands' labels say of them.
   std::vector<engine::SceneObject*> shown;
   for (HandController* hand : {Hand(0), Hand(1), Hand(2), Community()})
@@ -196,14 +203,12 @@ void SHBaseTutorialState::ShowPopup(const std::string& messageKey, const std::st
   if (engine::SceneObject* tracker = _screen.root ? _screen.root->FindChild("RoundTracker") : nullptr)
     shown.push_back(tracker);
   SetSubjects(shown);
-  if (TutorialPopup* popup = Popup())
-    popup->InitWithAnchor(messageKey, buttonKey, engine::BindTo(this, [this] { OnButtonPressed(); }), anchor,
-                          margin);
 }
 
 void SHBaseTutorialState::ShowEndPopup(const std::string& messageKey, int next, std::function<void()> finish) {
   TutorialPopup* popup = Popup();
   if (!popup) return;
+  KeepTheTableClear();
   popup->InitWithLocalizedMessage(
       LocalizationManager::TextOf(messageKey), LocalizationManager::TextOf(_returnHomeKey),
       LocalizationManager::TextOf(_tutorialNumberKey, {engine::FormatArg(next)}), engine::BindTo(this, finish),

@@ -121,6 +121,8 @@ class SHBaseTutorialState : public TutorialState {
                  float margin = 0);
   // The closing popup of a tutorial's first run: back home, or on to tutorial `next`.
   void ShowEndPopup(const std::string& messageKey, int next, std::function<void()> finish);
+  // The popup's subjects: the table's cards and labels, the score, the round and the tracker.
+  void KeepTheTableClear();
   void SetFade(bool on);
 
   // --- the screen

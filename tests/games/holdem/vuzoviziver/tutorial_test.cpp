@@ -205,8 +205,10 @@ struct VuzOvIzIverTutorialStep : testing_support::VuzOvIzIverScreenFixture {
 
 // The whole tutorial: all in on the first spot (Fold does nothing, no clock; its picture is
 // screenshots/vuzoviziver-tutorial-first-spot.png); two folds, then all in on the third spot (All
-// In does nothing before; the popup's picture is screenshots/vuzoviziver-tutorial-popup.png); free play, where a won round goes on and the first loss brings the
-// closing popup, whose button ends the tutorial and goes home with no log.
+// In does nothing before; the popup's picture is screenshots/vuzoviziver-tutorial-popup.png);
+// free play, announced over the won round (vuzoviziver-tutorial-on-your-own.png), where a won
+// round goes on and the first loss brings the closing popup, whose button ends the tutorial and
+// goes home with no log.
 TEST_F(VuzOvIzIverTutorialStep, TheFourScenariosInTurn) {
   Start();
   ASSERT_TRUE(UntilPopup("all_in_or_fold_tutorial_buildAHand1"));
@@ -258,6 +260,7 @@ TEST_F(VuzOvIzIverTutorialStep, TheFourScenariosInTurn) {
   // Free play: the clock runs; a won round goes on, the first loss ends it.
   ASSERT_TRUE(UntilPopup("all_in_or_fold_tutorial_buildAHand3"));
   EXPECT_TRUE(step->_finalRound);
+  Shoot("vuzoviziver-tutorial-on-your-own.png");
   Continue();
   int freeWins = 0;
   bool closing = false;
@@ -310,6 +313,8 @@ TEST_F(VuzOvIzIverTutorialStep, TheFourScenariosInTurn) {
   EXPECT_TRUE(logs.empty()) << "no game log is handed over";
   EXPECT_GT(walk->ArrowsChecked(), 0) << "the All In and Fold arrows were watched";
   EXPECT_EQ(walk->Popups().size(), 4u) << "the walk met the four popups";
+  EXPECT_GT(walk->ResultsChecked(), 0) << "popups over a round's result were watched";
+  EXPECT_GE(walk->OpeningsChecked(), 4) << "and each popup as it opened";
 }
 
 // A second scenario the clock ends (all in forced on its first spot, which loses) goes on to a

@@ -167,6 +167,7 @@ TEST_P(FirstTutorial, FromTheCountdownToTheBonusHand) {
             LocalizationManager::TextOf("tutorial_tutorial_number", {engine::FormatArg(2)}));
   ASSERT_TRUE(Continue("vizorevov_tutorial_gameplay_bonusHand3", goOn ? 2 : 1));
   EXPECT_GT(walk->ArrowsChecked(), 0) << "the shuffle and burn arrows were watched";
+  EXPECT_GT(walk->OpeningsChecked(), 0) << "the popups were watched as they opened";
   stage->Seconds(1);
   EXPECT_EQ(Progress(), 1);
   EXPECT_TRUE(logs.empty()) << "a tutorial game hands back no log";
