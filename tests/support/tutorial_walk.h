@@ -6,6 +6,8 @@
 //   a subject too;
 // - a popup opens (or takes a new message) while a card on the table is still moving: the
 //   cards it talks about have not landed yet;
+// - the board is covered by the in-game settings menu's cover while no menu holds the game (a
+//   step's own hold of the clock must leave the board it teaches with in view);
 // - a shown pointer arrow meets the piece it points at or the text of one of its labels;
 // - a shown spotlight's hole leaves out part of a subject;
 // - with `checkSkipButton`: the game's skip button, at the widest its word makes it in any
@@ -38,6 +40,7 @@
 #include "poker/widgets/card_controller.h"
 #include "poker/widgets/hand_controller.h"
 #include "poker/widgets/hand_label_handler.h"
+#include "ui/settings/settings_popup.h"
 #include "ui/tutorials/tutorial_state.h"
 #include "ui/tutorials/tutorial_state_director.h"
 #include "ui/tutorials/tutorial_widgets.h"
@@ -107,6 +110,10 @@ class TutorialWalk : public engine::Component {
         withResult.push_back(s);
     CheckOpenings(name, cards);
     CheckPopup(name, withResult);
+    for (SettingsMenu* menu : world().FindAll<SettingsMenu>(false))
+      if (engine::SceneObject* cover = menu->Cover();
+          cover && cover->ActiveInHierarchy() && !menu->HoldsGame())
+        Fault(name + ": the board is covered with no menu open");
     CheckArrows(name);
     CheckSpotlights(name, subjects);
     if (checkSkipButton) CheckSkipButton(name);
