@@ -38,8 +38,8 @@ void GPTutorialBonusHandState::OnTutorialStart() {
   if (GameTimerController* timer = Timer()) {
     timer->OverrideTimerText("");
     timer->SetPaused(false);
-    // The main game runs out within about two seconds; the driver then plays its end of the
-    // main game up to the bonus intro.
+    // The main game runs out within a second; the driver then plays its end of the main game
+    // up to the bonus intro.
     timer->OverrideDuration(1);
   }
   LockBoard();

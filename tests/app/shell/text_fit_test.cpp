@@ -1147,8 +1147,13 @@ TEST_P(GameWords, VizoRevov) {
   bot.Trace({15, 11, 7, 3, 4});
   ASSERT_TRUE(TutorialMessage(app, "vizorevov_tutorial_gameplay_bonusHand1"));
   ASSERT_TRUE(PressOn(app, screen));
+  // The intro is up behind the popup already: it is judged once the popup has gone.
   ASSERT_TRUE(app.Until(
-      [&] { return parts.introStart->GetComponent<engine::Button>()->IsInteractable(); }, 10));
+      [&] {
+        return parts.introStart->GetComponent<engine::Button>()->IsInteractable() &&
+               !app.Find("TutorialPopup");
+      },
+      10));
   Check(app, screen + "-bonus-intro");
   bot.Tap(parts.introStart);
   // A trace that does not beat the bonus's hand: the strip says why; then the clock runs out.
