@@ -48,8 +48,9 @@ struct VrLog {
   int nuts = 1, high = 1, medium = 1, low = 1;
   std::array<int, 10> ranks = {0, 2, 1, 1, 0, 1, 0, 0, 0, 0};
   int best = 0;
-  std::array<int, 5> values = {13, 13, 13, 13, 2};
-  std::array<int, 5> suits = {'c', 'd', 'h', 's', 'c'};
+  // The best hand is of the highest rank played: a flush.
+  std::array<int, 5> values = {13, 11, 8, 5, 2};
+  std::array<int, 5> suits = {'c', 'c', 'c', 'c', 'c'};
   std::string key;
   std::optional<Json> playedAt = std::nullopt;  // "PlayedAt", as the queue adds it
 
@@ -356,10 +357,22 @@ TEST_P(GamesTest, ImpossibleScoresAreRefusedAndTheBestRealOnesKept) {
   // n nut hands in a streak, spread over the ranks, for a score well within their bound (and
   // below the best real one kept on the board).
   auto hands = [](int n) {
-    VrLog log{.score = 5000, .streak = n, .hands = n, .nuts = n, .high = 0, .medium = 0, .low = 0, .ranks = {}};
+    VrLog log{.score = 5000, .streak = n, .hands = n, .nuts = n, .high = 0, .medium = 0, .low = 0, .ranks = {},
+              .values = {14, 13, 12, 11, 10}, .suits = {'h', 'h', 'h', 'h', 'h'}};
     for (int i = 0; i < n; ++i) ++log.ranks[static_cast<size_t>(1 + i % 9)];
     return log;
   };
+  // 122 nut hands in a streak, 24, 24, 24, 25 and 25 of flush to royal flush, and the bonus hand
+  // at 30 %. Played from the flushes up, each hand raises those after it: 589,900 of values,
+  // 3,537,400 with the modifiers (4 for the first two, then 6), and 30 % of that on top; the
+  // bound allows a millionth more.
+  const VrLog nuts{.score = 4'598'625, .bonus = 3, .streak = 122, .hands = 122, .nuts = 122, .high = 0,
+                   .medium = 0, .low = 0, .ranks = {0, 0, 0, 0, 0, 24, 24, 24, 25, 25}, .best = 64'200,
+                   .values = {14, 13, 12, 11, 10}, .suits = {'d', 'd', 'd', 'd', 'd'}};
+  // Nut pairs in a streak: 100, 100, then 150 each (no other rank raises a pair).
+  const VrLog pairs{.score = 650, .streak = 5, .hands = 5, .nuts = 5, .high = 0, .medium = 0, .low = 0,
+                    .ranks = {0, 5, 0, 0, 0, 0, 0, 0, 0, 0}, .best = 150, .values = {9, 9, 13, 5, 2},
+                    .suits = {'c', 'd', 'h', 's', 'c'}};
   struct Case {
     const char* label;
     Json log;
@@ -404,6 +417,29 @@ TEST_P(GamesTest, ImpossibleScoresAreRefusedAndTheBestRealOnesKept) {
       {"a thousand hands and ten million", vr(hands(1000), [](Json& l) { l["TotalScore"] = 10'000'000; }),
        "NumHandsPlayed is more than the game's clock allows (at most 122 hands"},
       {"the most hands the clock allows", vr(hands(122)), ""},
+      // A hand raises only the hands played after it.
+      {"the most 122 nut hands of the best ranks can score", vr(nuts), ""},
+      {"a point more", vr(nuts, [](Json& l) { l["TotalScore"] = 4'598'626; }),
+       "TotalScore is more than its hands can score"},
+      {"122 nut hands of the best ranks and seven million", vr(nuts, [](Json& l) { l["TotalScore"] = 7'000'000; }),
+       "TotalScore is more than its hands can score"},
+      {"nut pairs in a streak", vr(pairs), ""},
+      {"a best hand that scored more than one of its pairs can", vr(pairs, [](Json& l) { l["BestHandScore"] = 650; }),
+       "BestHandScore is more than one hand of the log can score"},
+      {"a best hand of two nut pairs' points",
+       vr(VrLog{.score = 200, .streak = 2, .hands = 2, .nuts = 2, .high = 0, .medium = 0, .low = 0,
+                .ranks = {0, 2, 0, 0, 0, 0, 0, 0, 0, 0}, .best = 200, .values = {9, 9, 13, 5, 2},
+                .suits = {'c', 'd', 'h', 's', 'c'}}),
+       "BestHandScore is more than one hand of the log can score"},
+      {"the bonus hand as the best hand", vr(royal, [](Json& l) {
+         l["TotalScore"] = 4800, l["BonusStatus"] = 2, l["BestHandScore"] = 800;
+       }), ""},
+      {"a best hand of five aces of spades", vr(VrLog{.values = {14, 14, 14, 14, 14}, .suits = {'s', 's', 's', 's', 's'}}),
+       "the best hand must be five different cards"},
+      {"a best hand above the ranks played", vr(VrLog{.values = {13, 13, 13, 13, 2}, .suits = {'c', 'd', 'h', 's', 'c'}}),
+       "the best hand's rank is not the highest rank of HandRankHistogram"},
+      {"hands without a best hand", vr(VrLog{.values = {-1, -1, -1, -1, -1}, .suits = {-1, -1, -1, -1, -1}}),
+       "a best hand is written exactly when a hand was played"},
       {"a hand more than the clock allows", vr(hands(123)), "NumHandsPlayed is more than the game's clock allows"},
       {"ten thousand rounds at no time a spot", voi([&](Json& l) {
          rounds(l, 10'000);
@@ -453,7 +489,7 @@ TEST_P(GamesTest, ImpossibleScoresAreRefusedAndTheBestRealOnesKept) {
     EXPECT_EQ(kept.rows[0].Int(1), static_cast<int64_t>(text.size()));
   }
   // Only the real ones count on the boards.
-  EXPECT_EQ(Board(p, "VizoRevov_AllTime", false), Json::parse(R"([[null,0,5200]])"));
+  EXPECT_EQ(Board(p, "VizoRevov_AllTime", false), Json::parse(R"([[null,0,4598625]])"));
   EXPECT_EQ(Board(p, "ZudorovodIviz_AllTime", false), Json::parse(R"([[null,0,7060]])"));
 }
 
@@ -524,14 +560,15 @@ TEST_P(GamesTest, VizoRevovStatisticsFromAFewLogs) {
   Accept(p, {VrLog{.score = 800, .streak = 1, .key = "jan"}.Text()});
   now_ = today - kDay;
   Accept(p, {VrLog{.score = 1000, .streak = 2, .hands = 4, .nuts = 1, .high = 1, .medium = 1, .low = 0,
-                   .ranks = {0, 2, 1, 0, 1, 0, 0, 0, 0, 0}, .best = 400, .key = "yesterday"}
+                   .ranks = {0, 2, 1, 0, 1, 0, 0, 0, 0, 0}, .best = 400, .values = {9, 8, 7, 6, 5},
+                   .suits = {'h', 'c', 'd', 'h', 's'}, .key = "yesterday"}
                  .Text()});
   now_ = today;
   // 1650 with a bonus hand found at 20 %: 1375 before it.
   Accept(p, {VrLog{.score = 1650, .bonus = 2, .streak = 3, .best = 600, .key = "today-1"}.Text(),
              VrLog{.score = 500, .streak = 1, .hands = 3, .nuts = 0, .high = 0, .medium = 1, .low = 1,
-                   .ranks = {0, 1, 0, 1, 1, 0, 0, 0, 0, 0}, .best = 0, .values = {-1, -1, -1, -1, -1},
-                   .suits = {-1, -1, -1, -1, -1}, .key = "today-2"}
+                   .ranks = {0, 1, 0, 1, 1, 0, 0, 0, 0, 0}, .best = 0, .values = {14, 2, 3, 4, 5},
+                   .suits = {'d', 'c', 'd', 'h', 's'}, .key = "today-2"}
                  .Text()});
 
   Json s = Stats(p, "VizoRevov");
@@ -555,7 +592,8 @@ TEST_P(GamesTest, VizoRevovStatisticsFromAFewLogs) {
   EXPECT_EQ(h["Bonus"], Json::parse("[0.0,0.0,2.0,0.0]"));
   EXPECT_EQ(h["BestHandValues"].size(), 20u);
   EXPECT_EQ(h["BestHandSuits"][10], 'c');
-  EXPECT_EQ(h["BestHandValues"][15], -1);
+  EXPECT_EQ(h["BestHandValues"][15], 14);
+  EXPECT_EQ(h["BestHandSuits"][19], 's');
 
   const Json& d = s["VizoRevovLastThirtyDays"];
   for (const auto& [member, list] : d.items()) EXPECT_EQ(list.size(), 30u) << member;
