@@ -70,7 +70,7 @@ struct VrLog {
 struct ZiLog {
   int score = 700;
   int choices = 12, choiceWins = 8, outcomeWins = 6, choiceStreak = 4, outcomeStreak = 3;
-  int great = 2, nice = 1, lightning = 2, choose = 7, rate = 7;
+  int great = 2, nice = 1, lightning = 3, choose = 7, rate = 7;
   int weak = 1, good = 2, strong = 1;
   std::array<int, 10> ranks = {0, 2, 1, 0, 1, 0, 0, 0, 0, 0};
   std::string key;
@@ -335,7 +335,7 @@ TEST_P(GamesTest, ImpossibleScoresAreRefusedAndTheBestRealOnesKept) {
                     .ranks = {0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, .best = 4000, .values = {14, 13, 12, 11, 10},
                     .suits = {'s', 's', 's', 's', 's'}};
   // Ten exact answers (400, 400, then 8 × 520 with the streak), ten showdowns won against two
-  // players (50 each) and the 32 lightning answers the clock allows (50 each).
+  // players (50 each) and 32 lightning answers (50 each).
   const ZiLog perfect{.score = 7060, .choices = 43, .choiceWins = 10, .outcomeWins = 10, .choiceStreak = 10,
                       .outcomeStreak = 10, .great = 10, .nice = 0, .lightning = 32, .choose = 20, .rate = 23};
   auto vr = [](VrLog log, std::function<void(Json&)> change = {}) {
@@ -373,6 +373,9 @@ TEST_P(GamesTest, ImpossibleScoresAreRefusedAndTheBestRealOnesKept) {
   const VrLog pairs{.score = 650, .streak = 5, .hands = 5, .nuts = 5, .high = 0, .medium = 0, .low = 0,
                     .ranks = {0, 5, 0, 0, 0, 0, 0, 0, 0, 0}, .best = 150, .values = {9, 9, 13, 5, 2},
                     .suits = {'c', 'd', 'h', 's', 'c'}};
+  // Ten right answers, 40 right lightning answers and the wrong one that ended the game.
+  const ZiLog quick{.score = 4440, .choices = 51, .choiceWins = 10, .outcomeWins = 6, .choiceStreak = 10,
+                    .outcomeStreak = 3, .great = 2, .nice = 1, .lightning = 40, .choose = 26, .rate = 25};
   struct Case {
     const char* label;
     Json log;
@@ -401,8 +404,28 @@ TEST_P(GamesTest, ImpossibleScoresAreRefusedAndTheBestRealOnesKept) {
        "TotalScore is more than its rounds can score"},
       {"eleven right answers in ten rounds", zi([&] { ZiLog l = perfect; l.choiceWins = 11; return l; }()),
        "at most the 10 regular rounds"},
-      {"more lightning answers than the clock allows", zi([&] { ZiLog l = perfect; l.lightning = 33; return l; }()),
-       "more than the lightning clock allows"},
+      // The lightning clock holds between questions and counts none of an answer given the
+      // frame after its cards are up: the answers are bounded by the second of waits after each.
+      {"a quick player's 40 lightning answers", zi(quick), ""},
+      {"more lightning answers than a day's play holds", zi([&] {
+         ZiLog l = perfect;
+         l.lightning = 86'388;  // 12.5 s and a second each: half a second more than a day
+         l.choices = l.choose = 86'399 - l.rate;
+         return l;
+       }()),
+       "longer than a day's play"},
+      {"more rounds than the regular ones, the lightning answers and the end",
+       zi([&] { ZiLog l = quick; l.choose = 27; return l; }()), "the rounds played are more than"},
+      {"a thousand rounds of a game without lightning answers", zi(ZiLog{.lightning = 0, .choose = 1000}),
+       "the rounds played are more than the 10 regular rounds, the right lightning answers and the round "
+       "that ended the game (11)"},
+      {"ten right answers of one given", zi(ZiLog{.choices = 1, .choiceWins = 10, .weak = 1}),
+       "NumChoiceWins is more than the answers given"},
+      // A right Weak rating folds the hand: it is a win, not among NumChoices.
+      {"right Weak ratings besides the choices", zi(ZiLog{.choices = 5, .choiceWins = 8, .weak = 3, .good = 0,
+                                                          .strong = 0}), ""},
+      {"a thousand royal flushes in one game",
+       zi([] { ZiLog l; l.ranks[9] = 1000; return l; }()), "HandRankHistogram adds up to more than the rounds"},
       {"every spot at the end of its clock", voi([](Json& l) { l["AverageTimePerHand"] = 60.0 / 7; }), ""},
       {"more time than the round clocks", voi([](Json& l) { l["AverageTimePerHand"] = 9.0; }),
        "AverageTimePerHand is more than the round clocks allow"},
