@@ -478,6 +478,15 @@ TEST_P(GamesTest, ImpossibleScoresAreRefusedAndTheBestRealOnesKept) {
        }), ""},
       {"a forced round logged short of its clock", voi([](Json& l) { l["AverageTimePerHand"] = 2.5; }),
        "AverageTimePerHand is less than the spots take"},
+      {"a median rank without a win", voi([](Json& l) {
+         l["NumberOfRounds"] = 1, l["TotalScore"] = 0, l["MedianRank"] = "Royal Flush";
+         l["NumberOfFolds"] = 0, l["NumberOfForcedPlays"] = 0, l["AverageTimePerHand"] = 1.0;
+         l["BestHandCardValues"] = {-1, -1, -1, -1, -1}, l["BestHandCardSuits"] = {-1, -1, -1, -1, -1};
+       }), "MedianRank must be \"N/A\" when no round was won"},
+      {"a median above the best hand", voi([](Json& l) { l["MedianRank"] = "Flush"; }),
+       "MedianRank is higher than the best hand's rank"},
+      {"a best hand holding a card twice", voi([](Json& l) { l["BestHandCardSuits"][1] = 's'; }),
+       "the best hand must be five different cards"},
       // A won round forced with the 81 spots its clock can deal, then one spot lost.
       {"a forced round holding every spot its clock deals", voi([&](Json& l) {
          rounds(l, 2);
