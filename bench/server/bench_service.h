@@ -206,8 +206,9 @@ inline std::string GameLog(int score, const std::string& key, bool strong = fals
               {"HandRankHistogram", strong ? Json{0, 0, 0, 0, 0, 0, 0, 0, 0, 12}
                                            : Json{1, 4, 2, 2, 1, 1, 1, 0, 0, 0}},
               {"BestHandScore", 900},
-              {"BestHandCardValues", {13, 13, 13, 13, 2}},
-              {"BestHandCardSuits", {99, 100, 104, 115, 99}},
+              // Of the highest rank played: a full house, or a royal flush.
+              {"BestHandCardValues", strong ? Json{14, 13, 12, 11, 10} : Json{13, 13, 13, 2, 2}},
+              {"BestHandCardSuits", strong ? Json{104, 104, 104, 104, 104} : Json{99, 100, 104, 99, 100}},
               {"TotalScore", score},
               {"GameType", "VizoRevov"},
               {"RunType", nullptr},
