@@ -1,7 +1,8 @@
 // The settings panel's and the account screens' edge cases, in the whole app against the real
 // back-end service: the language change and what closing does after it, the stored language on
 // opening, the music volumes, resetting rows, the debug panel's day skips (offline, month
-// lengths), a guest's details added to the same account, and the sign-in and recovery errors.
+// lengths), a guest's details added to the same account, the sign-in and recovery errors, and
+// the support address's line breaks.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include "engine/scene/temp_folder.h"
 #include "engine/ui/input.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/unicode.h"
 #include "server/storage/store.h"
 #include "ui/localization/localization_manager.h"
 #include "ui/tutorials/tutorial_state_director.h"
@@ -259,6 +261,53 @@ TEST_F(SettingsPanelApp, AGuestKeepsTheAccountWhenAddingDetailsAndSignInErrorsSh
   EXPECT_EQ(service->Data().Outbox(BackendSettings::Load().ProductionTitleIdF2P, 10).size() +
                 service->Data().Outbox(BackendSettings::Load().DevTitleId, 10).size(),
             0u);
+}
+
+// The language chosen on the first start's language screen (by the name the list shows).
+::testing::AssertionResult ChooseFirstLanguage(AppDriver& app, const std::string& name) {
+  if (!app.WaitForState("EntryState")) return ::testing::AssertionFailure() << "no entry";
+  app.Tap("LanguageDropdown");
+  app.Seconds(0.3f);
+  engine::SceneObject* item = app.FindWhere([&](const engine::SceneObject& o) {
+    return o.Name().rfind("Item ", 0) == 0 && o.Name().size() > name.size() &&
+           o.Name().compare(o.Name().size() - name.size(), name.size(), name) == 0;
+  });
+  if (!app.Tap(item)) return ::testing::AssertionFailure() << "no " << name << " in the list";
+  app.Seconds(0.3f);
+  return ::testing::AssertionSuccess();
+}
+
+// The support address of the French market in Portuguese on a 540 x 960 phone: it shows whole, or
+// breaks only after its "@" or before a dot, never at the hyphen in "vardel-fr".
+TEST_F(SettingsPanelApp, TheSupportAddressBreaksOnlyAtItsAtSignOrDots) {
+  ASSERT_TRUE(service);
+  LocalCache::ApplyBuildVariant({BuildType::F2P, PrizingType::France});
+  AppDriver app(folder.path(), service->Url(), {}, 540, 960);
+  ASSERT_TRUE(ChooseFirstLanguage(app, "Português"));
+  ASSERT_TRUE(app.PlayToHome());
+  app.SkipHomeTutorial();
+  SettingsPanel* panel = OpenSettings(app);
+  ASSERT_TRUE(panel);
+  app.Seconds(0.5f);
+  app.Shoot("settings-support-pt.png");
+  engine::Label* support = app.Find("Support", panel->Owner())->GetComponent<engine::Label>();
+  const std::string address = "support@vardel-fr.example";
+  const engine::TextInfo& info = support->GetTextInfo();
+  std::u32string shown;
+  for (const engine::CharacterInfo& c : info.characterInfo) shown += c.character;
+  const size_t at = shown.find(engine::ui_text::DecodeUtf8(address));
+  ASSERT_NE(at, std::u32string::npos) << support->Text();
+  for (size_t k = at + 1; k < at + address.size(); ++k) {
+    const engine::CharacterInfo& before = info.characterInfo[k - 1];
+    const engine::CharacterInfo& here = info.characterInfo[k];
+    if (before.lineNumber != here.lineNumber) {
+      EXPECT_TRUE(before.character == '@' || here.character == '.')
+          << "the address breaks between " << static_cast<char>(before.character) << " and "
+          << static_cast<char>(here.character);
+    }
+  }
+  EXPECT_LE(support->TextBounds().xMax(), support->GetRectTransform()->GetRect().xMax() + 0.5f)
+      << "the address fits its label";
 }
 
 }  // namespace
