@@ -1,8 +1,8 @@
 // The settings panel's and the account screens' edge cases, in the whole app against the real
 // back-end service: the language change and what closing does after it, the stored language on
 // opening, the music volumes, resetting rows, the debug panel's day skips (offline, month
-// lengths), a guest's details added to the same account, the sign-in and recovery errors, and
-// the support address's line breaks.
+// lengths), a guest's details added to the same account, the sign-in and recovery errors, the
+// support address's line breaks, and the user name field's scrolling.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +24,7 @@
 #include "engine/scene/temp_folder.h"
 #include "engine/ui/input.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/unicode.h"
 #include "server/storage/store.h"
 #include "ui/localization/localization_manager.h"
@@ -277,6 +278,16 @@ TEST_F(SettingsPanelApp, AGuestKeepsTheAccountWhenAddingDetailsAndSignInErrorsSh
   return ::testing::AssertionSuccess();
 }
 
+// A label's rectangle and the bounds of its drawn glyphs, in world space (x only).
+struct Span {
+  float xMin, xMax;
+};
+Span WorldSpan(engine::Label* label, engine::Rect local) {
+  engine::RectTransform* rect = label->GetRectTransform();
+  return {rect->LocalToWorld({local.xMin(), local.center().y, 0}).x,
+          rect->LocalToWorld({local.xMax(), local.center().y, 0}).x};
+}
+
 // The support address of the French market in Portuguese on a 540 x 960 phone: it shows whole, or
 // breaks only after its "@" or before a dot, never at the hyphen in "vardel-fr".
 TEST_F(SettingsPanelApp, TheSupportAddressBreaksOnlyAtItsAtSignOrDots) {
@@ -308,6 +319,51 @@ TEST_F(SettingsPanelApp, TheSupportAddressBreaksOnlyAtItsAtSignOrDots) {
   }
   EXPECT_LE(support->TextBounds().xMax(), support->GetRectTransform()->GetRect().xMax() + 0.5f)
       << "the address fits its label";
+}
+
+// The create-account screen of a guest, reached from the settings' profile panel.
+engine::SceneObject* ToCreateAccount(AppDriver& app) {
+  if (!OpenSettings(app) || !app.Tap(Row(app, "settings_option_profile"))) return nullptr;
+  app.Seconds(0.3f);
+  if (!app.Tap("CreateAccountButton", app.Find("ProfilePanel")) || !app.WaitForState("AccountManagerState"))
+    return nullptr;
+  return app.Find("CreateAccountScreen");
+}
+
+// Twenty wide letters in the user name field scroll clear of its character count, at the end and
+// at the start, the caret within the text's area.
+TEST_F(SettingsPanelApp, TwentyWideLettersScrollClearOfTheCharacterCount) {
+  ASSERT_TRUE(service);
+  AppDriver app(folder.path(), service->Url(), {}, 540, 960);
+  ASSERT_TRUE(ToHome(app));
+  app.SkipHomeTutorial();
+  engine::SceneObject* create = ToCreateAccount(app);
+  ASSERT_TRUE(create);
+  engine::SceneObject* nameField = app.Find("UserNameField", create);
+  auto* input = nameField->GetComponent<engine::InputField>();
+  engine::Label* text = input->TextComponent();
+  engine::Label* count = app.Find("CharacterCount", nameField)->GetComponent<engine::Label>();
+  std::string wide;
+  for (int i = 0; i < 20; ++i) wide += "Щ";
+  ASSERT_TRUE(Type(app, "UserNameField", wide, create));
+  EXPECT_EQ(count->Text(), "20/20");
+  EXPECT_LT(engine::ui_text::DecodeUtf8(input->ShownText()).size(), 20u) << "the text scrolls";
+  auto clearOfTheCount = [&](const char* where) {
+    const Span area = WorldSpan(text, text->GetRectTransform()->GetRect());
+    const Span drawn = WorldSpan(text, text->TextBounds());
+    const Span counted = WorldSpan(count, count->TextBounds());
+    EXPECT_LT(drawn.xMax, counted.xMin) << where << ": the text runs under the count";
+    EXPECT_LE(drawn.xMax, area.xMax + 0.5f) << where << ": the text leaves its area";
+    const float caret = input->CaretObject()->GetComponent<engine::RectTransform>()->WorldRect().center().x;
+    EXPECT_GE(caret, area.xMin - 0.5f) << where;
+    EXPECT_LE(caret, area.xMax + 0.5f) << where;
+  };
+  clearOfTheCount("at the end");
+  app.Shoot("account-name-scrolled-end-en.png");
+  input->ProcessKey(engine::KeyCode::Home, false, false);
+  app.Frames(2);
+  clearOfTheCount("at the start");
+  app.Shoot("account-name-scrolled-start-en.png");
 }
 
 }  // namespace
