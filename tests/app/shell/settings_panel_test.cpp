@@ -2,7 +2,7 @@
 // back-end service: the language change and what closing does after it, the stored language on
 // opening, the music volumes, resetting rows, the debug panel's day skips (offline, month
 // lengths), a guest's details added to the same account, the sign-in and recovery errors, the
-// support address's line breaks, and the user name field's scrolling.
+// support address's line breaks, and the user name field: its scrolling and its check.
 
 #include <gtest/gtest.h>
 
@@ -364,6 +364,48 @@ TEST_F(SettingsPanelApp, TwentyWideLettersScrollClearOfTheCharacterCount) {
   app.Frames(2);
   clearOfTheCount("at the start");
   app.Shoot("account-name-scrolled-start-en.png");
+}
+
+// The create-account screen refuses, before anything is sent, a user name the service's
+// display-name rule refuses, with its reason; a name padded with ideographic spaces is taken
+// trimmed.
+TEST_F(SettingsPanelApp, AUserNameTheServiceWouldRefuseIsRefusedBeforeItIsSent) {
+  ASSERT_TRUE(service);
+  AppDriver app(folder.path(), service->Url());
+  ASSERT_TRUE(ToHome(app));
+  app.SkipHomeTutorial();
+  const std::string guest = *Hub()->AccountId();
+  engine::SceneObject* create = ToCreateAccount(app);
+  ASSERT_TRUE(create);
+  ASSERT_TRUE(Type(app, "EmailField", "bea@example.com", create));
+  ASSERT_TRUE(Type(app, "PasswordField", "a long secret", create));
+  ASSERT_TRUE(Type(app, "PasswordConfirmationField", "a long secret", create));
+  app.Tap("Box", app.Find("TermsToggle", create));
+  app.Frames(2);
+  struct Case {
+    const char* name;
+    const char* key;
+  } refused[] = {
+      {"\u2800\u2800\u2800", "account_error_name_characters"},
+      {"\ue000\ue000\ue000", "account_error_name_characters"},
+      {"Ann\u200bLee", "account_error_name_characters"},
+      {"Ann \U0001F62E\u200d\U0001F4A8", "account_error_name_joined"},
+      {"\u3000ab\u3000", "valid_length_username"},
+  };
+  for (const Case& c : refused) {
+    ASSERT_TRUE(Type(app, "UserNameField", c.name, create));
+    ASSERT_TRUE(app.Tap("CreateAccountButton", create));
+    app.Frames(5);
+    EXPECT_EQ(Message(app), LocalizationManager::TextOf(c.key)) << c.name;
+    EXPECT_EQ(app.State(), "AccountManagerState");
+    EXPECT_FALSE(service->Data().FindAccount(guest)->email) << c.name << ": nothing was sent";
+  }
+  ASSERT_TRUE(Type(app, "UserNameField", "\u3000Bea\u3000", create));
+  ASSERT_TRUE(app.Tap("CreateAccountButton", create));
+  ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+  EXPECT_EQ(*Hub()->AccountId(), guest);
+  EXPECT_EQ(Hub()->UserName(), "Bea");
+  EXPECT_EQ(service->Data().FindAccount(guest)->displayName, "Bea");
 }
 
 }  // namespace
