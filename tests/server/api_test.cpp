@@ -520,9 +520,10 @@ TEST_P(ApiTest, DisplayNamesAreValidatedAndTrimmed) {
     ApiAnswer a = client_->Post("/v1/account/display-name", {{"DisplayName", c.name}}, ticket);
     if (c.stored.empty()) {
       EXPECT_EQ(a.ErrorCode(), 1000) << c.name << " " << a.raw;
-      if (!c.says.empty())
+      if (!c.says.empty()) {
         EXPECT_NE(a.body["errorDetails"]["DisplayName"][0].get<std::string>().find(c.says), std::string::npos)
             << c.name << " " << a.raw;
+      }
     } else {
       EXPECT_EQ(a.status, 200) << c.name << " " << a.raw;
       EXPECT_EQ(a.body["DisplayName"], c.stored);
