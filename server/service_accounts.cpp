@@ -1,5 +1,6 @@
 // Logins, sessions, account details and account recovery.
 
+#include "server/display_name.h"
 #include "server/operator_site.h"
 #include "server/password_limits.h"
 #include "server/rules.h"
@@ -277,7 +278,7 @@ Result SetDisplayName(Service& service, Call& call) {
   RequestReader& reader = call.reader;
   auto raw = reader.Text("DisplayName", {0, 200, nullptr});
   std::optional<std::string> name;
-  if (raw) name = reader.CheckText("DisplayName", Json(rules::Trim(*raw)), rules::DisplayName());
+  if (raw) name = reader.CheckText("DisplayName", Json(display_name::Trim(*raw)), rules::DisplayName());
   if (!reader.Ok()) return reader.Error();
   if (!service.Data().SetDisplayName(call.session->accountId, *name))
     return AccountGone();
