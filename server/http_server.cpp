@@ -274,6 +274,36 @@ struct HeldBody {
   };
 };
 
+// A request's transfer codings, every Transfer-Encoding line in order.
+enum class Codings {
+  Chunked,  // chunked alone
+  Faulty,   // not ending in chunked, or chunked twice: the body's end is unknown
+  Unknown,  // chunked last, after a coding not read here (such as gzip)
+};
+
+Codings CodingsOf(const http::fields& fields) {
+  std::vector<std::string> codings;
+  for (auto [line, end] = fields.equal_range(http::field::transfer_encoding); line != end; ++line) {
+    const beast::string_view value = line->value();
+    size_t start = 0;
+    while (start <= value.size()) {
+      size_t comma = value.find(',', start);
+      if (comma == beast::string_view::npos) comma = value.size();
+      beast::string_view coding = value.substr(start, comma - start);
+      coding = coding.substr(0, coding.find(';'));  // its parameters
+      while (!coding.empty() && (coding.front() == ' ' || coding.front() == '\t')) coding.remove_prefix(1);
+      while (!coding.empty() && (coding.back() == ' ' || coding.back() == '\t')) coding.remove_suffix(1);
+      if (!coding.empty()) codings.push_back(Text(coding));
+      start = comma + 1;
+    }
+  }
+  const auto chunked = [](const std::string& coding) { return beast::iequals(coding, "chunked"); };
+  if (codings.empty() || !chunked(codings.back()) ||
+      std::any_of(codings.begin(), codings.end() - 1, chunked))
+    return Codings::Faulty;
+  return codings.size() == 1 ? Codings::Chunked : Codings::Unknown;
+}
+
 // The bytes of a header's fields as sent ("Name: value\r\n").
 size_t FieldBytes(const http::fields& fields) {
   size_t bytes = 0;
@@ -546,11 +576,24 @@ class StreamConnection : public Connection,
     Request& request = parser_->get();
     version_ = request.version();
     headerBytes_ = headerBytes;
-    // A body framed by codings that do not end in chunks has no length that can be known: read
-    // as headers, it would pass for the next request.
-    if (request.count(http::field::transfer_encoding) > 0 && !parser_->chunked())
-      return Refuse(ApiErrorCode::InvalidJson,
-                    "The request's Transfer-Encoding is not read here: it must end in chunked.");
+    if (request.count(http::field::transfer_encoding) > 0) {
+      // HTTP/1.0 has no Transfer-Encoding: its framing is faulty (RFC 9112 section 6.1).
+      if (version_ < 11)
+        return Refuse(ApiErrorCode::InvalidJson,
+                      "An HTTP/1.0 request cannot be sent with a Transfer-Encoding.");
+      // What the parser takes for chunks is read as chunks, and nothing else.
+      switch (parser_->chunked() ? CodingsOf(request) : Codings::Faulty) {
+        case Codings::Chunked: break;
+        // A body framed by codings that do not end in chunks has no length that can be known:
+        // read as headers, it would pass for the next request.
+        case Codings::Faulty:
+          return Refuse(ApiErrorCode::InvalidJson,
+                        "The request's Transfer-Encoding is not read here: it must end in chunked, once.");
+        case Codings::Unknown:
+          return Refuse(ApiErrorCode::NotAvailable,
+                        "The request's Transfer-Encoding is not read here: only chunked is.");
+      }
+    }
     // The headers as they came: trailer fields of chunks are not headers.
     if (parser_->chunked()) header_.emplace(request.base());
     beast::string_view target = request.target();

@@ -219,14 +219,18 @@ TEST_F(HttpLayerTest, RequestsThatCannotBeReadWholeAreAnsweredAndEndTheConnectio
   settings_.limits.maxBodyBytes = 64 * 1024;
   Start();
   const std::string login = std::string("/v1/titles/") + kTitle + "/login/custom-id";
-  const std::string chunkedLogin = "POST " + login +
-                                   " HTTP/1.1\r\nHost: t\r\nContent-Type: application/json\r\n"
-                                   "Transfer-Encoding: chunked\r\n\r\n";
+  // The headers of a login whose body comes under `framing` (its header lines).
+  auto loginFramed = [&](const std::string& framing, const std::string& version = "1.1") {
+    return "POST " + login + " HTTP/" + version + "\r\nHost: t\r\nContent-Type: application/json\r\n" +
+           framing + "\r\n";
+  };
+  const std::string chunkedLogin = loginFramed("Transfer-Encoding: chunked\r\n");
   auto chunk = [](const std::string& data, const std::string& extension = "") {
     char size[16];
     std::snprintf(size, sizeof size, "%zx", data.size());
     return std::string(size) + extension + "\r\n" + data + "\r\n";
   };
+  const std::string chunks = chunk(R"({"CustomId":"coded",)") + chunk(R"("CreateAccount":true})") + "0\r\n\r\n";
   // A health check whose "body" under `coding` is another request.
   auto smuggled = [](const std::string& coding) {
     return "GET /v1/health HTTP/1.1\r\nHost: t\r\nTransfer-Encoding: " + coding +
@@ -261,6 +265,15 @@ TEST_F(HttpLayerTest, RequestsThatCannotBeReadWholeAreAnsweredAndEndTheConnectio
       {"chunks under another coding", smuggled("chunked, identity"), 400, "InvalidJson", false},
       {"identity", smuggled("identity"), 400, "InvalidJson", false},
       {"a coding not read here", smuggled("gzip"), 400, "InvalidJson", false},
+      {"chunks twice", loginFramed("Transfer-Encoding: chunked, chunked\r\n") + chunks, 400, "InvalidJson", false},
+      // HTTP/1.0 has no transfer codings: its framing is faulty, whatever it says.
+      {"HTTP/1.0 in chunks", loginFramed("Connection: keep-alive\r\nTransfer-Encoding: chunked\r\n", "1.0") + chunks,
+       400, "InvalidJson", false},
+      // Chunks after a coding that is not read here: the body could be read, not understood.
+      {"identity, then chunks", loginFramed("Transfer-Encoding: identity, chunked\r\n") + chunks, 501, "NotAvailable", false},
+      {"gzip, then chunks", loginFramed("Transfer-Encoding: gzip, chunked\r\n") + chunks, 501, "NotAvailable", false},
+      {"gzip and chunks on two lines", loginFramed("Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n") + chunks,
+       501, "NotAvailable", false},
       // Trailers and chunk extensions count against the header limit.
       {"a chunked body with a short trailer and extension",
        chunkedLogin + chunk(R"({"CustomId":"ext-tr",)", ";name=value") + chunk(R"("CreateAccount":true})") +
