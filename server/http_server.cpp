@@ -94,11 +94,16 @@ constexpr int kFilesPerDatabaseConnection = 4;
 // up to this long, so that a reset does not destroy the answer before the client reads it.
 constexpr int64_t kLingerMs = 2000;
 // Request bodies held in memory at once (being read, waiting for a worker or being handled),
-// counted by the memory they take as their bytes arrive: in all, this many of the largest body;
-// from one client address (a trusted proxy excepted), this many. A body that would pass either
-// answers 503.
+// counted by the memory they take as their bytes arrive, per client (the peer, or the client a
+// trusted proxy names) and in all. Small bodies (up to kSmallBodyBytes, or the largest body when
+// that is less) have a room of their own, which large ones never take: in all, room for this many
+// of the largest small body, from one client this many. Large bodies: in all this many of the
+// largest body, from one client this many. A body that would pass a bound answers 503.
+constexpr size_t kSmallBodyBytes = 16 * 1024;
+constexpr size_t kSmallBodiesHeld = 512;
+constexpr size_t kSmallBodiesHeldPerAddress = 16;
 constexpr size_t kBodiesHeld = 64;
-constexpr size_t kBodiesHeldPerAddress = 8;
+constexpr size_t kBodiesHeldPerAddress = 4;
 // The first read of a TLS connection idle after an answer (a plain one, and a TLS one before
 // its first byte, wait for data without a buffer).
 constexpr size_t kFirstTlsRead = 4096;
@@ -210,8 +215,9 @@ class Connection;
 // What one connection's body holds of the budget of bodies.
 struct BodyHold {
   Core* core = nullptr;
-  const Connection* owner = nullptr;
+  std::string client;  // the request's client address, whose share it takes
   size_t bytes = 0;
+  bool large = false;    // in the room of large bodies
   bool refused = false;  // a growth found the budget used up
 
   // False (and `refused`) when `more` does not fit; `mayRefuse` false takes it regardless.
@@ -304,6 +310,14 @@ Codings CodingsOf(const http::fields& fields) {
   return codings.size() == 1 ? Codings::Chunked : Codings::Unknown;
 }
 
+// Every line of X-Forwarded-For, in order, as one list: a proxy may add a line of its own.
+std::string ForwardedFor(const http::fields& fields) {
+  std::string list;
+  for (auto [line, end] = fields.equal_range("X-Forwarded-For"); line != end; ++line)
+    list += (list.empty() ? "" : ",") + Text(line->value());
+  return list;
+}
+
 // The bytes of a header's fields as sent ("Name: value\r\n").
 size_t FieldBytes(const http::fields& fields) {
   size_t bytes = 0;
@@ -328,11 +342,33 @@ class Connection {
 // What every connection of one server shares. The bookkeeping comes first: it outlives the
 // I/O context, whose destruction may end the last connections.
 struct Core {
+  // Bodies held by the clients of one room, and its bounds.
+  struct BodyRoom {
+    size_t budget = 0;
+    size_t perClient = 0;
+    size_t bytes = 0;
+    std::unordered_map<std::string, size_t> clients;
+
+    bool Fits(const std::string& client, size_t more) const {
+      if (bytes + more > budget) return false;
+      auto it = clients.find(client);
+      return (it == clients.end() ? 0 : it->second) + more <= perClient;
+    }
+    void Add(const std::string& client, size_t more) {
+      bytes += more;
+      clients[client] += more;
+    }
+    void Remove(const std::string& client, size_t less) {
+      bytes -= less;
+      auto it = clients.find(client);
+      if (it != clients.end() && (it->second -= less) == 0) clients.erase(it);
+    }
+  };
+
   ServerSettings settings;
   HttpServer::Handler handler;
   int cap = 0;
-  size_t bodyBudget = 0;
-  size_t addressBodyBudget = 0;
+  size_t smallBody = 0;  // the largest small body
   HttpServer::BodyLimit bodyLimit;
 
   std::mutex mutex;
@@ -343,8 +379,8 @@ struct Core {
   std::unordered_map<Connection*, std::weak_ptr<Connection>> connections;
 
   std::mutex bodyMutex;
-  size_t bodyBytes = 0;
-  std::unordered_map<std::string, size_t> addressBodyBytes;
+  BodyRoom smallBodies;
+  BodyRoom largeBodies;
 
   asio::io_context io{kIoThreads};
   std::optional<asio::ssl::context> tls;
@@ -396,24 +432,24 @@ struct Core {
     changed.notify_all();
   }
 
-  bool HoldBody(const Connection& owner, size_t bytes, bool mayRefuse) {
+  // Grows `hold` by `more`; a body that passes the largest small one moves to the large room.
+  bool HoldBody(BodyHold& hold, size_t more, bool mayRefuse) {
     std::lock_guard lock(bodyMutex);
-    size_t* address = owner.Proxy() ? nullptr : &addressBodyBytes[owner.Address()];
-    if (mayRefuse && (bodyBytes + bytes > bodyBudget ||
-                      (address && *address + bytes > addressBodyBudget))) {
-      if (address && *address == 0) addressBodyBytes.erase(owner.Address());
-      return false;
-    }
-    bodyBytes += bytes;
-    if (address) *address += bytes;
+    const bool large = hold.large || hold.bytes + more > smallBody;
+    BodyRoom& room = large ? largeBodies : smallBodies;
+    const size_t moving = large && !hold.large ? hold.bytes : 0;
+    if (mayRefuse && !room.Fits(hold.client, more + moving)) return false;
+    if (moving > 0) smallBodies.Remove(hold.client, moving);
+    room.Add(hold.client, more + moving);
+    hold.large = large;
+    hold.bytes += more;
     return true;
   }
-  void ReleaseBody(const Connection& owner, size_t bytes) {
+  void ReleaseBody(BodyHold& hold) {
     std::lock_guard lock(bodyMutex);
-    bodyBytes -= bytes;
-    if (owner.Proxy()) return;
-    auto it = addressBodyBytes.find(owner.Address());
-    if (it != addressBodyBytes.end() && (it->second -= bytes) == 0) addressBodyBytes.erase(it);
+    (hold.large ? largeBodies : smallBodies).Remove(hold.client, hold.bytes);
+    hold.bytes = 0;
+    hold.large = false;
   }
 
   // The body limit of a request's endpoint, within the limit of every request.
@@ -446,17 +482,15 @@ struct Core {
 };
 
 bool BodyHold::Grow(size_t more, bool mayRefuse) {
-  if (!core->HoldBody(*owner, more, mayRefuse)) {
+  if (!core->HoldBody(*this, more, mayRefuse)) {
     refused = true;
     return false;
   }
-  bytes += more;
   return true;
 }
 
 void BodyHold::Release() {
-  if (bytes > 0) core->ReleaseBody(*owner, bytes);
-  bytes = 0;
+  if (bytes > 0) core->ReleaseBody(*this);
   refused = false;
 }
 
@@ -474,7 +508,6 @@ class StreamConnection : public Connection,
         timer_(stream_.get_executor()),
         buffer_(core.settings.limits.maxHeaderBytes + kBodyReadBytes) {
     hold_.core = &core;
-    hold_.owner = this;
     // Chunk extensions count against the header limit, with the headers.
     chunkHeader_ = [this](std::uint64_t, beast::string_view extensions, ErrorCode& ec) {
       extensionBytes_ += extensions.size();
@@ -596,6 +629,8 @@ class StreamConnection : public Connection,
     }
     // The headers as they came: trailer fields of chunks are not headers.
     if (parser_->chunked()) header_.emplace(request.base());
+    hold_.client = Proxy() ? ClientAddressOf(Address(), ForwardedFor(request), core_.settings.trustedProxies)
+                           : Address();
     beast::string_view target = request.target();
     bodyLimit_ = core_.BodyLimitOf(Text(request.method_string()),
                                    PercentDecoded(target.substr(0, target.find('?'))));
@@ -686,9 +721,7 @@ class StreamConnection : public Connection,
     api.contentType = Text(request[http::field::content_type]);
     api.authorization = Text(request[http::field::authorization]);
     api.cookie = Text(request[http::field::cookie]);
-    // Every line of the field, in order, as one list: a proxy may add a line of its own.
-    for (auto [line, end] = request.equal_range("X-Forwarded-For"); line != end; ++line)
-      api.forwardedFor += (api.forwardedFor.empty() ? "" : ",") + Text(line->value());
+    api.forwardedFor = ForwardedFor(request);
     api.remoteAddress = Address();
     api.body = std::move(request.body().text);
     const bool bulk = api.body.size() > kBulkBodyBytes;
@@ -888,8 +921,12 @@ std::unique_ptr<HttpServer> HttpServer::Start(const ServerSettings& settings, Ha
   core.settings = settings;
   core.handler = std::move(handler);
   core.cap = FileLimitedCap(settings);
-  core.bodyBudget = kBodiesHeld * std::max<size_t>(settings.limits.maxBodyBytes, 1);
-  core.addressBodyBudget = kBodiesHeldPerAddress * std::max<size_t>(settings.limits.maxBodyBytes, 1);
+  const size_t largest = std::max<size_t>(settings.limits.maxBodyBytes, 1);
+  core.smallBody = std::min(largest, kSmallBodyBytes);
+  core.smallBodies.budget = kSmallBodiesHeld * core.smallBody;
+  core.smallBodies.perClient = kSmallBodiesHeldPerAddress * core.smallBody;
+  core.largeBodies.budget = kBodiesHeld * largest;
+  core.largeBodies.perClient = kBodiesHeldPerAddress * largest;
   core.bodyLimit = std::move(bodyLimit);
 
   if (!settings.tlsCertificate.empty() || !settings.tlsPrivateKey.empty()) {
