@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <list>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -45,8 +46,9 @@ using Request = http::request<HeldBody>;
 using Response = http::response<http::string_body>;
 using TlsStream = beast::ssl_stream<tcp::socket>;
 
-// TLS over a socket whose TLS state (the session and its record buffers, some 80 KB) is made
-// when the client's first byte arrives: until then a connection costs what a plain one does.
+// TLS over a socket whose TLS state (the session and its record buffers, some 90 KB) is made
+// when the connection is told to start, once the client's first record has been read: until then
+// a connection costs what a plain one does.
 class LazyTlsStream {
  public:
   using executor_type = tcp::socket::executor_type;
@@ -61,9 +63,11 @@ class LazyTlsStream {
   tcp::socket& next_layer() { return tls_ ? tls_->next_layer() : socket_; }
 
   // Only once started.
-  template <class Token>
-  auto async_handshake(asio::ssl::stream_base::handshake_type type, Token&& token) {
-    return tls_->async_handshake(type, std::forward<Token>(token));
+  // `received`: the bytes the client sent first, read before the stream started.
+  template <class Buffers, class Token>
+  auto async_handshake(asio::ssl::stream_base::handshake_type type, const Buffers& received,
+                       Token&& token) {
+    return tls_->async_handshake(type, received, std::forward<Token>(token));
   }
   template <class Token>
   auto async_shutdown(Token&& token) {
@@ -107,6 +111,16 @@ constexpr size_t kBodiesHeldPerAddress = 4;
 // The first read of a TLS connection idle after an answer (a plain one, and a TLS one before
 // its first byte, wait for data without a buffer).
 constexpr size_t kFirstTlsRead = 4096;
+// A TLS connection's first record (the ClientHello) is read into a buffer that grows with the
+// bytes that came, before any TLS state is made. Then it waits for a turn to make one: at most
+// this many handshakes hold a TLS state at once (the others wait, in the order they came), and
+// one client address (a trusted proxy excepted) has at most this many connections holding one
+// or waiting for one (those past it are closed).
+constexpr int kHandshakesAtOnce = 256;
+constexpr int kHandshakesPerAddress = 8;
+// A TLS record's header, and the most its plaintext (a ClientHello) may hold (RFC 8446 5.1).
+constexpr size_t kRecordHeaderBytes = 5;
+constexpr size_t kMostRecordBytes = 16384;
 // A body is read in pieces of up to this size, through a buffer given back once it is read.
 constexpr size_t kBodyReadBytes = 64 * 1024;
 // Waiting before accepting again after a failure (such as no file left).
@@ -331,8 +345,19 @@ class Connection {
   virtual ~Connection() = default;
   // Ends the connection once it has answered the request it is handling, if any.
   virtual void StopSoon() = 0;
+  // Its turn to make a TLS state came, while it waited for one.
+  virtual void HandshakeTurn() {}
   const std::string& Address() const { return address_; }
   bool Proxy() const { return proxy_; }
+
+  // Where its handshake stands among the others'; kept by Core, under its handshake mutex.
+  enum class Handshake { None, Waiting, Running };
+  struct Waiter {
+    Connection* connection;
+    std::weak_ptr<Connection> alive;
+  };
+  Handshake handshake = Handshake::None;
+  std::list<Waiter>::iterator waiting;
 
  private:
   std::string address_;
@@ -381,6 +406,11 @@ struct Core {
   std::mutex bodyMutex;
   BodyRoom smallBodies;
   BodyRoom largeBodies;
+
+  std::mutex handshakeMutex;
+  int handshakes = 0;  // holding a TLS state
+  std::unordered_map<std::string, int> handshakesPerAddress;  // holding one or waiting
+  std::list<Connection::Waiter> handshakeQueue;
 
   asio::io_context io{kIoThreads};
   std::optional<asio::ssl::context> tls;
@@ -452,6 +482,70 @@ struct Core {
     hold.large = false;
   }
 
+  enum class Turn { Now, Later, Refused };
+
+  // A connection whose ClientHello was read asks to make its TLS state: now, later (it is
+  // told by HandshakeTurn), or never (its address has too many handshakes).
+  Turn AskHandshake(const std::shared_ptr<Connection>& connection) {
+    std::lock_guard lock(handshakeMutex);
+    if (!connection->Proxy()) {
+      int& mine = handshakesPerAddress[connection->Address()];
+      if (mine >= kHandshakesPerAddress) return Turn::Refused;
+      ++mine;
+    }
+    if (handshakes < kHandshakesAtOnce) {
+      ++handshakes;
+      connection->handshake = Connection::Handshake::Running;
+      return Turn::Now;
+    }
+    connection->handshake = Connection::Handshake::Waiting;
+    connection->waiting = handshakeQueue.insert(handshakeQueue.end(), {connection.get(), connection});
+    return Turn::Later;
+  }
+
+  // The handshake of `connection` ended (or it closed): its place goes to the first that waits.
+  void EndHandshake(Connection& connection) {
+    std::shared_ptr<Connection> next;
+    {
+      std::lock_guard lock(handshakeMutex);
+      if (!DropHandshake(connection)) return;
+      while (!handshakeQueue.empty() && !next) {
+        Connection::Waiter first = handshakeQueue.front();
+        handshakeQueue.pop_front();
+        first.connection->handshake = Connection::Handshake::None;
+        next = first.alive.lock();
+        if (!next) {
+          // Ending: its destructor, waiting for this lock, finds nothing left to end.
+          ForgetHandshakeOf(*first.connection);
+          continue;
+        }
+        next->handshake = Connection::Handshake::Running;
+        ++handshakes;
+      }
+    }
+    if (next) next->HandshakeTurn();
+  }
+
+  // Under the handshake mutex. True when `connection` gave back a running handshake's place.
+  bool DropHandshake(Connection& connection) {
+    const Connection::Handshake was = connection.handshake;
+    if (was == Connection::Handshake::None) return false;
+    connection.handshake = Connection::Handshake::None;
+    ForgetHandshakeOf(connection);
+    if (was == Connection::Handshake::Waiting) {
+      handshakeQueue.erase(connection.waiting);
+      return false;
+    }
+    --handshakes;
+    return true;
+  }
+
+  void ForgetHandshakeOf(const Connection& connection) {
+    if (connection.Proxy()) return;
+    auto it = handshakesPerAddress.find(connection.Address());
+    if (it != handshakesPerAddress.end() && --it->second <= 0) handshakesPerAddress.erase(it);
+  }
+
   // The body limit of a request's endpoint, within the limit of every request.
   size_t BodyLimitOf(const std::string& method, const std::string& path) const {
     size_t limit = settings.limits.maxBodyBytes;
@@ -516,6 +610,7 @@ class StreamConnection : public Connection,
     };
   }
   ~StreamConnection() override {
+    if constexpr (kTls) core_.EndHandshake(*this);
     ReleaseBody();
     core_.Leave(this);
   }
@@ -526,6 +621,14 @@ class StreamConnection : public Connection,
   }
 
   auto Executor() { return stream_.get_executor(); }
+
+  void HandshakeTurn() override {
+    if constexpr (kTls) {
+      asio::post(stream_.get_executor(), [self = this->shared_from_this()] {
+        if (!self->closed_) self->StartTls();
+      });
+    }
+  }
 
   void StopSoon() override {
     asio::post(stream_.get_executor(), [self = this->shared_from_this()] {
@@ -554,7 +657,9 @@ class StreamConnection : public Connection,
       if (!stream_.Started()) {
         Socket().async_wait(tcp::socket::wait_read, [self](const ErrorCode& ec) {
           if (ec || self->closed_) return self->Close();
-          self->Handshake();
+          self->phase_ = Phase::Reading;
+          self->Deadline(self->Limits().headerTimeoutMs);
+          self->ReadHello();
         });
         return;
       }
@@ -572,14 +677,59 @@ class StreamConnection : public Connection,
     }
   }
 
-  // The client's first byte is here: the TLS state is made and the handshake is bounded by the
-  // header time-out.
-  void Handshake() {
-    phase_ = Phase::Reading;
+  // The client's first record, read as its bytes come (all within the header time-out from
+  // the first) into a buffer of their size; anything but a TLS handshake record ends the
+  // connection.
+  void ReadHello() {
+    ErrorCode ec;
+    Socket().non_blocking(true, ec);
+    while (!ec) {
+      const size_t ready = Socket().available(ec);
+      if (ec) break;
+      const size_t had = hello_.size();
+      const size_t whole = had < kRecordHeaderBytes ? kRecordHeaderBytes : kRecordHeaderBytes + HelloRecordBytes();
+      // At least a byte, to see the end of the stream.
+      hello_.resize(had + std::clamp<size_t>(ready, 1, whole - had));
+      const size_t got = Socket().read_some(asio::buffer(hello_.data() + had, hello_.size() - had), ec);
+      hello_.resize(had + got);
+      if (hello_.size() >= kRecordHeaderBytes) {
+        if (!IsHandshakeRecord()) return Close();
+        if (hello_.size() == kRecordHeaderBytes + HelloRecordBytes()) return OnHello();
+      }
+    }
+    if (ec != asio::error::would_block) return Close();  // the client closed, or failed
+    Socket().async_wait(tcp::socket::wait_read, [self = this->shared_from_this()](const ErrorCode& ec) {
+      if (ec || self->closed_) return self->Close();
+      self->ReadHello();
+    });
+  }
+
+  size_t HelloRecordBytes() const {
+    return static_cast<size_t>(static_cast<unsigned char>(hello_[3])) << 8 |
+           static_cast<unsigned char>(hello_[4]);
+  }
+  bool IsHandshakeRecord() const {
+    const size_t length = HelloRecordBytes();
+    return hello_[0] == 0x16 && hello_[1] == 0x03 && length > 0 && length <= kMostRecordBytes;
+  }
+
+  void OnHello() {
+    switch (core_.AskHandshake(this->shared_from_this())) {
+      case Core::Turn::Now: return StartTls();
+      case Core::Turn::Later: return;  // HandshakeTurn, or the header time-out
+      case Core::Turn::Refused: return Close();
+    }
+  }
+
+  // The TLS state is made, given the record read, and the handshake bounded by its time-out.
+  void StartTls() {
     stream_.Start();
-    Deadline(Limits().headerTimeoutMs);
-    stream_.async_handshake(asio::ssl::stream_base::server,
-                            [self = this->shared_from_this()](const ErrorCode& ec) {
+    Deadline(Limits().handshakeTimeoutMs);
+    stream_.async_handshake(asio::ssl::stream_base::server, asio::buffer(hello_),
+                            [self = this->shared_from_this()](const ErrorCode& ec, size_t) {
+                              if (self->closed_) return;
+                              self->core_.EndHandshake(*self);
+                              std::string().swap(self->hello_);
                               if (ec) return self->Close();
                               self->WaitForRequest();
                             });
@@ -814,6 +964,7 @@ class StreamConnection : public Connection,
     Socket().shutdown(tcp::socket::shutdown_both, ignored);
     Socket().close(ignored);
     ReleaseBody();
+    if constexpr (kTls) core_.EndHandshake(*this);
   }
 
   void Deadline(int64_t ms) {
@@ -835,6 +986,7 @@ class StreamConnection : public Connection,
   Stream stream_;
   asio::steady_timer timer_;
   beast::flat_buffer buffer_;
+  std::string hello_;  // a TLS connection's first record, until its handshake ends
   std::optional<http::request_parser<HeldBody>> parser_;
   std::function<void(std::uint64_t, beast::string_view, ErrorCode&)> chunkHeader_;
   // The headers of a chunked request, kept apart from the trailer fields the parser adds.

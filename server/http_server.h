@@ -16,6 +16,9 @@
 //   peer, or the client a trusted proxy names) and in all, small bodies in a room of their own;
 //   a body over a bound answers 503. An endpoint's own body limit (`BodyLimit`) is answered from
 //   the announced length, before the body is read.
+// - HTTPS: a connection's first record (the ClientHello) is read into a buffer of its size
+//   before its TLS state is made; handshakes holding a TLS state are capped per address and in
+//   all (the others wait their turn) and bounded by their own time-out.
 // - Chunked bodies: trailer fields are not taken as headers; they, the chunk extensions and the
 //   headers count against the header limit together.
 // - `Stop` stops accepting, closes the connections waiting for a request, lets the running

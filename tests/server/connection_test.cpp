@@ -651,8 +651,8 @@ TEST(HttpLayerSettings, TheSettingsFileSetsTheCapsAndTimeOuts) {
   };
   const std::vector<Case> cases = {
       {"every member", R"({"connections": {"maxConnections": 500, "maxConnectionsPerAddress": 20,
-          "idleTimeoutSeconds": 7, "headerTimeoutSeconds": 8, "bodyTimeoutSeconds": 9,
-          "writeTimeoutSeconds": 11}, "limits": {"maxHeaderBytes": 4096}})", true},
+          "idleTimeoutSeconds": 7, "headerTimeoutSeconds": 8, "handshakeTimeoutSeconds": 3,
+          "bodyTimeoutSeconds": 9, "writeTimeoutSeconds": 11}, "limits": {"maxHeaderBytes": 4096}})", true},
       {"a cap of zero", R"({"connections": {"maxConnectionsPerAddress": 0}})", false},
       {"a time-out of zero", R"({"connections": {"idleTimeoutSeconds": 0}})", false},
       {"a text for a number", R"({"connections": {"maxConnections": "many"}})", false},
@@ -673,6 +673,7 @@ TEST(HttpLayerSettings, TheSettingsFileSetsTheCapsAndTimeOuts) {
     EXPECT_EQ(settings.connections.maxConnectionsPerAddress, 20);
     EXPECT_EQ(settings.connections.idleTimeoutMs, 7000);
     EXPECT_EQ(settings.connections.headerTimeoutMs, 8000);
+    EXPECT_EQ(settings.connections.handshakeTimeoutMs, 3000);
     EXPECT_EQ(settings.connections.bodyTimeoutMs, 9000);
     EXPECT_EQ(settings.connections.writeTimeoutMs, 11000);
     EXPECT_EQ(settings.limits.maxHeaderBytes, 4096u);
