@@ -133,6 +133,7 @@ bool LoadSettingsFile(const std::string& path, ServerSettings& settings, std::st
         !Read(*connections, "maxConnectionsPerAddress", c.maxConnectionsPerAddress, message) ||
         !ReadSeconds(*connections, "idleTimeoutSeconds", c.idleTimeoutMs, message) ||
         !ReadSeconds(*connections, "headerTimeoutSeconds", c.headerTimeoutMs, message) ||
+        !ReadSeconds(*connections, "handshakeTimeoutSeconds", c.handshakeTimeoutMs, message) ||
         !ReadSeconds(*connections, "bodyTimeoutSeconds", c.bodyTimeoutMs, message) ||
         !ReadSeconds(*connections, "writeTimeoutSeconds", c.writeTimeoutMs, message)) {
       if (message.empty()) message = "settings member \"connections\" must be an object";

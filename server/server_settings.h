@@ -55,8 +55,11 @@ struct ConnectionSettings {
   int maxConnectionsPerAddress = 256;
   // Waiting for a request's first byte: after connecting and between kept-alive requests.
   int64_t idleTimeoutMs = 5 * 1000;
-  // From a request's first byte to the end of its headers (and the TLS handshake).
+  // From a request's first byte to the end of its headers; on HTTPS, from the connection's
+  // first byte to the end of its ClientHello and its turn to make a TLS state.
   int64_t headerTimeoutMs = 10 * 1000;
+  // A TLS handshake, from the TLS state made for it to its end.
+  int64_t handshakeTimeoutMs = 5 * 1000;
   // The whole body, after the headers.
   int64_t bodyTimeoutMs = 30 * 1000;
   // Sending the whole answer.

@@ -148,16 +148,20 @@ const Service::Route* Service::Match(const std::vector<std::string>& segments,
 // Each proxy appends the address it was reached from, so only the entries after the last
 // untrusted one are known to be true: that one is the client (whatever the client wrote before
 // it). A list of trusted proxies only names its first as the client.
-std::string Service::ClientAddress(const ApiRequest& request) const {
-  const auto& proxies = settings_.trustedProxies;
+std::string ClientAddressOf(const std::string& remoteAddress, const std::string& forwardedFor,
+                            const std::vector<std::string>& trustedProxies) {
   auto trusted = [&](const std::string& address) {
-    return std::find(proxies.begin(), proxies.end(), address) != proxies.end();
+    return std::find(trustedProxies.begin(), trustedProxies.end(), address) != trustedProxies.end();
   };
-  if (request.forwardedFor.empty() || !trusted(request.remoteAddress)) return request.remoteAddress;
-  const std::vector<std::string> entries = ForwardedEntries(request.forwardedFor);
+  if (forwardedFor.empty() || !trusted(remoteAddress)) return remoteAddress;
+  const std::vector<std::string> entries = ForwardedEntries(forwardedFor);
   for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
     if (!trusted(*entry)) return *entry;
-  return entries.empty() ? request.remoteAddress : entries.front();
+  return entries.empty() ? remoteAddress : entries.front();
+}
+
+std::string Service::ClientAddress(const ApiRequest& request) const {
+  return ClientAddressOf(request.remoteAddress, request.forwardedFor, settings_.trustedProxies);
 }
 
 size_t Service::BodyLimit(const std::string& method, const std::string& path) const {

@@ -55,6 +55,11 @@ struct ApiResponse {
 // The answer to a body over an endpoint's own limit.
 ApiError EndpointBodyTooLarge(size_t limit);
 
+// The client of a request from `remoteAddress`: the peer itself, or for one of `trustedProxies`
+// the address its X-Forwarded-For list names (`forwardedFor`, its lines joined by commas).
+std::string ClientAddressOf(const std::string& remoteAddress, const std::string& forwardedFor,
+                            const std::vector<std::string>& trustedProxies);
+
 // Milliseconds since 1970 (UTC).
 using Clock = std::function<int64_t()>;
 int64_t SystemClockMs();

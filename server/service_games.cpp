@@ -56,9 +56,10 @@ int64_t LogPlayedAt(const Json& log, int64_t now, int64_t playerNow) {
   return playerNow - age;
 }
 
-// What is kept of a refused log: its beginning (cut between characters), length and hash.
+// What is kept of a refused log: its beginning (cut between characters, and before a NUL byte,
+// which a PostgreSQL text cannot hold), length and hash.
 RejectedGameLog Rejected(std::string reason, const std::string& text) {
-  size_t head = std::min(text.size(), kRejectedLogHeadBytes);
+  size_t head = std::min({text.size(), kRejectedLogHeadBytes, text.find('\0')});
   while (head > 0 && head < text.size() && (static_cast<unsigned char>(text[head]) & 0xC0) == 0x80)
     --head;
   return {std::move(reason), text.substr(0, head), static_cast<int64_t>(text.size()), Sha256Hex(text)};

@@ -214,6 +214,8 @@ TEST_P(ApiTest, MalformedRequestsGetAClearErrorAndChangeNothing) {
   const std::string json = "application/json";
   const std::vector<Case> cases = {
       {"broken JSON", "/v1/player-data/set", R"({"Data": {"LevelProgress": )", json, 400, 1102, ""},
+      {"a NUL byte after the object", "/v1/player-data/set", std::string(R"({"Data":{"LevelProgress":"after"}})") + '\0',
+       json, 400, 1102, ""},
       {"an array", "/v1/player-data/set", "[]", json, 400, 1102, ""},
       {"a string", "/v1/player-data/set", R"("Data")", json, 400, 1102, ""},
       {"empty body", "/v1/player-data/set", "", json, 400, 1102, ""},
@@ -223,6 +225,8 @@ TEST_P(ApiTest, MalformedRequestsGetAClearErrorAndChangeNothing) {
       {"over the global limit", "/v1/player-data/set",
        R"({"Data":{"LevelProgress":")" + std::string(1100000, 'p') + "\"}}", json, 413, 1103, ""},
       {"number for a text", "/v1/player-data/set", R"({"Data":{"LevelProgress":5}})", json, 400, 1000, "Data.LevelProgress"},
+      {"a NUL character in a text", "/v1/player-data/set", R"({"Data":{"LevelProgress":"after\u0000more"}})", json, 400,
+       1000, "Data.LevelProgress"},
       {"one bad entry of two", "/v1/player-data/set", R"({"Data":{"LevelProgress":"after","bad key":"x"}})", json, 400, 1000, "Data.bad key"},
       {"too many entries", "/v1/player-data/set",
        R"({"Data":{"a":"1","b":"1","c":"1","d":"1","e":"1","f":"1","g":"1","h":"1","i":"1","j":"1","k":"1"}})", json, 400, 1000, "Data"},

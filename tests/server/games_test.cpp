@@ -262,6 +262,7 @@ TEST_P(GamesTest, ABatchWithBadLogsAcceptsTheRestAndKeepsTheBadOnesAside) {
   const std::vector<Case> cases = {
       {"not a text", 5, "must be a text"},
       {"not JSON", "{\"TotalScore\":", "must be a JSON object"},
+      {"a NUL byte and more after the object", VrLog{}.Text() + std::string("\0<b>not json", 12), "must be a JSON object"},
       {"an array", "[1,2]", "must be a JSON object"},
       {"a byte-order mark before the object", "\xEF\xBB\xBF" + vr([](Json&) {}), "must not start with a byte-order mark"},
       {"no game type", vr([](Json& l) { l.erase("GameType"); }), "GameType must be"},
@@ -537,6 +538,15 @@ TEST_P(GamesTest, RefusedLogsAreKeptShortOncePerTextAndOnlyTheNewestOfAnAccount)
   EXPECT_EQ(kept.rows[0].Text(0), huge.substr(0, 4095));  // "é" takes bytes 4095 and 4096
   EXPECT_EQ(kept.rows[0].Int(1), 1'000'000);
   EXPECT_EQ(kept.rows[0].Text(2), server::Sha256Hex(huge));
+
+  // A NUL byte ends what is kept (a PostgreSQL text cannot hold one), the same on both engines.
+  const std::string nul = VrLog{}.Text() + std::string("\0<b>not json", 12);
+  EXPECT_EQ(Accept(NewPlayer("nul"), {nul})["Skipped"].size(), 1u);
+  auto cut = server_->Data().Db().Acquire()->Execute(
+      "SELECT body, body_length FROM rejected_game_logs WHERE body_sha256 = $1", {server::Sha256Hex(nul)});
+  ASSERT_EQ(cut.rows.size(), 1u);
+  EXPECT_EQ(cut.rows[0].Text(0), VrLog{}.Text());
+  EXPECT_EQ(cut.rows[0].Int(1), static_cast<int64_t>(nul.size()));
 
   // The same refused text sent again is kept once; past 100 the oldest of the account go.
   std::vector<std::string> bad;
