@@ -166,6 +166,14 @@ void LeaderboardSubScreen::DisplayData() {
   SetInitialized(true);
 }
 
+bool LeaderboardSubScreen::IsReady() const {
+  if (Loading() || !StatsScreenSubScreen::IsReady()) return false;
+  for (const engine::Handle<SequencedContainer>& rows :
+       {_topLeaderboardContainer, _proximalLeaderboardContainer})
+    if (const SequencedContainer* c = rows.Get(); c && c->InProgress()) return false;
+  return true;
+}
+
 void LeaderboardSubScreen::SetLeaderBoardScrollPositionToLocalPlayer() {
   const int index = LeaderboardJoin::IndexOf(_proximalLeaderboardEntries, _playerId);
   if (index < 0 || static_cast<size_t>(index) >= _proximalLeaderboardItems.size()) return;

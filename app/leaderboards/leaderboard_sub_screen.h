@@ -69,6 +69,7 @@ class LeaderboardSubScreen : public StatsScreenSubScreen {
   void SnapTo(engine::RectTransform* row);
 
   bool Loading() const { return _waitingForTop || _waitingForProximal; }
+  bool IsReady() const override;
   const LeaderboardJoin::Entries& TopEntries() const { return _topLeaderboardEntries; }
   const LeaderboardJoin::Entries& ProximalEntries() const { return _proximalLeaderboardEntries; }
 
