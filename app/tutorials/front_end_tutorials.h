@@ -65,8 +65,9 @@ class ChallengeCompletedTutorialDefinition : public FrontEndTutorialDefinition {
 };
 
 // While the lesson waits for the swipe (and after it), a tap on the shown page's play or tutorial
-// button works as on the page: the home lesson ends there (no pointer at the first game's button
-// follows) and the button does what it does (that game's own tutorial offer).
+// button works as on the page: the home lesson ends there (no pointer follows) and the button
+// does what it does (that game's own tutorial offer). Once the player has swiped to another
+// game the lesson ends on that page; it never pages back by itself.
 class FrontEndTutorialIntroHome : public TutorialState,
                                   public engine::IBeginDragHandler,
                                   public engine::IDragHandler,
