@@ -211,6 +211,10 @@ SceneObject* BuildTab(engine::World& world, SceneObject* parent) {
   SceneObject* spinner = engine::CreateUIObject(world, "SpinnerHolder", scroll);
   engine::PlaceRect(engine::UiRect(spinner), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 10});
   tab->_spinnerHolder = spinner;
+
+  // A board without a score says so, where the other tabs say it.
+  tab->_emptyMessage = StatsTemplates::MessagePanel(root, "EmptyMessage", AppLook::IconKind::Stats,
+                                                    "stats_noDataAvailable", 420, 0);
   return root;
 }
 

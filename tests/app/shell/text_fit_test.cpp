@@ -253,6 +253,19 @@ bool ResultsContentShown(AppDriver& app) {
   return group && group->Alpha() >= 0.99f;
 }
 
+// Shows a tab of the statistics screen (tapping its button unless it shows already) and waits
+// until the screen has it whole: the statistics answered, a board loaded and drawn, the tab
+// faded in.
+::testing::AssertionResult ShowStatsTab(AppDriver& app, MiniGameStatsScreenController* stats,
+                                        int tab) {
+  if (stats->ShownIndex() != tab)
+    if (::testing::AssertionResult tap = app.Tap(stats->_statButtons[tab]->Owner()); !tap)
+      return tap;
+  if (app.Until([&] { return stats->ShownIndex() == tab && stats->Ready(); }, 60))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "statistics tab " << tab << " does not show whole";
+}
+
 // Swipes to the page of `game`.
 ::testing::AssertionResult ToPage(AppDriver& app, MiniGames::GameType game) {
   for (int i = 0; i < 3 && PersistentDataStorage::LocalCache().CurrentGame() != game; ++i) {
@@ -365,11 +378,8 @@ TEST_P(TextFit, EveryScreenAndPopupShowsItsTextWhole) {
   // Statistics of the first game, whose info popup lists example hands that scroll.
   auto* stats = OpenStats(app, MiniGames::GameType::VizoRevov);
   ASSERT_TRUE(stats);
-  app.Seconds(1.0f);
-  Check(app, "stats-0");
-  for (int tab = 1; tab < static_cast<int>(stats->_statButtons.size()); ++tab) {
-    ASSERT_TRUE(app.Tap(stats->_statButtons[tab]->Owner()));
-    app.Seconds(1.5f);
+  for (int tab = 0; tab < static_cast<int>(stats->_statButtons.size()); ++tab) {
+    ASSERT_TRUE(ShowStatsTab(app, stats, tab));
     Check(app, "stats-" + std::to_string(tab));
   }
   ASSERT_TRUE(app.Tap("InfoButton"));
@@ -843,12 +853,8 @@ void Tour(const Language& language, const std::string& url, const std::string& f
   ASSERT_TRUE(app.WaitForState("MiniGameStatsState"));
   auto* stats = app.world().FindFirst<MiniGameStatsScreenController>();
   ASSERT_TRUE(stats);
-  ASSERT_TRUE(app.Until([&] { return stats->ShownIndex() >= 0; }, 30));
-  app.Seconds(1.0f);
-  look(app, "stats-0");
-  for (int tab = 1; tab < static_cast<int>(stats->_statButtons.size()); ++tab) {
-    ASSERT_TRUE(app.Tap(stats->_statButtons[tab]->Owner()));
-    app.Seconds(1.5f);
+  for (int tab = 0; tab < static_cast<int>(stats->_statButtons.size()); ++tab) {
+    ASSERT_TRUE(ShowStatsTab(app, stats, tab));
     look(app, "stats-" + std::to_string(tab));
   }
   ASSERT_TRUE(app.Tap("BackButton"));
@@ -1518,9 +1524,7 @@ struct AppScreensTour : SignedInTour {
     }
     ASSERT_NO_FATAL_FAILURE(StatsPages(app, pages, "stats-page-", tag));
     if (screen->_statButtons.size() > 2) {
-      ASSERT_TRUE(app.Tap(screen->_statButtons[2]->Owner()));
-      ASSERT_TRUE(app.Until([&] { return screen->ShownIndex() == 2; }, 30));
-      app.Seconds(1.5f);
+      ASSERT_TRUE(ShowStatsTab(app, screen, 2));
       for (int period = 0; period < 3; ++period) {
         Check(app, "leaderboard-" + std::to_string(period) + "-" + tag);
         auto* board = app.world().FindFirst<LeaderboardSubScreen>();
@@ -1529,7 +1533,7 @@ struct AppScreensTour : SignedInTour {
         ASSERT_TRUE(app.Tap("Button", app.Find("PeriodSwitch", board->Owner())));
         // The period's name follows once its board has come.
         ASSERT_TRUE(app.Until([&] { return board->_currentPeriodText->Text() != shown; }, 30));
-        app.Seconds(1.5f);
+        ASSERT_TRUE(ShowStatsTab(app, screen, 2));
       }
     }
     ASSERT_TRUE(app.Tap("BackButton"));
