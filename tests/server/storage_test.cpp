@@ -10,9 +10,12 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <span>
+#include <string_view>
 #include <tuple>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "server/storage/database.h"
 #include "server/storage/migrations.h"
@@ -405,6 +408,81 @@ TEST_P(StorageTest, FoundSessionsAreKeptBrieflyAndWhatThisStoreEndsIsRefusedAtOn
   EXPECT_EQ(store_->FindSession("t6", 2000 + kFresh)->clockOffsetMs, 7);
   store_->AdvanceClock(a, 5);
   EXPECT_EQ(store_->FindSession("t6", 2001 + kFresh)->clockOffsetMs, 12);
+}
+
+// A database whose connections run `hook` once, right after the next statement that reads a
+// session: what happens there happens between a ticket check's read and what it keeps.
+class HookedDatabase : public Database {
+ public:
+  explicit HookedDatabase(Database& inner) : Database(server::DatabaseOptions{}), inner_(inner) {}
+  server::StorageEngine Engine() const override { return inner_.Engine(); }
+  void AfterNextSessionRead(std::function<void()> hook) { hook_ = std::move(hook); }
+
+ private:
+  class Connection : public SqlConnection {
+   public:
+    Connection(HookedDatabase& owner, Database::Lease lease) : owner_(owner), lease_(std::move(lease)) {}
+    server::SqlResult Execute(std::string_view sql, std::span<const server::SqlParam> params) override {
+      server::SqlResult result = lease_->Execute(sql, params);
+      if (sql.find("FROM sessions") != std::string_view::npos && owner_.hook_)
+        std::exchange(owner_.hook_, {})();
+      return result;
+    }
+    void ExecuteLater(std::string_view sql, std::span<const server::SqlParam> params) override {
+      lease_->ExecuteLater(sql, params);
+    }
+    void ExecuteScript(std::string_view sql) override { lease_->ExecuteScript(sql); }
+    void Begin(TransactionKind kind) override { lease_->Begin(kind); }
+    void Commit() override { lease_->Commit(); }
+    void Rollback() override { lease_->Rollback(); }
+    bool Usable() const override { return lease_->Usable(); }
+
+   private:
+    HookedDatabase& owner_;
+    Database::Lease lease_;
+  };
+  std::unique_ptr<SqlConnection> Connect() override {
+    return std::make_unique<Connection>(*this, inner_.Acquire(server::ConnectionUse::Write));
+  }
+
+  Database& inner_;
+  std::function<void()> hook_;
+};
+
+// A ticket check that read its session before a sign-out (an account's sessions ended, its
+// clock moved) committed must not keep what it read: the next check reads the database again.
+TEST_P(StorageTest, ATicketCheckThatReadBeforeASignOutDoesNotKeepTheEndedSession) {
+  HookedDatabase hooked(*db_);
+  Store store(hooked);
+  const std::string a = NewAccount("a");
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& ticket)> change;
+    bool ended;  // else the clock moved by 7
+  };
+  const std::vector<Case> cases = {
+      {"sign-out", [&](const std::string& ticket) { store.DeleteSession(ticket); }, true},
+      {"sessions of the account ended", [&](const std::string&) { store.DeleteSessionsOf(a); }, true},
+      {"clock moved", [&](const std::string&) { store.AdvanceClock(a, 7); }, false},
+  };
+  int64_t now = 1000;
+  for (const Case& c : cases) {
+    const std::string ticket = std::string("race-") + c.name;
+    store.AddSession(a, kTitle, Session(ticket), 10);
+    const int64_t offset = store.ClockOffset(a);
+    hooked.AfterNextSessionRead([&] { c.change(ticket); });
+    auto racing = store.FindSession(ticket, now);
+    ASSERT_TRUE(racing) << c.name << ": read before the change";
+    EXPECT_EQ(racing->clockOffsetMs, offset) << c.name;
+    auto next = store.FindSession(ticket, now + 1);
+    if (c.ended) {
+      EXPECT_FALSE(next) << c.name << ": the ended session came back from memory";
+    } else {
+      ASSERT_TRUE(next) << c.name;
+      EXPECT_EQ(next->clockOffsetMs, offset + 7) << c.name << ": the old clock came back from memory";
+    }
+    now += 10;
+  }
 }
 
 TEST_P(StorageTest, PlayerDataBelongsToOneAccountAndOverwrites) {
