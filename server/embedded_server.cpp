@@ -33,7 +33,7 @@ struct EmbeddedServer::Impl {
 
   void Purge() {
     const LimitSettings& limits = settings.limits;
-    int64_t window = std::max(limits.failureWindowMs, limits.recoveryWindowMs);
+    int64_t window = std::max({limits.failureWindowMs, limits.recoveryWindowMs, limits.accountWindowMs});
     std::unique_lock lock(mutex);
     while (!stopping) {
       lock.unlock();

@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include <cctype>
+#include <limits>
 #include <utility>
 
 #include "server/security.h"
@@ -180,7 +181,8 @@ const RequestReader::TextRule& DataKey() {
 }
 
 const RequestReader::TextRule& DataValue() {
-  static const RequestReader::TextRule rule{0, 100000, nullptr};
+  // Bounded by its bytes (LimitSettings::playerDataValueBytes).
+  static const RequestReader::TextRule rule{0, std::numeric_limits<size_t>::max(), nullptr};
   return rule;
 }
 
