@@ -89,7 +89,8 @@ std::unique_ptr<EmbeddedServer> EmbeddedServer::Start(const ServerSettings& sett
       [service](const std::string& method, const std::string& path) {
         return service->BodyLimit(method, path);
       },
-      impl->db->Engine() == StorageEngine::Sqlite);
+      impl->db->Engine() == StorageEngine::Sqlite,
+      [service](const ApiRequest& request) { return service->TurnKey(request); });
   if (!impl->http) return nullptr;
   Impl* raw = impl.get();
   impl->purger = std::thread([raw] { raw->Purge(); });

@@ -95,14 +95,17 @@ Result WritePlayerEvent(Service& service, Call& call) {
 void AddDataRoutes(Service& service) {
   using Access = Service::Access;
   Service* s = &service;
+  using Turns = Service::Turns;
+  // One account's writes wait for each other on its rows (the caps count what the one before
+  // stored).
   service.AddRoute("POST", "/v1/player-data/set", Access::Session, 512 * 1024,
-                   [s](Call& call) { return SetPlayerData(*s, call); });
+                   [s](Call& call) { return SetPlayerData(*s, call); }, Turns::PerAccount);
   service.AddRoute("POST", "/v1/player-data/get", Access::Session, 0,
                    [s](Call& call) { return GetPlayerData(*s, call); });
   service.AddRoute("POST", "/v1/title-data/get", Access::Session, 0,
                    [s](Call& call) { return GetTitleData(*s, call); });
   service.AddRoute("POST", "/v1/events", Access::Session, 32 * 1024,
-                   [s](Call& call) { return WritePlayerEvent(*s, call); });
+                   [s](Call& call) { return WritePlayerEvent(*s, call); }, Turns::PerAccount);
 }
 
 }  // namespace server

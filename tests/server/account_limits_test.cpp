@@ -1,9 +1,14 @@
 // What one account or one address can take of the service, over real sockets against the
-// trainer-server executable: the caps on an account's player data and events, and the accounts
-// one address may make (counted across server processes that share a database).
+// trainer-server executable: the caps on an account's player data and events, the accounts one
+// address may make (counted across server processes that share a database), and one account's
+// writes waiting for each other without holding up other players'.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -62,6 +67,26 @@ int64_t CountRows(const TestDatabase& db, const std::string& sql) {
     return -1;
   }
   return direct->Query(sql).rows.at(0).Int(0);
+}
+
+// A Vizo Revov log as the game writes it, with its queue's key.
+Json VizoRevovLog(const std::string& key) {
+  Json boards = Json::array();
+  for (const char* period : {"Daily", "Weekly", "AllTime"})
+    boards.push_back({{"Name", period}, {"ID", std::string("VizoRevov_") + period}, {"ResetPeriod", 0}});
+  return Json{{"BonusStatus", 0}, {"StreakLength", 2}, {"NumHandsPlayed", 5}, {"NumNutsHands", 1},
+              {"NumHighHands", 1}, {"NumMediumHands", 1}, {"NumLowHands", 1},
+              {"HandRankHistogram", {0, 2, 1, 1, 0, 1, 0, 0, 0, 0}}, {"BestHandScore", 0},
+              {"BestHandCardValues", {13, 13, 13, 13, 2}}, {"BestHandCardSuits", {99, 100, 104, 115, 99}},
+              {"TotalScore", 900}, {"GameType", "VizoRevov"}, {"RunType", nullptr}, {"Leaderboards", boards},
+              {"LogKey", key}}
+      .dump();
+}
+
+Json Batch(const std::string& prefix, int logs) {
+  Json list = Json::array();
+  for (int i = 0; i < logs; ++i) list.push_back(VizoRevovLog(prefix + "-" + std::to_string(i)));
+  return {{"Parameter", list}};
 }
 
 class AccountLimits : public ::testing::TestWithParam<Engine> {
@@ -192,6 +217,78 @@ TEST(AccountCreation, OneAddressMakesItsAccountsAcrossServersAndReturningDevices
   EXPECT_EQ(newcomer.status, 200) << newcomer.raw;
   EXPECT_TRUE(newcomer.body.value("NewlyCreated", false));
   EXPECT_EQ(CountRows(db, "SELECT COUNT(*) FROM accounts"), 102);
+}
+
+// On PostgreSQL a batch of one account waits for the account's row while another batch of it
+// is stored. Here the row stays locked: 32 of the account's requests wait, and another
+// player's request of the same kind is answered all the same. Without turns, the waiting ones
+// took every worker of large requests and every connection for writes.
+TEST(AccountTurns, OneAccountsWaitingWritesDoNotHoldUpOtherPlayers) {
+  TestDatabase db(Engine::Postgres);
+  ASSERT_TRUE(db.Ok()) << db.Error();
+  // The busy account sends more than a day's play.
+  Server server(db, R"({"limits": {"playSecondsPerDay": 1000000000}})");
+  ASSERT_FALSE(server.Url().empty()) << "trainer-server did not start";
+  std::string error;
+  auto direct = server::Database::Open(db.Url(), {}, &error);
+  ASSERT_TRUE(direct) << error;
+
+  struct Case {
+    const char* name;
+    const char* path;
+    std::function<Json(const std::string& prefix)> body;
+    const char* lock;  // the statement that holds the account's row
+  };
+  const std::vector<Case> cases = {
+      {"batches handled as large requests", "/v1/scripts/OnMinigameComplete",
+       [](const std::string& prefix) { return Batch(prefix, 40); },
+       "SELECT 1 FROM play_budget WHERE account_id = $1 FOR UPDATE"},
+      {"batches of one log", "/v1/scripts/OnMinigameComplete",
+       [](const std::string& prefix) { return Batch(prefix, 1); },
+       "SELECT 1 FROM play_budget WHERE account_id = $1 FOR UPDATE"},
+      {"player data writes", "/v1/player-data/set",
+       [](const std::string& prefix) { return Json{{"Data", {{"LevelProgress", prefix}}}}; },
+       "SELECT 1 FROM accounts WHERE id = $1 FOR NO KEY UPDATE"},
+  };
+  for (size_t n = 0; n < cases.size(); ++n) {
+    const Case& c = cases[n];
+    SCOPED_TRACE(c.name);
+    ApiClient client(server.Url());
+    ApiAnswer busy = DeviceLogin(client, "busy-" + std::to_string(n));
+    ApiAnswer other = DeviceLogin(client, "other-" + std::to_string(n));
+    const std::string busyTicket = Ticket(busy), otherTicket = Ticket(other);
+    ASSERT_EQ(client.Post(c.path, c.body("first"), busyTicket).status, 200);  // its rows exist
+
+    auto holder = direct->Acquire(server::ConnectionUse::Write);
+    holder->Begin(server::TransactionKind::Write);
+    ASSERT_EQ(holder->Execute(c.lock, {busy.body["AccountId"].get<std::string>()}).rows.size(), 1u);
+    constexpr int kWaiting = 32;
+    std::vector<int> statuses(kWaiting);
+    std::vector<std::thread> waiting;
+    for (int i = 0; i < kWaiting; ++i)
+      waiting.emplace_back([&, i] {
+        ApiClient own(server.Url());
+        statuses[i] = own.Post(c.path, c.body("waiting-" + std::to_string(i)), busyTicket).status;
+      });
+    // The first has reached the lock; the others have come meanwhile.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (direct->Query("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock'").rows.at(0).Int(0) == 0 &&
+           std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+
+    auto answer = std::async(std::launch::async, [&] {
+      ApiClient own(server.Url());
+      return own.Post(c.path, c.body("other"), otherTicket).status;
+    });
+    const bool answeredWhileHeld = answer.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    holder->Rollback();
+    EXPECT_TRUE(answeredWhileHeld) << "the other player waited for the busy account's row";
+    EXPECT_EQ(answer.get(), 200);
+    for (auto& t : waiting) t.join();
+    EXPECT_EQ(statuses, std::vector<int>(kWaiting, 200)) << "each waiting request is answered in turn";
+  }
+  EXPECT_EQ(CountRows(db, "SELECT COUNT(*) FROM game_logs"), (40 + 32 * 40 + 40) + (1 + 32 + 1));
 }
 
 }  // namespace
