@@ -26,7 +26,8 @@ struct LimitSettings {
   // each address may then fail only `failuresWhenTargeted` times on it, while an address that
   // has not failed on it still logs in with the right password. Unknown device and custom ids
   // (logins without CreateAccount) and refused operator sessions count per address on their
-  // own, up to `failuresPerAddress`; a login that may create its account is never refused.
+  // own, up to `failuresPerAddress`; a login that may create its account is never refused for
+  // them.
   int64_t failuresPerAccount = 10;
   int64_t failuresPerAddress = 100;
   int64_t failuresWhenTargeted = 3;
