@@ -324,8 +324,8 @@ void Store::DeleteSessionsOf(const std::string& accountId) {
 // --- player data and events
 
 DataWrite Store::SetPlayerData(const std::string& accountId,
-                                      const std::vector<std::pair<std::string, std::string>>& entries,
-                                      int64_t now, const PlayerDataCaps& caps) {
+                               const std::vector<std::pair<std::string, std::string>>& entries,
+                               int64_t now, const PlayerDataCaps& caps) {
   const bool capped = caps.keys > 0 || caps.bytes > 0;
   const char* valueBytes =
       db_.Engine() == StorageEngine::Sqlite ? "LENGTH(CAST(value AS BLOB))" : "OCTET_LENGTH(value)";
