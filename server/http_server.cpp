@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <list>
 #include <mutex>
 #include <optional>
@@ -392,6 +393,7 @@ struct Core {
 
   ServerSettings settings;
   HttpServer::Handler handler;
+  HttpServer::TurnKey turnKey;
   int cap = 0;
   size_t smallBody = 0;  // the largest small body
   HttpServer::BodyLimit bodyLimit;
@@ -551,6 +553,46 @@ struct Core {
     size_t limit = settings.limits.maxBodyBytes;
     if (bodyLimit) limit = std::min(limit, bodyLimit(method, path));
     return limit;
+  }
+
+  // The requests that wait for the turn of their key, by key; a key present has its turn taken.
+  std::mutex turnsMutex;
+  std::unordered_map<std::string, std::deque<std::function<void()>>> turns;
+
+  // The request's turn key; empty when it has none (or the key could not be told).
+  std::string TurnKeyOf(const ApiRequest& request) {
+    if (!turnKey) return {};
+    try {
+      return turnKey(request);
+    } catch (const std::exception&) {
+      return {};  // the handler answers what went wrong
+    }
+  }
+  // Takes the key's turn when it is free; else queues `wait()` (the request, handed to a worker
+  // again when its turn comes) and answers false.
+  template <class MakeWaiter>
+  bool TakeTurn(const std::string& key, MakeWaiter&& wait) {
+    std::lock_guard lock(turnsMutex);
+    auto [at, free] = turns.try_emplace(key);
+    if (free) return true;
+    at->second.push_back(wait());
+    return false;
+  }
+  // Hands the key's turn to the first request waiting for it, or frees it.
+  void PassTurn(const std::string& key) {
+    std::function<void()> next;
+    {
+      std::lock_guard lock(turnsMutex);
+      auto at = turns.find(key);
+      if (at == turns.end()) return;
+      if (at->second.empty()) {
+        turns.erase(at);
+        return;
+      }
+      next = std::move(at->second.front());
+      at->second.pop_front();
+    }
+    next();
   }
 
   ApiResponse Run(const ApiRequest& request) {
@@ -874,11 +916,30 @@ class StreamConnection : public Connection,
     api.forwardedFor = ForwardedFor(request);
     api.remoteAddress = Address();
     api.body = std::move(request.body().text);
+    Handle(std::move(api), std::nullopt);
+  }
+
+  // Hands the request to a worker. `turn`: the request holds the turn of its key (see
+  // HttpServer::TurnKey), passed on from the request before it.
+  void Handle(ApiRequest api, std::optional<std::string> turn) {
     const bool bulk = api.body.size() > kBulkBodyBytes;
     asio::post(bulk ? *core_.bulkWorkers : *core_.workers,
-               [self = this->shared_from_this(), api = std::move(api), bulk] {
+               [self = this->shared_from_this(), api = std::move(api), bulk,
+                turn = std::move(turn)]() mutable {
       Core& core = self->core_;
       if (bulk) RunAsBulk();
+      std::string key;
+      if (turn) {
+        key = std::move(*turn);
+      } else {
+        key = core.TurnKeyOf(api);
+        // Another request of the key is being handled: this one waits for its turn without a
+        // worker, and is handed to one again when its turn comes.
+        if (!key.empty() && !core.TakeTurn(key, [&] {
+              return [self, api = std::move(api), key]() mutable { self->Handle(std::move(api), key); };
+            }))
+          return;
+      }
       // Without admissions, the bulk workers are as many as may be handled at once.
       const bool admitted = bulk && core.bulkAdmission;
       if (admitted) {
@@ -895,6 +956,7 @@ class StreamConnection : public Connection,
       waiting.reset();
       leave();
       if (admitted) core.bulkInFlight->Leave();
+      if (!key.empty()) core.PassTurn(key);
       asio::post(self->stream_.get_executor(), [self, answer = std::move(answer)]() mutable {
         self->Send(std::move(answer));
       });
@@ -1065,7 +1127,7 @@ HttpServer::HttpServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 std::unique_ptr<HttpServer> HttpServer::Start(const ServerSettings& settings, Handler handler,
                                               std::string* error, BodyLimit bodyLimit,
-                                              bool writesWaitForWriter) {
+                                              bool writesWaitForWriter, TurnKey turnKey) {
   std::string ignored;
   std::string& message = error ? *error : ignored;
   auto impl = std::make_unique<Impl>();
@@ -1080,6 +1142,7 @@ std::unique_ptr<HttpServer> HttpServer::Start(const ServerSettings& settings, Ha
   core.largeBodies.budget = kBodiesHeld * largest;
   core.largeBodies.perClient = kBodiesHeldPerAddress * largest;
   core.bodyLimit = std::move(bodyLimit);
+  core.turnKey = std::move(turnKey);
 
   if (!settings.tlsCertificate.empty() || !settings.tlsPrivateKey.empty()) {
     core.tls.emplace(asio::ssl::context::tls_server);

@@ -21,6 +21,7 @@
 //   all (the others wait their turn) and bounded by their own time-out.
 // - Chunked bodies: trailer fields are not taken as headers; they, the chunk extensions and the
 //   headers count against the header limit together.
+// - Requests that the handler's `TurnKey` names alike are handled one at a time, in order.
 // - `Stop` stops accepting, closes the connections waiting for a request, lets the running
 //   requests finish and answer, then returns. Safe to call twice.
 
@@ -48,10 +49,16 @@ class HttpServer {
   // `maxBodyBytes` applies whatever it says.
   using BodyLimit = std::function<size_t(const std::string& method, const std::string& path)>;
 
+  // Requests with the same non-empty key are handled one at a time, in the order they came
+  // (one account's writes, which would wait for each other in storage): one that comes while
+  // another of its key is handled waits in the server, holding no worker and no place among
+  // the large requests handled at once, so that one key's requests never hold up the others'.
+  using TurnKey = std::function<std::string(const ApiRequest&)>;
+
   // Binds and listens before it returns. Null with `error` set when TLS or the address fails.
   static std::unique_ptr<HttpServer> Start(const ServerSettings& settings, Handler handler,
                                            std::string* error, BodyLimit bodyLimit = {},
-                                           bool writesWaitForWriter = false);
+                                           bool writesWaitForWriter = false, TurnKey turnKey = {});
   ~HttpServer();
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;

@@ -1,6 +1,7 @@
 #include "server/rules.h"
 
 #include <cctype>
+#include <limits>
 #include <utility>
 
 #include "server/display_name.h"
@@ -162,7 +163,8 @@ const RequestReader::TextRule& DataKey() {
 }
 
 const RequestReader::TextRule& DataValue() {
-  static const RequestReader::TextRule rule{0, 100000, nullptr};
+  // Bounded by its bytes (LimitSettings::playerDataValueBytes).
+  static const RequestReader::TextRule rule{0, std::numeric_limits<size_t>::max(), nullptr};
   return rule;
 }
 

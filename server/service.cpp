@@ -102,10 +102,10 @@ std::string Service::Call::PathValue(std::string_view name) const {
 }
 
 void Service::AddRoute(std::string method, std::string pattern, Access access,
-                       size_t maxBodyBytes, Handler handler) {
+                       size_t maxBodyBytes, Handler handler, Turns turns) {
   Route route;
   route.info = {std::move(method), std::move(pattern), access,
-                maxBodyBytes ? maxBodyBytes : settings_.limits.defaultBodyBytes};
+                maxBodyBytes ? maxBodyBytes : settings_.limits.defaultBodyBytes, turns};
   route.segments = Split(route.info.pattern);
   route.handler = std::move(handler);
   routes_.push_back(std::move(route));
@@ -172,6 +172,28 @@ size_t Service::BodyLimit(const std::string& method, const std::string& path) co
   return route->info.maxBodyBytes;
 }
 
+std::optional<SessionRecord> Service::SessionOf(const ApiRequest& request, int64_t now) {
+  const std::string prefix = "Bearer ";
+  if (!request.authorization.starts_with(prefix)) return std::nullopt;
+  std::string ticket = request.authorization.substr(prefix.size());
+  if (!IsTokenText(ticket)) return std::nullopt;
+  return store_.FindSession(Sha256Hex(ticket), now);
+}
+
+std::string Service::TurnKey(const ApiRequest& request) {
+  std::vector<std::pair<std::string, std::string>> values;
+  bool pathKnown = false;
+  const Route* route = Match(Split(request.path), values, pathKnown, request.method);
+  if (!route || route->info.access != Access::Session || route->info.turns != Turns::PerAccount)
+    return {};
+  try {
+    // Kept for a few seconds once found: the handler's own check reads it from memory.
+    if (auto session = SessionOf(request, clock_())) return "account:" + session->accountId;
+  } catch (const SqlError&) {
+  }
+  return {};
+}
+
 ApiResponse Service::Handle(const ApiRequest& request) {
   std::vector<std::pair<std::string, std::string>> pathValues;
   bool pathKnown = false;
@@ -184,11 +206,9 @@ ApiResponse Service::Handle(const ApiRequest& request) {
     int64_t now = clock_();
     std::optional<SessionRecord> session;
     if (route->info.access == Access::Session) {
-      const std::string prefix = "Bearer ";
-      if (!request.authorization.starts_with(prefix))
+      if (!request.authorization.starts_with("Bearer "))
         return Fail(ApiErrorCode::NotAuthenticated, "A session ticket is required: log in first.");
-      std::string ticket = request.authorization.substr(prefix.size());
-      if (IsTokenText(ticket)) session = store_.FindSession(Sha256Hex(ticket), now);
+      session = SessionOf(request, now);
       if (!session)
         return Fail(ApiErrorCode::NotAuthenticated,
                     "The session ticket is not valid or has expired: log in again.");

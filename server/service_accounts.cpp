@@ -122,14 +122,20 @@ Result LinkLogin(Service& service, Call& call, LinkKind kind, const char* idMemb
   const LimitSettings& limits = service.Settings().limits;
   Store& store = service.Data();
   const std::string addressScope = AddressScope(call.clientAddress);
-  // A login that may make its account never fails, so it is never refused: many players share
-  // one address.
+  // A login that may make its account never fails, so it is never refused for failures: many
+  // players share one address. The accounts it makes are counted per address (below).
   if (!create && store.Hits(addressScope, call.now, limits.failureWindowMs) >= limits.failuresPerAddress)
     return TooManyFailures();
   std::string ticket;
   Store::NewSession session = MakeSession(service, call.now, ticket);
+  // Only a login that makes its account counts; one that finds it is never refused.
+  const AccountCreationLimit creations{"accounts-address:" + call.clientAddress,
+                                       limits.accountsPerAddress, limits.accountWindowMs};
   auto login = store.LoginWithLink(call.pathTitleId, kind, *linkId, model, create, NewAccountId(),
-                                   session, call.now);
+                                   session, call.now, creations);
+  if (login && login->refused)
+    return ApiError{ApiErrorCode::TooManyRequests,
+                    "Too many new accounts from this address: try again later.", {}};
   if (!login) {
     store.Hit(addressScope, call.now, limits.failureWindowMs);
     return ApiError{ApiErrorCode::AccountNotFound,

@@ -235,17 +235,19 @@ Result Leaderboard(Service& service, Call& call, Around around) {
 void AddGameRoutes(Service& service) {
   using Access = Service::Access;
   Service* s = &service;
-  // A batch of 100 logs of up to 8 KiB each.
+  using Turns = Service::Turns;
+  // A batch of 100 logs of up to 8 KiB each. One account's batches, clock moves and claims
+  // wait for each other on its rows: the HTTP layer keeps them in turn.
   service.AddRoute("POST", "/v1/scripts/OnMinigameComplete", Access::Session, 1024 * 1024,
-                   [s](Call& call) { return OnMinigameComplete(*s, call); });
+                   [s](Call& call) { return OnMinigameComplete(*s, call); }, Turns::PerAccount);
   service.AddRoute("POST", "/v1/scripts/GetStats", Access::Session, 0,
                    [s](Call& call) { return GetStats(*s, call); });
   service.AddRoute("POST", "/v1/scripts/SkipDays", Access::Session, 0,
-                   [s](Call& call) { return SkipDays(*s, call); });
+                   [s](Call& call) { return SkipDays(*s, call); }, Turns::PerAccount);
   service.AddRoute("POST", "/v1/scripts/GetVardelUserInfo", Access::Session, 0,
                    [s](Call& call) { return OperatorScript(*s, call, false); });
   service.AddRoute("POST", "/v1/scripts/ClaimPrizeRequest", Access::Session, 0,
-                   [s](Call& call) { return OperatorScript(*s, call, true); });
+                   [s](Call& call) { return OperatorScript(*s, call, true); }, Turns::PerAccount);
   service.AddRoute("POST", "/v1/leaderboards/top", Access::Session, 0,
                    [s](Call& call) { return Leaderboard(*s, call, Around::Top); });
   service.AddRoute("POST", "/v1/leaderboards/around-player", Access::Session, 0,

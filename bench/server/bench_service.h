@@ -131,10 +131,12 @@ struct Service {
       return;
     }
     if (where == Where::ChildProcess) {
-      // As in-process: the writers' play allowance never runs out.
+      // As in-process: the writers' play allowance never runs out, and the benchmarks' players,
+      // all from one address, may make as many accounts as they need.
       const std::string settings = db->folder() + "/settings.json";
       std::ofstream(settings) << R"({"connections": {"idleTimeoutSeconds": 600, "headerTimeoutSeconds": 600},
-                                     "limits": {"playSecondsPerDay": 1000000000000}})";
+                                     "limits": {"playSecondsPerDay": 1000000000000,
+                                                "accountsPerAddress": 1000000000}})";
       std::string executable = ServerExecutable();
       std::vector<std::string> arguments{"--listen", "127.0.0.1:0", "--db", db->url(),
                                          "--title", kTitle, "--settings", settings};
@@ -155,6 +157,7 @@ struct Service {
     // Each writer sends far more logs than a day's play: the allowance is still kept and
     // charged, but never runs out here.
     settings.limits.playMsPerDay = int64_t{1} << 50;
+    settings.limits.accountsPerAddress = int64_t{1} << 40;
     server = server::EmbeddedServer::Start(settings, &error, std::move(clock));
     if (server) url = server->BaseUrl();
   }

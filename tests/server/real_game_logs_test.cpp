@@ -455,7 +455,7 @@ TEST_P(SeededStatistics, LogsStoredBeforeTheTalliesAreCountedWhenTheServiceStart
     auto db = server::Database::Open(db_.Url(), {}, &error);
     ASSERT_TRUE(db) << error;
     db->Transact(server::TransactionKind::Write, [&](server::SqlConnection& sql) {
-      sql.ExecuteScript("DROP TABLE game_log_tallies; DROP TABLE leaderboard_bands");
+      sql.ExecuteScript("DROP TABLE game_log_tallies; DROP TABLE leaderboard_bands; DROP TABLE player_event_days");
       sql.Execute("DELETE FROM schema_migrations WHERE version >= 5");
       // As the service stored them before: 2,500 logs of Ann's over a year, a few of Bob's.
       int64_t playedAt = kFirstGame;
