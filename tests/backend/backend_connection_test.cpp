@@ -17,6 +17,7 @@
 #include "engine/scene/temp_folder.h"
 #include "engine/text/culture.h"
 #include "engine/text/guid.h"
+#include "server/storage/database.h"
 #include "data/prizing_data.h"
 #include "framework/invoker/nq_invoker.h"
 #include "framework/zj_debug.h"
@@ -315,6 +316,32 @@ TEST_P(ConnectionTest, PlayerDataRoundTripsThroughTheService) {
     EXPECT_TRUE(o.ok) << bad;
     EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "Invalid tutorial data saved on cloud. Resetting.")) << bad;
   }
+}
+
+// An analytics event reaches the service as a player event of the signed-in account, its body
+// as the app wrote it; each call is one event.
+TEST_P(ConnectionTest, PlayerEventsAreStoredForTheAccount) {
+  ASSERT_TRUE(Login().ok);
+  const std::string id = *connection_->GetAccountId();
+  const std::string body = R"({"GameType":"VizoRevov","Score":"1250","IsGuest":"True"})";
+  for (int i = 0; i < 2; ++i) {
+    const Outcome sent = Call([&](auto ok, auto fail) { connection_->WritePlayerEvent("game_finished", body, ok, fail); });
+    EXPECT_TRUE(sent.ok) << sent.text;
+  }
+  EXPECT_EQ(server_->Data().CountPlayerEvents(id), 2);
+  std::string error;
+  auto direct = server::Database::Open(db_.Url(), {}, &error);
+  ASSERT_TRUE(direct) << error;
+  const auto rows = direct->Query("SELECT name, body FROM player_events").rows;
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].Text(0), "game_finished");
+  EXPECT_EQ(engine::Json::parse(rows[0].Text(1)), engine::Json::parse(body));
+
+  // Signed out, the service refuses it and the caller hears so once.
+  connection_->LogoutAccount();
+  const Outcome refused = Call([&](auto ok, auto fail) { connection_->WritePlayerEvent("game_finished", body, ok, fail); });
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(server_->Data().CountPlayerEvents(id), 2);
 }
 
 TEST_P(ConnectionTest, AnExpiredSessionLeavesTheConnectionNotConnectedUntilTheNextLogin) {
