@@ -1,7 +1,8 @@
 #pragma once
 // The operator's web account in the embedded web view: `WebViewAccount` opens the operator's
 // account page, reshapes it with injected scripts, learns what happens on it from the messages
-// the scripts post ("webview://<path>?<arguments>", accepted only from the operator's hosts),
+// the scripts post ("webview://<path>?<arguments>", accepted only from the operator's origins:
+// the origin of the page address it opens and `_allowedOrigins`),
 // and runs the flows built on it: log in or join, the back-end account of the operator user,
 // the real-money form, and the page's logout.
 //
@@ -83,8 +84,8 @@ class WebViewAccount : public engine::Component {
   engine::Handle<WebBackgroundHelper> _webBackground;
   // The template the web view is made from (a WebView on its root).
   std::string _webViewTemplate;
-  // Hosts whose pages may post messages.
-  std::vector<std::string> _allowedHosts;
+  // Origins besides the opened page's own whose pages may post messages ("https://host[:port]").
+  std::vector<std::string> _allowedOrigins;
 
   // Declares the spinner's link field (web_account_templates.cpp).
   static const engine::TypeInfo& StaticType();

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "engine/net/url.h"
 #include "engine/scene/data_folder.h"
 #include "engine/scene/files.h"
 
@@ -39,12 +38,6 @@ struct ViewLink {
   WebKitView* view = nullptr;
 };
 
-std::string HostOf(const char* url) {
-  if (!url) return {};
-  auto parts = net::ParseUrl(url);
-  return parts ? parts->host : std::string();
-}
-
 class WebKitPlatform;
 
 class WebKitView final : public INativeWebView {
@@ -65,9 +58,7 @@ class WebKitView final : public INativeWebView {
   std::string Url() const override;
 
   // From the platform's scheme handler.
-  void Message(const std::string& raw, const std::string& originHost) {
-    sink_.MessagePosted(raw, originHost);
-  }
+  void Message(const std::string& raw, const std::string& origin) { sink_.MessagePosted(raw, origin); }
   WebKitWebView* View() const { return view_; }
   GtkWidget* Window() const { return window_; }
   void CookieStored();
@@ -261,11 +252,13 @@ void WebKitPlatform::OnSchemeRequest(WebKitURISchemeRequest* request, gpointer s
   std::string origin;
   if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request))
     if (const char* value = soup_message_headers_get_one(headers, "Origin")) origin = value;
-  std::string host = origin.empty() || origin == "null"
-                         ? HostOf(source ? webkit_web_view_get_uri(source) : nullptr)
-                         : HostOf(origin.c_str());
+  // The page's origin as the fetch names it ("null" for a page without one: a sandboxed or data
+  // frame); the shown page's address when the request names none.
+  std::string poster = origin;
+  if (poster.empty() && source)
+    if (const char* shown = webkit_web_view_get_uri(source)) poster = shown;
   for (WebKitView* view : platform->views_)
-    if (view->View() == source) view->Message(raw, host);
+    if (view->View() == source) view->Message(raw, poster);
 
   GInputStream* body = g_memory_input_stream_new_from_data("", 0, nullptr);
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(body, 0);
@@ -637,7 +630,8 @@ gboolean WebKitView::OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* d
   const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
   if (!uri || !WebViewMessage::Parse(uri)) return FALSE;
   // A message posted by navigating: taken, and the page stays.
-  me->sink_.MessagePosted(uri, HostOf(webkit_web_view_get_uri(view)));
+  const char* shown = webkit_web_view_get_uri(view);
+  me->sink_.MessagePosted(uri, shown ? shown : "");
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }

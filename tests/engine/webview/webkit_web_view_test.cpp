@@ -86,7 +86,7 @@ struct RealWebView : ::testing::Test {
     view = world.CreateObject("Web")->AddComponent<WebView>();
     world.Step(0);
     ASSERT_TRUE(view->HasNativeView()) << "the web view cannot start: " << view->UnavailableReason();
-    view->SetAllowedMessageHosts({"127.0.0.1"});
+    view->SetAllowedMessageOrigins({server.Url()});
     view->OnMessageReceived.Add([this](const WebViewMessage& m) { messages.push_back(m); });
     view->OnPageFinished.Add([this](const std::string& url, int status) {
       finished.push_back(url + " " + std::to_string(status));
@@ -270,14 +270,29 @@ TEST_F(RealWebView, CookiesScriptsAndMessagesOfARealPage) {
   EXPECT_GT(std::filesystem::file_size(png), 100u);
 }
 
-TEST_F(RealWebView, PagesOfOtherHostsCannotPost) {
-  engine::LogCapture log;
-  const std::string url = "http://localhost:" + std::to_string(server.Port()) + "/page";
-  view->Load(url);
-  ASSERT_TRUE(PumpUntil([&] { return !finished.empty(); }));
-  ASSERT_TRUE(PumpUntil([&] { return log.Contains(engine::LogLevel::Warning, "localhost"); }, 10));
-  world.Step(1.0f / 60);
-  EXPECT_TRUE(messages.empty());
+// Only the allowed origin posts: the same page served by the same host on another port, or
+// named by another host, posts nothing.
+TEST_F(RealWebView, PagesOfOtherOriginsCannotPost) {
+  LoopbackHttpServer otherPort{[](const httplib::Request&, httplib::Response& res) {
+    res.set_content(kPage, "text/html; charset=utf-8");
+  }};
+  const std::string others[] = {otherPort.Url("/page"),
+                                "http://localhost:" + std::to_string(server.Port()) + "/page"};
+  for (const std::string& url : others) {
+    SCOPED_TRACE(url);
+    engine::LogCapture log;
+    finished.clear();
+    view->Load(url);
+    ASSERT_TRUE(PumpUntil([&] { return !finished.empty(); }));
+    const std::string origin = engine::net::OriginOf(url)->Text();
+    ASSERT_TRUE(PumpUntil([&] { return log.Contains(engine::LogLevel::Warning, origin + " was dropped"); }, 10));
+    world.Step(1.0f / 60);
+    EXPECT_TRUE(messages.empty());
+  }
+  // The allowed one does.
+  view->Load(server.Url("/page"));
+  ASSERT_TRUE(PumpUntil([&] { return !messages.empty(); }));
+  EXPECT_EQ(messages[0].path, "ready");
 }
 
 TEST_F(RealWebView, AFailedLoadIsReportedOnceWithoutAnErrorPage) {
