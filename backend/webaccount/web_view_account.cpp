@@ -302,6 +302,9 @@ void WebViewAccount::OnWebViewMessage(const engine::WebViewMessage& message) {
     if (_onLoginSuccess) _onLoginSuccess();
   } else if (path == "loginError") {
     _logoutReady = true;
+    // The page shows its body again itself, but a refusal quicker than this message's way here
+    // comes before the body was hidden at the submit: shown again after that, in order.
+    Run(WebViewScripts::ShowBody);
   } else if (path == "loggedOut") {
     _logoutReady = true;
     _logoutSuccess = true;

@@ -20,8 +20,10 @@
 // hidden), "exit_forgotPasswordForm" (cancel), "enter_cashierid" (the cashier page loads in
 // the view), "rmfSaved"/"backToGame" (the real-money form saved, or its page's link back: the
 // form is left as by back), "loggedIn" (below), "finished_loginProcess" (view hidden, background
-// off, the opening succeeds), "loginError", "loggedOut" (the logout's answer). Every message is
-// logged by its path only. Others are ignored.
+// off, the opening succeeds), "loginError" (the body shown again: a login or sign-up the page
+// refused at once came before the body was hidden at its submit) and "loggedOut" (with
+// "loginError", the logout's answer). Every message is logged by its path only. Others are
+// ignored.
 //
 // "loggedIn", once per opening: a personalised account whose user name differs from the
 // operator's shows "vardel_id_does_not_match" and cancels; otherwise the operator session of

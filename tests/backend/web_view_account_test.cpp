@@ -143,6 +143,25 @@ TEST_F(WebViewAccountTest, ALoginLogsTheBackEndInByTheOperatorSessionAndExits) {
   EXPECT_EQ(events, (std::vector<std::string>{"success"}));
 }
 
+// A sign-up the page refuses at once (the terms not accepted): the page shows its body again
+// before the game's hiding at the submit arrives, so the game shows it again after that.
+TEST_F(WebViewAccountTest, ARefusedSubmitShowsThePageAgainAfterHidingIt) {
+  OpenToDialog(false);
+  for (const char* form : {"submit_eulaForm", "submit_loginForm"}) {
+    SCOPED_TRACE(form);
+    Page().scripts.clear();
+    Page().Post(form);
+    Page().Post("loginError");
+    Wait(0.1f);
+    std::vector<std::string> body;
+    for (const std::string& script : Page().scripts)
+      if (script == S::HideBody || script == S::ShowBody) body.push_back(script == S::HideBody ? "hide" : "show");
+    EXPECT_EQ(body, (std::vector<std::string>{"hide", "show"}));
+  }
+  EXPECT_TRUE(events.empty());
+  EXPECT_TRUE(Page().Live());
+}
+
 TEST_F(WebViewAccountTest, AnOperatorUserWithoutAnAccountIsLinkedToTheDeviceAccount) {
   backend.Script(BackendOp::LoginWithOperatorSession, FakeAnswer::Failure("No account").WithMissingAccount());
   OpenToDialog(true);
