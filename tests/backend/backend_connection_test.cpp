@@ -550,4 +550,17 @@ TEST(ConnectionWebUrl, TheOperatorPageCarriesTheLocaleSegmentAndTheSourceCode) {
   engine::SetResourceRoot("");
 }
 
+// The operator's extra origins: an entry written as a bare host (the settings' older form) is the
+// host's https origin; one naming no origin is left out, with an error.
+TEST(BackendSettingsOrigins, OperatorHostsReadAsOrigins) {
+  BackendSettings settings;
+  settings.OperatorHosts = {"operator.example", "https://Cashier.Example:8443/rmf/", "http://127.0.0.1:5123",
+                            "https://op.example:443", "bad host", "file:///srv/page.html"};
+  ZJDebug::Capture capture;
+  EXPECT_EQ(settings.OperatorOrigins(), (std::vector<std::string>{"https://operator.example", "https://cashier.example:8443",
+                                                                 "http://127.0.0.1:5123", "https://op.example"}));
+  EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "\"bad host\" names no origin"));
+  EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "\"file:///srv/page.html\" names no origin"));
+}
+
 }  // namespace
