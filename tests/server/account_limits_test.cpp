@@ -77,7 +77,7 @@ Json VizoRevovLog(const std::string& key) {
   return Json{{"BonusStatus", 0}, {"StreakLength", 2}, {"NumHandsPlayed", 5}, {"NumNutsHands", 1},
               {"NumHighHands", 1}, {"NumMediumHands", 1}, {"NumLowHands", 1},
               {"HandRankHistogram", {0, 2, 1, 1, 0, 1, 0, 0, 0, 0}}, {"BestHandScore", 0},
-              {"BestHandCardValues", {13, 13, 13, 13, 2}}, {"BestHandCardSuits", {99, 100, 104, 115, 99}},
+              {"BestHandCardValues", {13, 11, 8, 5, 2}}, {"BestHandCardSuits", {99, 99, 99, 99, 99}},
               {"TotalScore", 900}, {"GameType", "VizoRevov"}, {"RunType", nullptr}, {"Leaderboards", boards},
               {"LogKey", key}}
       .dump();
