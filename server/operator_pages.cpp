@@ -728,7 +728,7 @@ body { background: var(--navy); color: var(--text); font: 17px/1.45 "DejaVu Sans
 .actions { display: flex; gap: 12px; }
 .btn { font: inherit; cursor: pointer; border-radius: 10px; border: 1px solid var(--line); background: #20365a; color: var(--text); padding: 12px 16px; }
 .btn.primary { background: var(--red); border-color: var(--red); font-weight: bold; }
-.btn.link { background: none; border: none; color: var(--gold); padding: 6px 0; text-align: left; }
+.btn.link { display: block; background: none; border: none; color: var(--gold); padding: 6px 0; text-align: left; }
 .btn.close { position: absolute; right: 12px; top: 10px; background: none; border: none; font-size: 28px; line-height: 1; padding: 4px 10px; color: var(--muted); }
 .oneThird { flex: 1; }
 /* The dialog starts below the account box's brand line (the box ends near 110 px). */

@@ -296,4 +296,24 @@ TEST_F(OperatorSignUpPage, TheFieldTextsComeInEveryLanguageOfThePages) {
   EXPECT_EQ(seen.size(), 21u);
 }
 
+// The login dialog's links (forgotten password, join) stand on lines of their own, in every
+// language.
+TEST_F(OperatorSignUpPage, TheLoginDialogsLinksEachStandOnTheirOwnLine) {
+  for (const char* language : {"en", "de", "fr", "ru"}) {
+    SCOPED_TRACE(language);
+    view->Load(server.Url(std::string("/operator/") + language + "/"));
+    ASSERT_TRUE(PageShows(std::string("document.body.getAttribute('data-lang') == '") + language +
+                          "' && document.getElementById('loginButton').textContent"));
+    Run("document.getElementById('loginButton').click()");
+    ASSERT_TRUE(PageShows("document.forms.loginForm"));
+    const std::string lines = Run(R"js((function () {
+      var links = document.forms.loginForm.querySelectorAll('button.link');
+      if (links.length != 2) return 'links: ' + links.length;
+      var a = links[0].getBoundingClientRect(), b = links[1].getBoundingClientRect();
+      return b.top >= a.bottom ? 'apart' : 'one line';
+    })())js");
+    EXPECT_EQ(lines, "\"apart\"");
+  }
+}
+
 }  // namespace
