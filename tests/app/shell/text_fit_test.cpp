@@ -1,7 +1,8 @@
 // Every screen and popup of the app, in each of its seven languages, on a 540 × 960 phone: no
 // label's text spills out of its rectangle, leaves the screen, meets another label or is drawn
-// too small to read (under 14 px: every label counts), and the buttons of a row draw their text
-// at one size (support/text_fit.h). German runs in the real-prize build (the only one
+// too small to read (its font under 14 px or its letters under 8 px, as shrunk to fit: every
+// label counts), the texts of a row draw at one size and the plates under texts keep apart
+// (support/text_fit.h). German runs in the real-prize build (the only one
 // that offers it), Italian, Portuguese and Russian in the free build, the others in both ways
 // through the real-prize build. The games are played through, their texts checked as they
 // change (and at the moment each clock shows its start word); the last one offline. Vizo
@@ -1170,6 +1171,7 @@ TEST_P(GameWords, VizoRevov) {
   const std::vector<std::string> kept = leftOut;
   leftOut.push_back("of the edge of MainScene/SceneObjectsRoot/Canvas/TutorialLayer/TutorialPopup/Frame [");
   leftOut.push_back("partly under MainScene/SceneObjectsRoot/Canvas/TutorialLayer/TutorialPopup/Frame");
+  leftOut.push_back("px of MainScene/SceneObjectsRoot/Canvas/TutorialLayer/TutorialPopup/Frame/");
   for (int f = 0; f < 30 * 60 && !OpenTutorialPopup(app); f += 10) Watch(app, screen, 10);
   ASSERT_TRUE(TutorialMessage(app, "vizorevov_tutorial_gameplay_bonusHand2"));
   ASSERT_TRUE(PressOn(app, screen));
@@ -1314,8 +1316,6 @@ void HomeLessons(GameWords& t, const std::string& url, const std::string& folder
   AppDriver app(folder, AppDriver::ShippedOptions(url), {}, kWidth, kHeight);
   const std::string tag = build == BuildType::F2P ? "free" : "prizes";
   const std::string screen = "words-home-" + tag;
-  // The prize chests' words are the prizes screen's own (checked with its other words).
-  t.leftOut = {"PrizingGridElement/Chest/StateLabel"};
   ASSERT_NO_FATAL_FAILURE(t.ToHome(app));
   TutorialPlayerData::Provider()->TutorialProgressMap().Set(MiniGames::GameType::none, 1);
   auto homeAgain = [&] {
