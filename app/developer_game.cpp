@@ -10,11 +10,15 @@
 #include "games/holdem/zudorovodiviz/screen/standalone.h"
 #include "games/vizorevov/screen/standalone.h"
 #include "ui/settings/settings_popup.h"
+#if TRAINER_DEBUG_TOOLS
+#include "framework/debug/link_test_scenes.h"
+#endif
 
 namespace {
 
 constexpr const char* kGames[] = {"VizoRevov", "ZudorovodIviz", "VuzOvIzIver"};
 constexpr const char* kGameList = "VizoRevov, ZudorovodIviz or VuzOvIzIver";
+constexpr const char* kSceneList = "NQLinkSceneA, NQLinkSceneB or NQLinkSceneC";
 
 bool KnownGame(const std::string& game) {
   for (const char* known : kGames)
@@ -27,6 +31,21 @@ bool KnownGame(const std::string& game) {
 DeveloperGameArguments ParseDeveloperGameArguments(const std::vector<std::string>& args) {
   DeveloperGameArguments out;
   for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--scene") {
+      if (i + 1 >= args.size()) {
+        out.error = std::string("--scene needs a test scene's name (") + kSceneList + ")";
+        return out;
+      }
+      out.scene = args[++i];
+#if TRAINER_DEBUG_TOOLS
+      if (!LinkTestScenes::IsTestScene(*out.scene))
+        out.error = "--scene: no test scene named \"" + *out.scene + "\" (" + kSceneList + ")";
+#else
+      out.error = "--scene: the test scenes come with the developer tools, which Release builds leave out";
+#endif
+      if (!out.error.empty()) return out;
+      continue;
+    }
     if (args[i] != "--game") {
       out.rest.push_back(args[i]);
       continue;
@@ -82,4 +101,14 @@ bool OpenDeveloperGame(engine::World& world, const std::string& game) {
   SettingsPopup::WithoutDirector = [open](bool) { (*open)(); };
   (*open)();
   return true;
+}
+
+bool OpenDeveloperScene(engine::World& world, const std::string& scene) {
+#if TRAINER_DEBUG_TOOLS
+  if (!LinkTestScenes::IsTestScene(scene)) return false;
+  LinkTestScenes::Open(world, scene);
+  return true;
+#else
+  return false;
+#endif
 }

@@ -4,7 +4,8 @@
 // (--attribution CODE, backend/affiliate_marketing_manager.h). The back-end service runs in this
 // process on a file in the data folder; without it the app plays offline. For developers,
 // --game VizoRevov (or ZudorovodIviz, VuzOvIzIver) opens that game's screen instead of the app
-// (app/developer_game.h). A bad flag is one line on stderr and exit status 2.
+// (app/developer_game.h), and --scene NQLinkSceneA the framework's link test scenes (builds
+// with the developer tools). A bad flag is one line on stderr and exit status 2.
 
 #include <cstdio>
 #include <cstdlib>
@@ -59,9 +60,13 @@ int main(int argc, char** argv) {
   std::unique_ptr<EmbeddedService> service;
   engine::AppDefinition app;
   app.title = "Poker Skills Trainer";
-  app.build = [&, game = developer.game](engine::World& world) {
+  app.build = [&, game = developer.game, scene = developer.scene](engine::World& world) {
     if (game) {
       OpenDeveloperGame(world, *game);
+      return;
+    }
+    if (scene) {
+      OpenDeveloperScene(world, *scene);
       return;
     }
     AppShellOptions options;
@@ -81,7 +86,9 @@ int main(int argc, char** argv) {
       "  --market de|es|fr|generic  prize market (default fr)\n"
       "  --attribution CODE the install's affiliate code (or TRAINER_ATTRIBUTION)\n"
       "  --game VizoRevov|ZudorovodIviz|VuzOvIzIver  developers: open the game's screen directly;\n"
-      "                     its log goes to stdout\n";
+      "                     its log goes to stdout\n"
+      "  --scene NQLinkSceneA|NQLinkSceneB|NQLinkSceneC  developers (not in Release builds):\n"
+      "                     the framework's link test scenes\n";
   int status = engine::RunApp(static_cast<int>(rest.size()) - 1, rest.data(), app);
   engine::net::SetReachabilitySource(nullptr);
   if (service) service->Stop();

@@ -537,6 +537,23 @@ void BackendConnection::SetPlayerData(std::string_view key, std::string value,
   });
 }
 
+void BackendConnection::WritePlayerEvent(std::string eventName, std::string bodyJson,
+                                         SuccessCallback onSuccess, FailureCallback onFailure) {
+  BackendCall call;
+  call.path = "/v1/events";
+  call.idempotent = false;  // a second request records the event twice
+  engine::Json body = engine::Json::parse(bodyJson, nullptr, false);
+  call.body = {{"EventName", std::move(eventName)}};
+  if (!bodyJson.empty() && !body.is_discarded()) call.body["Body"] = std::move(body);
+  Send(std::move(call), [onSuccess, onFailure](const BackendAnswer& answer) {
+    if (answer.ok) {
+      if (onSuccess) onSuccess();
+    } else if (onFailure) {
+      onFailure(answer.error.Joined());
+    }
+  });
+}
+
 void BackendConnection::SetEmailPreferences(bool shareInfoWithQuellmark) {
   SetPlayerData(ShareInfoWithQuellmarkKey, shareInfoWithQuellmark ? "True" : "False", {}, {});
 }

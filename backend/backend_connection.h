@@ -119,6 +119,8 @@ class BackendConnection : public engine::Component, public IBootstrappable, publ
                        FailureCallback onFailure) override;
   void GetInitialAccountState(InitialStateCallback onSuccess, FailureCallback onFailure) override;
   void SkipDays(int32_t days, SuccessCallback onSuccess, FailureCallback onFailure) override;
+  void WritePlayerEvent(std::string eventName, std::string bodyJson, SuccessCallback onSuccess,
+                        FailureCallback onFailure) override;
   void LoginWithOperatorSession(std::string token, std::string signature, std::string webId,
                                 AccountIdCallback onSuccess, EmailLoginFailureCallback onFailure) override;
   void LinkOperatorAccount(std::string token, std::string signature, std::string webId,

@@ -1,6 +1,7 @@
 #include "backend/backend_settings.h"
 
 #include "engine/data/json.h"
+#include "engine/net/url.h"
 #include "engine/scene/resources.h"
 #include "framework/zj_debug.h"
 
@@ -38,4 +39,17 @@ BackendSettings BackendSettings::Load() {
   if (!engine::json::Deserialize(*text, settings, &error))
     ZJDebug::LogError(std::string("Back-end settings do not read: ") + error);
   return settings;
+}
+
+std::vector<std::string> BackendSettings::OperatorOrigins() const {
+  std::vector<std::string> origins;
+  for (const std::string& entry : OperatorHosts) {
+    // A bare host is read as a browser reads a typed one on the web of today: over https.
+    const std::string address = entry.find("://") == std::string::npos ? "https://" + entry : entry;
+    if (auto origin = engine::net::OriginOf(address))
+      origins.push_back(origin->Text());
+    else
+      ZJDebug::LogError("Back-end settings: the operator origin \"" + entry + "\" names no origin; left out");
+  }
+  return origins;
 }

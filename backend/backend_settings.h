@@ -29,13 +29,20 @@ struct BackendSettings {
   // ending in "/{0}/?source={1}" ({0} the locale segment, {1} the source code). A template
   // starting with "/" is a path of the service (the stand-in operator the service serves).
   std::vector<std::string> WebUrls;
-  // The operator's hosts: only their pages may post messages to the app's web view.
+  // Origins of the operator's pages besides the account page's own (which the web view always
+  // allows: WebUrls, on the service that serves them): "https://cashier.example[:port]". Only
+  // pages of these origins may post messages to the app's web view. An entry written as a bare
+  // host (the older form, "operator.example") is that host's https origin (see OperatorOrigins).
   std::vector<std::string> OperatorHosts;
   // The debug builds' fake operator login names its users "<id>@<this domain>".
   std::string FakeLoginEmailDomain;
   // The source code of the page address when no install attribution code is known: 8 digits.
   std::string DefaultAffiliateCode;
   float RequestTimeoutSeconds = 15.0f;
+
+  // OperatorHosts as origins ("scheme://host[:port]"); entries naming none are left out with a
+  // logged error.
+  std::vector<std::string> OperatorOrigins() const;
 
   static constexpr const char* kResourcePath = "Settings/Backend";
   // The shipped settings; the code defaults above (with a logged error) when the resource is

@@ -160,7 +160,8 @@ StatsDataBase::Floats StatsDataBase::PadRecentGames(const Floats& scores, int si
   return out;
 }
 
-StatsDataBase::Floats StatsDataBase::DaysWithGames(const Floats& averages, const Floats& gamesPlayed, int size) {
+StatsDataBase::Floats StatsDataBase::PeriodsWithGames(const Floats& averages,
+                                                      const Floats& gamesPlayed, int size) {
   if (size <= 0) return {};
   Floats out(static_cast<size_t>(size), kNotPlayed);
   for (int k = 0; k < size; ++k) {

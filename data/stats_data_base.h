@@ -120,9 +120,10 @@ class StatsDataBase {
   // first as kNotPlayed (the line graph's missing points), not as scores of 0.
   static constexpr float kNotPlayed = -1;
   static Floats PadRecentGames(const Floats& scores, int size);
-  // The last `size` day averages, oldest first, the days lined up at their ends: a day without
-  // a game (its count below 1, or before the record starts) is kNotPlayed, not an average of 0.
-  static Floats DaysWithGames(const Floats& averages, const Floats& gamesPlayed, int size);
+  // The last `size` averages of days (or months), oldest first, lined up at their ends with the
+  // game counts: a day or month without a game (its count below 1, or before the record starts)
+  // is kNotPlayed, not an average of 0.
+  static Floats PeriodsWithGames(const Floats& averages, const Floats& gamesPlayed, int size);
   // The mean cut to its whole part; 0 for no entries.
   static float GetAverage(const Floats& values);
   // Σ weight × value / Σ weight (/ 0.1 when the weights add up to 0).

@@ -147,17 +147,19 @@ Floats VizoRevovStatsData::GetRecentGameScores() const {
 }
 
 Floats VizoRevovStatsData::GetAverageScoresFromLastWeek() const {
-  return DaysWithGames(VizoRevovLastThirtyDays.AverageScores, VizoRevovLastThirtyDays.GamesPlayed,
-                       DataArraySizes::NumberOfDaysInWeek);
+  return PeriodsWithGames(VizoRevovLastThirtyDays.AverageScores,
+                          VizoRevovLastThirtyDays.GamesPlayed, DataArraySizes::NumberOfDaysInWeek);
 }
 
 Floats VizoRevovStatsData::GetAverageScoresFromLastMonth() const {
-  return DaysWithGames(VizoRevovLastThirtyDays.AverageScores, VizoRevovLastThirtyDays.GamesPlayed,
-                       DataArraySizes::NumberOfDaysToTrack);
+  return PeriodsWithGames(VizoRevovLastThirtyDays.AverageScores,
+                          VizoRevovLastThirtyDays.GamesPlayed, DataArraySizes::NumberOfDaysToTrack);
 }
 
 Floats VizoRevovStatsData::GetAverageScoresOfLastTwelveMonths() const {
-  return PadWithZeros(VizoRevovLastTwelveMonths.Averages, DataArraySizes::NumberOfMonthsToTrack);
+  return PeriodsWithGames(VizoRevovLastTwelveMonths.Averages,
+                          VizoRevovLastTwelveMonths.NumberOfGames,
+                          DataArraySizes::NumberOfMonthsToTrack);
 }
 
 float VizoRevovStatsData::GetLineGraphAverage(int timeFrame) const {

@@ -135,17 +135,21 @@ Floats ZudorovodIvizStatsData::GetRecentGameScores() const {
 }
 
 Floats ZudorovodIvizStatsData::GetAverageScoresFromLastWeek() const {
-  return DaysWithGames(ZudorovodIvizLastThirtyDays.AverageScore, ZudorovodIvizLastThirtyDays.NumberOfGamesPlayed,
-                       DataArraySizes::NumberOfDaysInWeek);
+  return PeriodsWithGames(ZudorovodIvizLastThirtyDays.AverageScore,
+                          ZudorovodIvizLastThirtyDays.NumberOfGamesPlayed,
+                          DataArraySizes::NumberOfDaysInWeek);
 }
 
 Floats ZudorovodIvizStatsData::GetAverageScoresFromLastMonth() const {
-  return DaysWithGames(ZudorovodIvizLastThirtyDays.AverageScore, ZudorovodIvizLastThirtyDays.NumberOfGamesPlayed,
-                       DataArraySizes::NumberOfDaysToTrack);
+  return PeriodsWithGames(ZudorovodIvizLastThirtyDays.AverageScore,
+                          ZudorovodIvizLastThirtyDays.NumberOfGamesPlayed,
+                          DataArraySizes::NumberOfDaysToTrack);
 }
 
 Floats ZudorovodIvizStatsData::GetAverageScoresOfLastTwelveMonths() const {
-  return PadWithZeros(ZudorovodIvizLastTwelveMonths.Averages, DataArraySizes::NumberOfMonthsToTrack);
+  return PeriodsWithGames(ZudorovodIvizLastTwelveMonths.Averages,
+                          ZudorovodIvizLastTwelveMonths.NumberOfGames,
+                          DataArraySizes::NumberOfMonthsToTrack);
 }
 
 float ZudorovodIvizStatsData::GetLineGraphAverage(int timeFrame) const {

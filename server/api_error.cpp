@@ -29,6 +29,7 @@ const char* ApiErrorName(ApiErrorCode code) {
     case ApiErrorCode::NotAvailable: return "NotAvailable";
     case ApiErrorCode::NotAllowed: return "NotAllowed";
     case ApiErrorCode::HeadersTooLarge: return "HeadersTooLarge";
+    case ApiErrorCode::PlayerDataLimitExceeded: return "PlayerDataLimitExceeded";
   }
   return "InternalError";
 }
@@ -51,7 +52,8 @@ int HttpStatusOf(ApiErrorCode code) {
     case ApiErrorCode::AccountAlreadyHasCredentials:
     case ApiErrorCode::OperatorAccountLinked:
     case ApiErrorCode::AccountLinkedToOperator: return 409;
-    case ApiErrorCode::BodyTooLarge: return 413;
+    case ApiErrorCode::BodyTooLarge:
+    case ApiErrorCode::PlayerDataLimitExceeded: return 413;
     case ApiErrorCode::UnsupportedMediaType: return 415;
     case ApiErrorCode::HeadersTooLarge: return 431;
     case ApiErrorCode::TooManyRequests: return 429;

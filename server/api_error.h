@@ -32,6 +32,7 @@ enum class ApiErrorCode : int {
   OperatorAccountLinked = 1112,
   AccountLinkedToOperator = 1113,
   HeadersTooLarge = 1114,
+  PlayerDataLimitExceeded = 1115,
 };
 
 const char* ApiErrorName(ApiErrorCode code);

@@ -33,7 +33,7 @@ struct EmbeddedServer::Impl {
 
   void Purge() {
     const LimitSettings& limits = settings.limits;
-    int64_t window = std::max(limits.failureWindowMs, limits.recoveryWindowMs);
+    int64_t window = std::max({limits.failureWindowMs, limits.recoveryWindowMs, limits.accountWindowMs});
     std::unique_lock lock(mutex);
     while (!stopping) {
       lock.unlock();
@@ -89,7 +89,8 @@ std::unique_ptr<EmbeddedServer> EmbeddedServer::Start(const ServerSettings& sett
       [service](const std::string& method, const std::string& path) {
         return service->BodyLimit(method, path);
       },
-      impl->db->Engine() == StorageEngine::Sqlite);
+      impl->db->Engine() == StorageEngine::Sqlite,
+      [service](const ApiRequest& request) { return service->TurnKey(request); });
   if (!impl->http) return nullptr;
   Impl* raw = impl.get();
   impl->purger = std::thread([raw] { raw->Purge(); });

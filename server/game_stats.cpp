@@ -83,7 +83,41 @@ std::string FiveCardsOrNone(const Json& log) {
     if (noValue != none || noSuit != none)
       return "the best hand must have five cards, each with a value and a suit, or none";
   }
+  if (none) return "";
+  for (size_t c = 0; c < 5; ++c)
+    for (size_t d = 0; d < c; ++d)
+      if (Entry(log, "BestHandCardValues", c) == Entry(log, "BestHandCardValues", d) &&
+          Entry(log, "BestHandCardSuits", c) == Entry(log, "BestHandCardSuits", d))
+        return "the best hand must be five different cards";
   return "";
+}
+
+int BestHandRank(const Json& log) {
+  if (NoBestHand(log)) return -1;
+  int values[5], counts[15] = {};
+  bool flush = true;
+  for (size_t c = 0; c < 5; ++c) {
+    values[c] = static_cast<int>(Entry(log, "BestHandCardValues", c));
+    ++counts[values[c]];
+    flush = flush && Entry(log, "BestHandCardSuits", c) == Entry(log, "BestHandCardSuits", 0);
+  }
+  // Five values in a row, the ace high (10 to ace) or low (ace to 5).
+  std::sort(values, values + 5);
+  bool distinct = true;
+  for (size_t c = 1; c < 5; ++c) distinct = distinct && values[c] != values[c - 1];
+  const bool wheel = distinct && values[4] == 14 && values[3] == 5;
+  const bool straight = distinct && (values[4] - values[0] == 4 || wheel);
+  if (straight && flush) return values[0] == 10 ? 9 : 8;
+  int pairs = 0, most = 0;
+  for (int count : counts) {
+    pairs += count == 2 ? 1 : 0;
+    most = std::max(most, count);
+  }
+  if (most == 4) return 7;
+  if (most == 3) return pairs == 1 ? 6 : 3;
+  if (flush) return 5;
+  if (straight) return 4;
+  return pairs == 2 ? 2 : pairs;
 }
 
 Tallies::Tallies(const StatsRecord& record, int64_t now)

@@ -44,10 +44,13 @@ std::string TextOf(const Json& log, const char* member);
 // "BestHandCardSuits" (five of -1 or the codes of 'c', 'd', 'h', 's'), -1 for no card.
 MemberRule BestHandValuesRule();
 MemberRule BestHandSuitsRule();
-// Five cards, each with a value and a suit, or none: the fault's text, or empty.
+// Five different cards, each with a value and a suit, or none: the fault's text, or empty.
 std::string FiveCardsOrNone(const Json& log);
 // Whether the log holds no best hand.
 bool NoBestHand(const Json& log);
+// The poker rank of the best hand (a log that passed FiveCardsOrNone): 0 high card, 1 pair …
+// 9 royal flush; -1 without one.
+int BestHandRank(const Json& log);
 
 // The tallies of a record (game_logs.h) as the answers use them: over all time, and per day of
 // the thirty and month of the twelve that end on `now`'s day and month. Figures are the indexes

@@ -48,8 +48,10 @@ struct ZudorovodIviz {
   int maxPlayers = 3;  // the scenarios seat two or three players
   int numberOfRounds = 10;
   std::array<float, 10> streakMultipliers = {1, 1, 1.3f, 1.3f, 1.3f, 1.3f, 1.3f, 1.3f, 1.3f, 1.3f};
-  double lightningRoundLengthSeconds = 30;
-  // After each lightning answer: its result shows 0.5 s, then 0.5 s before the next question.
+  // After each right lightning answer its result shows 0.5 s, then 0.5 s pass before the next
+  // question. The lightning clock holds meanwhile and runs only from a question's cards to its
+  // answer, which can come in the next frame, before the clock counts it: the clock bounds no
+  // count of answers, the time they take does.
   double lightningAnswerSeconds = 0.5 + 0.5;
   // A regular round: its opening deal takes at least 0.3 s and the deal button comes 0.5 s
   // after the answer.

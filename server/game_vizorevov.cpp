@@ -4,6 +4,8 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "server/game_stats.h"
 #include "server/game_tuning.h"
@@ -24,27 +26,54 @@ int64_t Graded(const Json& log) {
          Int(log, "NumLowHands");
 }
 
-// The most points the hands of a log can score. A hand scores
-// max(modifier × value, value), rounded: the modifier is its grade's (nut 4, high 2, medium
-// 1.5, low 1.25, none 0) plus 2 from the third graded hand in a row; the value is its rank's,
-// which starts at the base score and, after each hand of another rank, gains at most a tenth
-// of the base (a hand of its own rank lowers it). So a hand of rank r is worth at most
-// base(r) × (1 + 0.1 × the hands of other ranks). Which hand had which grade the log does not
-// say: the largest modifiers are paired with the largest values, which no order of play
-// exceeds. The streak bonus goes to at most all graded hands but the first two, and only when
-// the longest streak reached three.
-double MostHandPoints(const Json& log) {
+// What the hands of a log can score at most: all of them, and the best one alone.
+struct MostPoints {
+  double hands = 0;
+  double hand = 0;
+};
+
+// A hand scores max(modifier × value, value) in single precision, rounded (halves to even): the
+// modifier is its grade's (nut 4, high 2, medium 1.5, low 1.25, none 0) plus 2 from the third
+// graded hand in a row; the value is its rank's, which starts at the base score and, after each
+// hand played, gains a tenth of the base when the hand was of another rank. (A hand of its own
+// rank lowers it, but the game moves the values only once a hand's feedback has played, and a
+// quick player's next hands come before that.) So a hand is worth at most its base raised a
+// tenth for each hand of another rank played before it.
+//
+// The most k of the hands can be worth together (k = 1 … NumHandsPlayed), in any order of
+// play: given which hands they are, the others are best played first and these in rising
+// order of base, so that each raises all that follow; a hand of rank r among them is then worth
+// base(r) × (1 + 0.1 × (NumHandsPlayed − count(r) − those of them of a higher rank)). The best
+// choice of each size is found rank by rank, highest first. Which hand had which grade the log
+// does not say: with the modifiers sorted, largest first, the points are at most the sum over k
+// of (the k-th modifier − the next one) × the most of k hands, which no pairing of modifiers
+// with hands exceeds. The streak's 2 goes to the largest modifiers of all graded hands but two,
+// and only when the longest streak reached three.
+MostPoints MostHandPoints(const Json& log) {
   const tuning::VizoRevov& t = tuning::kVizoRevov;
   const int64_t hands = Int(log, "NumHandsPlayed");
-  std::vector<double> values;
-  values.reserve(static_cast<size_t>(hands));
-  for (size_t r = 0; r < kHandRanks; ++r) {
+  const double raise = t.handPlayedScoreIncrement;
+  constexpr double kNone = -1;
+  std::vector<double> most(static_cast<size_t>(hands) + 1, kNone);  // by the number of hands
+  most[0] = 0;
+  int64_t higher = 0;  // the hands of the ranks taken so far
+  for (size_t r = kHandRanks; r-- > 0;) {
     const int64_t count = Entry(log, "HandRankHistogram", r);
     const double base = t.baseScores[r];
-    const double value =
-        base + base * static_cast<double>(t.handPlayedScoreIncrement) * static_cast<double>(hands - count);
-    values.insert(values.end(), static_cast<size_t>(count), value);
+    std::vector<double> next(most.size(), kNone);
+    for (int64_t taken = 0; taken <= higher; ++taken) {
+      const double before = most[static_cast<size_t>(taken)];
+      if (before == kNone) continue;
+      const double each = base * (1 + raise * static_cast<double>(hands - count - taken));
+      for (int64_t c = 0; c <= count; ++c) {
+        double& slot = next[static_cast<size_t>(taken + c)];
+        slot = std::max(slot, before + static_cast<double>(c) * each);
+      }
+    }
+    most = std::move(next);
+    higher += count;
   }
+
   std::vector<double> modifiers;
   modifiers.reserve(static_cast<size_t>(hands));
   const std::pair<const char*, float> grades[] = {{"NumNutsHands", t.resultModifierNut},
@@ -57,16 +86,21 @@ double MostHandPoints(const Json& log) {
   const int64_t graded = static_cast<int64_t>(modifiers.size());
   const int64_t streaked = Int(log, "StreakLength") >= 3 ? graded - 2 : 0;
   for (int64_t i = 0; i < streaked; ++i) modifiers[static_cast<size_t>(i)] += t.streak3Plus;
-  modifiers.resize(values.size(), 1.0);  // an ungraded hand scores its value
+  modifiers.resize(static_cast<size_t>(hands), 1.0);  // an ungraded hand scores its value
   for (double& m : modifiers) m = std::max(m, 1.0);
   std::sort(modifiers.begin(), modifiers.end(), std::greater<>());
-  std::sort(values.begin(), values.end(), std::greater<>());
-  double most = 0;
-  // Each hand's points are rounded to the nearest whole number (a millionth more for the
-  // game's single-precision product).
-  for (size_t i = 0; i < values.size(); ++i)
-    most += std::floor(modifiers[i] * values[i] * (1 + 1e-6) + 0.5);
-  return most;
+
+  MostPoints out;
+  for (size_t k = 1; k <= modifiers.size(); ++k) {
+    const double step = modifiers[k - 1] - (k < modifiers.size() ? modifiers[k] : 0.0);
+    out.hands += step * most[k];
+  }
+  // Whole modifiers give whole points; a medium or low hand's may round up by a half. (A
+  // millionth more for the game's single-precision values.)
+  const double halves = 0.5 * static_cast<double>(Int(log, "NumMediumHands") + Int(log, "NumLowHands"));
+  out.hands = std::floor(out.hands * (1 + 1e-6) + halves);
+  if (hands > 0) out.hand = std::floor(modifiers[0] * most[1] * (1 + 1e-6) + 0.5);
+  return out;
 }
 
 std::string Relations(const Json& log) {
@@ -78,7 +112,11 @@ std::string Relations(const Json& log) {
   const int64_t graded = Graded(log);
   if (graded > hands) return "the nut, high, medium and low hands are more than NumHandsPlayed";
   int64_t ranked = 0;
-  for (size_t r = 0; r < kHandRanks; ++r) ranked += Entry(log, "HandRankHistogram", r);
+  int highest = -1;  // the highest rank played
+  for (size_t r = 0; r < kHandRanks; ++r) {
+    ranked += Entry(log, "HandRankHistogram", r);
+    if (Entry(log, "HandRankHistogram", r) > 0) highest = static_cast<int>(r);
+  }
   if (ranked != hands) return "HandRankHistogram does not add up to NumHandsPlayed";
   // Only a graded hand carries a streak on.
   if (Int(log, "StreakLength") > graded)
@@ -86,11 +124,20 @@ std::string Relations(const Json& log) {
   if (Int(log, "BestHandScore") > Int(log, "TotalScore"))
     return "BestHandScore is more than TotalScore";
   // The bonus hand adds BonusStatus × 10 % of the score before it, rounded.
-  const double main = MostHandPoints(log);
-  const double bonus = std::floor(0.1 * static_cast<double>(Int(log, "BonusStatus")) * main * (1 + 1e-6) + 0.5);
-  if (static_cast<double>(Int(log, "TotalScore")) > main + bonus)
+  const MostPoints most = MostHandPoints(log);
+  const double bonus =
+      std::floor(0.1 * static_cast<double>(Int(log, "BonusStatus")) * most.hands * (1 + 1e-6) + 0.5);
+  if (static_cast<double>(Int(log, "TotalScore")) > most.hands + bonus)
     return "TotalScore is more than its hands can score";
-  return FiveCardsOrNone(log);
+  // The best score of one hand: a main-game hand's or the bonus hand's.
+  if (static_cast<double>(Int(log, "BestHandScore")) > std::max(most.hand, bonus))
+    return "BestHandScore is more than one hand of the log can score";
+  if (std::string fault = FiveCardsOrNone(log); !fault.empty()) return fault;
+  // The best hand is the strongest of the highest rank played (the bonus hand not among them).
+  if (NoBestHand(log) != (hands == 0)) return "a best hand is written exactly when a hand was played";
+  if (BestHandRank(log) != highest)
+    return "the best hand's rank is not the highest rank of HandRankHistogram";
+  return "";
 }
 
 // A session lasts its main clock and bonus clock's waits at least, whatever was played.

@@ -4,6 +4,8 @@
 // each scoring 1000 when won; a spot seen is a round's first deal or one after a fold.
 
 #include <algorithm>
+#include <iterator>
+#include <string>
 
 #include "server/game_stats.h"
 #include "server/game_tuning.h"
@@ -20,6 +22,11 @@ constexpr int64_t kMaxFolds = 1'000'000;
 constexpr int64_t kMaxSecondsPerHand = 3600;
 constexpr size_t kHandSize = 5;
 
+// The game's English rank names, "N/A" for a high card (and for no win).
+constexpr const char* kRankNames[] = {"N/A",      "Pair",  "Two Pair",   "3 of a Kind",
+                                      "Straight", "Flush", "Full House", "4 of a Kind",
+                                      "Straight Flush", "Royal Flush"};
+
 int64_t Rounds(const Json& log) {
   return Int(log, "NumberOfRounds");
 }
@@ -30,6 +37,14 @@ int64_t Spots(const Json& log) {
   return Rounds(log) + Int(log, "NumberOfFolds");
 }
 
+// The rank MedianRank names: 1 (pair) to 9 (royal flush), 0 for "N/A".
+int MedianRank(const Json& log) {
+  const std::string median = TextOf(log, "MedianRank");
+  for (size_t r = 1; r < std::size(kRankNames); ++r)
+    if (median == kRankNames[r]) return static_cast<int>(r);
+  return 0;
+}
+
 std::string Relations(const Json& log) {
   const int64_t rounds = Rounds(log);
   if (Int(log, "TotalScore") != kPointsPerWin * Wins(log))
@@ -38,6 +53,11 @@ std::string Relations(const Json& log) {
   if (Int(log, "NumberOfLuckyWins") > Wins(log)) return "NumberOfLuckyWins is more than the rounds won";
   if (std::string fault = FiveCardsOrNone(log); !fault.empty()) return fault;
   if (NoBestHand(log) != (Wins(log) == 0)) return "a best hand is written exactly when a round was won";
+  // The median is one of the won hands' ranks ("N/A" for none and for a high card), so at most
+  // the best hand's.
+  if (Wins(log) == 0 && TextOf(log, "MedianRank") != "N/A")
+    return "MedianRank must be \"N/A\" when no round was won";
+  if (Wins(log) > 0 && MedianRank(log) > BestHandRank(log)) return "MedianRank is higher than the best hand's rank";
   // Each round's time is logged capped at the round clock, so the spots' time is at most a full
   // clock per round (a thousandth more for the sums of single-precision times).
   const double mostTime = tuning::kVuzOvIzIver.maxTimePerRound * static_cast<double>(rounds);
@@ -149,9 +169,7 @@ const GameRules& VuzOvIzIverRules() {
           {"NumberOfForcedPlays", Kind::Int, 0, kMaxRounds},
           {"NumberOfLuckyWins", Kind::Int, 0, kMaxRounds},
           // The median won category's English name; "N/A" without a win (and for High Card).
-          {"MedianRank", Kind::Text, 0, 0, 0, {},
-           {"N/A", "Pair", "Two Pair", "3 of a Kind", "Straight", "Flush", "Full House",
-            "4 of a Kind", "Straight Flush", "Royal Flush"}},
+          {"MedianRank", Kind::Text, 0, 0, 0, {}, {std::begin(kRankNames), std::end(kRankNames)}},
           {"AverageTimePerHand", Kind::Number, 0, kMaxSecondsPerHand},
           BestHandValuesRule(),
           BestHandSuitsRule(),

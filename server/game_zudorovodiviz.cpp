@@ -13,21 +13,16 @@ using namespace stats;
 using Kind = MemberRule::Kind;
 
 constexpr int64_t kMaxScore = 10'000'000;
-constexpr int64_t kMaxRounds = 1000;
+// The members' range. A game's rounds are its regular ones and its lightning answers, which no
+// clock bounds (server/game_tuning.h); each answer takes a second of waits, so that a day's
+// play holds fewer.
+constexpr int64_t kMaxRounds = 100'000;
 constexpr size_t kHandRanks = 10;
 
 // The regular rounds of a game (the shipped tuning's round count): a perfect game answers all of
 // them right. The log does not say how many it had: its round counts include the lightning
 // answers, which take the type of the last round.
 constexpr int64_t kRegularRounds = tuning::kZudorovodIviz.numberOfRounds;
-
-// The right lightning answers a game can hold. Each answer is followed by a second of waits
-// before the next question, and the lightning clock runs 30 s: at most 31 answers start before
-// it runs out, and one more whose question was still being dealt then.
-int64_t MostLightningAnswers() {
-  const tuning::ZudorovodIviz& t = tuning::kZudorovodIviz;
-  return static_cast<int64_t>(std::floor(t.lightningRoundLengthSeconds / t.lightningAnswerSeconds)) + 2;
-}
 
 // The rounds of a game, regular and lightning, whatever their type.
 int64_t Rounds(const Json& log) {
@@ -76,8 +71,19 @@ std::string Relations(const Json& log) {
   if (Int(log, "NumChoiceWins") > kRegularRounds || Int(log, "NumOutcomeWins") > kRegularRounds)
     return "NumChoiceWins and NumOutcomeWins are at most the " + std::to_string(kRegularRounds) +
            " regular rounds";
-  if (Int(log, "NumLightningRounds") > MostLightningAnswers())
-    return "NumLightningRounds is more than the lightning clock allows";
+  // A record per regular round and per right lightning answer, and the one the end of the game
+  // writes (after the wrong answer, or when the clock ran out).
+  const int64_t mostRounds = kRegularRounds + Int(log, "NumLightningRounds") + 1;
+  if (rounds > mostRounds)
+    return "the rounds played are more than the " + std::to_string(kRegularRounds) +
+           " regular rounds, the right lightning answers and the round that ended the game (" +
+           std::to_string(mostRounds) + ")";
+  // A Weak rating folds the hand: a right one counts among the wins but not among NumChoices.
+  if (Int(log, "NumChoiceWins") > Int(log, "NumChoices") + Int(log, "NumCorrectWeakRatings"))
+    return "NumChoiceWins is more than the answers given (NumChoices and the correct Weak ratings)";
+  int64_t ranked = 0;
+  for (size_t r = 0; r < kHandRanks; ++r) ranked += Entry(log, "HandRankHistogram", r);
+  if (ranked > rounds) return "HandRankHistogram adds up to more than the rounds played";
   // A won showdown pays 25 per beaten player; each right lightning answer pays 50.
   const double most = t.startingScore + MostAnswerPoints(log) +
                       static_cast<double>(Int(log, "NumOutcomeWins")) * t.perPlayerWinPrize * (t.maxPlayers - 1) +
@@ -87,7 +93,8 @@ std::string Relations(const Json& log) {
   return "";
 }
 
-// The regular rounds, each answered as fast as a round allows, and the lightning answers.
+// The regular rounds, each answered as fast as a round allows, and the waits after each right
+// lightning answer.
 int64_t ShortestPlayMs(const Json& log) {
   const tuning::ZudorovodIviz& t = tuning::kZudorovodIviz;
   const double seconds = t.fixedWaitSeconds + t.numberOfRounds * t.regularRoundSeconds +

@@ -9,6 +9,8 @@
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <functional>
+#include <list>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -45,8 +47,9 @@ using Request = http::request<HeldBody>;
 using Response = http::response<http::string_body>;
 using TlsStream = beast::ssl_stream<tcp::socket>;
 
-// TLS over a socket whose TLS state (the session and its record buffers, some 80 KB) is made
-// when the client's first byte arrives: until then a connection costs what a plain one does.
+// TLS over a socket whose TLS state (the session and its record buffers, some 90 KB) is made
+// when the connection is told to start, once the client's first record has been read: until then
+// a connection costs what a plain one does.
 class LazyTlsStream {
  public:
   using executor_type = tcp::socket::executor_type;
@@ -61,9 +64,11 @@ class LazyTlsStream {
   tcp::socket& next_layer() { return tls_ ? tls_->next_layer() : socket_; }
 
   // Only once started.
-  template <class Token>
-  auto async_handshake(asio::ssl::stream_base::handshake_type type, Token&& token) {
-    return tls_->async_handshake(type, std::forward<Token>(token));
+  // `received`: the bytes the client sent first, read before the stream started.
+  template <class Buffers, class Token>
+  auto async_handshake(asio::ssl::stream_base::handshake_type type, const Buffers& received,
+                       Token&& token) {
+    return tls_->async_handshake(type, received, std::forward<Token>(token));
   }
   template <class Token>
   auto async_shutdown(Token&& token) {
@@ -94,14 +99,29 @@ constexpr int kFilesPerDatabaseConnection = 4;
 // up to this long, so that a reset does not destroy the answer before the client reads it.
 constexpr int64_t kLingerMs = 2000;
 // Request bodies held in memory at once (being read, waiting for a worker or being handled),
-// counted by the memory they take as their bytes arrive: in all, this many of the largest body;
-// from one client address (a trusted proxy excepted), this many. A body that would pass either
-// answers 503.
+// counted by the memory they take as their bytes arrive, per client (the peer, or the client a
+// trusted proxy names) and in all. Small bodies (up to kSmallBodyBytes, or the largest body when
+// that is less) have a room of their own, which large ones never take: in all, room for this many
+// of the largest small body, from one client this many. Large bodies: in all this many of the
+// largest body, from one client this many. A body that would pass a bound answers 503.
+constexpr size_t kSmallBodyBytes = 16 * 1024;
+constexpr size_t kSmallBodiesHeld = 512;
+constexpr size_t kSmallBodiesHeldPerAddress = 16;
 constexpr size_t kBodiesHeld = 64;
-constexpr size_t kBodiesHeldPerAddress = 8;
+constexpr size_t kBodiesHeldPerAddress = 4;
 // The first read of a TLS connection idle after an answer (a plain one, and a TLS one before
 // its first byte, wait for data without a buffer).
 constexpr size_t kFirstTlsRead = 4096;
+// A TLS connection's first record (the ClientHello) is read into a buffer that grows with the
+// bytes that came, before any TLS state is made. Then it waits for a turn to make one: at most
+// this many handshakes hold a TLS state at once (the others wait, in the order they came), and
+// one client address (a trusted proxy excepted) has at most this many connections holding one
+// or waiting for one (those past it are closed).
+constexpr int kHandshakesAtOnce = 256;
+constexpr int kHandshakesPerAddress = 8;
+// A TLS record's header, and the most its plaintext (a ClientHello) may hold (RFC 8446 5.1).
+constexpr size_t kRecordHeaderBytes = 5;
+constexpr size_t kMostRecordBytes = 16384;
 // A body is read in pieces of up to this size, through a buffer given back once it is read.
 constexpr size_t kBodyReadBytes = 64 * 1024;
 // Waiting before accepting again after a failure (such as no file left).
@@ -210,8 +230,9 @@ class Connection;
 // What one connection's body holds of the budget of bodies.
 struct BodyHold {
   Core* core = nullptr;
-  const Connection* owner = nullptr;
+  std::string client;  // the request's client address, whose share it takes
   size_t bytes = 0;
+  bool large = false;    // in the room of large bodies
   bool refused = false;  // a growth found the budget used up
 
   // False (and `refused`) when `more` does not fit; `mayRefuse` false takes it regardless.
@@ -274,6 +295,44 @@ struct HeldBody {
   };
 };
 
+// A request's transfer codings, every Transfer-Encoding line in order.
+enum class Codings {
+  Chunked,  // chunked alone
+  Faulty,   // not ending in chunked, or chunked twice: the body's end is unknown
+  Unknown,  // chunked last, after a coding not read here (such as gzip)
+};
+
+Codings CodingsOf(const http::fields& fields) {
+  std::vector<std::string> codings;
+  for (auto [line, end] = fields.equal_range(http::field::transfer_encoding); line != end; ++line) {
+    const beast::string_view value = line->value();
+    size_t start = 0;
+    while (start <= value.size()) {
+      size_t comma = value.find(',', start);
+      if (comma == beast::string_view::npos) comma = value.size();
+      beast::string_view coding = value.substr(start, comma - start);
+      coding = coding.substr(0, coding.find(';'));  // its parameters
+      while (!coding.empty() && (coding.front() == ' ' || coding.front() == '\t')) coding.remove_prefix(1);
+      while (!coding.empty() && (coding.back() == ' ' || coding.back() == '\t')) coding.remove_suffix(1);
+      if (!coding.empty()) codings.push_back(Text(coding));
+      start = comma + 1;
+    }
+  }
+  const auto chunked = [](const std::string& coding) { return beast::iequals(coding, "chunked"); };
+  if (codings.empty() || !chunked(codings.back()) ||
+      std::any_of(codings.begin(), codings.end() - 1, chunked))
+    return Codings::Faulty;
+  return codings.size() == 1 ? Codings::Chunked : Codings::Unknown;
+}
+
+// Every line of X-Forwarded-For, in order, as one list: a proxy may add a line of its own.
+std::string ForwardedFor(const http::fields& fields) {
+  std::string list;
+  for (auto [line, end] = fields.equal_range("X-Forwarded-For"); line != end; ++line)
+    list += (list.empty() ? "" : ",") + Text(line->value());
+  return list;
+}
+
 // The bytes of a header's fields as sent ("Name: value\r\n").
 size_t FieldBytes(const http::fields& fields) {
   size_t bytes = 0;
@@ -287,8 +346,19 @@ class Connection {
   virtual ~Connection() = default;
   // Ends the connection once it has answered the request it is handling, if any.
   virtual void StopSoon() = 0;
+  // Its turn to make a TLS state came, while it waited for one.
+  virtual void HandshakeTurn() {}
   const std::string& Address() const { return address_; }
   bool Proxy() const { return proxy_; }
+
+  // Where its handshake stands among the others'; kept by Core, under its handshake mutex.
+  enum class Handshake { None, Waiting, Running };
+  struct Waiter {
+    Connection* connection;
+    std::weak_ptr<Connection> alive;
+  };
+  Handshake handshake = Handshake::None;
+  std::list<Waiter>::iterator waiting;
 
  private:
   std::string address_;
@@ -298,11 +368,34 @@ class Connection {
 // What every connection of one server shares. The bookkeeping comes first: it outlives the
 // I/O context, whose destruction may end the last connections.
 struct Core {
+  // Bodies held by the clients of one room, and its bounds.
+  struct BodyRoom {
+    size_t budget = 0;
+    size_t perClient = 0;
+    size_t bytes = 0;
+    std::unordered_map<std::string, size_t> clients;
+
+    bool Fits(const std::string& client, size_t more) const {
+      if (bytes + more > budget) return false;
+      auto it = clients.find(client);
+      return (it == clients.end() ? 0 : it->second) + more <= perClient;
+    }
+    void Add(const std::string& client, size_t more) {
+      bytes += more;
+      clients[client] += more;
+    }
+    void Remove(const std::string& client, size_t less) {
+      bytes -= less;
+      auto it = clients.find(client);
+      if (it != clients.end() && (it->second -= less) == 0) clients.erase(it);
+    }
+  };
+
   ServerSettings settings;
   HttpServer::Handler handler;
+  HttpServer::TurnKey turnKey;
   int cap = 0;
-  size_t bodyBudget = 0;
-  size_t addressBodyBudget = 0;
+  size_t smallBody = 0;  // the largest small body
   HttpServer::BodyLimit bodyLimit;
 
   std::mutex mutex;
@@ -313,8 +406,13 @@ struct Core {
   std::unordered_map<Connection*, std::weak_ptr<Connection>> connections;
 
   std::mutex bodyMutex;
-  size_t bodyBytes = 0;
-  std::unordered_map<std::string, size_t> addressBodyBytes;
+  BodyRoom smallBodies;
+  BodyRoom largeBodies;
+
+  std::mutex handshakeMutex;
+  int handshakes = 0;  // holding a TLS state
+  std::unordered_map<std::string, int> handshakesPerAddress;  // holding one or waiting
+  std::list<Connection::Waiter> handshakeQueue;
 
   asio::io_context io{kIoThreads};
   std::optional<asio::ssl::context> tls;
@@ -366,24 +464,88 @@ struct Core {
     changed.notify_all();
   }
 
-  bool HoldBody(const Connection& owner, size_t bytes, bool mayRefuse) {
+  // Grows `hold` by `more`; a body that passes the largest small one moves to the large room.
+  bool HoldBody(BodyHold& hold, size_t more, bool mayRefuse) {
     std::lock_guard lock(bodyMutex);
-    size_t* address = owner.Proxy() ? nullptr : &addressBodyBytes[owner.Address()];
-    if (mayRefuse && (bodyBytes + bytes > bodyBudget ||
-                      (address && *address + bytes > addressBodyBudget))) {
-      if (address && *address == 0) addressBodyBytes.erase(owner.Address());
-      return false;
-    }
-    bodyBytes += bytes;
-    if (address) *address += bytes;
+    const bool large = hold.large || hold.bytes + more > smallBody;
+    BodyRoom& room = large ? largeBodies : smallBodies;
+    const size_t moving = large && !hold.large ? hold.bytes : 0;
+    if (mayRefuse && !room.Fits(hold.client, more + moving)) return false;
+    if (moving > 0) smallBodies.Remove(hold.client, moving);
+    room.Add(hold.client, more + moving);
+    hold.large = large;
+    hold.bytes += more;
     return true;
   }
-  void ReleaseBody(const Connection& owner, size_t bytes) {
+  void ReleaseBody(BodyHold& hold) {
     std::lock_guard lock(bodyMutex);
-    bodyBytes -= bytes;
-    if (owner.Proxy()) return;
-    auto it = addressBodyBytes.find(owner.Address());
-    if (it != addressBodyBytes.end() && (it->second -= bytes) == 0) addressBodyBytes.erase(it);
+    (hold.large ? largeBodies : smallBodies).Remove(hold.client, hold.bytes);
+    hold.bytes = 0;
+    hold.large = false;
+  }
+
+  enum class Turn { Now, Later, Refused };
+
+  // A connection whose ClientHello was read asks to make its TLS state: now, later (it is
+  // told by HandshakeTurn), or never (its address has too many handshakes).
+  Turn AskHandshake(const std::shared_ptr<Connection>& connection) {
+    std::lock_guard lock(handshakeMutex);
+    if (!connection->Proxy()) {
+      int& mine = handshakesPerAddress[connection->Address()];
+      if (mine >= kHandshakesPerAddress) return Turn::Refused;
+      ++mine;
+    }
+    if (handshakes < kHandshakesAtOnce) {
+      ++handshakes;
+      connection->handshake = Connection::Handshake::Running;
+      return Turn::Now;
+    }
+    connection->handshake = Connection::Handshake::Waiting;
+    connection->waiting = handshakeQueue.insert(handshakeQueue.end(), {connection.get(), connection});
+    return Turn::Later;
+  }
+
+  // The handshake of `connection` ended (or it closed): its place goes to the first that waits.
+  void EndHandshake(Connection& connection) {
+    std::shared_ptr<Connection> next;
+    {
+      std::lock_guard lock(handshakeMutex);
+      if (!DropHandshake(connection)) return;
+      while (!handshakeQueue.empty() && !next) {
+        Connection::Waiter first = handshakeQueue.front();
+        handshakeQueue.pop_front();
+        first.connection->handshake = Connection::Handshake::None;
+        next = first.alive.lock();
+        if (!next) {
+          // Ending: its destructor, waiting for this lock, finds nothing left to end.
+          ForgetHandshakeOf(*first.connection);
+          continue;
+        }
+        next->handshake = Connection::Handshake::Running;
+        ++handshakes;
+      }
+    }
+    if (next) next->HandshakeTurn();
+  }
+
+  // Under the handshake mutex. True when `connection` gave back a running handshake's place.
+  bool DropHandshake(Connection& connection) {
+    const Connection::Handshake was = connection.handshake;
+    if (was == Connection::Handshake::None) return false;
+    connection.handshake = Connection::Handshake::None;
+    ForgetHandshakeOf(connection);
+    if (was == Connection::Handshake::Waiting) {
+      handshakeQueue.erase(connection.waiting);
+      return false;
+    }
+    --handshakes;
+    return true;
+  }
+
+  void ForgetHandshakeOf(const Connection& connection) {
+    if (connection.Proxy()) return;
+    auto it = handshakesPerAddress.find(connection.Address());
+    if (it != handshakesPerAddress.end() && --it->second <= 0) handshakesPerAddress.erase(it);
   }
 
   // The body limit of a request's endpoint, within the limit of every request.
@@ -391,6 +553,46 @@ struct Core {
     size_t limit = settings.limits.maxBodyBytes;
     if (bodyLimit) limit = std::min(limit, bodyLimit(method, path));
     return limit;
+  }
+
+  // The requests that wait for the turn of their key, by key; a key present has its turn taken.
+  std::mutex turnsMutex;
+  std::unordered_map<std::string, std::deque<std::function<void()>>> turns;
+
+  // The request's turn key; empty when it has none (or the key could not be told).
+  std::string TurnKeyOf(const ApiRequest& request) {
+    if (!turnKey) return {};
+    try {
+      return turnKey(request);
+    } catch (const std::exception&) {
+      return {};  // the handler answers what went wrong
+    }
+  }
+  // Takes the key's turn when it is free; else queues `wait()` (the request, handed to a worker
+  // again when its turn comes) and answers false.
+  template <class MakeWaiter>
+  bool TakeTurn(const std::string& key, MakeWaiter&& wait) {
+    std::lock_guard lock(turnsMutex);
+    auto [at, free] = turns.try_emplace(key);
+    if (free) return true;
+    at->second.push_back(wait());
+    return false;
+  }
+  // Hands the key's turn to the first request waiting for it, or frees it.
+  void PassTurn(const std::string& key) {
+    std::function<void()> next;
+    {
+      std::lock_guard lock(turnsMutex);
+      auto at = turns.find(key);
+      if (at == turns.end()) return;
+      if (at->second.empty()) {
+        turns.erase(at);
+        return;
+      }
+      next = std::move(at->second.front());
+      at->second.pop_front();
+    }
+    next();
   }
 
   ApiResponse Run(const ApiRequest& request) {
@@ -416,17 +618,15 @@ struct Core {
 };
 
 bool BodyHold::Grow(size_t more, bool mayRefuse) {
-  if (!core->HoldBody(*owner, more, mayRefuse)) {
+  if (!core->HoldBody(*this, more, mayRefuse)) {
     refused = true;
     return false;
   }
-  bytes += more;
   return true;
 }
 
 void BodyHold::Release() {
-  if (bytes > 0) core->ReleaseBody(*owner, bytes);
-  bytes = 0;
+  if (bytes > 0) core->ReleaseBody(*this);
   refused = false;
 }
 
@@ -444,7 +644,6 @@ class StreamConnection : public Connection,
         timer_(stream_.get_executor()),
         buffer_(core.settings.limits.maxHeaderBytes + kBodyReadBytes) {
     hold_.core = &core;
-    hold_.owner = this;
     // Chunk extensions count against the header limit, with the headers.
     chunkHeader_ = [this](std::uint64_t, beast::string_view extensions, ErrorCode& ec) {
       extensionBytes_ += extensions.size();
@@ -453,6 +652,7 @@ class StreamConnection : public Connection,
     };
   }
   ~StreamConnection() override {
+    if constexpr (kTls) core_.EndHandshake(*this);
     ReleaseBody();
     core_.Leave(this);
   }
@@ -463,6 +663,14 @@ class StreamConnection : public Connection,
   }
 
   auto Executor() { return stream_.get_executor(); }
+
+  void HandshakeTurn() override {
+    if constexpr (kTls) {
+      asio::post(stream_.get_executor(), [self = this->shared_from_this()] {
+        if (!self->closed_) self->StartTls();
+      });
+    }
+  }
 
   void StopSoon() override {
     asio::post(stream_.get_executor(), [self = this->shared_from_this()] {
@@ -491,7 +699,9 @@ class StreamConnection : public Connection,
       if (!stream_.Started()) {
         Socket().async_wait(tcp::socket::wait_read, [self](const ErrorCode& ec) {
           if (ec || self->closed_) return self->Close();
-          self->Handshake();
+          self->phase_ = Phase::Reading;
+          self->Deadline(self->Limits().headerTimeoutMs);
+          self->ReadHello();
         });
         return;
       }
@@ -509,14 +719,59 @@ class StreamConnection : public Connection,
     }
   }
 
-  // The client's first byte is here: the TLS state is made and the handshake is bounded by the
-  // header time-out.
-  void Handshake() {
-    phase_ = Phase::Reading;
+  // The client's first record, read as its bytes come (all within the header time-out from
+  // the first) into a buffer of their size; anything but a TLS handshake record ends the
+  // connection.
+  void ReadHello() {
+    ErrorCode ec;
+    Socket().non_blocking(true, ec);
+    while (!ec) {
+      const size_t ready = Socket().available(ec);
+      if (ec) break;
+      const size_t had = hello_.size();
+      const size_t whole = had < kRecordHeaderBytes ? kRecordHeaderBytes : kRecordHeaderBytes + HelloRecordBytes();
+      // At least a byte, to see the end of the stream.
+      hello_.resize(had + std::clamp<size_t>(ready, 1, whole - had));
+      const size_t got = Socket().read_some(asio::buffer(hello_.data() + had, hello_.size() - had), ec);
+      hello_.resize(had + got);
+      if (hello_.size() >= kRecordHeaderBytes) {
+        if (!IsHandshakeRecord()) return Close();
+        if (hello_.size() == kRecordHeaderBytes + HelloRecordBytes()) return OnHello();
+      }
+    }
+    if (ec != asio::error::would_block) return Close();  // the client closed, or failed
+    Socket().async_wait(tcp::socket::wait_read, [self = this->shared_from_this()](const ErrorCode& ec) {
+      if (ec || self->closed_) return self->Close();
+      self->ReadHello();
+    });
+  }
+
+  size_t HelloRecordBytes() const {
+    return static_cast<size_t>(static_cast<unsigned char>(hello_[3])) << 8 |
+           static_cast<unsigned char>(hello_[4]);
+  }
+  bool IsHandshakeRecord() const {
+    const size_t length = HelloRecordBytes();
+    return hello_[0] == 0x16 && hello_[1] == 0x03 && length > 0 && length <= kMostRecordBytes;
+  }
+
+  void OnHello() {
+    switch (core_.AskHandshake(this->shared_from_this())) {
+      case Core::Turn::Now: return StartTls();
+      case Core::Turn::Later: return;  // HandshakeTurn, or the header time-out
+      case Core::Turn::Refused: return Close();
+    }
+  }
+
+  // The TLS state is made, given the record read, and the handshake bounded by its time-out.
+  void StartTls() {
     stream_.Start();
-    Deadline(Limits().headerTimeoutMs);
-    stream_.async_handshake(asio::ssl::stream_base::server,
-                            [self = this->shared_from_this()](const ErrorCode& ec) {
+    Deadline(Limits().handshakeTimeoutMs);
+    stream_.async_handshake(asio::ssl::stream_base::server, asio::buffer(hello_),
+                            [self = this->shared_from_this()](const ErrorCode& ec, size_t) {
+                              if (self->closed_) return;
+                              self->core_.EndHandshake(*self);
+                              std::string().swap(self->hello_);
                               if (ec) return self->Close();
                               self->WaitForRequest();
                             });
@@ -546,13 +801,28 @@ class StreamConnection : public Connection,
     Request& request = parser_->get();
     version_ = request.version();
     headerBytes_ = headerBytes;
-    // A body framed by codings that do not end in chunks has no length that can be known: read
-    // as headers, it would pass for the next request.
-    if (request.count(http::field::transfer_encoding) > 0 && !parser_->chunked())
-      return Refuse(ApiErrorCode::InvalidJson,
-                    "The request's Transfer-Encoding is not read here: it must end in chunked.");
+    if (request.count(http::field::transfer_encoding) > 0) {
+      // HTTP/1.0 has no Transfer-Encoding: its framing is faulty (RFC 9112 section 6.1).
+      if (version_ < 11)
+        return Refuse(ApiErrorCode::InvalidJson,
+                      "An HTTP/1.0 request cannot be sent with a Transfer-Encoding.");
+      // What the parser takes for chunks is read as chunks, and nothing else.
+      switch (parser_->chunked() ? CodingsOf(request) : Codings::Faulty) {
+        case Codings::Chunked: break;
+        // A body framed by codings that do not end in chunks has no length that can be known:
+        // read as headers, it would pass for the next request.
+        case Codings::Faulty:
+          return Refuse(ApiErrorCode::InvalidJson,
+                        "The request's Transfer-Encoding is not read here: it must end in chunked, once.");
+        case Codings::Unknown:
+          return Refuse(ApiErrorCode::NotAvailable,
+                        "The request's Transfer-Encoding is not read here: only chunked is.");
+      }
+    }
     // The headers as they came: trailer fields of chunks are not headers.
     if (parser_->chunked()) header_.emplace(request.base());
+    hold_.client = Proxy() ? ClientAddressOf(Address(), ForwardedFor(request), core_.settings.trustedProxies)
+                           : Address();
     beast::string_view target = request.target();
     bodyLimit_ = core_.BodyLimitOf(Text(request.method_string()),
                                    PercentDecoded(target.substr(0, target.find('?'))));
@@ -643,16 +913,33 @@ class StreamConnection : public Connection,
     api.contentType = Text(request[http::field::content_type]);
     api.authorization = Text(request[http::field::authorization]);
     api.cookie = Text(request[http::field::cookie]);
-    // Every line of the field, in order, as one list: a proxy may add a line of its own.
-    for (auto [line, end] = request.equal_range("X-Forwarded-For"); line != end; ++line)
-      api.forwardedFor += (api.forwardedFor.empty() ? "" : ",") + Text(line->value());
+    api.forwardedFor = ForwardedFor(request);
     api.remoteAddress = Address();
     api.body = std::move(request.body().text);
+    Handle(std::move(api), std::nullopt);
+  }
+
+  // Hands the request to a worker. `turn`: the request holds the turn of its key (see
+  // HttpServer::TurnKey), passed on from the request before it.
+  void Handle(ApiRequest api, std::optional<std::string> turn) {
     const bool bulk = api.body.size() > kBulkBodyBytes;
     asio::post(bulk ? *core_.bulkWorkers : *core_.workers,
-               [self = this->shared_from_this(), api = std::move(api), bulk] {
+               [self = this->shared_from_this(), api = std::move(api), bulk,
+                turn = std::move(turn)]() mutable {
       Core& core = self->core_;
       if (bulk) RunAsBulk();
+      std::string key;
+      if (turn) {
+        key = std::move(*turn);
+      } else {
+        key = core.TurnKeyOf(api);
+        // Another request of the key is being handled: this one waits for its turn without a
+        // worker, and is handed to one again when its turn comes.
+        if (!key.empty() && !core.TakeTurn(key, [&] {
+              return [self, api = std::move(api), key]() mutable { self->Handle(std::move(api), key); };
+            }))
+          return;
+      }
       // Without admissions, the bulk workers are as many as may be handled at once.
       const bool admitted = bulk && core.bulkAdmission;
       if (admitted) {
@@ -669,6 +956,7 @@ class StreamConnection : public Connection,
       waiting.reset();
       leave();
       if (admitted) core.bulkInFlight->Leave();
+      if (!key.empty()) core.PassTurn(key);
       asio::post(self->stream_.get_executor(), [self, answer = std::move(answer)]() mutable {
         self->Send(std::move(answer));
       });
@@ -738,6 +1026,7 @@ class StreamConnection : public Connection,
     Socket().shutdown(tcp::socket::shutdown_both, ignored);
     Socket().close(ignored);
     ReleaseBody();
+    if constexpr (kTls) core_.EndHandshake(*this);
   }
 
   void Deadline(int64_t ms) {
@@ -759,6 +1048,7 @@ class StreamConnection : public Connection,
   Stream stream_;
   asio::steady_timer timer_;
   beast::flat_buffer buffer_;
+  std::string hello_;  // a TLS connection's first record, until its handshake ends
   std::optional<http::request_parser<HeldBody>> parser_;
   std::function<void(std::uint64_t, beast::string_view, ErrorCode&)> chunkHeader_;
   // The headers of a chunked request, kept apart from the trailer fields the parser adds.
@@ -837,7 +1127,7 @@ HttpServer::HttpServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 std::unique_ptr<HttpServer> HttpServer::Start(const ServerSettings& settings, Handler handler,
                                               std::string* error, BodyLimit bodyLimit,
-                                              bool writesWaitForWriter) {
+                                              bool writesWaitForWriter, TurnKey turnKey) {
   std::string ignored;
   std::string& message = error ? *error : ignored;
   auto impl = std::make_unique<Impl>();
@@ -845,9 +1135,14 @@ std::unique_ptr<HttpServer> HttpServer::Start(const ServerSettings& settings, Ha
   core.settings = settings;
   core.handler = std::move(handler);
   core.cap = FileLimitedCap(settings);
-  core.bodyBudget = kBodiesHeld * std::max<size_t>(settings.limits.maxBodyBytes, 1);
-  core.addressBodyBudget = kBodiesHeldPerAddress * std::max<size_t>(settings.limits.maxBodyBytes, 1);
+  const size_t largest = std::max<size_t>(settings.limits.maxBodyBytes, 1);
+  core.smallBody = std::min(largest, kSmallBodyBytes);
+  core.smallBodies.budget = kSmallBodiesHeld * core.smallBody;
+  core.smallBodies.perClient = kSmallBodiesHeldPerAddress * core.smallBody;
+  core.largeBodies.budget = kBodiesHeld * largest;
+  core.largeBodies.perClient = kBodiesHeldPerAddress * largest;
   core.bodyLimit = std::move(bodyLimit);
+  core.turnKey = std::move(turnKey);
 
   if (!settings.tlsCertificate.empty() || !settings.tlsPrivateKey.empty()) {
     core.tls.emplace(asio::ssl::context::tls_server);

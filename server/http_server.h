@@ -10,12 +10,18 @@
 //   headers, its body, and sending the answer. A connection past one is closed.
 // - A connection's requests are answered one at a time, in the order sent (pipelined ones too).
 //   A request that cannot be read whole is answered (431 headers too large, 413 body too large,
-//   400 unreadable) and the connection is closed after that answer.
-// - Bodies are held by the memory they take as their bytes arrive, bounded per client address
-//   and in all; a body over a bound answers 503. An endpoint's own body limit (`BodyLimit`) is
-//   answered from the announced length, before the body is read.
+//   400 unreadable or framed faultily, 501 in a transfer coding not read here) and the
+//   connection is closed after that answer.
+// - Bodies are held by the memory they take as their bytes arrive, bounded per client (the
+//   peer, or the client a trusted proxy names) and in all, small bodies in a room of their own;
+//   a body over a bound answers 503. An endpoint's own body limit (`BodyLimit`) is answered from
+//   the announced length, before the body is read.
+// - HTTPS: a connection's first record (the ClientHello) is read into a buffer of its size
+//   before its TLS state is made; handshakes holding a TLS state are capped per address and in
+//   all (the others wait their turn) and bounded by their own time-out.
 // - Chunked bodies: trailer fields are not taken as headers; they, the chunk extensions and the
 //   headers count against the header limit together.
+// - Requests that the handler's `TurnKey` names alike are handled one at a time, in order.
 // - `Stop` stops accepting, closes the connections waiting for a request, lets the running
 //   requests finish and answer, then returns. Safe to call twice.
 
@@ -43,10 +49,16 @@ class HttpServer {
   // `maxBodyBytes` applies whatever it says.
   using BodyLimit = std::function<size_t(const std::string& method, const std::string& path)>;
 
+  // Requests with the same non-empty key are handled one at a time, in the order they came
+  // (one account's writes, which would wait for each other in storage): one that comes while
+  // another of its key is handled waits in the server, holding no worker and no place among
+  // the large requests handled at once, so that one key's requests never hold up the others'.
+  using TurnKey = std::function<std::string(const ApiRequest&)>;
+
   // Binds and listens before it returns. Null with `error` set when TLS or the address fails.
   static std::unique_ptr<HttpServer> Start(const ServerSettings& settings, Handler handler,
                                            std::string* error, BodyLimit bodyLimit = {},
-                                           bool writesWaitForWriter = false);
+                                           bool writesWaitForWriter = false, TurnKey turnKey = {});
   ~HttpServer();
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;

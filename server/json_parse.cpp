@@ -217,6 +217,9 @@ class FastReader {
 }  // namespace
 
 Json ParseJson(std::string_view text) {
+  // A NUL byte is no JSON anywhere (inside a string it would be escaped), but nlohmann's parser
+  // takes it for the end of the text and reads what comes before it.
+  if (text.find('\0') != std::string_view::npos) return Json(Json::value_t::discarded);
   Json out;
   if (FastReader(text).Read(out)) return out;
   return Json::parse(text.begin(), text.end(), nullptr, false);

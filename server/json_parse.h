@@ -1,6 +1,7 @@
 #pragma once
 // Reads JSON text into a value, as Json::parse(text, nullptr, false) does: the same value (the
-// same kinds of numbers too), or a discarded one where the text is not JSON.
+// same kinds of numbers too), or a discarded one where the text is not JSON. A text holding a
+// NUL byte is not JSON (nlohmann's parser reads it up to the NUL).
 
 #include <string_view>
 

@@ -78,6 +78,11 @@ constexpr std::string_view kScript = R"js((function () {
       errEmailTaken: "This e-mail address already has an account.", errYoung: "You must be 18 or over.",
       errField: "Check the fields marked in red.", errMany: "Too many attempts: wait a few minutes.",
       errNetwork: "The service cannot be reached. Try again.", errAccept: "Accept the terms to go on.",
+      errUserEmpty: "Enter a user name.", errUserChars: "Use only letters A–Z, digits and _ . - (no spaces).",
+      errUserLength: "Use 3 to 20 characters.", errEmailEmpty: "Enter your e-mail address.",
+      errEmail: "Enter an e-mail address such as name@example.com.", errPasswordEmpty: "Enter a password.",
+      errPasswordShort: "Use at least 8 characters.", errPasswordLong: "Use at most 128 characters.",
+      errDate: "Enter a real date: day, month and a 4-digit year.",
       rmfTitle: "Real-money details", rmfHelp: "To play for real prizes, the law asks us for your details.",
       firstName: "First name", lastName: "Last name", address: "Address", city: "City",
       postalCode: "Postal code", country: "Country", idNumber: "Identity document number",
@@ -104,6 +109,11 @@ constexpr std::string_view kScript = R"js((function () {
       errEmailTaken: "Cette adresse e-mail a déjà un compte.", errYoung: "Vous devez avoir 18 ans ou plus.",
       errField: "Vérifiez les champs en rouge.", errMany: "Trop de tentatives : patientez quelques minutes.",
       errNetwork: "Le service est injoignable. Réessayez.", errAccept: "Acceptez les conditions pour continuer.",
+      errUserEmpty: "Saisissez un nom d'utilisateur.", errUserChars: "Utilisez seulement les lettres A à Z, des chiffres et _ . - (sans espaces).",
+      errUserLength: "Utilisez de 3 à 20 caractères.", errEmailEmpty: "Saisissez votre adresse e-mail.",
+      errEmail: "Saisissez une adresse e-mail comme nom@exemple.fr.", errPasswordEmpty: "Saisissez un mot de passe.",
+      errPasswordShort: "Utilisez au moins 8 caractères.", errPasswordLong: "Utilisez au plus 128 caractères.",
+      errDate: "Saisissez une date réelle : jour, mois et année sur 4 chiffres.",
       rmfTitle: "Informations argent réel", rmfHelp: "Pour jouer des prix réels, la loi nous demande vos informations.",
       firstName: "Prénom", lastName: "Nom", address: "Adresse", city: "Ville",
       postalCode: "Code postal", country: "Pays", idNumber: "Numéro de pièce d'identité",
@@ -130,6 +140,11 @@ constexpr std::string_view kScript = R"js((function () {
       errEmailTaken: "Este correo ya tiene una cuenta.", errYoung: "Debes tener 18 años o más.",
       errField: "Revisa los campos en rojo.", errMany: "Demasiados intentos: espera unos minutos.",
       errNetwork: "No se puede conectar con el servicio. Inténtalo de nuevo.", errAccept: "Acepta los términos para seguir.",
+      errUserEmpty: "Escribe un nombre de usuario.", errUserChars: "Usa solo letras de la A a la Z, cifras y _ . - (sin espacios).",
+      errUserLength: "Usa de 3 a 20 caracteres.", errEmailEmpty: "Escribe tu correo electrónico.",
+      errEmail: "Escribe un correo como nombre@ejemplo.es.", errPasswordEmpty: "Escribe una contraseña.",
+      errPasswordShort: "Usa al menos 8 caracteres.", errPasswordLong: "Usa como máximo 128 caracteres.",
+      errDate: "Escribe una fecha real: día, mes y año con 4 cifras.",
       rmfTitle: "Datos para dinero real", rmfHelp: "Para jugar por premios reales, la ley nos pide tus datos.",
       firstName: "Nombre", lastName: "Apellidos", address: "Dirección", city: "Ciudad",
       postalCode: "Código postal", country: "País", idNumber: "Número de documento de identidad",
@@ -156,6 +171,11 @@ constexpr std::string_view kScript = R"js((function () {
       errEmailTaken: "Diese E-Mail-Adresse hat schon ein Konto.", errYoung: "Du musst mindestens 18 Jahre alt sein.",
       errField: "Prüfe die rot markierten Felder.", errMany: "Zu viele Versuche: warte ein paar Minuten.",
       errNetwork: "Der Dienst ist nicht erreichbar. Versuche es erneut.", errAccept: "Akzeptiere die Bedingungen, um fortzufahren.",
+      errUserEmpty: "Gib einen Benutzernamen ein.", errUserChars: "Nur Buchstaben A–Z, Ziffern und _ . - (keine Leerzeichen).",
+      errUserLength: "Verwende 3 bis 20 Zeichen.", errEmailEmpty: "Gib deine E-Mail-Adresse ein.",
+      errEmail: "Gib eine E-Mail-Adresse wie name@beispiel.de ein.", errPasswordEmpty: "Gib ein Passwort ein.",
+      errPasswordShort: "Verwende mindestens 8 Zeichen.", errPasswordLong: "Verwende höchstens 128 Zeichen.",
+      errDate: "Gib ein echtes Datum ein: Tag, Monat und vierstelliges Jahr.",
       rmfTitle: "Echtgeld-Angaben", rmfHelp: "Für echte Preise verlangt das Gesetz deine Angaben.",
       firstName: "Vorname", lastName: "Nachname", address: "Adresse", city: "Ort",
       postalCode: "Postleitzahl", country: "Land", idNumber: "Ausweisnummer",
@@ -182,6 +202,11 @@ constexpr std::string_view kScript = R"js((function () {
       errEmailTaken: "Questo indirizzo ha già un account.", errYoung: "Devi avere almeno 18 anni.",
       errField: "Controlla i campi in rosso.", errMany: "Troppi tentativi: attendi qualche minuto.",
       errNetwork: "Il servizio non è raggiungibile. Riprova.", errAccept: "Accetta i termini per continuare.",
+      errUserEmpty: "Inserisci un nome utente.", errUserChars: "Usa solo lettere dalla A alla Z, cifre e _ . - (senza spazi).",
+      errUserLength: "Usa da 3 a 20 caratteri.", errEmailEmpty: "Inserisci il tuo indirizzo e-mail.",
+      errEmail: "Inserisci un indirizzo come nome@esempio.it.", errPasswordEmpty: "Inserisci una password.",
+      errPasswordShort: "Usa almeno 8 caratteri.", errPasswordLong: "Usa al massimo 128 caratteri.",
+      errDate: "Inserisci una data reale: giorno, mese e anno a 4 cifre.",
       rmfTitle: "Dati per denaro reale", rmfHelp: "Per giocare premi reali, la legge ci chiede i tuoi dati.",
       firstName: "Nome", lastName: "Cognome", address: "Indirizzo", city: "Città",
       postalCode: "CAP", country: "Paese", idNumber: "Numero del documento d'identità",
@@ -208,6 +233,11 @@ constexpr std::string_view kScript = R"js((function () {
       errEmailTaken: "Este endereço já tem uma conta.", errYoung: "Tem de ter 18 anos ou mais.",
       errField: "Verifique os campos a vermelho.", errMany: "Demasiadas tentativas: aguarde alguns minutos.",
       errNetwork: "Não é possível contactar o serviço. Tente de novo.", errAccept: "Aceite os termos para continuar.",
+      errUserEmpty: "Indique um nome de utilizador.", errUserChars: "Use apenas letras de A a Z, algarismos e _ . - (sem espaços).",
+      errUserLength: "Use de 3 a 20 caracteres.", errEmailEmpty: "Indique o seu endereço de e-mail.",
+      errEmail: "Indique um endereço como nome@exemplo.pt.", errPasswordEmpty: "Indique uma palavra-passe.",
+      errPasswordShort: "Use pelo menos 8 caracteres.", errPasswordLong: "Use no máximo 128 caracteres.",
+      errDate: "Indique uma data real: dia, mês e ano com 4 algarismos.",
       rmfTitle: "Dados para dinheiro real", rmfHelp: "Para jogar por prémios reais, a lei pede-nos os seus dados.",
       firstName: "Nome próprio", lastName: "Apelido", address: "Morada", city: "Cidade",
       postalCode: "Código postal", country: "País", idNumber: "Número do documento de identificação",
@@ -234,6 +264,11 @@ constexpr std::string_view kScript = R"js((function () {
       errEmailTaken: "Этот адрес уже привязан к учётной записи.", errYoung: "Вам должно быть не меньше 18 лет.",
       errField: "Проверьте поля, выделенные красным.", errMany: "Слишком много попыток: подождите несколько минут.",
       errNetwork: "Сервис недоступен. Попробуйте ещё раз.", errAccept: "Примите условия, чтобы продолжить.",
+      errUserEmpty: "Введите имя пользователя.", errUserChars: "Только латинские буквы A–Z, цифры и _ . - (без пробелов).",
+      errUserLength: "От 3 до 20 символов.", errEmailEmpty: "Введите адрес эл. почты.",
+      errEmail: "Введите адрес вида name@example.com.", errPasswordEmpty: "Введите пароль.",
+      errPasswordShort: "Не меньше 8 символов.", errPasswordLong: "Не больше 128 символов.",
+      errDate: "Введите существующую дату: день, месяц и год из 4 цифр.",
       rmfTitle: "Данные для игры на деньги", rmfHelp: "Для игры на реальные призы закон требует ваши данные.",
       firstName: "Имя", lastName: "Фамилия", address: "Адрес", city: "Город",
       postalCode: "Почтовый индекс", country: "Страна", idNumber: "Номер удостоверения личности",
@@ -327,13 +362,69 @@ constexpr std::string_view kScript = R"js((function () {
     form.appendChild(row);
   }
   function dateNames(name) { return DATE_PARTS.map(function (p) { return name + p[0]; }); }
-  // "YYYY-MM-DD" of a real day from the three boxes; '' otherwise.
+  // "YYYY-MM-DD" of a real day from the three boxes (from 1900 on, as the service takes them);
+  // '' otherwise.
   function dateValue(form, name) {
     var v = dateNames(name).map(function (n) { return (form.elements[n].value || '').trim(); });
-    if (!/^\d{1,2}$/.test(v[0]) || !/^\d{1,2}$/.test(v[1]) || !/^\d{4}$/.test(v[2])) return '';
+    if (!/^\d{1,2}$/.test(v[0]) || !/^\d{1,2}$/.test(v[1]) || !/^\d{4}$/.test(v[2]) || v[2] < '1900') return '';
     var d = v[2] + '-' + ('0' + v[1]).slice(-2) + '-' + ('0' + v[0]).slice(-2);
     var day = new Date(d + 'T00:00:00Z');
     return !isNaN(day) && day.toISOString().slice(0, 10) === d ? d : '';
+  }
+  // What is wrong with a form: the line above its buttons, and for each problem its fields
+  // marked red and, when it has a text, that text under them. A problem is a field name (marked
+  // only) or {names: [...], text: '...'}.
+  function problem(names, key) { return {names: names, text: text(key)}; }
+  function clearRow(row) {
+    if (!row) return;
+    var notes = row.querySelectorAll('.fieldError');
+    for (var i = 0; i < notes.length; i++) notes[i].parentNode.removeChild(notes[i]);
+    var inputs = row.querySelectorAll('input');
+    for (var k = 0; k < inputs.length; k++) { inputs[k].classList.remove('bad'); inputs[k].removeAttribute('aria-invalid'); }
+  }
+  function clearProblems(form, error) {
+    error.hidden = true;
+    var rows = form.querySelectorAll('.field');
+    for (var i = 0; i < rows.length; i++) clearRow(rows[i]);
+  }
+  function showProblems(form, error, message, problems) {
+    error.textContent = message;
+    error.hidden = !message;
+    (problems || []).forEach(function (p) {
+      if (typeof p === 'string') p = {names: [p], text: ''};
+      var first = null;
+      p.names.forEach(function (n) {
+        var input = form.elements[n];
+        if (!input) return;
+        input.classList.add('bad');
+        input.setAttribute('aria-invalid', 'true');
+        first = first || input;
+      });
+      var row = first && first.closest('.field');
+      if (row && p.text) row.appendChild(el('span', 'fieldError', p.text));
+    });
+  }
+  // The sign-up's rules, the service's own: the text key of what is wrong, '' when nothing is.
+  function usernameProblem(u) {
+    if (!u) return 'errUserEmpty';
+    if (!/^[A-Za-z0-9_.-]+$/.test(u)) return 'errUserChars';
+    return u.length < 3 || u.length > 20 ? 'errUserLength' : '';
+  }
+  function emailProblem(m) {
+    if (!m) return 'errEmailEmpty';
+    var at = m.indexOf('@');
+    if (at <= 0 || m.indexOf('@', at + 1) >= 0 || Array.from(m).length > 254) return 'errEmail';
+    var local = m.substring(0, at), labels = m.substring(at + 1).split('.');
+    if (new TextEncoder().encode(local).length > 64 || /[\x00-\x20\x7f]/.test(local)) return 'errEmail';
+    if (labels.length < 2) return 'errEmail';
+    for (var i = 0; i < labels.length; i++)
+      if (!/^[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?$/.test(labels[i])) return 'errEmail';
+    return '';
+  }
+  function passwordProblem(p) {
+    var length = Array.from(p).length;  // characters, as the service counts them
+    if (!length) return 'errPasswordEmpty';
+    return length < 8 ? 'errPasswordShort' : length > 128 ? 'errPasswordLong' : '';
   }
   function linkButton(form, label, action) {
     var b = el('button', 'btn link', label);
@@ -376,14 +467,13 @@ constexpr std::string_view kScript = R"js((function () {
     form.appendChild(foot);
     form.addEventListener('submit', function (e) {
       e.preventDefault();
-      error.hidden = true;
-      var inputs = form.querySelectorAll('input');
-      for (var i = 0; i < inputs.length; i++) inputs[i].classList.remove('bad');
-      if (onSubmit) onSubmit(form, function (message, badFields) {
-        error.textContent = message;
-        error.hidden = false;
-        (badFields || []).forEach(function (n) { if (form.elements[n]) form.elements[n].classList.add('bad'); });
-      });
+      clearProblems(form, error);
+      if (onSubmit) onSubmit(form, function (message, problems) { showProblems(form, error, message, problems); });
+    });
+    // A field typed in again is no longer marked; with none marked, the line above the buttons goes.
+    form.addEventListener('input', function (e) {
+      if (e.target.closest) clearRow(e.target.closest('.field'));
+      if (!form.querySelector('.bad')) error.hidden = true;
     });
     dialog.appendChild(form);
     wrap.appendChild(dialog);
@@ -448,9 +538,9 @@ constexpr std::string_view kScript = R"js((function () {
     }, text('next'), function (form, fail) {
       var u = form.elements.username.value, m = form.elements.email.value, p = form.elements.password.value;
       var bad = [];
-      if (!/^[A-Za-z0-9_.-]{3,20}$/.test(u)) bad.push('username');
-      if (!/^[^@\s]+@[^@\s]+\.[^@\s]+$/.test(m)) bad.push('email');
-      if (p.length < 8) bad.push('password');
+      [['username', usernameProblem(u)], ['email', emailProblem(m)], ['password', passwordProblem(p)]].forEach(function (f) {
+        if (f[1]) bad.push(problem([f[0]], f[1]));
+      });
       if (bad.length) return fail(text('errField'), bad);
       joining = {username: u, email: m, password: p};
       openBirthDate();
@@ -462,10 +552,10 @@ constexpr std::string_view kScript = R"js((function () {
       dateField(form, 'birthDate', text('birthDate'), joining.birthDate);
     }, text('next'), function (form, fail) {
       var d = dateValue(form, 'birthDate');
-      if (!d) return fail(text('errField'), dateNames('birthDate'));
+      if (!d) return fail(text('errField'), [problem(dateNames('birthDate'), 'errDate')]);
       var now = new Date();
       var adult = new Date(Date.UTC(now.getUTCFullYear() - 18, now.getUTCMonth(), now.getUTCDate()));
-      if (new Date(d + 'T00:00:00Z') > adult) return fail(text('errYoung'), dateNames('birthDate'));
+      if (new Date(d + 'T00:00:00Z') > adult) return fail(text('errField'), [problem(dateNames('birthDate'), 'errYoung')]);
       joining.birthDate = d;
       openTerms();
     }, openJoin);
@@ -481,7 +571,11 @@ constexpr std::string_view kScript = R"js((function () {
       row.appendChild(el('span', '', text('accept')));
       form.appendChild(row);
     }, text('create'), function (form, fail) {
-      if (!form.elements.accept.checked) return fail(text('errAccept'));
+      // Not accepted: the sign-up fails here, as when the operator refuses it.
+      if (!form.elements.accept.checked) {
+        fail(text('errAccept'));
+        return raise('loginError');
+      }
       api('join', {Username: joining.username, Email: joining.email, Password: joining.password,
                    BirthDate: joining.birthDate, Market: market}).then(function (r) {
         if (r.ok) { joining = {}; return signedIn(r.data, true); }
@@ -491,7 +585,8 @@ constexpr std::string_view kScript = R"js((function () {
           openJoin();
           var again = open && open.wrap.querySelector('form');
           var error = again && again.querySelector('.error');
-          if (error) { error.textContent = text(name === 'UsernameNotAvailable' ? 'errTaken' : 'errEmailTaken'); error.hidden = false; }
+          var taken = name === 'UsernameNotAvailable' ? problem(['username'], 'errTaken') : problem(['email'], 'errEmailTaken');
+          if (error) showProblems(again, error, text('errField'), [taken]);
           return;
         }
         fail(failure(r, text('errField')));
@@ -633,7 +728,7 @@ body { background: var(--navy); color: var(--text); font: 17px/1.45 "DejaVu Sans
 .actions { display: flex; gap: 12px; }
 .btn { font: inherit; cursor: pointer; border-radius: 10px; border: 1px solid var(--line); background: #20365a; color: var(--text); padding: 12px 16px; }
 .btn.primary { background: var(--red); border-color: var(--red); font-weight: bold; }
-.btn.link { background: none; border: none; color: var(--gold); padding: 6px 0; text-align: left; }
+.btn.link { display: block; background: none; border: none; color: var(--gold); padding: 6px 0; text-align: left; }
 .btn.close { position: absolute; right: 12px; top: 10px; background: none; border: none; font-size: 28px; line-height: 1; padding: 4px 10px; color: var(--muted); }
 .oneThird { flex: 1; }
 /* The dialog starts below the account box's brand line (the box ends near 110 px). */
@@ -647,6 +742,7 @@ body { background: var(--navy); color: var(--text); font: 17px/1.45 "DejaVu Sans
 .field .label { display: block; color: var(--muted); font-size: 14px; margin-bottom: 4px; }
 .field input { width: 100%; font: inherit; padding: 11px 12px; border-radius: 9px; border: 1px solid var(--line); background: #0b1523; color: var(--text); }
 .field input.bad { border-color: var(--red); }
+.fieldError { display: block; color: #ff8a96; font-size: 14px; margin-top: 5px; }
 .dateParts { display: flex; gap: 10px; }
 .dateParts input { width: auto; min-width: 0; flex: 2; text-align: center; }
 .dateParts input.partYear { flex: 3; }

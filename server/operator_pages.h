@@ -13,13 +13,17 @@
 //   behind it; close buttons are "btn" with ng-click "close()", back buttons "btn previous";
 // - document events "logInRequest", "openCreateAccountRequest", "openRmfRequest",
 //   "logOutRequest"; window events "submit" (bubbling from the forms), "loggedIn" (detail:
-//   username, email, KQTK, KQSG, WBID, fl), "loginError", "loggedOut";
+//   username, email, KQTK, KQSG, WBID, fl), "loginError" (a login or sign-up failed, also at
+//   the terms not accepted), "loggedOut";
 // - the real-money form opens as the iframe "cashierid" added to the body; the cashier page
 //   has "container-fluid" and a "cashier module rmf" element; it does not ask for the birth
 //   date again (the service keeps the one given at sign-up); once the details are saved it
 //   raises the window event "rmfSaved" and shows the button "backToGame", whose click raises
 //   the window event "backToGame";
 // - the sign-up's birth date is three boxes, "birthDateDay", "birthDateMonth", "birthDateYear";
+// - the sign-up checks its fields as the service does; each field refused is marked red
+//   (class "bad") with a text under it (".fieldError") saying what is wrong, in the page's
+//   language, and "Check the fields marked in red." above the buttons;
 // - the stylesheet ".../responsive.css".
 
 #include <string>

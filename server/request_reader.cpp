@@ -73,6 +73,11 @@ std::optional<std::string> RequestReader::CheckText(const std::string& member, c
                       std::to_string(rule.maxLength) + " characters long.");
     return std::nullopt;
   }
+  // A PostgreSQL text cannot hold one, and would be stored cut short.
+  if (text.find('\0') != std::string::npos) {
+    Fault(member, member + " must not hold a NUL character.");
+    return std::nullopt;
+  }
   if (rule.check) {
     std::string fault = rule.check(text);
     if (!fault.empty()) {

@@ -61,7 +61,8 @@ class RequestReader {
                                                    const TextRule& rule, size_t minItems,
                                                    size_t maxItems);
 
-  // Checks `value` (a member found by the caller, such as an entry of a map) with `rule`.
+  // Checks `value` (a member found by the caller, such as an entry of a map) with `rule`. No
+  // text holds a NUL character.
   std::optional<std::string> CheckText(const std::string& member, const Json& value,
                                        const TextRule& rule);
 

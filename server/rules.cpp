@@ -1,10 +1,10 @@
 #include "server/rules.h"
 
-#include <glib.h>
-
 #include <cctype>
+#include <limits>
 #include <utility>
 
+#include "server/display_name.h"
 #include "server/security.h"
 
 namespace server::rules {
@@ -30,37 +30,6 @@ bool AnyCodePoint(std::string_view text, F&& test) {
 
 // Unicode's control characters (general category Cc): C0, DEL and C1.
 bool IsControlPoint(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
-
-// Characters a name shown to other players may not hold, by the Unicode data GLib carries:
-// control and format characters (Cc, Cf: direction overrides, zero-width characters, soft
-// hyphens, tags), the line and paragraph separators (Zl, Zp), surrogates, and code points
-// without a character (Cn: unassigned, and the noncharacters such as U+FFFF).
-bool IsRefusedInName(char32_t c) {
-  switch (g_unichar_type(c)) {
-    case G_UNICODE_CONTROL:
-    case G_UNICODE_FORMAT:
-    case G_UNICODE_UNASSIGNED:
-    case G_UNICODE_SURROGATE:
-    case G_UNICODE_LINE_SEPARATOR:
-    case G_UNICODE_PARAGRAPH_SEPARATOR:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// A character that leaves a mark: printable, not a space, not of zero width, and, for one that
-// stands for others (compatibility decomposition: U+3164 HANGUL FILLER is U+1160, a jamo of
-// zero width), one of those leaves a mark.
-bool Shows(char32_t c) {
-  auto marks = [](gunichar u) { return g_unichar_isgraph(u) && !g_unichar_iszerowidth(u); };
-  if (!marks(c)) return false;
-  gunichar parts[G_UNICHAR_MAX_DECOMPOSITION_LENGTH];
-  const gsize n = g_unichar_fully_decompose(c, TRUE, parts, G_UNICHAR_MAX_DECOMPOSITION_LENGTH);
-  for (gsize i = 0; i < n; ++i)
-    if (marks(parts[i])) return true;
-  return false;
-}
 
 bool HasControl(std::string_view text) { return AnyCodePoint(text, IsControlPoint); }
 
@@ -128,11 +97,25 @@ const RequestReader::TextRule& Username() {
 }
 
 const RequestReader::TextRule& DisplayName() {
-  static const RequestReader::TextRule rule{3, 25, [](std::string_view text) -> std::string {
-    if (AnyCodePoint(text, IsRefusedInName))
-      return "DisplayName must not hold control, formatting or line-breaking characters, or code "
-             "points that are no character.";
-    if (!AnyCodePoint(text, Shows)) return "DisplayName must show at least one visible character.";
+  static const RequestReader::TextRule rule{display_name::kMinLength, display_name::kMaxLength,
+                                            [](std::string_view text) -> std::string {
+    const display_name::Verdict verdict = display_name::Check(text);
+    const std::string point = display_name::CodePointName(verdict.codePoint);
+    switch (verdict.fault) {
+      case display_name::Fault::None:
+        return "";
+      case display_name::Fault::Length:
+        return "DisplayName must be 3 to 25 characters long.";
+      case display_name::Fault::NotCharacter:
+        return "DisplayName must not hold control, formatting or line-breaking characters, or code "
+               "points that are no character (" + point + ").";
+      case display_name::Fault::Joiner:
+        return "DisplayName must not join characters with U+200D ZERO WIDTH JOINER: the game draws "
+               "no joined emoji, each would show as its separate pieces.";
+      case display_name::Fault::NotShown:
+        return "DisplayName holds " + point + ", a character the game's font does not draw: use "
+               "letters, digits and symbols that show.";
+    }
     return "";
   }};
   return rule;
@@ -180,7 +163,8 @@ const RequestReader::TextRule& DataKey() {
 }
 
 const RequestReader::TextRule& DataValue() {
-  static const RequestReader::TextRule rule{0, 100000, nullptr};
+  // Bounded by its bytes (LimitSettings::playerDataValueBytes).
+  static const RequestReader::TextRule rule{0, std::numeric_limits<size_t>::max(), nullptr};
   return rule;
 }
 

@@ -121,6 +121,13 @@ bool LoadSettingsFile(const std::string& path, ServerSettings& settings, std::st
         !Read(*limits, "recoveriesPerEmail", l.recoveriesPerEmail, message) ||
         !Read(*limits, "recoveriesPerAddress", l.recoveriesPerAddress, message) ||
         !ReadSeconds(*limits, "recoveryWindowSeconds", l.recoveryWindowMs, message) ||
+        !Read(*limits, "accountsPerAddress", l.accountsPerAddress, message) ||
+        !ReadSeconds(*limits, "accountWindowSeconds", l.accountWindowMs, message) ||
+        !Read(*limits, "playerDataKeys", l.playerDataKeys, message) ||
+        !Read(*limits, "playerDataValueBytes", l.playerDataValueBytes, message) ||
+        !Read(*limits, "playerDataBytes", l.playerDataBytes, message) ||
+        !Read(*limits, "eventsPerDay", l.eventsPerDay, message) ||
+        !Read(*limits, "eventBytesPerDay", l.eventBytesPerDay, message) ||
         !Read(*limits, "maxBodyBytes", l.maxBodyBytes, message) ||
         !Read(*limits, "maxHeaderBytes", l.maxHeaderBytes, message)) {
       if (message.empty()) message = "settings member \"limits\" must be an object";
@@ -133,6 +140,7 @@ bool LoadSettingsFile(const std::string& path, ServerSettings& settings, std::st
         !Read(*connections, "maxConnectionsPerAddress", c.maxConnectionsPerAddress, message) ||
         !ReadSeconds(*connections, "idleTimeoutSeconds", c.idleTimeoutMs, message) ||
         !ReadSeconds(*connections, "headerTimeoutSeconds", c.headerTimeoutMs, message) ||
+        !ReadSeconds(*connections, "handshakeTimeoutSeconds", c.handshakeTimeoutMs, message) ||
         !ReadSeconds(*connections, "bodyTimeoutSeconds", c.bodyTimeoutMs, message) ||
         !ReadSeconds(*connections, "writeTimeoutSeconds", c.writeTimeoutMs, message)) {
       if (message.empty()) message = "settings member \"connections\" must be an object";
@@ -155,6 +163,13 @@ bool LoadSettingsFile(const std::string& path, ServerSettings& settings, std::st
   }
   if (settings.connections.maxConnections < 1 || settings.connections.maxConnectionsPerAddress < 1) {
     message = "maxConnections and maxConnectionsPerAddress must be at least 1";
+    return false;
+  }
+  const LimitSettings& l = settings.limits;
+  if (l.accountsPerAddress < 1 || l.playerDataKeys < 1 || l.playerDataValueBytes < 1 ||
+      l.playerDataBytes < 1 || l.eventsPerDay < 1 || l.eventBytesPerDay < 1) {
+    message = "accountsPerAddress, playerDataKeys, playerDataValueBytes, playerDataBytes, "
+              "eventsPerDay and eventBytesPerDay must be at least 1";
     return false;
   }
   if (settings.limits.maxHeaderBytes < 1024) {

@@ -26,7 +26,8 @@ struct LimitSettings {
   // each address may then fail only `failuresWhenTargeted` times on it, while an address that
   // has not failed on it still logs in with the right password. Unknown device and custom ids
   // (logins without CreateAccount) and refused operator sessions count per address on their
-  // own, up to `failuresPerAddress`; a login that may create its account is never refused.
+  // own, up to `failuresPerAddress`; a login that may create its account is never refused for
+  // them.
   int64_t failuresPerAccount = 10;
   int64_t failuresPerAddress = 100;
   int64_t failuresWhenTargeted = 3;
@@ -39,6 +40,18 @@ struct LimitSettings {
   int64_t recoveriesPerEmail = 3;
   int64_t recoveriesPerAddress = 20;
   int64_t recoveryWindowMs = 60 * 60 * 1000;
+  // Accounts made by logins from one client address within the window (many players may share
+  // an address); a login that finds its account is never counted or refused.
+  int64_t accountsPerAddress = 100;
+  int64_t accountWindowMs = 60 * 60 * 1000;
+  // What one account may store. Player data: keys, the bytes of one value, and the bytes of
+  // all its keys and values together. Player events per day (UTC, the service's clock): how
+  // many, and the bytes of their names and bodies.
+  int64_t playerDataKeys = 32;
+  int64_t playerDataValueBytes = 64 * 1024;
+  int64_t playerDataBytes = 256 * 1024;
+  int64_t eventsPerDay = 10000;
+  int64_t eventBytesPerDay = 4 * 1024 * 1024;
   // Request bodies: the largest any request may send, and the default for an endpoint.
   size_t maxBodyBytes = 1024 * 1024;
   size_t defaultBodyBytes = 16 * 1024;
@@ -55,8 +68,11 @@ struct ConnectionSettings {
   int maxConnectionsPerAddress = 256;
   // Waiting for a request's first byte: after connecting and between kept-alive requests.
   int64_t idleTimeoutMs = 5 * 1000;
-  // From a request's first byte to the end of its headers (and the TLS handshake).
+  // From a request's first byte to the end of its headers; on HTTPS, from the connection's
+  // first byte to the end of its ClientHello and its turn to make a TLS state.
   int64_t headerTimeoutMs = 10 * 1000;
+  // A TLS handshake, from the TLS state made for it to its end.
+  int64_t handshakeTimeoutMs = 5 * 1000;
   // The whole body, after the headers.
   int64_t bodyTimeoutMs = 30 * 1000;
   // Sending the whole answer.

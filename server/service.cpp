@@ -102,10 +102,10 @@ std::string Service::Call::PathValue(std::string_view name) const {
 }
 
 void Service::AddRoute(std::string method, std::string pattern, Access access,
-                       size_t maxBodyBytes, Handler handler) {
+                       size_t maxBodyBytes, Handler handler, Turns turns) {
   Route route;
   route.info = {std::move(method), std::move(pattern), access,
-                maxBodyBytes ? maxBodyBytes : settings_.limits.defaultBodyBytes};
+                maxBodyBytes ? maxBodyBytes : settings_.limits.defaultBodyBytes, turns};
   route.segments = Split(route.info.pattern);
   route.handler = std::move(handler);
   routes_.push_back(std::move(route));
@@ -148,16 +148,20 @@ const Service::Route* Service::Match(const std::vector<std::string>& segments,
 // Each proxy appends the address it was reached from, so only the entries after the last
 // untrusted one are known to be true: that one is the client (whatever the client wrote before
 // it). A list of trusted proxies only names its first as the client.
-std::string Service::ClientAddress(const ApiRequest& request) const {
-  const auto& proxies = settings_.trustedProxies;
+std::string ClientAddressOf(const std::string& remoteAddress, const std::string& forwardedFor,
+                            const std::vector<std::string>& trustedProxies) {
   auto trusted = [&](const std::string& address) {
-    return std::find(proxies.begin(), proxies.end(), address) != proxies.end();
+    return std::find(trustedProxies.begin(), trustedProxies.end(), address) != trustedProxies.end();
   };
-  if (request.forwardedFor.empty() || !trusted(request.remoteAddress)) return request.remoteAddress;
-  const std::vector<std::string> entries = ForwardedEntries(request.forwardedFor);
+  if (forwardedFor.empty() || !trusted(remoteAddress)) return remoteAddress;
+  const std::vector<std::string> entries = ForwardedEntries(forwardedFor);
   for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
     if (!trusted(*entry)) return *entry;
-  return entries.empty() ? request.remoteAddress : entries.front();
+  return entries.empty() ? remoteAddress : entries.front();
+}
+
+std::string Service::ClientAddress(const ApiRequest& request) const {
+  return ClientAddressOf(request.remoteAddress, request.forwardedFor, settings_.trustedProxies);
 }
 
 size_t Service::BodyLimit(const std::string& method, const std::string& path) const {
@@ -166,6 +170,28 @@ size_t Service::BodyLimit(const std::string& method, const std::string& path) co
   const Route* route = Match(Split(path), values, pathKnown, method);
   if (!route || route->info.method != "POST") return std::numeric_limits<size_t>::max();
   return route->info.maxBodyBytes;
+}
+
+std::optional<SessionRecord> Service::SessionOf(const ApiRequest& request, int64_t now) {
+  const std::string prefix = "Bearer ";
+  if (!request.authorization.starts_with(prefix)) return std::nullopt;
+  std::string ticket = request.authorization.substr(prefix.size());
+  if (!IsTokenText(ticket)) return std::nullopt;
+  return store_.FindSession(Sha256Hex(ticket), now);
+}
+
+std::string Service::TurnKey(const ApiRequest& request) {
+  std::vector<std::pair<std::string, std::string>> values;
+  bool pathKnown = false;
+  const Route* route = Match(Split(request.path), values, pathKnown, request.method);
+  if (!route || route->info.access != Access::Session || route->info.turns != Turns::PerAccount)
+    return {};
+  try {
+    // Kept for a few seconds once found: the handler's own check reads it from memory.
+    if (auto session = SessionOf(request, clock_())) return "account:" + session->accountId;
+  } catch (const SqlError&) {
+  }
+  return {};
 }
 
 ApiResponse Service::Handle(const ApiRequest& request) {
@@ -180,11 +206,9 @@ ApiResponse Service::Handle(const ApiRequest& request) {
     int64_t now = clock_();
     std::optional<SessionRecord> session;
     if (route->info.access == Access::Session) {
-      const std::string prefix = "Bearer ";
-      if (!request.authorization.starts_with(prefix))
+      if (!request.authorization.starts_with("Bearer "))
         return Fail(ApiErrorCode::NotAuthenticated, "A session ticket is required: log in first.");
-      std::string ticket = request.authorization.substr(prefix.size());
-      if (IsTokenText(ticket)) session = store_.FindSession(Sha256Hex(ticket), now);
+      session = SessionOf(request, now);
       if (!session)
         return Fail(ApiErrorCode::NotAuthenticated,
                     "The session ticket is not valid or has expired: log in again.");

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -55,6 +56,11 @@ struct ApiResponse {
 // The answer to a body over an endpoint's own limit.
 ApiError EndpointBodyTooLarge(size_t limit);
 
+// The client of a request from `remoteAddress`: the peer itself, or for one of `trustedProxies`
+// the address its X-Forwarded-For list names (`forwardedFor`, its lines joined by commas).
+std::string ClientAddressOf(const std::string& remoteAddress, const std::string& forwardedFor,
+                            const std::vector<std::string>& trustedProxies);
+
 // Milliseconds since 1970 (UTC).
 using Clock = std::function<int64_t()>;
 int64_t SystemClockMs();
@@ -62,6 +68,10 @@ int64_t SystemClockMs();
 class Service {
  public:
   enum class Access { Public, Session };
+  // Whether one account's requests on a session route are handled one at a time, in the order
+  // they came (the writes that wait for each other on the account's rows): the HTTP layer
+  // lets them wait without a worker (HttpServer::TurnKey).
+  enum class Turns { Any, PerAccount };
 
   struct Call {
     const Json& body;
@@ -86,6 +96,7 @@ class Service {
     std::string pattern;  // "/v1/titles/{titleId}/login/email"; any "{name}" segment matches one
     Access access;
     size_t maxBodyBytes;
+    Turns turns = Turns::Any;
   };
 
   Service(Store& store, const ServerSettings& settings, Clock clock = SystemClockMs);
@@ -95,9 +106,13 @@ class Service {
   // the service's (the largest size_t).
   size_t BodyLimit(const std::string& method, const std::string& path) const;
 
+  // The turn key of a request (HttpServer::TurnKey): its account's on a PerAccount route with a
+  // valid session, else empty.
+  std::string TurnKey(const ApiRequest& request);
+
   // `maxBodyBytes` 0 takes the settings' default for an endpoint.
   void AddRoute(std::string method, std::string pattern, Access access, size_t maxBodyBytes,
-                Handler handler);
+                Handler handler, Turns turns = Turns::Any);
   std::vector<RouteInfo> Routes() const;
 
   Store& Data() { return store_; }
@@ -118,6 +133,8 @@ class Service {
                      std::vector<std::pair<std::string, std::string>>& values, bool& pathKnown,
                      const std::string& method) const;
   std::string ClientAddress(const ApiRequest& request) const;
+  // The session of the request's "Authorization: Bearer <ticket>"; absent when it names none.
+  std::optional<SessionRecord> SessionOf(const ApiRequest& request, int64_t now);
 
   Store& store_;
   LeaderboardView boards_{store_};

@@ -1,5 +1,6 @@
 // Logins, sessions, account details and account recovery.
 
+#include "server/display_name.h"
 #include "server/operator_site.h"
 #include "server/password_limits.h"
 #include "server/rules.h"
@@ -121,14 +122,20 @@ Result LinkLogin(Service& service, Call& call, LinkKind kind, const char* idMemb
   const LimitSettings& limits = service.Settings().limits;
   Store& store = service.Data();
   const std::string addressScope = AddressScope(call.clientAddress);
-  // A login that may make its account never fails, so it is never refused: many players share
-  // one address.
+  // A login that may make its account never fails, so it is never refused for failures: many
+  // players share one address. The accounts it makes are counted per address (below).
   if (!create && store.Hits(addressScope, call.now, limits.failureWindowMs) >= limits.failuresPerAddress)
     return TooManyFailures();
   std::string ticket;
   Store::NewSession session = MakeSession(service, call.now, ticket);
+  // Only a login that makes its account counts; one that finds it is never refused.
+  const AccountCreationLimit creations{"accounts-address:" + call.clientAddress,
+                                       limits.accountsPerAddress, limits.accountWindowMs};
   auto login = store.LoginWithLink(call.pathTitleId, kind, *linkId, model, create, NewAccountId(),
-                                   session, call.now);
+                                   session, call.now, creations);
+  if (login && login->refused)
+    return ApiError{ApiErrorCode::TooManyRequests,
+                    "Too many new accounts from this address: try again later.", {}};
   if (!login) {
     store.Hit(addressScope, call.now, limits.failureWindowMs);
     return ApiError{ApiErrorCode::AccountNotFound,
@@ -277,7 +284,7 @@ Result SetDisplayName(Service& service, Call& call) {
   RequestReader& reader = call.reader;
   auto raw = reader.Text("DisplayName", {0, 200, nullptr});
   std::optional<std::string> name;
-  if (raw) name = reader.CheckText("DisplayName", Json(rules::Trim(*raw)), rules::DisplayName());
+  if (raw) name = reader.CheckText("DisplayName", Json(display_name::Trim(*raw)), rules::DisplayName());
   if (!reader.Ok()) return reader.Error();
   if (!service.Data().SetDisplayName(call.session->accountId, *name))
     return AccountGone();

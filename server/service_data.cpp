@@ -19,7 +19,12 @@ Json DataAnswer(const std::vector<DataRecord>& records) {
   return Json{{"Data", data}};
 }
 
+ApiError DataLimit(const std::string& text) {
+  return {ApiErrorCode::PlayerDataLimitExceeded, text, {{"Data", {text}}}};
+}
+
 Result SetPlayerData(Service& service, Call& call) {
+  const LimitSettings& limits = service.Settings().limits;
   RequestReader& reader = call.reader;
   const Json* data = reader.Object("Data");
   std::vector<std::pair<std::string, std::string>> entries;
@@ -30,11 +35,27 @@ Result SetPlayerData(Service& service, Call& call) {
       const std::string member = "Data." + key;
       auto checkedKey = reader.CheckText(member, Json(key), rules::DataKey());
       auto checkedValue = reader.CheckText(member, value, rules::DataValue());
+      if (checkedValue && static_cast<int64_t>(checkedValue->size()) > limits.playerDataValueBytes) {
+        reader.Fault(member, member + " must be at most " + std::to_string(limits.playerDataValueBytes) +
+                                 " bytes of UTF-8 text.");
+        checkedValue.reset();
+      }
       if (checkedKey && checkedValue) entries.emplace_back(*checkedKey, *checkedValue);
     }
   }
   if (!reader.Ok()) return reader.Error();
-  service.Data().SetPlayerData(call.session->accountId, entries, call.now);
+  using Write = DataWrite;
+  switch (service.Data().SetPlayerData(call.session->accountId, entries, call.now,
+                                       {limits.playerDataKeys, limits.playerDataBytes})) {
+    case Write::Written: break;
+    case Write::TooManyKeys:
+      return DataLimit("An account keeps at most " + std::to_string(limits.playerDataKeys) +
+                       " player data keys: nothing was written.");
+    case Write::TooManyBytes:
+      return DataLimit("An account's player data holds at most " +
+                       std::to_string(limits.playerDataBytes) +
+                       " bytes of keys and values: nothing was written.");
+  }
   return Json::object();
 }
 
@@ -58,7 +79,14 @@ Result WritePlayerEvent(Service& service, Call& call) {
   if (text.size() > kMaxEventBodyBytes)
     reader.Fault("Body", "Body must be at most " + std::to_string(kMaxEventBodyBytes) + " bytes of JSON.");
   if (!reader.Ok()) return reader.Error();
-  service.Data().AddPlayerEvent(call.session->accountId, *name, text, call.now);
+  const LimitSettings& limits = service.Settings().limits;
+  if (!service.Data().AddPlayerEvent(call.session->accountId, *name, text, call.now,
+                                     {limits.eventsPerDay, limits.eventBytesPerDay}))
+    return ApiError{ApiErrorCode::TooManyRequests,
+                    "An account records at most " + std::to_string(limits.eventsPerDay) +
+                        " player events (" + std::to_string(limits.eventBytesPerDay) +
+                        " bytes) a day: this one was not recorded; try again tomorrow (UTC).",
+                    {}};
   return Json::object();
 }
 
@@ -67,14 +95,17 @@ Result WritePlayerEvent(Service& service, Call& call) {
 void AddDataRoutes(Service& service) {
   using Access = Service::Access;
   Service* s = &service;
+  using Turns = Service::Turns;
+  // One account's writes wait for each other on its rows (the caps count what the one before
+  // stored).
   service.AddRoute("POST", "/v1/player-data/set", Access::Session, 512 * 1024,
-                   [s](Call& call) { return SetPlayerData(*s, call); });
+                   [s](Call& call) { return SetPlayerData(*s, call); }, Turns::PerAccount);
   service.AddRoute("POST", "/v1/player-data/get", Access::Session, 0,
                    [s](Call& call) { return GetPlayerData(*s, call); });
   service.AddRoute("POST", "/v1/title-data/get", Access::Session, 0,
                    [s](Call& call) { return GetTitleData(*s, call); });
   service.AddRoute("POST", "/v1/events", Access::Session, 32 * 1024,
-                   [s](Call& call) { return WritePlayerEvent(*s, call); });
+                   [s](Call& call) { return WritePlayerEvent(*s, call); }, Turns::PerAccount);
 }
 
 }  // namespace server

@@ -56,9 +56,10 @@ int64_t LogPlayedAt(const Json& log, int64_t now, int64_t playerNow) {
   return playerNow - age;
 }
 
-// What is kept of a refused log: its beginning (cut between characters), length and hash.
+// What is kept of a refused log: its beginning (cut between characters, and before a NUL byte,
+// which a PostgreSQL text cannot hold), length and hash.
 RejectedGameLog Rejected(std::string reason, const std::string& text) {
-  size_t head = std::min(text.size(), kRejectedLogHeadBytes);
+  size_t head = std::min({text.size(), kRejectedLogHeadBytes, text.find('\0')});
   while (head > 0 && head < text.size() && (static_cast<unsigned char>(text[head]) & 0xC0) == 0x80)
     --head;
   return {std::move(reason), text.substr(0, head), static_cast<int64_t>(text.size()), Sha256Hex(text)};
@@ -234,17 +235,19 @@ Result Leaderboard(Service& service, Call& call, Around around) {
 void AddGameRoutes(Service& service) {
   using Access = Service::Access;
   Service* s = &service;
-  // A batch of 100 logs of up to 8 KiB each.
+  using Turns = Service::Turns;
+  // A batch of 100 logs of up to 8 KiB each. One account's batches, clock moves and claims
+  // wait for each other on its rows: the HTTP layer keeps them in turn.
   service.AddRoute("POST", "/v1/scripts/OnMinigameComplete", Access::Session, 1024 * 1024,
-                   [s](Call& call) { return OnMinigameComplete(*s, call); });
+                   [s](Call& call) { return OnMinigameComplete(*s, call); }, Turns::PerAccount);
   service.AddRoute("POST", "/v1/scripts/GetStats", Access::Session, 0,
                    [s](Call& call) { return GetStats(*s, call); });
   service.AddRoute("POST", "/v1/scripts/SkipDays", Access::Session, 0,
-                   [s](Call& call) { return SkipDays(*s, call); });
+                   [s](Call& call) { return SkipDays(*s, call); }, Turns::PerAccount);
   service.AddRoute("POST", "/v1/scripts/GetVardelUserInfo", Access::Session, 0,
                    [s](Call& call) { return OperatorScript(*s, call, false); });
   service.AddRoute("POST", "/v1/scripts/ClaimPrizeRequest", Access::Session, 0,
-                   [s](Call& call) { return OperatorScript(*s, call, true); });
+                   [s](Call& call) { return OperatorScript(*s, call, true); }, Turns::PerAccount);
   service.AddRoute("POST", "/v1/leaderboards/top", Access::Session, 0,
                    [s](Call& call) { return Leaderboard(*s, call, Around::Top); });
   service.AddRoute("POST", "/v1/leaderboards/around-player", Access::Session, 0,

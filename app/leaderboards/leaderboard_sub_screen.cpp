@@ -59,6 +59,7 @@ void LeaderboardSubScreen::PopulateFromProvider(LeaderboardPeriod period) {
     return;
   }
   _waitingForTop = _waitingForProximal = true;
+  if (engine::SceneObject* empty = _emptyMessage.Get()) empty->SetActive(false);
   ShowSpinner(true);
   PersistentDataStorage& hub = *PersistentDataStorage::Instance();
   auto succeed = [this, load](Part part) {
@@ -145,6 +146,8 @@ void LeaderboardSubScreen::DisplayData() {
     if (LeaderboardItem* row = _proximalLeaderboardItems[j].Get()) row->Owner()->SetActive(false);
   if (engine::SceneObject* gap = _gapMarker.Get())
     gap->SetActive(!_topLeaderboardEntries.empty() && !_proximalLeaderboardEntries.empty());
+  if (engine::SceneObject* empty = _emptyMessage.Get())
+    empty->SetActive(_topLeaderboardEntries.empty() && _proximalLeaderboardEntries.empty());
 
   SetLeaderBoardScrollPositionToLocalPlayer();
   if (container) {
@@ -161,6 +164,14 @@ void LeaderboardSubScreen::DisplayData() {
   }
   _displayedOnce = true;
   SetInitialized(true);
+}
+
+bool LeaderboardSubScreen::IsReady() const {
+  if (Loading() || !StatsScreenSubScreen::IsReady()) return false;
+  for (const engine::Handle<SequencedContainer>& rows :
+       {_topLeaderboardContainer, _proximalLeaderboardContainer})
+    if (const SequencedContainer* c = rows.Get(); c && c->InProgress()) return false;
+  return true;
 }
 
 void LeaderboardSubScreen::SetLeaderBoardScrollPositionToLocalPlayer() {

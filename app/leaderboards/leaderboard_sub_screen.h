@@ -15,9 +15,10 @@
 //   tab is gone.
 // - Display: the top rows show the top records (rows beyond them hidden) and play; the rows
 //   around the player show the joined records (rows made as needed, extra ones hidden); the mark
-//   between the two lists shows only when both have rows; the view
-//   centres the player's row; the rows play their animation (on the tab's first display they
-//   are shown at once); the tab counts as built.
+//   between the two lists shows only when both have rows; a board without any row shows the
+//   empty message ("stats_noDataAvailable") in their place (hidden while a load runs); the
+//   view centres the player's row; the rows play their animation (on the tab's first display
+//   they are shown at once); the tab counts as built.
 // - `OnPeriodChanged`: the next period, a load, the markers; the label follows with the data.
 
 #include <cstdint>
@@ -56,6 +57,7 @@ class LeaderboardSubScreen : public StatsScreenSubScreen {
   std::vector<engine::Handle<LeaderboardItem>> _proximalLeaderboardItems;
   engine::Handle<engine::Label> _currentPeriodText;
   engine::Handle<engine::SceneObject> _gapMarker;  // between the lists, shown when both have rows
+  engine::Handle<engine::SceneObject> _emptyMessage;  // shown when neither list has a row
 
   LeaderboardPeriod _currentPeriod = LeaderboardPeriod::Daily;
   std::function<void()> OnLeaderboardLoadFailure;
@@ -67,6 +69,7 @@ class LeaderboardSubScreen : public StatsScreenSubScreen {
   void SnapTo(engine::RectTransform* row);
 
   bool Loading() const { return _waitingForTop || _waitingForProximal; }
+  bool IsReady() const override;
   const LeaderboardJoin::Entries& TopEntries() const { return _topLeaderboardEntries; }
   const LeaderboardJoin::Entries& ProximalEntries() const { return _proximalLeaderboardEntries; }
 

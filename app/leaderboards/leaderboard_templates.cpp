@@ -71,18 +71,18 @@ SceneObject* BuildRow(engine::World& world, SceneObject* parent, const char* nam
   // An oval badge: "10th" reads inside it at the rows' text size, clear of its rim (in a compact
   // row's low disc, a little smaller).
   const float disc = look.height - (compact ? 8 : 16);
-  const float badge = disc * 1.5f;
+  const float badge = disc * (compact ? 1.6f : 1.5f);
   engine::Image* placement = Panel(root, "Placement", look.placement, look.placementSprite);
   engine::PlaceRect(placement->GetRectTransform(), {0, 0.5f}, {0, 0.5f}, {17 + badge / 2, 0},
                     {badge, disc});
   const float text = look.text > 0 ? look.text : look.height;
-  const float placeSize = text * (compact ? 0.28f : 0.3f);
+  const float placeSize = text * (compact ? 0.29f : 0.3f);
   engine::Label* place = Text(root, "PlacementText", "", placeSize, Theme(Role::BodyPrimary));
   place->SetAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
   place->SetWordWrapping(false);
   // Inside the disc, clear of its rim; tall enough for a readable size in a small disc.
   place->SetAutoSizing(true);
-  place->SetFontSizeRange(text * 0.25f, placeSize);
+  place->SetFontSizeRange(text * 0.28f, placeSize);
   engine::PlaceRect(place->GetRectTransform(), {0, 0.5f}, {0, 0.5f}, {17 + badge / 2, 0},
                     {badge * 0.64f, std::max(disc * 0.46f, 46.0f)});
   engine::Label* playerName = Text(root, "Name", "", text * 0.34f, Theme(Role::BodyPrimary));
@@ -211,6 +211,10 @@ SceneObject* BuildTab(engine::World& world, SceneObject* parent) {
   SceneObject* spinner = engine::CreateUIObject(world, "SpinnerHolder", scroll);
   engine::PlaceRect(engine::UiRect(spinner), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 10});
   tab->_spinnerHolder = spinner;
+
+  // A board without a score says so, where the other tabs say it.
+  tab->_emptyMessage = StatsTemplates::MessagePanel(root, "EmptyMessage", AppLook::IconKind::Stats,
+                                                    "stats_noDataAvailable", 420, 0);
   return root;
 }
 

@@ -90,6 +90,8 @@ void SoundAndLanguagePanel(engine::World& world, SceneObject* slider, SettingsPa
   settings->_mainSettingsPanel = main;
   SettingsToggle* music = BuildSwitchRow(root, "Music", "settings_game_music", -170);
   SettingsToggle* sound = BuildSwitchRow(root, "Sound", "settings_game_sound", -310);
+  // The two rows' titles draw at one size.
+  auto* titles = root->AddComponent<AppLook::SharedTextSize>();
   for (SettingsToggle* toggle : {music, sound}) {
     // Wider rows than the in-game popup's, without the on/off words (the switch shows it); the
     // row titles follow a language change.
@@ -99,6 +101,7 @@ void SoundAndLanguagePanel(engine::World& world, SceneObject* slider, SettingsPa
     SceneObject* title = toggle->Owner()->FindChild("Title");
     title->GetComponent<engine::RectTransform>()->SetOffsetMax({-220, 0});
     title->AddComponent<Localizer>()->key = toggle == music ? "settings_game_music" : "settings_game_sound";
+    titles->Add(title->GetComponent<engine::Label>());
   }
   settings->_musicToggle = music;
   settings->_sfxToggle = sound;
@@ -160,6 +163,9 @@ void SignOutPanel(engine::World& world, SceneObject* slider, SettingsPanel* main
       PanelButton(root, "CreateAccountFirst", "entry_sign_out_create_account", ButtonStyle::Secondary, -700);
   OnClick(create.button, main, &SettingsPanel::OnCreateAccount);
   panel->_createAccountFirst = create.object;
+  auto* words = root->AddComponent<AppLook::SharedTextSize>();  // the two buttons' at one size
+  words->Add(yes.label);
+  words->Add(create.label);
 }
 
 #if TRAINER_DEBUG_TOOLS

@@ -228,7 +228,7 @@ void BuildMainScene(engine::World& world, const AppShellOptions& options) {
   overlay->AddComponent<NQLinks::NQLinkTag>("PopupOverlayCanvas");
   if (LocalCache::BuildType == BuildType::RealPrizing) {
     // Only the operator's pages may post messages to the game.
-    BuildWebAccountLayer(world, canvas.object, BackendSettings::Load().OperatorHosts);
+    BuildWebAccountLayer(world, canvas.object, BackendSettings::Load().OperatorOrigins());
   }
   templates.Instantiate(kLoadSpinnerTemplate, canvas.object);
   templates.Instantiate(TutorialTemplates::kTutorialLayer, canvas.object);

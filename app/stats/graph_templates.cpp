@@ -179,7 +179,7 @@ SceneObject* BuildLineLabel(engine::World& world, SceneObject* parent) {
   SceneObject* root = engine::CreateUIObject(world, "LineLabel", parent);
   engine::PlaceRect(engine::UiRect(root), {0, 0}, {0, 0}, {0, 0}, {60, 44}, {0.5f, 1});
   auto* label = root->AddComponent<engine::Label>();
-  label->SetFontSize(28);
+  label->SetFontSize(30);
   label->SetColor(Theme(Role::BodySecondary));
   label->SetRaycastTarget(false);
   label->SetWordWrapping(false);

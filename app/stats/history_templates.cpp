@@ -31,8 +31,9 @@ SceneObject* BuildStat(engine::World& world, SceneObject* parent) {
   Panel(root, "Cell", WithAlpha(Theme(Role::Background), 0.45f), "panel_18")
       ->GetRectTransform()
       ->Stretch();
-  // A long name takes two lines, at a size still read on a phone.
-  engine::Label* name = Text(root, "Name", "", 28, Theme(Role::BodyTertiary));
+  // A long name takes two lines, at a size still read on a phone, set close.
+  engine::Label* name = Text(root, "Name", "", 30, Theme(Role::BodyTertiary));
+  name->SetLineSpacing(-8);
   name->SetAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Middle);
   engine::PlaceRect(name->GetRectTransform(), {0, 1}, {1, 1}, {0, -8}, {-24, 68}, {0.5f, 1});
   engine::Label* value = Text(root, "Value", "", 42, Theme(Role::BodyPrimary), true);

@@ -7,8 +7,8 @@
 // Drawing n points (`OnDisplayData`), with H × W the area and step = W / (n − 1):
 // - an all-zero series (scale top 0) moves the high-score line below the area and takes 1 as
 //   the scale top; otherwise the line goes to the top, (0, H);
-// - values below 0 are missing games (days without a game): a null marker each at (step × i, 0),
-//   and no point; the line breaks there;
+// - values below 0 are missing games (days or months without a game): a null marker each at
+//   (step × i, 0), and no point; the line breaks there;
 // - every other value i is a point at (step × i, H / top × value) (a single point sits in the
 //   middle); the point's
 //   sequenced rectangle aims there and starts from its start pose, so the data-point

@@ -18,6 +18,12 @@ void StatsScreenSubScreen::SetInitialized(bool initialized) {
     if (SequenceHandler* show = _sequenceOnShow.Get()) show->PlaySequence();
 }
 
+bool StatsScreenSubScreen::IsReady() const {
+  if (!_isInitialized || _showPending || IsHiding() || !Owner()->ActiveInHierarchy()) return false;
+  const SequenceHandler* show = _sequenceOnShow.Get();
+  return !show || !show->InProgress();
+}
+
 void StatsScreenSubScreen::HideScreen(std::function<void()> onCompleted) {
   _showPending = false;
   StopRoutine(_hideRoutine);

@@ -8,6 +8,8 @@
 // - `HideScreen(onCompleted)`: stops a running hide; an active tab plays `_sequenceOnHide`,
 //   waits `_sequenceOutDuration` seconds, deactivates itself and calls `onCompleted`; an
 //   inactive one calls `onCompleted` at once.
+// - `IsReady`: shown whole: built, active, neither hiding nor still playing its show (the
+//   leaderboards tab: its board answered and its rows in place too).
 //
 // `StatsTimeFrameController::OnUpdateTimeFrameButton(i)`: every marker off, then marker i on
 // (an index outside the markers leaves them all off).
@@ -31,6 +33,7 @@ class StatsScreenSubScreen : public engine::Component {
   virtual void HideScreen(std::function<void()> onCompleted);
   bool IsInitialized() const { return _isInitialized; }
   bool IsHiding() const { return _hideRoutine.IsRunning(); }
+  virtual bool IsReady() const;
 
  protected:
   void SetInitialized(bool initialized);

@@ -74,6 +74,12 @@ struct ScrollParts {
 };
 ScrollParts ScrollList(engine::SceneObject* parent, const std::string& name);
 
+// A framed message over a tab's area, hidden: an icon over the key's text, `extra` units left
+// free at the bottom (for a button); `height` units high, at the area's middle raised by 120.
+engine::SceneObject* MessagePanel(engine::SceneObject* area, const std::string& name,
+                                  AppLook::IconKind icon, std::string_view key, float height,
+                                  float extra);
+
 // A tab's show and hide: its canvas group fades in, and out again.
 void FadeInOut(engine::SceneObject* root, ::StatsScreenSubScreen* screen);
 

@@ -60,6 +60,23 @@ ScrollParts ScrollList(engine::SceneObject* parent, const std::string& name) {
   return parts;
 }
 
+engine::SceneObject* MessagePanel(engine::SceneObject* area, const std::string& name,
+                                  AppLook::IconKind icon, std::string_view key, float height,
+                                  float extra) {
+  engine::Image* panel = AppLook::Card(area, name);
+  AppLook::At(panel->GetRectTransform(), {0.5f, 0.5f}, {0, 120}, {900, height});
+  engine::SceneObject* iconArea = engine::CreateUIObject(area->world(), "Icon", panel->Owner());
+  AppLook::At(engine::UiRect(iconArea), {0.5f, 1}, {0, -110}, {110, 110});
+  AppLook::Icon(iconArea, "Icon", icon, Theme(ColorPaletteLookups::Highlight));
+  engine::Label* text =
+      KeyText(panel->Owner(), "Text", key, 42, Theme(ColorPaletteLookups::BodyPrimary));
+  engine::PlaceRect(text->GetRectTransform(), {0, 0}, {1, 1}, {0, (extra - 100) / 2},
+                    {-100, -200 - extra});
+  AppLook::FitText(text, 26);
+  panel->Owner()->SetActive(false);
+  return panel->Owner();
+}
+
 void FadeInOut(engine::SceneObject* root, StatsScreenSubScreen* screen) {
   SequencedUIImage* fade = FadeIn(root, 0.3f);
   root->GetComponent<engine::CanvasGroup>()->SetBlocksRaycasts(true);

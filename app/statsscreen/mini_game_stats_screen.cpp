@@ -58,6 +58,13 @@ StatsScreenSubScreen* MiniGameStatsScreenController::Tab(StatsState tab) const {
   return i < _miniGameStatObjects.size() ? _miniGameStatObjects[i].Get() : nullptr;
 }
 
+bool MiniGameStatsScreenController::Ready() const {
+  if (_prevIndex < 0 || _pageChangeInProgress) return false;
+  if (!Shows(_dataAvailabilty, _statsState).content) return true;
+  const StatsScreenSubScreen* tab = Tab(_statsState);
+  return tab && tab->IsReady();
+}
+
 void MiniGameStatsScreenController::Initialize(MiniGames::GameType gameType,
                                                NQCore::StateManager::ControlState* currentState,
                                                StatsState statsState) {

@@ -89,6 +89,9 @@ class MiniGameStatsScreenController : public PlayGameOrTutorialButtonController,
   DataAvailabilty Availability() const { return _dataAvailabilty; }
   StatsScreenSubScreen* Tab(StatsState tab) const;
   int ShownIndex() const { return _prevIndex; }
+  // The outcome is on screen whole: shown after the fetch, no tab switch running and, where the
+  // tab's content shows, the tab ready (`StatsScreenSubScreen::IsReady`).
+  bool Ready() const;
   bool PageChangeInProgress() const { return _pageChangeInProgress; }
   InfoPopupController* InfoPopup() const { return _infoPopup.Get(); }
 

@@ -104,30 +104,13 @@ void Tabs(engine::World& world, SceneObject* safe, MiniGameStatsScreenController
   screen->_inactiveColor = Theme(Role::InactiveSupport);
 }
 
-// A framed message over the tab area: an icon over the key's text, `extra` units left free at
-// the bottom (for a button).
-SceneObject* MessagePanel(SceneObject* content, const std::string& name, AppLook::IconKind icon,
-                          std::string_view key, float height, float extra) {
-  engine::World& world = content->world();
-  engine::Image* panel = AppLook::Card(content, name);
-  At(panel->GetRectTransform(), {0.5f, 0.5f}, {0, 120}, {900, height});
-  SceneObject* iconArea = engine::CreateUIObject(world, "Icon", panel->Owner());
-  At(engine::UiRect(iconArea), kTop, {0, -110}, {110, 110});
-  AppLook::Icon(iconArea, "Icon", icon, Theme(Role::Highlight));
-  engine::Label* text = AppLook::KeyText(panel->Owner(), "Text", key, 42, Theme(Role::BodyPrimary));
-  engine::PlaceRect(text->GetRectTransform(), {0, 0}, {1, 1}, {0, (extra - 100) / 2}, {-100, -200 - extra});
-  AppLook::FitText(text, 26);
-  panel->Owner()->SetActive(false);
-  return panel->Owner();
-}
-
 // The offline message (re-keyed for "no data", so its icon is the statistics one) and the join
 // panel with its button.
 void Messages(SceneObject* content, MiniGameStatsScreenController* screen) {
-  screen->_offlineMessage = MessagePanel(content, "OfflineMessage", AppLook::IconKind::Stats,
-                                         "stats_offline", 420, 0);
-  SceneObject* join = MessagePanel(content, "JoinPanel", AppLook::IconKind::Person,
-                                   "stats_join_message", 560, 140);
+  screen->_offlineMessage = StatsTemplates::MessagePanel(
+      content, "OfflineMessage", AppLook::IconKind::Stats, "stats_offline", 420, 0);
+  SceneObject* join = StatsTemplates::MessagePanel(content, "JoinPanel", AppLook::IconKind::Person,
+                                                   "stats_join_message", 560, 140);
   engine::ButtonParts create =
       AppLook::Button(join, "CreateAccount", "stats_create_account", ButtonStyle::Primary, 48);
   At(engine::UiRect(create.object), {0.5f, 0}, {0, 90}, {560, 120});

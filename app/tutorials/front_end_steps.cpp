@@ -184,14 +184,12 @@ void FrontEndTutorialIntroHome::OnPageChanged(int page) {
   _dragEnabled = false;
   StopListening();
   Show(_swipeArrows, false);
-  StartRoutine(ReturnToFirstPage());
+  StartRoutine(EndOnThePageSwipedTo());
 }
 
-engine::Routine FrontEndTutorialIntroHome::ReturnToFirstPage() {
-  co_await engine::WaitSeconds{2};
-  if (CleanedUp()) co_return;
-  if (HorizontalScrollLayout* pager = _minigameLayout.Get()) pager->SetCurrentPage(0, true);
-  co_await engine::WaitSeconds{2};
+// The player stays on the game swiped to: the pointer that follows shows that page's button.
+engine::Routine FrontEndTutorialIntroHome::EndOnThePageSwipedTo() {
+  co_await engine::WaitSeconds{kEndDelay};
   if (!CleanedUp()) FinishTutorial();
 }
 
@@ -213,71 +211,104 @@ void FrontEndTutorialIntroHome::OnTutorialCleanup() {
 void FrontEndTutorialPlayGame::OnTutorialStart() {
   Show(_arrow, false);
   Show(_clickBlocker, false);
-  const auto& data = PersistentDataStorage::LocalCache().MinigameData;
-  const auto it = data.find(MiniGames::GameType::VizoRevov);
-  MinigameDataBase* vizoRevov = it == data.end() ? nullptr : it->second.Get();
-  if (_buttonFound ||
-      (vizoRevov && vizoRevov->Stats && vizoRevov->Stats->GetAllTimeNumberGamesPlayed() != 0)) {
+  // The game of the page shown: a player who has played it needs no pointer at its button.
+  const LocalCache& cache = PersistentDataStorage::LocalCache();
+  const auto it = cache.MinigameData.find(cache.CurrentGame());
+  MinigameDataBase* shown = it == cache.MinigameData.end() ? nullptr : it->second.Get();
+  if (_buttonFound || (shown && shown->Stats && shown->Stats->GetAllTimeNumberGamesPlayed() != 0)) {
     FinishTutorial();
     return;
   }
   StartRoutine(PointAtTutorialButton());
 }
 
+engine::Button* FrontEndTutorialPlayGame::ShownButton(MiniGameHomeSubController* page) {
+  if (!page) return nullptr;
+  for (engine::Button* button : {page->TutorialButton(), page->PlayButton()})
+    if (button && button->Owner()->ActiveInHierarchy()) return button;
+  return nullptr;
+}
+
 engine::Routine FrontEndTutorialPlayGame::PointAtTutorialButton() {
   co_await engine::NextFrame();
   while (!_mainStateDirector.Get() || _mainStateDirector->CurrentStateName() != kHomeState)
     co_await engine::NextFrame();
-  HorizontalScrollLayout* pager = _minigameLayout.Get();
-  MiniGameHomeScreenController* home = HomeOf(pager);
-  if (!pager || !home || home->Pages().empty()) {
-    FinishTutorial();  // no home screen to point at
-    co_return;
-  }
-  pager->SetCurrentPage(0, false);
-  MiniGameHomeSubController* page = home->Pages().front().Get();
+  // The page the player is on (the one swiped to in the lesson before).
+  MiniGameHomeSubController* page = ShownPage(_minigameLayout.Get());
   engine::Button* original = page ? page->TutorialButton() : nullptr;
   if (!original || !original->Owner()->ActiveInHierarchy()) {
-    FinishTutorial();
+    FinishTutorial();  // no home screen, or no tutorial button, to point at
     co_return;
   }
   // The engine copies no objects: the stand-in is a button of the same look, size and label,
   // over the original and above the overlay and the blocker.
   engine::ButtonParts copy = AppLook::Button(Owner(), "TutorialButtonCopy", "", AppLook::ButtonStyle::Primary, 50);
-  engine::RectTransform* from = original->Owner()->GetComponent<engine::RectTransform>();
-  engine::RectTransform* to = copy.object->GetComponent<engine::RectTransform>();
-  engine::PlaceRect(to, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, from->Size());
-  const engine::Vector3 at = Owner()->InverseTransformPoint(original->Owner()->Position());
-  to->SetAnchoredPosition({at.x, at.y});
   copy.object->SetLocalScale({1, 1, 1});
-  if (auto* label = original->Owner()->GetComponentInChildren<engine::Label>())
-    copy.label->SetText(label->Text());
-  if (auto* image = original->Owner()->GetComponent<engine::Image>()) copy.image->SetColor(image->GetColor());
   copy.object->SetAsLastSibling();
   engine::Handle<FrontEndTutorialPlayGame> self(this);
-  engine::Handle<MiniGameHomeSubController> target(page);
-  copy.button->onClick.AddListener([self, target] {
-    if (auto* step = self.Get()) step->OnPlayButton();
-    if (MiniGameHomeSubController* p = target.Get()) p->OnPlayTutorialButton();
+  copy.button->onClick.AddListener([self] {
+    FrontEndTutorialPlayGame* step = self.Get();
+    if (!step) return;
+    engine::Handle<engine::Button> pointed = step->_pointed;
+    step->OnPlayButton();
+    // What the button on the page does (its game's tutorial offer).
+    if (engine::Button* b = pointed.Get()) b->onClick.Invoke();
   });
   copy.button->SetInteractable(false);
+  // Until the overlay comes, taps go through to the page's own button under it.
+  auto* passThrough = copy.object->AddComponent<engine::CanvasGroup>();
+  passThrough->SetBlocksRaycasts(false);
   _copy = copy.button;
-  // Until the overlay covers it, the page's own button stays live: pressed, it has done the
-  // lesson's work (its own action opens the offer).
-  _original = original;
-  _originalToken = original->onClick.AddListener([self] {
-    if (FrontEndTutorialPlayGame* step = self.Get(); step && !step->CleanedUp()) step->OnPlayButton();
-  });
+  PointAt(original);
   SetSubjects({copy.object});
   if (engine::SceneObject* arrow = _arrow.Get())
     if (auto* pointer = arrow->GetComponent<TutorialArrow>()) pointer->_target = copy.object;
   co_await engine::WaitSeconds{_screenChangeDelay};
   StopWatchingOriginal();
   if (CleanedUp()) co_return;
+  _revealed = true;
   Show(_arrow, true);
   Show(_clickBlocker, true);
   Show(_overlay, true);
+  passThrough->SetBlocksRaycasts(true);
   copy.button->SetInteractable(true);
+}
+
+void FrontEndTutorialPlayGame::PointAt(engine::Button* original) {
+  engine::Button* copy = _copy.Get();
+  if (!copy) return;
+  if (original != _pointed.Get()) {
+    StopWatchingOriginal();
+    _pointed = original;
+    if (auto* label = original->Owner()->GetComponentInChildren<engine::Label>())
+      if (auto* copied = copy->Owner()->GetComponentInChildren<engine::Label>())
+        copied->SetText(label->Text());
+    if (auto* image = original->Owner()->GetComponent<engine::Image>())
+      if (auto* copied = copy->Owner()->GetComponent<engine::Image>()) copied->SetColor(image->GetColor());
+    // Until the overlay covers it, the page's own button stays live: pressed, it has done the
+    // lesson's work (its own action opens the offer).
+    if (!_revealed) {
+      engine::Handle<FrontEndTutorialPlayGame> self(this);
+      _original = original;
+      _originalToken = original->onClick.AddListener([self] {
+        if (FrontEndTutorialPlayGame* step = self.Get(); step && !step->CleanedUp()) step->OnPlayButton();
+      });
+    }
+  }
+  engine::RectTransform* from = original->Owner()->GetComponent<engine::RectTransform>();
+  engine::RectTransform* to = copy->Owner()->GetComponent<engine::RectTransform>();
+  engine::PlaceRect(to, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, from->Size());
+  const engine::Vector3 at = Owner()->InverseTransformPoint(original->Owner()->Position());
+  to->SetAnchoredPosition({at.x, at.y});
+}
+
+void FrontEndTutorialPlayGame::OnLateFrame() {
+  // A swipe before the overlay comes (or a drag that ends under it) moves the player to another
+  // page: the stand-in moves with it and stands for that page's button.
+  if (CleanedUp() || !_copy.Get()) return;
+  engine::Button* shown = ShownButton(ShownPage(_minigameLayout.Get()));
+  _copy->Owner()->SetActive(shown != nullptr);
+  if (shown) PointAt(shown);
 }
 
 void FrontEndTutorialPlayGame::StopWatchingOriginal() {

@@ -3,7 +3,7 @@
 // the step templates and the front-end sets of both builds.
 //
 // Set (`FrontEndTutorialSet()`, the same in both builds), all started by "MiniGameHomeState", in order:
-//   0  the swipe lesson, then the pointer at the first page's tutorial button (priority 0)
+//   0  the swipe lesson, then the pointer at the shown page's tutorial button (priority 0)
 //   1  level, high score, statistics and the account offer, once a game was counted (0)
 //   2  the challenge button, once the current game has a current challenge (0)
 //   3  the prizes screen and its challenges (0); swipes between the home pages still work
@@ -43,6 +43,7 @@ class TemplateRegistry;
 class HorizontalScrollLayout;
 class ChallengeGridView;
 class MiniGameHomeScreenController;
+class MiniGameHomeSubController;
 
 class ProgressionTutorialDefinition : public FrontEndTutorialDefinition {
  public:
@@ -64,8 +65,9 @@ class ChallengeCompletedTutorialDefinition : public FrontEndTutorialDefinition {
 };
 
 // While the lesson waits for the swipe (and after it), a tap on the shown page's play or tutorial
-// button works as on the page: the home lesson ends there (no pointer at the first game's button
-// follows) and the button does what it does (that game's own tutorial offer).
+// button works as on the page: the home lesson ends there (no pointer follows) and the button
+// does what it does (that game's own tutorial offer). Once the player has swiped to another
+// game the lesson ends on that page; it never pages back by itself.
 class FrontEndTutorialIntroHome : public TutorialState,
                                   public engine::IBeginDragHandler,
                                   public engine::IDragHandler,
@@ -93,12 +95,17 @@ class FrontEndTutorialIntroHome : public TutorialState,
   void OnTutorialCleanup() override;
 
  private:
-  engine::Routine ReturnToFirstPage();
+  // From the swipe to another game to the lesson's end.
+  static constexpr float kEndDelay = 2;
+  engine::Routine EndOnThePageSwipedTo();
   void StopListening();
   engine::EventToken _pageToken = 0;
   bool _listening = false;
 };
 
+// Points at the tutorial button of the page the player is on; the stand-in over it stays over
+// the shown page's button (a page swiped to while it waits), and a press does what that button
+// does.
 class FrontEndTutorialPlayGame : public TutorialState {
  public:
   engine::Handle<HorizontalScrollLayout> _minigameLayout;          // "MinigameContent"
@@ -117,14 +124,21 @@ class FrontEndTutorialPlayGame : public TutorialState {
   void OnTutorialStart() override;
   void OnTutorialFinished() override {}
   void OnTutorialCleanup() override { StopWatchingOriginal(); }
+  void OnLateFrame() override;
 
  private:
+  // The page's tutorial button, or its play button once its tutorials are done; null for none.
+  static engine::Button* ShownButton(MiniGameHomeSubController* page);
   engine::Routine PointAtTutorialButton();
+  // The stand-in over `original`, with its label and colour.
+  void PointAt(engine::Button* original);
   void StopWatchingOriginal();
   engine::Handle<engine::Button> _copy;
+  engine::Handle<engine::Button> _pointed;  // the page's button the stand-in stands for
   // The page's own button, live until the overlay covers it.
   engine::Handle<engine::Button> _original;
   engine::EventToken _originalToken = 0;
+  bool _revealed = false;
 };
 
 class FrontEndTutorialProgression : public TutorialState {

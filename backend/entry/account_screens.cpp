@@ -9,6 +9,7 @@
 #include "data/progression_state.h"
 #include "engine/audio/audio_toolkit.h"
 #include "engine/ui/canvas.h"
+#include "server/display_name.h"
 #include "ui/audio/audio_names.h"
 #include "ui/localization/localization_manager.h"
 #include "ui/localization/localizer.h"
@@ -31,6 +32,19 @@ std::string KnownEmail() {
 
 void SetShown(const engine::Handle<engine::SceneObject>& object, bool shown) {
   if (engine::SceneObject* o = object.Get()) o->SetActive(shown);
+}
+
+// The string-table key of what is wrong with a user name by the service's display-name rule;
+// empty when the service will take it.
+const char* NameFaultKey(const std::string& name) {
+  switch (display_name::Check(display_name::Trim(name)).fault) {
+    case display_name::Fault::None: return "";
+    case display_name::Fault::Length: return "valid_length_username";
+    case display_name::Fault::Joiner: return "account_error_name_joined";
+    case display_name::Fault::NotCharacter:
+    case display_name::Fault::NotShown: return "account_error_name_characters";
+  }
+  return "";
 }
 
 }  // namespace
@@ -100,6 +114,11 @@ void CreateAccountScreenController::SetEmailAndPasswordLocks(bool locked) {
 void CreateAccountScreenController::CreateAccount() {
   Click();
   EntryScreenController* host = Host();
+  // A name the service would refuse is refused here, before any account is made or changed.
+  if (const std::string key = NameFaultKey(Text(_userName)); !key.empty()) {
+    if (host) host->SetErrorMessage(LocalizationManager::TextOf(key));
+    return;
+  }
   if (!VerifyPassword(Text(_password), Text(_passwordConfirmation))) {
     if (host) host->SetErrorMessage(LocalizationManager::TextOf(kPasswordsDontMatchKey));
     return;

@@ -13,8 +13,10 @@
 //   account id; when the back end knows the player's e-mail address the e-mail and both
 //   password fields are locked (lock icons, not interactable) and show the address and
 //   "********", otherwise they are unlocked.
-// - `CreateAccount`: password and confirmation differ (exact comparison): the error
-//   "account_passwords_dont_match", nothing else. Else the spinner; logged in with a known
+// - `CreateAccount`: a user name the service's display-name rule refuses (server/
+//   display_name.h): its error ("valid_length_username", "account_error_name_joined" or
+//   "account_error_name_characters"), nothing else. Password and confirmation differ (exact
+//   comparison): the error "account_passwords_dont_match", nothing else. Else the spinner; logged in with a known
 //   address that differs from the typed one: sign-out, then `CreateNewAccount`; logged in
 //   otherwise: the details go to the current account (`AddAccountDetails`), the e-mail
 //   preference is sent and "personalized_account" goes out at once; not logged in:

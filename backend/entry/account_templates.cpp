@@ -23,6 +23,15 @@ using engine::SceneObject;
 constexpr float kFieldWidth = 860;
 constexpr float kFieldHeight = 96;
 
+// The typed text's area in a field: from 25 after its left edge to `rightInset` before its right
+// edge (clear of the lock icon, or of the character count).
+constexpr float kTextInsetLeft = 25;
+constexpr float kTextInsetRight = 85;
+void TextArea(engine::Graphic* text, float rightInset) {
+  engine::PlaceRect(text->GetRectTransform(), {0, 0}, {1, 1}, {(kTextInsetLeft - rightInset) / 2, 0},
+                    {-(kTextInsetLeft + rightInset), 0});
+}
+
 struct Field {
   engine::InputField* input = nullptr;
   SceneObject* lock = nullptr;
@@ -39,7 +48,7 @@ Field TextField(SceneObject* parent, const std::string& name, const char* placeh
   engine::Image* rim = AppLook::Panel(object, "Rim", AppLook::WithAlpha(Theme(Role::Border), 0.7f), "outline_28");
   rim->GetRectTransform()->Stretch();
   auto text_at = [](engine::Label* label) {
-    engine::PlaceRect(label->GetRectTransform(), {0, 0}, {1, 1}, {-30, 0}, {-110, 0});
+    TextArea(label, kTextInsetRight);
     label->SetAlignment(engine::HorizontalAlignment::Left, engine::VerticalAlignment::Middle);
     label->SetWordWrapping(false);
   };
@@ -109,6 +118,9 @@ void AddCharacterCount(Field& field) {
   engine::InputField* input = field.input;
   engine::Label* count = AppLook::Text(input->Owner(), "CharacterCount", "", 30, Theme(Role::BodyTertiary));
   At(count->GetRectTransform(), {1, 0.5f}, {-72, 0}, {100, 50});
+  // The text (and the placeholder) end 12 before the count: long text scrolls clear of it.
+  for (engine::Graphic* text : {static_cast<engine::Graphic*>(input->TextComponent()), input->Placeholder()})
+    if (text) TextArea(text, 72 + 50 + 12);
   count->SetAlignment(engine::HorizontalAlignment::Right, engine::VerticalAlignment::Middle);
   count->SetWordWrapping(false);
   engine::Handle<engine::Label> shown = count;

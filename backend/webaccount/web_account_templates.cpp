@@ -20,7 +20,7 @@ using engine::SceneObject;
 
 }  // namespace
 
-void BuildWebAccountLayer(engine::World& world, SceneObject* canvas, std::vector<std::string> allowedHosts) {
+void BuildWebAccountLayer(engine::World& world, SceneObject* canvas, std::vector<std::string> allowedOrigins) {
   SceneObject* layer = engine::CreateUIObject(world, "WebAccountLayer", canvas);
   engine::UiRect(layer)->Stretch();
   auto* background = layer->AddComponent<WebBackgroundHelper>();
@@ -38,7 +38,7 @@ void BuildWebAccountLayer(engine::World& world, SceneObject* canvas, std::vector
   holder->AddComponent<NQLinks::NQLinkTag>(std::string(WebViewAccount::kLinkName));
   auto* account = holder->AddComponent<WebViewAccount>();
   account->_webBackground = background;
-  account->_allowedHosts = std::move(allowedHosts);
+  account->_allowedOrigins = std::move(allowedOrigins);
   background->_webViewAccount = account;
   dim->Owner()->SetActive(false);
   back.object->SetActive(false);

@@ -105,7 +105,11 @@ void WebViewAccount::ShowWebView(std::string url, bool defaultToLogin, Action on
   _webView = engine::Handle<engine::WebView>(view);
   PersistentDataStorage::LocalCache().Cookies->clear();
   std::string locale = LocalizationManager::Exists() ? LocalizationManager::Instance()->GetCurrentLocaleString() : "en";
-  view->SetAllowedMessageHosts(_allowedHosts);
+  // The operator's page posts from its own origin (the address the app opens, wherever the
+  // service that serves it listens), and the configured ones.
+  std::vector<std::string> origins = _allowedOrigins;
+  origins.push_back(_url);
+  view->SetAllowedMessageOrigins(origins);
   view->SetCookie(_url, "geoip_country=" + std::string(engine::DescriptionOf(LocalCache::PrizingType)));
   view->SetCookie(_url, "LANG=" + locale);
   view->SetBackgroundColor(engine::Color(0, 0, 0, 0.1f));
@@ -298,6 +302,9 @@ void WebViewAccount::OnWebViewMessage(const engine::WebViewMessage& message) {
     if (_onLoginSuccess) _onLoginSuccess();
   } else if (path == "loginError") {
     _logoutReady = true;
+    // The page shows its body again itself, but a refusal quicker than this message's way here
+    // comes before the body was hidden at the submit: shown again after that, in order.
+    Run(WebViewScripts::ShowBody);
   } else if (path == "loggedOut") {
     _logoutReady = true;
     _logoutSuccess = true;

@@ -1,7 +1,8 @@
 #pragma once
 // The operator's web account in the embedded web view: `WebViewAccount` opens the operator's
 // account page, reshapes it with injected scripts, learns what happens on it from the messages
-// the scripts post ("webview://<path>?<arguments>", accepted only from the operator's hosts),
+// the scripts post ("webview://<path>?<arguments>", accepted only from the operator's origins:
+// the origin of the page address it opens and `_allowedOrigins`),
 // and runs the flows built on it: log in or join, the back-end account of the operator user,
 // the real-money form, and the page's logout.
 //
@@ -19,8 +20,10 @@
 // hidden), "exit_forgotPasswordForm" (cancel), "enter_cashierid" (the cashier page loads in
 // the view), "rmfSaved"/"backToGame" (the real-money form saved, or its page's link back: the
 // form is left as by back), "loggedIn" (below), "finished_loginProcess" (view hidden, background
-// off, the opening succeeds), "loginError", "loggedOut" (the logout's answer). Every message is
-// logged by its path only. Others are ignored.
+// off, the opening succeeds), "loginError" (the body shown again: a login or sign-up the page
+// refused at once came before the body was hidden at its submit) and "loggedOut" (with
+// "loginError", the logout's answer). Every message is logged by its path only. Others are
+// ignored.
 //
 // "loggedIn", once per opening: a personalised account whose user name differs from the
 // operator's shows "vardel_id_does_not_match" and cancels; otherwise the operator session of
@@ -83,8 +86,8 @@ class WebViewAccount : public engine::Component {
   engine::Handle<WebBackgroundHelper> _webBackground;
   // The template the web view is made from (a WebView on its root).
   std::string _webViewTemplate;
-  // Hosts whose pages may post messages.
-  std::vector<std::string> _allowedHosts;
+  // Origins besides the opened page's own whose pages may post messages ("https://host[:port]").
+  std::vector<std::string> _allowedOrigins;
 
   // Declares the spinner's link field (web_account_templates.cpp).
   static const engine::TypeInfo& StaticType();

@@ -131,10 +131,12 @@ struct Service {
       return;
     }
     if (where == Where::ChildProcess) {
-      // As in-process: the writers' play allowance never runs out.
+      // As in-process: the writers' play allowance never runs out, and the benchmarks' players,
+      // all from one address, may make as many accounts as they need.
       const std::string settings = db->folder() + "/settings.json";
       std::ofstream(settings) << R"({"connections": {"idleTimeoutSeconds": 600, "headerTimeoutSeconds": 600},
-                                     "limits": {"playSecondsPerDay": 1000000000000}})";
+                                     "limits": {"playSecondsPerDay": 1000000000000,
+                                                "accountsPerAddress": 1000000000}})";
       std::string executable = ServerExecutable();
       std::vector<std::string> arguments{"--listen", "127.0.0.1:0", "--db", db->url(),
                                          "--title", kTitle, "--settings", settings};
@@ -155,6 +157,7 @@ struct Service {
     // Each writer sends far more logs than a day's play: the allowance is still kept and
     // charged, but never runs out here.
     settings.limits.playMsPerDay = int64_t{1} << 50;
+    settings.limits.accountsPerAddress = int64_t{1} << 40;
     server = server::EmbeddedServer::Start(settings, &error, std::move(clock));
     if (server) url = server->BaseUrl();
   }
@@ -206,8 +209,9 @@ inline std::string GameLog(int score, const std::string& key, bool strong = fals
               {"HandRankHistogram", strong ? Json{0, 0, 0, 0, 0, 0, 0, 0, 0, 12}
                                            : Json{1, 4, 2, 2, 1, 1, 1, 0, 0, 0}},
               {"BestHandScore", 900},
-              {"BestHandCardValues", {13, 13, 13, 13, 2}},
-              {"BestHandCardSuits", {99, 100, 104, 115, 99}},
+              // Of the highest rank played: a full house, or a royal flush.
+              {"BestHandCardValues", strong ? Json{14, 13, 12, 11, 10} : Json{13, 13, 13, 2, 2}},
+              {"BestHandCardSuits", strong ? Json{104, 104, 104, 104, 104} : Json{99, 100, 104, 99, 100}},
               {"TotalScore", score},
               {"GameType", "VizoRevov"},
               {"RunType", nullptr},

@@ -19,6 +19,14 @@
 //   holds its 256 connections, each having sent the headers of a 1 MiB POST of game logs and no
 //   body: how many answer 200 and how many 503, and their p50/p99. Before each round the holder
 //   opens again what the server closed.
+// - a stranger's login and small POST (player-data/get with its ticket; a new connection each)
+//   while bodies are held: 8 addresses (127.4.0.1-8) with 8 connections each that sent 1,048,575
+//   bytes of a declared 1,048,576 (game logs), and a ninth (127.4.0.9) with 100 that sent 16 of
+//   17 (together more than the whole budget of bodies held at once, when a client had no smaller
+//   share of it and small bodies no room of their own); or
+//   the same 164 from one client behind a trusted proxy (127.4.0.100, naming
+//   10.0.0.1), the stranger coming through it too (10.0.0.2). Before each round the holders
+//   open again what the server closed (after a 503, or the body time-out of 30 s).
 //
 // PostgreSQL comes from TRAINER_TEST_POSTGRES: run through scripts/with-postgres
 //   scripts/with-postgres build-release/bench/server/server_bench
@@ -384,6 +392,132 @@ void BM_StrangerLoginBesideHeldBodyHeaders(benchmark::State& state) {
   closeAll();
 }
 
+// Argument: 0 no bodies held, 1 held from nine addresses, 2 held by one client behind the proxy.
+void BM_StrangerBesideHeldBodies(benchmark::State& state) {
+  const int64_t mode = state.range(0);
+  constexpr const char* kProxy = "127.4.0.100";
+  std::string error;
+  if (!AllowOpenFiles(1024, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  BenchDatabase db(EngineKind::Sqlite);
+  if (db.url().empty()) {
+    state.SkipWithError(db.error().c_str());
+    return;
+  }
+  const std::string settings = db.folder() + "/settings.json";
+  std::ofstream(settings) << R"({"trustedProxies": [")" << kProxy << R"("]})";
+  std::string executable = ServerExecutable();
+  std::vector<std::string> arguments{"--listen", "127.0.0.1:0", "--db", db.url(), "--title", kTitle,
+                                     "--settings", settings};
+  if (const char* cpus = std::getenv("TRAINER_BENCH_SERVER_CPUS"); cpus && *cpus) {
+    arguments.insert(arguments.begin(), {"-c", cpus, executable});
+    executable = "/usr/bin/taskset";
+  }
+  testing_support::ServerProcess process(executable, arguments);
+  if (process.Url().empty()) {
+    state.SkipWithError((ServerExecutable() + " did not start").c_str());
+    return;
+  }
+  const int port = process.Port();
+  auto post = [](const std::string& path, size_t length, const std::string& client,
+                 const std::string& extra = "") {
+    return "POST " + path + " HTTP/1.1\r\nHost: t\r\nContent-Type: application/json\r\nContent-Length: " +
+           std::to_string(length) + "\r\n" + (client.empty() ? "" : "X-Forwarded-For: " + client + "\r\n") +
+           extra + "\r\n";
+  };
+  struct Holder {
+    std::string from, client;
+    size_t length;
+    int fd = -1;
+  };
+  std::vector<Holder> holders;
+  if (mode > 0) {
+    for (int a = 1; a <= 9; ++a)
+      for (int i = 0; i < (a <= 8 ? 8 : 100); ++i)
+        holders.push_back({mode == 1 ? "127.4.0." + std::to_string(a) : kProxy, mode == 1 ? "" : "10.0.0.1",
+                           a <= 8 ? size_t{1048576} : size_t{17}});
+  }
+  int64_t reopened = 0;
+  // Opens what is closed (or was never open): all of a body but its last byte.
+  auto hold = [&] {
+    for (Holder& h : holders) {
+      if (h.fd >= 0) {
+        pollfd p{h.fd, POLLIN | POLLRDHUP, 0};
+        if (::poll(&p, 1, 0) == 0) continue;
+        ::close(h.fd);
+        ++reopened;
+      }
+      const std::string path = h.length > 1024 ? "/v1/scripts/OnMinigameComplete" : "/v1/events";
+      const std::string bytes = post(path, h.length, h.client) + std::string(h.length - 1, ' ');
+      h.fd = testing_support::OpenSilentConnection(port, h.from, bytes);  // -1: refused while sending
+    }
+  };
+  auto closeAll = [&] {
+    for (Holder& h : holders)
+      if (h.fd >= 0) ::close(h.fd);
+  };
+  const std::string strangerFrom = mode == 2 ? kProxy : "127.4.0.50";
+  const std::string strangerClient = mode == 2 ? "10.0.0.2" : "";
+  // The status of one request on a new connection (0: none within 12 s), and its time.
+  auto ask = [&](const std::string& request, std::vector<double>& times, Json* body) {
+    auto started = Clock::now();
+    testing_support::RawConnection client(port, strangerFrom);
+    std::optional<testing_support::RawConnection::Answer> r;
+    if (client.Connected() && client.Send(request)) r = client.Read(std::chrono::seconds(kFreshTimeoutSeconds));
+    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
+    if (r && body) *body = Json::parse(r->body(), nullptr, false);
+    return r ? r->result_int() : 0u;
+  };
+
+  std::vector<double> loginTimes, postTimes;
+  int64_t loginOk = 0, loginBusy = 0, postOk = 0, postBusy = 0, other = 0, logins = 0;
+  hold();
+  reopened = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    // The server reads the bodies; those it refused or timed out are opened again.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    hold();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    state.ResumeTiming();
+    auto begin = Clock::now();
+    for (int k = 0; k < kStrangerLogins; ++k) {
+      const std::string body =
+          Json{{"CustomId", "stranger-" + std::to_string(logins++)}, {"CreateAccount", true}}.dump();
+      Json session;
+      const unsigned login = ask(post("/v1/titles/" + std::string(kTitle) + "/login/custom-id", body.size(),
+                                      strangerClient, "Connection: close\r\n") + body,
+                                 loginTimes, &session);
+      const std::string keys = R"({"Keys":["LevelProgress"]})";
+      const std::string ticket = session.is_object() ? session.value("SessionTicket", "") : "";
+      const unsigned read = ask(post("/v1/player-data/get", keys.size(), strangerClient,
+                                     "Connection: close\r\nAuthorization: Bearer " + ticket + "\r\n") + keys,
+                                postTimes, nullptr);
+      loginOk += login == 200;
+      loginBusy += login == 503;
+      postOk += read == 200;
+      postBusy += read == 503;
+      other += (login != 200 && login != 503) + (read != 200 && read != 503);
+    }
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - begin).count());
+  }
+  state.counters["logins"] = static_cast<double>(loginTimes.size());
+  state.counters["login_200"] = static_cast<double>(loginOk);
+  state.counters["login_503"] = static_cast<double>(loginBusy);
+  state.counters["post_200"] = static_cast<double>(postOk);
+  state.counters["post_503"] = static_cast<double>(postBusy);
+  state.counters["other"] = static_cast<double>(other);
+  state.counters["login_p50_ms"] = Percentile(loginTimes, 0.50);
+  state.counters["login_p99_ms"] = Percentile(loginTimes, 0.99);
+  state.counters["post_p50_ms"] = Percentile(postTimes, 0.50);
+  state.counters["post_p99_ms"] = Percentile(postTimes, 0.99);
+  state.counters["held_reopened"] = static_cast<double>(reopened);
+  state.counters["peak_rss_mb"] = ResidentMb(process.Pid(), "VmHWM");
+  closeAll();
+}
+
 void BM_Logins_Sqlite(benchmark::State& s) {
   Run(s, EngineKind::Sqlite, Load::Logins);
 }
@@ -458,6 +592,16 @@ BENCHMARK(BM_FreshClientBesideIdleConnections)
 BENCHMARK(BM_StrangerLoginBesideHeldBodyHeaders)
     ->Arg(0)
     ->Arg(256)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+// login_200/login_503, post_200/post_503: the stranger's logins and small POSTs by answer
+// (other: none within 12 s, or another status); p50/p99 of each; held_reopened: held
+// connections the server closed and the holders opened again.
+BENCHMARK(BM_StrangerBesideHeldBodies)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);

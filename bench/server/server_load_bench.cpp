@@ -6,6 +6,9 @@
 //   second meanwhile. One iteration: 10 readers x 40 reads, after half a second of untimed reads
 //   with no writers (the board read into the service's memory). Also with the service as a child
 //   process, which can be kept to processors of its own (TRAINER_BENCH_SERVER_CPUS).
+// - BM_BatchesBesideACrowd: four players' batches of 40 logs for 20 s, beside 32 connections
+//   that send batches without a pause for one account, or for 32 accounts (or nothing):
+//   p50/p99 of the players' batches and how many they sent. The service as a child process.
 // - BM_GetStats: "GetStats" for an account holding 100,000 logs (played over about a year of
 //   the player's clock): p50/p99 of a call, over as many calls as 45 seconds allow (at most 300).
 // - BM_GetStatsMemory: 8 accounts of 30,000 logs each; 50 "GetStats" calls in a row, then 8 at
@@ -239,6 +242,104 @@ void LeaderboardWhileWriting(benchmark::State& state, EngineKind kind,
   state.counters["write_logs_per_s"] = writingSeconds > 0 ? writtenLogs / writingSeconds : 0.0;
 }
 
+// --- one account's parallel batches beside other players
+
+constexpr int kBesidePlayers = 4;
+constexpr int kCrowdConnections = 32;
+constexpr int kCrowdSeconds = 20;
+
+// A batch of 40 logs whose keys the account has not sent before.
+std::string NewBatch(const std::string& prefix, int64_t k) {
+  Json batch = Json::array();
+  for (int i = 0; i < kLogsPerWrite; ++i)
+    batch.push_back(VariedLog(k * kLogsPerWrite + i, prefix + "-" + std::to_string(k) + "-" + std::to_string(i)));
+  return Json{{"Parameter", batch}}.dump();
+}
+
+// Four players send batches of 40 logs, one after the other, for 20 s, beside (the argument)
+// 0: nothing, 1: 32 connections sending batches without a pause for one account, 2: the same
+// for 32 accounts. p50/p99 of the four players' batches and how many they sent; the crowd's
+// batches beside them.
+void BatchesBesideACrowd(benchmark::State& state, EngineKind kind) {
+  Service service(kind, Where::ChildProcess);
+  if (!service.Running()) {
+    state.SkipWithError(("the service did not start: " + service.error).c_str());
+    return;
+  }
+  const int crowd = static_cast<int>(state.range(0));
+  std::vector<Player> players, crowders;
+  if (!LogInPlayers(service.url, "player-", kBesidePlayers, players)) {
+    state.SkipWithError("a player could not log in");
+    return;
+  }
+  if (crowd == 1) {
+    std::vector<Player> one;
+    if (!LogInPlayers(service.url, "crowd-", 1, one)) {
+      state.SkipWithError("the crowd's account could not log in");
+      return;
+    }
+    for (int c = 0; c < kCrowdConnections; ++c) crowders.push_back({NewClient(service.url), one[0].ticket});
+  } else if (crowd == 2 && !LogInPlayers(service.url, "crowd-", kCrowdConnections, crowders)) {
+    state.SkipWithError("the crowd could not log in");
+    return;
+  }
+  std::vector<double> latencies;
+  int64_t failures = 0, sent = 0, crowdSent = 0, round = 0;
+  for (auto _ : state) {
+    ++round;
+    std::atomic<bool> stop = false;
+    std::atomic<int64_t> failed = 0, crowdBatches = 0;
+    std::vector<std::thread> crowding;
+    for (size_t c = 0; c < crowders.size(); ++c)
+      crowding.emplace_back([&, c] {
+        for (int64_t k = 0; !stop; ++k) {
+          const std::string prefix = "r" + std::to_string(round) + "-c" + std::to_string(c);
+          if (Post(crowders[c], "/v1/scripts/OnMinigameComplete", NewBatch(prefix, k)))
+            ++crowdBatches;
+          else if (!stop)
+            ++failed;
+        }
+      });
+    // The crowd gets going before the players start.
+    if (!crowders.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const int64_t crowdBefore = crowdBatches;
+    const auto begin = Clock::now();
+    const auto end = begin + std::chrono::seconds(kCrowdSeconds);
+    std::vector<std::vector<double>> times(kBesidePlayers);
+    std::vector<std::thread> playing;
+    for (int p = 0; p < kBesidePlayers; ++p)
+      playing.emplace_back([&, p] {
+        const std::string prefix = "r" + std::to_string(round) + "-p";
+        for (int64_t k = 0; Clock::now() < end; ++k) {
+          const std::string batch = NewBatch(prefix, k);
+          const auto start = Clock::now();
+          const bool ok = Post(players[p], "/v1/scripts/OnMinigameComplete", batch);
+          times[p].push_back(Ms(Clock::now() - start));
+          if (!ok) ++failed;
+        }
+      });
+    for (auto& t : playing) t.join();
+    const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+    crowdSent += crowdBatches - crowdBefore;
+    stop = true;
+    for (auto& t : crowding) t.join();
+    state.SetIterationTime(seconds);
+    for (const auto& list : times) {
+      latencies.insert(latencies.end(), list.begin(), list.end());
+      sent += static_cast<int64_t>(list.size());
+    }
+    failures += failed;
+  }
+  if (failures > 0) {
+    state.SkipWithError((std::to_string(failures) + " batches failed").c_str());
+    return;
+  }
+  state.counters["p50_ms"] = Percentile(latencies, 0.50);
+  state.counters["p99_ms"] = Percentile(latencies, 0.99);
+  state.counters["batches"] = static_cast<double>(sent) / static_cast<double>(state.iterations());
+  state.counters["crowd_batches"] = static_cast<double>(crowdSent) / static_cast<double>(state.iterations());
+}
+
 // --- statistics of a long history
 
 void GetStats(benchmark::State& state, EngineKind kind) {
@@ -334,6 +435,12 @@ void BM_LeaderboardWhileWritingServerProcess_Sqlite(benchmark::State& s) {
 void BM_LeaderboardWhileWritingServerProcess_Postgres(benchmark::State& s) {
   LeaderboardWhileWriting(s, EngineKind::Postgres, Where::ChildProcess);
 }
+void BM_BatchesBesideACrowdServerProcess_Sqlite(benchmark::State& s) {
+  BatchesBesideACrowd(s, EngineKind::Sqlite);
+}
+void BM_BatchesBesideACrowdServerProcess_Postgres(benchmark::State& s) {
+  BatchesBesideACrowd(s, EngineKind::Postgres);
+}
 void BM_GetStats_Sqlite(benchmark::State& s) {
   GetStats(s, EngineKind::Sqlite);
 }
@@ -369,6 +476,22 @@ BENCHMARK(BM_LeaderboardWhileWritingServerProcess_Postgres)
     ->Arg(20000)
     ->UseManualTime()
     ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+// The argument: nothing beside the players (0), one account's 32 connections (1), 32
+// accounts' (2).
+BENCHMARK(BM_BatchesBesideACrowdServerProcess_Sqlite)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BatchesBesideACrowdServerProcess_Postgres)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetStats_Sqlite)
     ->Arg(100000)

@@ -1,13 +1,16 @@
 // What idle HTTPS connections cost the trainer-server process (TRAINER_BENCH_SERVER names the
 // executable, as for the other process benchmarks): its resident size with N connections that
-// never sent a byte, and with connections that were answered once and stay open (keep-alive).
+// sent nothing, or the first byte of a TLS record, or a whole ClientHello, and then stopped; and
+// with connections that were answered once and stay open (keep-alive).
 //
-// - BM_IdleTlsConnections/N/M: N silent connections from 100 loopback addresses (127.3.0.x),
-//   then M connections answered once over TLS. kb_per_silent and kb_per_answered: the growth of
-//   the server's resident size for each.
+// - BM_IdleTlsConnections/N/M/S/A: N connections from A loopback addresses (127.3.x.y), each
+//   having sent S (0: nothing, 1: the byte 0x16, 2: a ClientHello), then M connections answered
+//   once over TLS. kb_per_held and kb_per_answered: the growth of the server's resident size for
+//   each; held_closed: the held connections the server closed (over a cap) within a second.
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
+#include <poll.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -29,6 +32,7 @@ std::unique_ptr<httplib::SSLClient> TlsClient(int port) {
   auto client = std::make_unique<httplib::SSLClient>("127.0.0.1", port);
   client->enable_server_certificate_verification(false);
   client->set_keep_alive(true);
+  client->set_connection_timeout(30, 0);
   client->set_read_timeout(30, 0);
   return client;
 }
@@ -41,6 +45,8 @@ bool Healthy(httplib::SSLClient& client) {
 void BM_IdleTlsConnections(benchmark::State& state) {
   const int silent = static_cast<int>(state.range(0));
   const int answered = static_cast<int>(state.range(1));
+  const int64_t sends = state.range(2);
+  const int addresses = static_cast<int>(state.range(3));
   rlimit files{};
   getrlimit(RLIMIT_NOFILE, &files);
   const rlim_t needed = static_cast<rlim_t>(2 * (silent + answered) + 512);
@@ -60,7 +66,7 @@ void BM_IdleTlsConnections(benchmark::State& state) {
   }
   const std::string settings = db.folder() + "/settings.json";
   std::ofstream(settings) << R"({"connections": {"idleTimeoutSeconds": 600, "headerTimeoutSeconds": 600,
-                                 "maxConnectionsPerAddress": 10000}})";
+                                 "handshakeTimeoutSeconds": 600, "maxConnectionsPerAddress": 10000}})";
   testing_support::ServerProcess process(
       ServerExecutable(),
       {"--listen", "127.0.0.1:0", "--db", db.url(), "--title", kTitle, "--settings", settings,
@@ -84,7 +90,10 @@ void BM_IdleTlsConnections(benchmark::State& state) {
     const double before = ResidentMb(pid, "VmRSS");
     std::vector<int> idle;
     for (int i = 0; i < silent; ++i) {
-      int fd = testing_support::OpenSilentConnection(port, "127.3.0." + std::to_string(1 + i % 100));
+      const int a = i % addresses;
+      const std::string sent = sends == 0 ? "" : sends == 1 ? "\x16" : testing_support::ClientHello();
+      int fd = testing_support::OpenSilentConnection(
+          port, "127.3." + std::to_string(a / 250) + "." + std::to_string(1 + a % 250), sent);
       if (fd >= 0) idle.push_back(fd);
     }
     // The listener takes connections in order: one answered after them follows them in.
@@ -93,6 +102,11 @@ void BM_IdleTlsConnections(benchmark::State& state) {
     probe.reset();
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const double withSilent = ResidentMb(pid, "VmRSS");
+    int64_t closedByServer = 0;
+    for (int fd : idle) {
+      pollfd p{fd, POLLRDHUP, 0};
+      if (::poll(&p, 1, 0) == 1 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR))) ++closedByServer;
+    }
     std::vector<std::unique_ptr<httplib::SSLClient>> kept;
     int answeredOk = 0;
     for (int i = 0; i < answered; ++i) {
@@ -101,13 +115,14 @@ void BM_IdleTlsConnections(benchmark::State& state) {
     }
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const double withAnswered = ResidentMb(pid, "VmRSS");
-    state.counters["silent_open"] = static_cast<double>(idle.size());
+    state.counters["held_open"] = static_cast<double>(idle.size());
+    state.counters["held_closed"] = static_cast<double>(closedByServer);
     state.counters["answered_open"] = answeredOk;
     state.counters["probe_ok"] = probed;
     state.counters["rss_before_mb"] = before;
-    state.counters["rss_silent_mb"] = withSilent;
+    state.counters["rss_held_mb"] = withSilent;
     state.counters["rss_answered_mb"] = withAnswered;
-    state.counters["kb_per_silent"] = silent > 0 ? (withSilent - before) * 1024 / silent : 0.0;
+    state.counters["kb_per_held"] = silent > 0 ? (withSilent - before) * 1024 / silent : 0.0;
     state.counters["kb_per_answered"] =
         answered > 0 ? (withAnswered - withSilent) * 1024 / answered : 0.0;
     for (int fd : idle) ::close(fd);
@@ -117,9 +132,12 @@ void BM_IdleTlsConnections(benchmark::State& state) {
 }
 
 BENCHMARK(BM_IdleTlsConnections)
-    ->Args({1000, 0})
-    ->Args({6000, 0})
-    ->Args({0, 1000})
+    ->Args({1000, 0, 0, 100})
+    ->Args({6000, 0, 0, 100})
+    ->Args({0, 1000, 0, 100})
+    ->Args({6000, 0, 1, 100})
+    ->Args({6000, 0, 2, 100})
+    ->Args({6000, 0, 2, 750})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

@@ -374,16 +374,17 @@ SceneObject* BuildGridElement(engine::World& world, SceneObject* parent) {
     }
     const char* key = s == 0 ? "prizes_chest_locked" : s == 1 ? "prizes_chest_tap_to_open" : "prizes_chest_claimed";
     Color pill = s == 0 ? Theme(Role::InactiveSupport) : s == 1 ? Theme(Role::Highlight) : Theme(Role::ProgressPositive);
-    engine::Image* badge = Shape(state, "StateLabel", "panel_22", pill, 0.10f, 0.23f, 0.90f, 0.345f);
-    engine::Label* words = AppLook::KeyText(badge->Owner(), "Text", key, 28, s == 0 ? Theme(Role::BodyPrimary) : Theme(Role::CardBlack), true);
+    // The state's pill keeps a few pixels clear of the ticket under it; its word reads.
+    engine::Image* badge = Shape(state, "StateLabel", "panel_22", pill, 0.06f, 0.235f, 0.94f, 0.36f);
+    engine::Label* words = AppLook::KeyText(badge->Owner(), "Text", key, 30, s == 0 ? Theme(Role::BodyPrimary) : Theme(Role::CardBlack), true);
     words->GetRectTransform()->Stretch();
     engine::PlaceRect(words->GetRectTransform(), {0, 0}, {1, 1}, {0, 0}, {-24, -6});
-    AppLook::FitText(words, 18);
+    AppLook::FitText(words, 28);
     words->SetWordWrapping(false);
   }
 
   // The prize's ticket along the bottom.
-  engine::Image* ticket = Shape(root, "Ticket", "panel_16", Hex(0xFFF6DC), 0.06f, 0.035f, 0.94f, 0.225f);
+  engine::Image* ticket = Shape(root, "Ticket", "panel_16", Hex(0xFFF6DC), 0.06f, 0.035f, 0.94f, 0.215f);
   Shape(ticket->Owner(), "Stripe", "panel_6", Hex(0xF2C14E), 0.0f, 0.80f, 1.0f, 1.0f);
   engine::Label* name = AppLook::Text(ticket->Owner(), "Name", "", 32, Theme(Role::CardBlack), true);
   engine::PlaceRect(name->GetRectTransform(), {0, 0}, {1, 0.8f}, {0, 0}, {-28, -6});

@@ -196,6 +196,28 @@ std::optional<UrlParts> ParseUrl(std::string_view url) {
   return parts;
 }
 
+namespace {
+
+int DefaultPort(const std::string& scheme) {
+  if (scheme == "http" || scheme == "ws") return 80;
+  if (scheme == "https" || scheme == "wss") return 443;
+  return 0;
+}
+
+}  // namespace
+
+std::string Origin::Text() const {
+  return scheme + "://" + host + (port == DefaultPort(scheme) ? "" : ":" + std::to_string(port));
+}
+
+std::optional<Origin> OriginOf(std::string_view url) {
+  auto parts = ParseUrl(url);
+  if (!parts || parts->host.empty()) return std::nullopt;
+  const int fallback = DefaultPort(parts->scheme);
+  if (fallback == 0) return std::nullopt;
+  return Origin{parts->scheme, parts->host, parts->port ? parts->port : fallback};
+}
+
 QueryList QueryArguments(std::string_view query, bool plusIsSpace) {
   QueryList out;
   while (!query.empty()) {

@@ -16,6 +16,11 @@
 //   colon outside brackets, also written escaped). The scheme and the host are lower-cased,
 //   an IP literal keeps its brackets, the port is 0 when none is written; path and query stay
 //   percent-encoded.
+// - `OriginOf` is the origin of a page at an address, as a browser compares origins: scheme,
+//   host and port, the port being the scheme's default when none is written (80 for http and
+//   ws, 443 for https and wss). Only those four schemes have one here: any other address (file,
+//   data, about, "null", what ParseUrl refuses) has none, which equals no origin. `Text()` is
+//   the origin as a browser writes it ("https://operator.test", "http://127.0.0.1:8080").
 // - `QueryArguments` reads "a=1&b=x%20y" into decoded pairs, in order; an argument without "="
 //   has an empty value.
 
@@ -38,6 +43,15 @@ struct UrlParts {
   std::string query;  // without "?"
 };
 std::optional<UrlParts> ParseUrl(std::string_view url);
+
+struct Origin {
+  std::string scheme;  // lower case
+  std::string host;    // lower case, as ParseUrl reads it
+  int port = 0;        // never 0: the default port when none is written
+  bool operator==(const Origin&) const = default;
+  std::string Text() const;
+};
+std::optional<Origin> OriginOf(std::string_view url);
 
 using QueryList = std::vector<std::pair<std::string, std::string>>;
 QueryList QueryArguments(std::string_view query, bool plusIsSpace = false);

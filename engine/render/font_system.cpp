@@ -142,6 +142,19 @@ GlyphMetrics TtfFontMetrics::Glyph(char32_t c, float size, uint32_t style) const
   return {b.advance * k, b.xMin * k, b.xMax * k, descent_ * k, ascent_ * k};
 }
 
+float TtfFontMetrics::InkTop(char32_t c, uint32_t style) const {
+  const bool bold = UsesBold(style);
+  auto key = std::make_pair(c, bold);
+  auto it = inkTops_.find(key);
+  if (it != inkTops_.end()) return it->second;
+  TTF_Font* f = (bold ? bold_ : regular_)->AtSize(kReferenceSize);
+  int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+  float top = 0;
+  if (TTF_GlyphMetrics32(f, c, &minx, &maxx, &miny, &maxy, &advance) == 0 && maxx > minx)
+    top = std::max(0, maxy) / static_cast<float>(kReferenceSize);
+  return inkTops_.emplace(key, top).first->second;
+}
+
 bool TtfFontMetrics::HasCharacter(char32_t c) const {
   return TTF_GlyphIsProvided32(regular_->AtSize(kReferenceSize), c) != 0;
 }

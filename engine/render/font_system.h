@@ -73,12 +73,16 @@ class TtfFontMetrics : public FontMetrics {
   // The face a glyph of this style is drawn with.
   const FontFace& FaceFor(uint32_t style) const;
   bool UsesBold(uint32_t style) const;
+  // How far the ink of `c` reaches above the baseline, in ems: a capital's or a figure's cap
+  // height, a small letter's x-height or ascender; 0 for a glyph without ink.
+  float InkTop(char32_t c, uint32_t style) const;
 
  private:
   struct Box {
     float advance, xMin, xMax;
   };
   const Box& Measure(char32_t c, bool bold) const;
+  mutable std::map<std::pair<char32_t, bool>, float> inkTops_;
 
   std::shared_ptr<FontFace> regular_, bold_;
   bool alwaysBold_;

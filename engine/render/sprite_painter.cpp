@@ -8,6 +8,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "engine/core/math.h"
 #include "engine/render/font_system.h"
@@ -352,9 +353,9 @@ void PaintInk(Painter& p, const Ink& ink, int x, int y, Rgba color, bool flip = 
   SDL_UnlockSurface(ink.surface);
 }
 
-// The value text rendered so that its ink fits within maxW × maxH.
-bool FitValueInk(const TtfFontMetrics* fonts, char value, float maxW, float maxH, Ink& ink) {
-  std::string text = ValueText(value);
+// The ink of a one-character text fitted within maxW × maxH.
+bool FitSingleInk(const TtfFontMetrics* fonts, const std::string& text, float maxW, float maxH,
+                  Ink& ink) {
   // Cap height of DejaVu Sans Bold is about 0.73 em.
   int size = static_cast<int>(maxH / 0.73f);
   for (int tries = 0; tries < 4 && size >= 2; ++tries) {
@@ -367,6 +368,94 @@ bool FitValueInk(const TtfFontMetrics* fonts, char value, float maxW, float maxH
       return true;
     }
     size = std::max(2, static_cast<int>(size * k));
+  }
+  return false;
+}
+
+// The ink of `text` at `size`, its characters `gap` px apart ink to ink (on one baseline), and
+// squeezed across to at most `maxW` px (no narrower than `narrowest` of its width): the two
+// figures of a "10" in the box one figure fills.
+bool CondensedInk(const TtfFontMetrics* fonts, const std::string& text, int size, int gap,
+                  float maxW, float narrowest, Ink& ink) {
+  std::vector<Ink> parts(text.size());
+  int width = 0, top = 1 << 20, bottom = -(1 << 20);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (!RenderInk(fonts, text.substr(i, 1), size, parts[i])) return false;
+    width += parts[i].Width() + (i ? gap : 0);
+    // Each surface starts at the line's top, so their rows share one baseline.
+    top = std::min(top, parts[i].y0);
+    bottom = std::max(bottom, parts[i].y1);
+  }
+  const float k =
+      std::max(narrowest, std::min(1.0f, std::floor(maxW) / static_cast<float>(width)));
+  const int outW = std::max(1, static_cast<int>(std::lround(width * k)));
+  const int outH = bottom - top;
+  std::vector<float> cover(static_cast<size_t>(width) * outH, 0.0f);
+  int x = 0;
+  for (const Ink& part : parts) {
+    SDL_LockSurface(part.surface);
+    for (int iy = part.y0; iy < part.y1; ++iy) {
+      auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(part.surface->pixels) +
+                                                    static_cast<size_t>(iy) * part.surface->pitch);
+      for (int ix = part.x0; ix < part.x1; ++ix)
+        cover[static_cast<size_t>(iy - top) * width + (x + ix - part.x0)] = (row[ix] >> 24) / 255.0f;
+    }
+    SDL_UnlockSurface(part.surface);
+    x += part.Width() + gap;
+  }
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, outW, outH, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!out) return false;
+  SDL_LockSurface(out);
+  // Each column of the result averages the span of source columns it covers.
+  for (int ox = 0; ox < outW; ++ox) {
+    const float from = ox / k, to = std::min(static_cast<float>(width), (ox + 1) / k);
+    for (int oy = 0; oy < outH; ++oy) {
+      float sum = 0, weight = 0;
+      for (int sx = static_cast<int>(from); sx < width && sx < to; ++sx) {
+        const float w = std::min(to, sx + 1.0f) - std::max(from, static_cast<float>(sx));
+        if (w <= 0) continue;
+        sum += w * cover[static_cast<size_t>(oy) * width + sx];
+        weight += w;
+      }
+      const float c = weight > 0 ? sum / weight : 0;
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) +
+                                              static_cast<size_t>(oy) * out->pitch);
+      row[ox] = (static_cast<uint32_t>(std::lround(c * 255)) << 24) | 0x00FFFFFFu;
+    }
+  }
+  SDL_UnlockSurface(out);
+  ink.surface = out;
+  ink.x0 = 0, ink.y0 = 0, ink.x1 = outW, ink.y1 = outH;
+  return true;
+}
+
+// The value text rendered so that its ink fits within maxW × maxH. A "10" stands as high as a
+// one-figure value in the same box: its figures closer together and, where the box is still
+// too narrow, squeezed across (to no less than 0.55 of their width).
+bool FitValueInk(const TtfFontMetrics* fonts, char value, float maxW, float maxH, Ink& ink) {
+  std::string text = ValueText(value);
+  if (text.size() == 1) return FitSingleInk(fonts, text, maxW, maxH, ink);
+  Ink figure;
+  if (!FitSingleInk(fonts, "0", maxW, maxH, figure)) return false;
+  // The size whose "0" has that height.
+  int size = static_cast<int>(maxH / 0.73f);
+  for (int tries = 0; tries < 6 && size >= 2; ++tries) {
+    Ink zero;
+    if (!RenderInk(fonts, "0", size, zero)) return false;
+    if (zero.Height() <= figure.Height()) break;
+    size = std::max(2, size - std::max(1, (zero.Height() - figure.Height()) * size / zero.Height()));
+  }
+  constexpr float kNarrowest = 0.55f;
+  for (int tries = 0; tries < 8 && size >= 2; ++tries) {
+    const int gap = std::max(1, static_cast<int>(std::lround(0.04f * figure.Height())));
+    Ink attempt;
+    if (!CondensedInk(fonts, text, size, gap, maxW, kNarrowest, attempt)) return false;
+    if (attempt.Width() <= maxW + 0.5f && attempt.Height() <= maxH + 0.5f) {
+      std::swap(ink.surface, attempt.surface);
+      ink.x0 = attempt.x0, ink.y0 = attempt.y0, ink.x1 = attempt.x1, ink.y1 = attempt.y1;
+      return true;
+    }
+    size = std::max(2, static_cast<int>(size * 0.9f));
   }
   return false;
 }

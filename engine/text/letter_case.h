@@ -1,11 +1,14 @@
 #pragma once
-// Upper- and lower-casing of UTF-8 text, culture-independent (simple one-to-one mappings).
+// Upper- and lower-casing of UTF-8 text by GLib's Unicode data.
 //
-// Covered: ASCII, Latin-1 (é→É, ñ→Ñ, ç→Ç, à→À, ÿ→Ÿ), Latin Extended-A and the Latin letters of
-// Extended-B and Extended Additional that have case pairs (œ→Œ, ș→Ș, ...), Cyrillic (а→А, ё→Ё,
-// і→І, ...). Every other code point, and every malformed byte, is copied unchanged.
-// "ß" stays "ß" when upper-cased (no expansion to "SS"), so the text never changes length in
-// code points; "ẞ" lower-cases to "ß". Dotless ı upper-cases to I and İ lower-cases to i.
+// The string forms are the language's full mappings: "straße" upper-cases to "STRASSE", "ﬁ" to
+// "FI", Greek capital sigma lower-cases to final "ς" at a word's end and to "σ" inside one,
+// accented Latin, Greek and Cyrillic letters map to their partners. GLib applies the Turkish and
+// Lithuanian rules of dotted i only when the C library's locale is one of those. A text may
+// change length; malformed bytes are copied unchanged.
+//
+// The code-point forms and `EqualsIgnoreCase` use the simple one-to-one mappings ("ß" stays
+// "ß"), the same under every locale: for names of members, fields and codes.
 
 #include <string>
 #include <string_view>
@@ -17,7 +20,7 @@ char32_t ToLower(char32_t cp);
 std::string ToUpper(std::string_view text);
 std::string ToLower(std::string_view text);
 
-// Equal after upper-casing both sides by the rules above.
+// Equal code point by code point after the simple upper-case mapping.
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 
 }  // namespace engine

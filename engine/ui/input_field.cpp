@@ -22,6 +22,8 @@ namespace {
 // The caret blinks: shown for this long, then hidden for as long.
 constexpr float kBlinkSeconds = 0.53f;
 constexpr float kCaretWidth = 3;
+// The share of the width kept in view beside the caret when the text scrolls.
+constexpr float kScrollMargin = 0.25f;
 
 // The caret's next stop by words: past the spaces, then past the word.
 int WordStop(const std::u32string& t, int from, int step) {
@@ -364,11 +366,14 @@ std::string InputField::ShownText() const {
   return shown_;
 }
 
-// Shows the part of the text that fits its component, scrolled to keep the caret in view.
+// Shows the part of the text that fits its component, scrolled to keep the caret in view with
+// some of the text on either side of it.
 void InputField::Refresh() {
   if (Graphic* p = placeholder_.Get()) p->SetEnabled(text_.empty());
   Label* l = textComponent_.Get();
   if (!l) return;
+  // One line: the text scrolls instead of wrapping.
+  if (lineType_ == LineType::SingleLine && l->WordWrapping()) l->SetWordWrapping(false);
   const std::u32string all = DecodeUtf8(DisplayedText());
   const int n = static_cast<int>(all.size());
   caret_ = std::clamp(caret_, 0, n);
@@ -383,17 +388,21 @@ void InputField::Refresh() {
     for (int i = 0; i < n; ++i) x[static_cast<size_t>(i)] = info.characterInfo[static_cast<size_t>(i)].origin;
     x[static_cast<size_t>(n)] = info.characterInfo[static_cast<size_t>(n - 1)].xAdvance;
   }
-  if (!single || width <= 0 || x[static_cast<size_t>(n)] - x[0] <= width) {
+  auto span = [&](int from, int to) { return x[static_cast<size_t>(to)] - x[static_cast<size_t>(from)]; };
+  if (!single || width <= 0 || span(0, n) <= width) {
     scroll_ = 0;
     shown_ = EncodeUtf8(all);
   } else {
-    scroll_ = std::clamp(scroll_, 0, n);
-    if (caret_ < scroll_) scroll_ = caret_;
-    while (scroll_ < caret_ && x[static_cast<size_t>(caret_)] - x[static_cast<size_t>(scroll_)] > width) ++scroll_;
+    // Up to a quarter of the width of text stays in view on each side of the caret.
+    const float margin = width * kScrollMargin;
+    const float after = std::min(margin, span(caret_, n));
+    scroll_ = std::clamp(scroll_, 0, caret_);
+    while (scroll_ < caret_ && span(scroll_, caret_) + after > width) ++scroll_;
+    while (scroll_ > 0 && span(scroll_, caret_) < margin && span(scroll_ - 1, caret_) + after <= width) --scroll_;
     // Fill the box: no empty space at the end while earlier text is hidden.
-    while (scroll_ > 0 && x[static_cast<size_t>(n)] - x[static_cast<size_t>(scroll_ - 1)] <= width) --scroll_;
+    while (scroll_ > 0 && span(scroll_ - 1, n) <= width) --scroll_;
     int end = scroll_;
-    while (end < n && x[static_cast<size_t>(end + 1)] - x[static_cast<size_t>(scroll_)] <= width) ++end;
+    while (end < n && span(scroll_, end + 1) <= width) ++end;
     shown_ = EncodeUtf8(all.substr(static_cast<size_t>(scroll_), static_cast<size_t>(end - scroll_)));
     l->SetText(shown_);
   }

@@ -15,8 +15,10 @@
 //   characters beyond the character limit (each refused at the limit invokes `onLimitReached`).
 //   `SetText` validates the same way.
 // - The text component shows the text (asterisks for password types) with rich text off; the
-//   placeholder graphic is enabled exactly while the text is empty. Text wider than the
-//   component scrolls: the component shows the part around the caret (`DisplayedText` is the
+//   placeholder graphic is enabled exactly while the text is empty. A single-line field's text
+//   stays on one line (its component does not wrap) and, wider than the component, scrolls: the
+//   component shows the whole characters that fit around the caret, with up to a quarter of
+//   its width of text on either side of the caret where there is any (`DisplayedText` is the
 //   whole text, `ShownText` that part). While focused, a blinking caret ("Caret", a thin image
 //   beside the text component) marks the caret and a tinted band ("Selection") the selection.
 

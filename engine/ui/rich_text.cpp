@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/text/letter_case.h"
 #include "engine/ui/font_metrics.h"
 #include "engine/ui/unicode.h"
 
@@ -264,7 +265,6 @@ void ParseRichText(std::u32string_view text, const RichTextOptions& options, Par
   };
   auto emit = [&](char32_t c, int sourceIndex) {
     TextElement e;
-    if (!st.caseModes.empty()) c = st.caseModes.back() == 1 ? AsciiUpper(c) : AsciiLower(c);
     e.code = c;
     e.sourceIndex = sourceIndex;
     e.size = currentSize();
@@ -289,6 +289,29 @@ void ParseRichText(std::u32string_view text, const RichTextOptions& options, Par
     if (!st.indents.empty()) e.indent = st.indents.back();
     out.elements.push_back(std::move(e));
     return &out.elements.back();
+  };
+  // A character under <uppercase> or <lowercase>: the language's full mapping, one element for
+  // each code point it gives ("ß" upper-cases to "SS"); the next character is context (a Greek
+  // capital sigma lower-cases to the final form at a word's end).
+  auto emitCased = [&](char32_t c, int sourceIndex, char32_t next) {
+    if (st.caseModes.empty()) return emit(c, sourceIndex);
+    const bool upper = st.caseModes.back() == 1;
+    if (c < 0x80) return emit(upper ? AsciiUpper(c) : AsciiLower(c), sourceIndex);
+    std::string alone;
+    ui_text::AppendUtf8(alone, c);
+    std::string mapped = upper ? ToUpper(alone) : ToLower(alone);
+    if (!upper && next != 0) {
+      std::string pair = alone, after;
+      ui_text::AppendUtf8(pair, next);
+      ui_text::AppendUtf8(after, next);
+      pair = ToLower(pair);
+      after = ToLower(after);
+      if (pair.size() > after.size() && pair.compare(pair.size() - after.size(), after.size(), after) == 0)
+        mapped = pair.substr(0, pair.size() - after.size());
+    }
+    TextElement* last = nullptr;
+    for (char32_t m : ui_text::DecodeUtf8(mapped)) last = emit(m, sourceIndex);
+    return last ? last : emit(c, sourceIndex);
   };
   auto closeLink = [&] {
     if (st.link < 0) return;
@@ -451,7 +474,7 @@ void ParseRichText(std::u32string_view text, const RichTextOptions& options, Par
       i += 2;
       continue;
     }
-    emit(c, at);
+    emitCased(c, at, i + 1 < text.size() ? text[i + 1] : 0);
     ++i;
   }
   closeLink();

@@ -33,6 +33,7 @@ struct Lines {
   std::vector<float> origins;   // per element, from the line start
   std::vector<float> advances;  // per element
   std::vector<GlyphMetrics> glyphs;
+  std::vector<uint8_t> address;  // per element: inside an e-mail or web address
   std::vector<float> baselines;  // per line, from the text top (0) down
   std::vector<float> ascenders, descenders, heights, widths;
   float height = 0;
@@ -86,6 +87,39 @@ void ReorderBidiLine(const std::vector<TextElement>& el, Range r, Lines& L) {
   }
 }
 
+// Marks the elements of e-mail and web addresses: runs of characters without spaces that hold
+// an "@" with a dot after it ("help@vardel.example"), "://" or start with "www.". An address
+// that fits a line of `width` is marked 1 (it stays whole), a wider one 2 (it may break inside).
+void MarkAddresses(const std::vector<TextElement>& el, const std::vector<float>& advances, float width,
+                   std::vector<uint8_t>& address) {
+  const int n = static_cast<int>(el.size());
+  address.assign(el.size(), 0);
+  auto inRun = [&](int i) {
+    return el[i].kind == TextElement::Kind::Character && !ui_text::IsWhitespace(el[i].code);
+  };
+  for (int b = 0; b < n;) {
+    if (!inRun(b)) {
+      ++b;
+      continue;
+    }
+    int e = b;
+    float runWidth = 0;
+    while (e < n && inRun(e)) runWidth += advances[e++];
+    bool at = false, mail = false, web = false;
+    for (int i = b; i < e; ++i) {
+      const char32_t c = el[i].code;
+      if (c == '@' && i > b) at = true;
+      if (c == '.' && at && i + 1 < e && ui_text::IsWordCharacter(el[i + 1].code)) mail = true;
+      if (c == ':' && i + 2 < e && el[i + 1].code == '/' && el[i + 2].code == '/') web = true;
+    }
+    if (e - b > 4 && ui_text::AsciiLower(el[b].code) == 'w' && ui_text::AsciiLower(el[b + 1].code) == 'w' &&
+        ui_text::AsciiLower(el[b + 2].code) == 'w' && el[b + 3].code == '.')
+      web = true;
+    if (mail || web) std::fill(address.begin() + b, address.begin() + e, runWidth > width + 0.01f ? 2 : 1);
+    b = e;
+  }
+}
+
 // Fills `L` (reusing its storage).
 void Compute(const ParsedText& text, const FontMetrics& metrics, float width, bool wrap,
              float fontSize, float lineSpacing, Lines& L) {
@@ -112,6 +146,7 @@ void Compute(const ParsedText& text, const FontMetrics& metrics, float width, bo
     L.advances[i] = L.glyphs[i].advance;
   }
   auto indentOf = [&](int i) { return el[i].indent.Resolve(fontSize, width); };
+  if (wrap) MarkAddresses(el, L.advances, width, L.address);
 
   // Line breaks.
   int start = 0, lastSpace = -1;
@@ -133,6 +168,13 @@ void Compute(const ParsedText& text, const FontMetrics& metrics, float width, bo
       lastSpace = i;
       continue;
     }
+    // An address breaks only when it is wider than a line, and then only before a dot inside it
+    // (one with more of the address after it) ...
+    const bool inAddress = wrap && L.address[i];
+    const bool breakable = inAddress && L.address[i] == 2;
+    if (breakable && e.code == '.' && i > start && L.address[i - 1] && i + 1 < n && L.address[i + 1] &&
+        ui_text::IsWordCharacter(el[i + 1].code))
+      lastSpace = i - 1;
     // Lines break only between words (after a space, or after a hyphen within a word): a word
     // wider than the line stays whole and overflows it (an auto-sized label shrinks to fit it).
     if (wrap && width > 0 && xi + L.advances[i] > width + 0.01f && i > start && lastSpace >= start) {
@@ -145,9 +187,14 @@ void Compute(const ParsedText& text, const FontMetrics& metrics, float width, bo
       xi = std::max(x, indentOf(i));
     }
     x = xi + L.advances[i];
-    if (e.kind == TextElement::Kind::Character && e.code == '-' && i > start &&
-        ui_text::IsWordCharacter(el[i - 1].code))
+    if (inAddress) {
+      // ... and after its "@" or a single slash; never at a hyphen.
+      const bool more = i + 1 < n && L.address[i + 1];
+      if (breakable && more && (e.code == '@' || (e.code == '/' && el[i + 1].code != '/'))) lastSpace = i;
+    } else if (e.kind == TextElement::Kind::Character && e.code == '-' && i > start &&
+               ui_text::IsWordCharacter(el[i - 1].code)) {
       lastSpace = i;  // a break may follow the hyphen
+    }
   }
   if (start < n || (n > 0 && el[n - 1].code == '\n')) L.ranges.push_back({start, n});
 

@@ -5,7 +5,10 @@
 // - Coordinates are in the label rectangle's local space (origin at the pivot, y up).
 // - Lines break at '\n'; with wrapping, a character that would pass the rectangle's right edge
 //   moves its word to the next line; lines break only after a space or a word's hyphen, so a
-//   word wider than the line stays whole and overflows it.
+//   word wider than the line stays whole and overflows it. An e-mail or web address (a run
+//   without spaces holding "@" and a dot after it, "://", or starting with "www.") never
+//   breaks at its hyphens: it stays whole while it fits a line, and a wider one breaks only
+//   after its "@" or a slash and before a dot inside it.
 //   Whitespace never causes a break and stays at the end of its line.
 // - Line k's baseline lies below line k−1's by (k−1's descent + k's ascent + the line gap),
 //   which for one size is the font's line height; `lineSpacing` adds 1/100 em per unit.

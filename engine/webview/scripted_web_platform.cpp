@@ -5,10 +5,10 @@
 namespace engine {
 namespace {
 
-// The host a page at `url` posts from: none for an address without one or that is refused.
-std::string HostOf(const std::string& url) {
-  auto parts = net::ParseUrl(url);
-  return parts ? parts->host : std::string();
+// The origin a page at `url` posts from: none for an address without one or that is refused.
+std::string OriginTextOf(const std::string& url) {
+  auto origin = net::OriginOf(url);
+  return origin ? origin->Text() : std::string();
 }
 
 }  // namespace
@@ -33,8 +33,8 @@ class ScriptedNativeView final : public INativeWebView {
   void SetBackgroundColor(Color color) override { page_->background = color; }
   void Load(const std::string& url) override {
     page_->loads.push_back(url);
-    // What the page posts from now on comes from the new page's host.
-    page_->PageHost = HostOf(url);
+    // What the page posts from now on comes from the new page's origin.
+    page_->PageOrigin = OriginTextOf(url);
     if (page_->AutoFinishLoads) {
       page_->StartPage(url);
       page_->FinishPage(url);
@@ -78,17 +78,17 @@ const std::string& ScriptedWebView::LastLoad() const {
   return loads.empty() ? none : loads.back();
 }
 
-void ScriptedWebView::Post(const std::string& pathAndQuery) { PostFrom(PageHost, pathAndQuery); }
+void ScriptedWebView::Post(const std::string& pathAndQuery) { PostFrom(PageOrigin, pathAndQuery); }
 
-void ScriptedWebView::PostFrom(const std::string& host, const std::string& pathAndQuery) {
+void ScriptedWebView::PostFrom(const std::string& origin, const std::string& pathAndQuery) {
   std::string raw = std::string(kWebMessageScheme) + "://" + pathAndQuery;
-  queue_.push_back([raw, host](IWebViewSink& sink) { sink.MessagePosted(raw, host); });
+  queue_.push_back([raw, origin](IWebViewSink& sink) { sink.MessagePosted(raw, origin); });
 }
 
 void ScriptedWebView::StartPage(const std::string& url) {
   queue_.push_back([this, url](IWebViewSink& sink) {
     url_ = url;
-    PageHost = HostOf(url);
+    PageOrigin = OriginTextOf(url);
     sink.PageStarted(url);
   });
 }

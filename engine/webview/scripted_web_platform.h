@@ -33,8 +33,8 @@ class ScriptedWebView {
   // The page's answer to a script; ok with "null" when unset.
   ScriptHandler OnScript;
   bool AutoFinishLoads = true;
-  // The host the page's messages come from.
-  std::string PageHost = "operator.test";
+  // The origin the page's messages come from (the page's, once one has loaded).
+  std::string PageOrigin = "https://operator.test";
 
   std::vector<std::pair<std::string, std::string>> cookies;  // url, cookie
   std::vector<std::string> loads;
@@ -54,7 +54,8 @@ class ScriptedWebView {
 
   // The page's doings, delivered at the next pump.
   void Post(const std::string& pathAndQuery);
-  void PostFrom(const std::string& host, const std::string& pathAndQuery);
+  // `origin`: "https://operator.test", or any text a platform could name ("null", "").
+  void PostFrom(const std::string& origin, const std::string& pathAndQuery);
   void StartPage(const std::string& url);
   void FinishPage(const std::string& url, int status = 200);
   void FailPage(int code, const std::string& message);

@@ -159,14 +159,19 @@ void WebView::OnDestroyed() {
   reports_.clear();
 }
 
-void WebView::SetAllowedMessageHosts(std::vector<std::string> hosts) {
-  allowedHosts_.clear();
-  for (std::string& host : hosts) allowedHosts_.push_back(Lower(std::move(host)));
+void WebView::SetAllowedMessageOrigins(const std::vector<std::string>& origins) {
+  allowedOrigins_.clear();
+  for (const std::string& entry : origins) {
+    if (auto origin = net::OriginOf(entry))
+      allowedOrigins_.push_back(*origin);
+    else
+      log::Warning("WebView: \"" + entry + "\" names no origin: no page may post from it");
+  }
 }
 
-bool WebView::HostAllowed(const std::string& host) const {
-  std::string lower = Lower(host);
-  return !lower.empty() && std::find(allowedHosts_.begin(), allowedHosts_.end(), lower) != allowedHosts_.end();
+bool WebView::OriginAllowed(const std::string& origin) const {
+  auto posted = net::OriginOf(origin);
+  return posted && std::find(allowedOrigins_.begin(), allowedOrigins_.end(), *posted) != allowedOrigins_.end();
 }
 
 void WebView::SetCookie(const std::string& url, const std::string& cookie) {
@@ -274,8 +279,8 @@ void WebView::OnFrame() {
 void WebView::PageStarted(const std::string& url) { Queue(Started{url}); }
 void WebView::PageFinished(const std::string& url, int status) { Queue(Finished{url, status}); }
 void WebView::PageFailed(int code, const std::string& message) { Queue(Failed{code, message}); }
-void WebView::MessagePosted(const std::string& raw, const std::string& originHost) {
-  Queue(Posted{raw, originHost});
+void WebView::MessagePosted(const std::string& raw, const std::string& origin) {
+  Queue(Posted{raw, origin});
 }
 void WebView::CloseRequested() { Queue(Close{}); }
 
@@ -296,10 +301,10 @@ void WebView::Deliver() {
       loading_ = false;
       OnPageErrorReceived.Invoke(failed->code, failed->message);
     } else if (auto* posted = std::get_if<Posted>(&report)) {
-      if (!HostAllowed(posted->host)) {
-        log::Warning("WebView: a message from a page of " +
-                     (posted->host.empty() ? std::string("no host") : posted->host) +
-                     " was dropped (not an allowed host)");
+      if (!OriginAllowed(posted->origin)) {
+        auto origin = net::OriginOf(posted->origin);
+        log::Warning("WebView: a message from a page of " + (origin ? origin->Text() : std::string("no origin")) +
+                     " was dropped (not an allowed origin)");
         continue;
       }
       if (auto message = WebViewMessage::Parse(posted->raw)) OnMessageReceived.Invoke(*message);

@@ -14,8 +14,9 @@
 // - Messages: a page posts "webview://<path>?<arguments>" by calling `webview.post(text)` (a
 //   script the view injects at the start of every page; it fetches that address) or by
 //   navigating there (the navigation is dropped). A message is delivered only when the posting
-//   page's host is one of `SetAllowedMessageHosts` (none by default); the others are dropped
-//   with a logged warning that names only the host. Arguments are percent-decoded.
+//   page's origin (scheme, host and port, net::OriginOf) is one of `SetAllowedMessageOrigins`
+//   (none by default); the others are dropped with a logged warning that names only the origin.
+//   Arguments are percent-decoded.
 // - Cookies set with `SetCookie` are in place before the next `Load` starts. `WebViews::
 //   ClearCookies` empties the store every view shares (it is kept on disk between runs).
 // - `SetLoadTimeout` (off by default): a page that has not finished after that many seconds of
@@ -39,6 +40,7 @@
 #include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/net/url.h"
 
 namespace engine {
 
@@ -73,8 +75,9 @@ class IWebViewSink {
   virtual void PageStarted(const std::string& url) = 0;
   virtual void PageFinished(const std::string& url, int status) = 0;
   virtual void PageFailed(int code, const std::string& message) = 0;
-  // `originHost`: the host of the page that posted it (lower case).
-  virtual void MessagePosted(const std::string& raw, const std::string& originHost) = 0;
+  // `origin`: the origin of the page that posted it ("https://operator.test"), or that page's
+  // address; "null" or empty for a page without one.
+  virtual void MessagePosted(const std::string& raw, const std::string& origin) = 0;
   virtual void CloseRequested() = 0;
 };
 
@@ -161,8 +164,9 @@ class WebView : public Component, private IWebViewSink {
 
   ~WebView() override;
 
-  // Hosts whose pages may post messages (compared without letter case, port ignored).
-  void SetAllowedMessageHosts(std::vector<std::string> hosts);
+  // Origins whose pages may post messages: "https://operator.test" (an address stands for its
+  // origin). Entries that name no origin are left out with a logged warning.
+  void SetAllowedMessageOrigins(const std::vector<std::string>& origins);
   void SetCookie(const std::string& url, const std::string& cookie);
   void SetBackgroundColor(Color color);
   void Load(const std::string& url);
@@ -196,24 +200,24 @@ class WebView : public Component, private IWebViewSink {
   void PageStarted(const std::string& url) override;
   void PageFinished(const std::string& url, int status) override;
   void PageFailed(int code, const std::string& message) override;
-  void MessagePosted(const std::string& raw, const std::string& originHost) override;
+  void MessagePosted(const std::string& raw, const std::string& origin) override;
   void CloseRequested() override;
 
   struct Started { std::string url; };
   struct Finished { std::string url; int status; };
   struct Failed { int code; std::string message; };
-  struct Posted { std::string raw; std::string host; };
+  struct Posted { std::string raw; std::string origin; };
   struct Close {};
   struct Call { std::function<void()> run; };
   using Report = std::variant<Started, Finished, Failed, Posted, Close, Call>;
   void Queue(Report report) { reports_.push_back(std::move(report)); }
   void Deliver();
-  bool HostAllowed(const std::string& host) const;
+  bool OriginAllowed(const std::string& origin) const;
 
   std::unique_ptr<INativeWebView> native_;
   std::string unavailable_;
   std::vector<Report> reports_;
-  std::vector<std::string> allowedHosts_;
+  std::vector<net::Origin> allowedOrigins_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool showing_ = false;
   bool loading_ = false;

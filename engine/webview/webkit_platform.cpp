@@ -3,11 +3,11 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdlib>
+#include <deque>
 #include <string>
 #include <vector>
 
 #include "engine/core/log.h"
-#include "engine/net/url.h"
 #include "engine/scene/data_folder.h"
 #include "engine/scene/files.h"
 
@@ -15,6 +15,10 @@ namespace engine {
 namespace {
 
 constexpr int kPumpLimit = 200;  // main-loop iterations per frame at most
+// How long the next input event waits at most for the page to take the one before it.
+constexpr guint kInputWaitMs = 1000;
+// The script world of the waits' scripts (the page's own scripts never see it).
+constexpr const char* kInputWorld = "trainer-input-order";
 
 // The game's colours behind the page and in the bar: a gold ring around a gold arrow on the
 // header's green.
@@ -33,12 +37,6 @@ class WebKitView;
 struct ViewLink {
   WebKitView* view = nullptr;
 };
-
-std::string HostOf(const char* url) {
-  if (!url) return {};
-  auto parts = net::ParseUrl(url);
-  return parts ? parts->host : std::string();
-}
 
 class WebKitPlatform;
 
@@ -60,13 +58,19 @@ class WebKitView final : public INativeWebView {
   std::string Url() const override;
 
   // From the platform's scheme handler.
-  void Message(const std::string& raw, const std::string& originHost) {
-    sink_.MessagePosted(raw, originHost);
-  }
+  void Message(const std::string& raw, const std::string& origin) { sink_.MessagePosted(raw, origin); }
   WebKitWebView* View() const { return view_; }
+  GtkWidget* Window() const { return window_; }
   void CookieStored();
+  // An input event of this view's window, from GDK's queue: handed on in the order it came.
+  void TakeInput(GdkEvent* event);
 
  private:
+  void HandOn(GdkEvent* event);
+  bool ReachesPage(const GdkEvent* event) const;
+  void AwaitPage();
+  void PageTookInput(uint64_t wait);
+  void HandOnQueued();
   static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent event, gchar* uri,
                                GError* error, gpointer self);
@@ -89,6 +93,11 @@ class WebKitView final : public INativeWebView {
   int pendingCookies_ = 0;
   std::string pendingLoad_;
   bool quietFinish_ = false;
+  // Input waiting for the page to take the event handed on before it (copies, owned).
+  std::deque<GdkEvent*> input_;
+  bool awaitingPage_ = false;
+  uint64_t inputWait_ = 0;  // number of the running wait
+  guint inputTimeout_ = 0;
 };
 
 class WebKitPlatform final : public IWebPlatform {
@@ -109,6 +118,8 @@ class WebKitPlatform final : public IWebPlatform {
   bool Start(std::string* error);
   static void OnSchemeRequest(WebKitURISchemeRequest* request, gpointer self);
 
+  static void OnGdkEvent(GdkEvent* event, gpointer self);
+
   World& world_;
   bool tried_ = false;
   bool started_ = false;
@@ -122,6 +133,8 @@ class WebKitPlatform final : public IWebPlatform {
 // --- the platform
 
 WebKitPlatform::~WebKitPlatform() {
+  // GTK's own handler again.
+  if (started_) gdk_event_handler_set([](GdkEvent* event, gpointer) { gtk_main_do_event(event); }, nullptr, nullptr);
   if (context_) g_object_unref(context_);
   if (data_) g_object_unref(data_);
   // Lets the views' windows go before the process ends.
@@ -170,8 +183,44 @@ bool WebKitPlatform::Start(std::string* error) {
   gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   g_object_unref(css);
+  // The input of the views' windows goes through their queues first (see TakeInput); GTK gets
+  // every other event as before.
+  gdk_event_handler_set(&WebKitPlatform::OnGdkEvent, this, nullptr);
   started_ = true;
   return true;
+}
+
+void WebKitPlatform::OnGdkEvent(GdkEvent* event, gpointer self) {
+  auto* platform = static_cast<WebKitPlatform*>(self);
+  switch (event->type) {
+    case GDK_KEY_PRESS:
+    case GDK_KEY_RELEASE:
+    case GDK_BUTTON_PRESS:
+    case GDK_2BUTTON_PRESS:
+    case GDK_3BUTTON_PRESS:
+    case GDK_BUTTON_RELEASE:
+    case GDK_MOTION_NOTIFY:
+    case GDK_SCROLL:
+    case GDK_ENTER_NOTIFY:
+    case GDK_LEAVE_NOTIFY:
+    case GDK_FOCUS_CHANGE:
+    case GDK_TOUCH_BEGIN:
+    case GDK_TOUCH_UPDATE:
+    case GDK_TOUCH_END:
+    case GDK_TOUCH_CANCEL:
+      if (GdkWindow* window = event->any.window) {
+        GdkWindow* top = gdk_window_get_toplevel(window);
+        for (WebKitView* view : platform->views_)
+          if (gtk_widget_get_window(view->Window()) == top) {
+            view->TakeInput(event);
+            return;
+          }
+      }
+      break;
+    default:
+      break;
+  }
+  gtk_main_do_event(event);
 }
 
 std::unique_ptr<INativeWebView> WebKitPlatform::CreateView(IWebViewSink& sink, std::string* error) {
@@ -203,11 +252,13 @@ void WebKitPlatform::OnSchemeRequest(WebKitURISchemeRequest* request, gpointer s
   std::string origin;
   if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request))
     if (const char* value = soup_message_headers_get_one(headers, "Origin")) origin = value;
-  std::string host = origin.empty() || origin == "null"
-                         ? HostOf(source ? webkit_web_view_get_uri(source) : nullptr)
-                         : HostOf(origin.c_str());
+  // The page's origin as the fetch names it ("null" for a page without one: a sandboxed or data
+  // frame); the shown page's address when the request names none.
+  std::string poster = origin;
+  if (poster.empty() && source)
+    if (const char* shown = webkit_web_view_get_uri(source)) poster = shown;
   for (WebKitView* view : platform->views_)
-    if (view->View() == source) view->Message(raw, host);
+    if (view->View() == source) view->Message(raw, poster);
 
   GInputStream* body = g_memory_input_stream_new_from_data("", 0, nullptr);
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(body, 0);
@@ -266,6 +317,9 @@ WebKitView::WebKitView(WebKitPlatform& platform, IWebViewSink& sink, WebKitWebCo
 WebKitView::~WebKitView() {
   platform_.Unregister(this);
   link_->view = nullptr;
+  if (inputTimeout_) g_source_remove(inputTimeout_);
+  for (GdkEvent* event : input_) gdk_event_free(event);
+  input_.clear();
   g_cancellable_cancel(cancellable_);
   g_signal_handlers_disconnect_by_data(view_, this);
   g_signal_handlers_disconnect_by_data(window_, this);
@@ -422,6 +476,115 @@ std::string WebKitView::Url() const {
   return uri ? uri : "";
 }
 
+// Input in the order it came. WebKit sends keys and pointer events to the page's process through
+// queues of their own, each holding its next event until the page has taken the last one: while
+// the page is slow to take a key, a click overtakes the keys typed before it (they land in the
+// field clicked), and a key can overtake a click waiting behind a mouse move. So an event that
+// reaches the page is followed by a script run in the page (in a world of its own), whose answer
+// comes once the page has handled the event; until then the window's later input waits here,
+// in order. A page that never answers holds the input at most kInputWaitMs per event.
+void WebKitView::TakeInput(GdkEvent* event) {
+  if (!awaitingPage_ && input_.empty()) {
+    std::shared_ptr<ViewLink> link = link_;
+    HandOn(event);
+    if (link->view) HandOnQueued();
+    return;
+  }
+  // Pointer moves waiting in a row: the last one says where the pointer is.
+  if (event->type == GDK_MOTION_NOTIFY && !input_.empty() && input_.back()->type == GDK_MOTION_NOTIFY &&
+      input_.back()->any.window == event->any.window) {
+    gdk_event_free(input_.back());
+    input_.back() = gdk_event_copy(event);
+    return;
+  }
+  input_.push_back(gdk_event_copy(event));
+}
+
+bool WebKitView::ReachesPage(const GdkEvent* event) const {
+  GtkWidget* page = GTK_WIDGET(view_);
+  switch (event->type) {
+    case GDK_KEY_PRESS:
+    case GDK_KEY_RELEASE:
+      return gtk_window_get_focus(GTK_WINDOW(window_)) == page;
+    case GDK_FOCUS_CHANGE:
+      return false;
+    default:
+      // Pointer events go to the window they happen in: the page's, or another widget's (the
+      // bar's back arrow, a dialog of the page drawn over it).
+      return gtk_widget_get_realized(page) && event->any.window == gtk_widget_get_window(page);
+  }
+}
+
+void WebKitView::HandOn(GdkEvent* event) {
+  const bool toPage = ReachesPage(event);
+  // Input that comes while GTK handles this event waits behind it.
+  awaitingPage_ = true;
+  std::shared_ptr<ViewLink> link = link_;
+  gtk_main_do_event(event);
+  if (!link->view) return;
+  if (toPage)
+    AwaitPage();
+  else
+    awaitingPage_ = false;
+}
+
+void WebKitView::AwaitPage() {
+  const uint64_t wait = ++inputWait_;
+  struct Pending {
+    std::shared_ptr<ViewLink> link;
+    uint64_t wait;
+  };
+  webkit_web_view_evaluate_javascript(
+      view_, "0", -1, kInputWorld, nullptr, cancellable_,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        auto* pending = static_cast<Pending*>(data);
+        GError* error = nullptr;
+        if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error))
+          g_object_unref(value);
+        if (error) g_error_free(error);
+        if (WebKitView* view = pending->link->view) view->PageTookInput(pending->wait);
+        delete pending;
+      },
+      new Pending{link_, wait});
+  if (inputTimeout_) g_source_remove(inputTimeout_);
+  inputTimeout_ = g_timeout_add_full(
+      G_PRIORITY_DEFAULT, kInputWaitMs,
+      [](gpointer data) -> gboolean {
+        auto* pending = static_cast<Pending*>(data);
+        if (WebKitView* view = pending->link->view) {
+          view->inputTimeout_ = 0;
+          view->PageTookInput(pending->wait);
+        }
+        return G_SOURCE_REMOVE;
+      },
+      new Pending{link_, wait}, [](gpointer data) { delete static_cast<Pending*>(data); });
+}
+
+void WebKitView::PageTookInput(uint64_t wait) {
+  if (!awaitingPage_ || wait != inputWait_) return;
+  if (inputTimeout_) {
+    g_source_remove(inputTimeout_);
+    inputTimeout_ = 0;
+  }
+  awaitingPage_ = false;
+  HandOnQueued();
+}
+
+void WebKitView::HandOnQueued() {
+  std::shared_ptr<ViewLink> link = link_;
+  while (link->view && !awaitingPage_ && !input_.empty()) {
+    GdkEvent* event = input_.front();
+    input_.pop_front();
+    // GTK follows a press that makes a double or triple click with a second event for it, and
+    // WebKit takes only that one (it looks for it in GDK's queue, where it is no longer).
+    const bool doubled = event->type == GDK_BUTTON_PRESS && !input_.empty() &&
+                         (input_.front()->type == GDK_2BUTTON_PRESS || input_.front()->type == GDK_3BUTTON_PRESS) &&
+                         event->any.window == gtk_widget_get_window(GTK_WIDGET(view_));
+    if (!doubled) HandOn(event);
+    gdk_event_free(event);
+  }
+}
+
 void WebKitView::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
   auto* me = static_cast<WebKitView*>(self);
   std::string url = me->Url();
@@ -467,7 +630,8 @@ gboolean WebKitView::OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* d
   const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
   if (!uri || !WebViewMessage::Parse(uri)) return FALSE;
   // A message posted by navigating: taken, and the page stays.
-  me->sink_.MessagePosted(uri, HostOf(webkit_web_view_get_uri(view)));
+  const char* shown = webkit_web_view_get_uri(view);
+  me->sink_.MessagePosted(uri, shown ? shown : "");
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }

@@ -9,8 +9,12 @@
 //   cookies with a max-age survive a restart) under "<persistent data folder>/webview".
 // - Page messages arrive through the "webview" URL scheme; the answer allows the posting origin
 //   (the scheme is CORS-enabled). A top-level navigation to the scheme is a message too and does
-//   not replace the page. The origin named to the view is the Origin header's host, else the
-//   host of the page shown.
+//   not replace the page. The origin named to the view is the request's Origin header ("null"
+//   stays "null": it equals no origin), else the address of the page shown.
+// - The input of a view's window (keys, pointer, wheel) reaches the page in the order it came:
+//   an event the page gets waits until the page has taken the one before it (at most a second
+//   when the page does not answer). WebKit alone sends keys and pointer events through queues
+//   of their own, so that a click could overtake keys a slow page had not taken yet.
 // - A failed load is reported and WebKit's own error page is not shown; a load that was stopped
 //   or replaced by the next one reports nothing. Remote inspection of pages is off.
 // - Every WebKit call happens on the main thread, inside the view's calls or the pump.

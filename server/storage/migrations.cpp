@@ -269,6 +269,16 @@ CREATE TABLE leaderboard_bands (
 );
 )sql",
      [](SqlConnection& sql, const StoredLogFigures&) { CountLeaderboardBands(sql); }},
+    {7, "each account's player events of its latest day", R"sql(
+-- The player events an account stored on its latest day (day number, UTC, of the service's
+-- clock): how many and the bytes of their names and bodies, which a day may not pass.
+CREATE TABLE player_event_days (
+  account_id TEXT PRIMARY KEY REFERENCES accounts(id),
+  day BIGINT NOT NULL,
+  events BIGINT NOT NULL,
+  bytes BIGINT NOT NULL
+);
+)sql"},
 };
 
 int64_t NowMs() {

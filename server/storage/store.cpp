@@ -1,6 +1,9 @@
 #include "server/storage/store.h"
 
 #include <algorithm>
+#include <climits>
+#include <functional>
+#include <map>
 
 #include "server/storage/session_cache.h"
 
@@ -8,6 +11,8 @@
 
 namespace server {
 namespace {
+
+constexpr int64_t kDayMs = 24LL * 60 * 60 * 1000;
 
 constexpr const char* kAccountColumns =
     "a.id, a.title_id, a.created_at, a.last_login_at, a.display_name, a.username, a.email, "
@@ -126,12 +131,47 @@ void InsertSession(SqlConnection& sql, const std::string& accountId, const std::
 }
 }  // namespace
 
+namespace {
+// Thrown out of a login's transaction to roll back the account it made.
+struct CreationRefused {};
+}  // namespace
+
 std::optional<Store::LinkLogin> Store::LoginWithLink(const std::string& titleId, LinkKind kind,
                                                      const std::string& linkId,
                                                      const std::string& deviceModel, bool create,
                                                      const std::string& newAccountId,
-                                                     const NewSession& session, int64_t now) {
+                                                     const NewSession& session, int64_t now,
+                                                     const AccountCreationLimit& limit) {
   const std::string kindName(LinkKindName(kind));
+  // Counts a new account on the limit: the counter's row is written last, so that the logins
+  // of one address that make accounts wait for each other only for their commits. False (and
+  // nothing counted) when the window's count is reached.
+  auto counted = [&](SqlConnection& sql) {
+    if (limit.perWindow <= 0) return true;
+    return !sql.Execute(
+                   "INSERT INTO rate_limits (scope, window_start, hits) VALUES ($1, $2, 1)"
+                   " ON CONFLICT (scope) DO UPDATE SET"
+                   " hits = CASE WHEN rate_limits.window_start <= $3 THEN 1 ELSE rate_limits.hits + 1 END,"
+                   " window_start = CASE WHEN rate_limits.window_start <= $3 THEN $2"
+                   " ELSE rate_limits.window_start END"
+                   " WHERE rate_limits.window_start <= $3 OR rate_limits.hits < $4 RETURNING hits",
+                   {limit.scope, now, now - limit.windowMs, limit.perWindow})
+                .rows.empty();
+  };
+  try {
+    return LoginOrCreate(titleId, kindName, linkId, deviceModel, create, newAccountId, session, now,
+                         counted);
+  } catch (const CreationRefused&) {
+    LinkLogin refused;
+    refused.refused = true;
+    return refused;
+  }
+}
+
+std::optional<Store::LinkLogin> Store::LoginOrCreate(
+    const std::string& titleId, const std::string& kindName, const std::string& linkId,
+    const std::string& deviceModel, bool create, const std::string& newAccountId,
+    const NewSession& session, int64_t now, const std::function<bool(SqlConnection&)>& counted) {
   return db_.Transact(TransactionKind::Write, [&](SqlConnection& sql) -> std::optional<LinkLogin> {
     auto enter = [&](AccountRecord account, bool created) {
       if (!created)
@@ -156,7 +196,9 @@ std::optional<Store::LinkLogin> Store::LoginWithLink(const std::string& titleId,
       account.id = newAccountId;
       account.titleId = titleId;
       account.createdAt = now;
-      return enter(std::move(account), true);
+      LinkLogin login = enter(std::move(account), true);
+      if (!counted(sql)) throw CreationRefused{};
+      return login;
     }
     // Another login created the link first (PostgreSQL waited for it to commit): use its
     // account and drop the one made here.
@@ -281,16 +323,44 @@ void Store::DeleteSessionsOf(const std::string& accountId) {
 
 // --- player data and events
 
-void Store::SetPlayerData(const std::string& accountId,
-                          const std::vector<std::pair<std::string, std::string>>& entries,
-                          int64_t now) {
-  db_.Transact(TransactionKind::Write, [&](SqlConnection& sql) {
+DataWrite Store::SetPlayerData(const std::string& accountId,
+                               const std::vector<std::pair<std::string, std::string>>& entries,
+                               int64_t now, const PlayerDataCaps& caps) {
+  const bool capped = caps.keys > 0 || caps.bytes > 0;
+  const char* valueBytes =
+      db_.Engine() == StorageEngine::Sqlite ? "LENGTH(CAST(value AS BLOB))" : "OCTET_LENGTH(value)";
+  return db_.Transact(TransactionKind::Write, [&](SqlConnection& sql) {
+    if (capped) {
+      // The account's writes of player data wait for each other here (SQLite has one writer):
+      // each counts what the one before it stored.
+      if (db_.Engine() == StorageEngine::Postgres)
+        sql.Execute("SELECT 1 FROM accounts WHERE id = $1 FOR NO KEY UPDATE", {accountId});
+      std::map<std::string, int64_t> sizes;  // key -> bytes of key and value
+      for (const SqlRow& row :
+           sql.Execute(std::string("SELECT data_key, ") + valueBytes +
+                           " FROM player_data WHERE account_id = $1",
+                       {accountId})
+               .rows)
+        sizes[row.Text(0)] = static_cast<int64_t>(row.Text(0).size()) + row.Int(1);
+      auto total = [&] {
+        int64_t bytes = 0;
+        for (const auto& [key, size] : sizes) bytes += size;
+        return bytes;
+      };
+      const int64_t keysBefore = static_cast<int64_t>(sizes.size()), bytesBefore = total();
+      for (const auto& [key, value] : entries)
+        sizes[key] = static_cast<int64_t>(key.size() + value.size());
+      const int64_t keys = static_cast<int64_t>(sizes.size()), bytes = total();
+      if (caps.keys > 0 && keys > caps.keys && keys > keysBefore) return DataWrite::TooManyKeys;
+      if (caps.bytes > 0 && bytes > caps.bytes && bytes > bytesBefore) return DataWrite::TooManyBytes;
+    }
     for (const auto& [key, value] : entries)
       sql.Execute(
           "INSERT INTO player_data (account_id, data_key, value, updated_at)"
           " VALUES ($1, $2, $3, $4) ON CONFLICT (account_id, data_key)"
           " DO UPDATE SET value = excluded.value, updated_at = excluded.updated_at",
           {accountId, key, value, now});
+    return DataWrite::Written;
   });
 }
 
@@ -308,9 +378,30 @@ std::vector<DataRecord> Store::GetPlayerData(const std::string& accountId,
   });
 }
 
-int64_t Store::AddPlayerEvent(const std::string& accountId, const std::string& name,
-                              const std::string& body, int64_t now) {
-  return db_.Transact(TransactionKind::Write, [&](SqlConnection& sql) {
+std::optional<int64_t> Store::AddPlayerEvent(const std::string& accountId, const std::string& name,
+                                             const std::string& body, int64_t now,
+                                             const PlayerEventCaps& caps) {
+  const int64_t bytes = static_cast<int64_t>(name.size() + body.size());
+  const int64_t day = now / kDayMs;
+  if (caps.bytesPerDay > 0 && bytes > caps.bytesPerDay) return std::nullopt;
+  return db_.Transact(TransactionKind::Write, [&](SqlConnection& sql) -> std::optional<int64_t> {
+    if (caps.perDay > 0 || caps.bytesPerDay > 0) {
+      // The day's count, moved on only while it stays within the caps (a new day starts again);
+      // the account's events wait for each other on its row.
+      const int64_t perDay = caps.perDay > 0 ? caps.perDay : INT64_MAX;
+      const int64_t bytesPerDay = caps.bytesPerDay > 0 ? caps.bytesPerDay : INT64_MAX / 2;
+      if (sql.Execute(
+                 "INSERT INTO player_event_days (account_id, day, events, bytes) VALUES ($1, $2, 1, $3)"
+                 " ON CONFLICT (account_id) DO UPDATE SET"
+                 " events = CASE WHEN player_event_days.day = $2 THEN player_event_days.events + 1 ELSE 1 END,"
+                 " bytes = CASE WHEN player_event_days.day = $2 THEN player_event_days.bytes + $3 ELSE $3 END,"
+                 " day = $2"
+                 " WHERE player_event_days.day <> $2 OR (player_event_days.events < $4"
+                 " AND player_event_days.bytes <= $5 - $3) RETURNING events",
+                 {accountId, day, bytes, perDay, bytesPerDay})
+              .rows.empty())
+        return std::nullopt;
+    }
     SqlResult r = sql.Execute(
         "INSERT INTO player_events (account_id, name, body, created_at) VALUES ($1, $2, $3, $4)"
         " RETURNING id",
@@ -418,6 +509,7 @@ void Store::PurgeExpired(int64_t now, int64_t rateWindowMs) {
     sql.Execute("DELETE FROM play_budget WHERE empty_at <= $1", {now});
     sql.Execute("DELETE FROM operator_sessions WHERE expires_at <= $1", {now});
     sql.Execute("DELETE FROM rate_limits WHERE window_start <= $1", {now - rateWindowMs});
+    sql.Execute("DELETE FROM player_event_days WHERE day < $1", {now / kDayMs});
   });
 }
 

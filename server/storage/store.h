@@ -10,6 +10,7 @@
 // - Failures of the engine propagate as SqlError.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -155,6 +156,29 @@ struct BoardScore {
   int64_t reachedAt = 0;
 };
 
+// The accounts that logins may make: at most `perWindow` counted on `scope` (a rate-limit
+// counter, see Store::Hit) in a window of `windowMs` (0: no bound).
+struct AccountCreationLimit {
+  std::string scope;
+  int64_t perWindow = 0;
+  int64_t windowMs = 0;
+};
+
+// What one account's player data may hold (0: no bound): keys, and bytes of all its keys and
+// values together.
+struct PlayerDataCaps {
+  int64_t keys = 0;
+  int64_t bytes = 0;
+};
+enum class DataWrite { Written, TooManyKeys, TooManyBytes };
+
+// What one account's player events may add up to per day (UTC; 0: no bound): how many, and the
+// bytes of their names and bodies.
+struct PlayerEventCaps {
+  int64_t perDay = 0;
+  int64_t bytesPerDay = 0;
+};
+
 class SessionCache;
 
 class Store {
@@ -185,6 +209,8 @@ class Store {
   struct LinkLogin {
     AccountRecord account;
     bool created = false;
+    // No account was made: the creation limit's count is reached (no session either).
+    bool refused = false;
   };
   struct NewSession {
     std::string ticketHash;
@@ -192,13 +218,15 @@ class Store {
   };
   // The account linked to (kind, linkId) in the title, with a new session and its last login
   // set to `now`, in one transaction. When none is linked and `create` is set, a new account
-  // `newAccountId` is made with that link; two logins racing to create the same link end with
-  // one account. Absent (and no session) when none is linked and `create` is not set.
+  // `newAccountId` is made with that link, counted on `limit` in the same transaction (refused,
+  // with nothing made, when its count is reached); two logins racing to create the same link
+  // end with one account. Absent (and no session) when none is linked and `create` is not set.
   std::optional<LinkLogin> LoginWithLink(const std::string& titleId, LinkKind kind,
                                          const std::string& linkId,
                                          const std::string& deviceModel, bool create,
                                          const std::string& newAccountId,
-                                         const NewSession& session, int64_t now);
+                                         const NewSession& session, int64_t now,
+                                         const AccountCreationLimit& limit = {});
   // The oldest link of each kind, in the order CustomId, AndroidDevice, IosDevice.
   std::vector<LinkRecord> FirstLinks(const std::string& accountId);
 
@@ -223,14 +251,18 @@ class Store {
   void DeleteSessionsOf(const std::string& accountId);
 
   // --- player data and events
-  // Writes every pair in one transaction (all or none).
-  void SetPlayerData(const std::string& accountId,
-                     const std::vector<std::pair<std::string, std::string>>& entries, int64_t now);
+  // Writes every pair in one transaction (all or none). Nothing is written when the account's
+  // data would pass a cap and hold more than before (more keys, or more bytes).
+  DataWrite SetPlayerData(const std::string& accountId,
+                          const std::vector<std::pair<std::string, std::string>>& entries,
+                          int64_t now, const PlayerDataCaps& caps = {});
   // The entries among `keys` that exist, in the order of `keys`.
   std::vector<DataRecord> GetPlayerData(const std::string& accountId,
                                         const std::vector<std::string>& keys);
-  int64_t AddPlayerEvent(const std::string& accountId, const std::string& name,
-                         const std::string& body, int64_t now);
+  // The new event's id; absent, with nothing stored, when it would pass the day's caps.
+  std::optional<int64_t> AddPlayerEvent(const std::string& accountId, const std::string& name,
+                                        const std::string& body, int64_t now,
+                                        const PlayerEventCaps& caps = {});
   int64_t CountPlayerEvents(const std::string& accountId);
 
   // --- rate limits: counters in fixed windows that start with their first hit
@@ -328,10 +360,18 @@ class Store {
   std::vector<std::string> ClaimedPrizes(const std::string& accountId, size_t slots);
 
   // Deletes expired sessions and recovery tokens, the mails of expired tokens and sent mails,
-  // ended rate-limit windows and play budgets that have refilled.
+  // ended rate-limit windows, play budgets that have refilled and the event counts of past
+  // days.
   void PurgeExpired(int64_t now, int64_t rateWindowMs);
 
  private:
+  // LoginWithLink's transaction; `counted` counts a new account on its limit.
+  std::optional<LinkLogin> LoginOrCreate(const std::string& titleId, const std::string& kindName,
+                                         const std::string& linkId, const std::string& deviceModel,
+                                         bool create, const std::string& newAccountId,
+                                         const NewSession& session, int64_t now,
+                                         const std::function<bool(SqlConnection&)>& counted);
+
   Database& db_;
   std::unique_ptr<SessionCache> sessions_;
 };

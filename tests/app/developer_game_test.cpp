@@ -41,6 +41,13 @@ TEST(DeveloperGameFlag, TakesTheGameAndLeavesTheOtherArguments) {
       {{"--game"}, nullptr, {}, "needs a game's name"},
       {{"--game", "VuzOvIzIver"}, "VuzOvIzIver", {}, nullptr},
       {{"--game", "Chess"}, "Chess", {}, "no game named \"Chess\""},
+      {{"--scene"}, nullptr, {}, "needs a test scene's name"},
+#if TRAINER_DEBUG_TOOLS
+      {{"--scene", "NQLinkSceneB", "--headless"}, nullptr, {"--headless"}, nullptr},
+      {{"--scene", "Main"}, nullptr, {}, "no test scene named \"Main\""},
+#else
+      {{"--scene", "NQLinkSceneB"}, nullptr, {}, "Release builds leave out"},
+#endif
   };
   for (const Case& c : cases) {
     DeveloperGameArguments parsed = ParseDeveloperGameArguments(c.args);

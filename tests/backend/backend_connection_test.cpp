@@ -17,6 +17,7 @@
 #include "engine/scene/temp_folder.h"
 #include "engine/text/culture.h"
 #include "engine/text/guid.h"
+#include "server/storage/database.h"
 #include "data/prizing_data.h"
 #include "framework/invoker/nq_invoker.h"
 #include "framework/zj_debug.h"
@@ -317,6 +318,32 @@ TEST_P(ConnectionTest, PlayerDataRoundTripsThroughTheService) {
   }
 }
 
+// An analytics event reaches the service as a player event of the signed-in account, its body
+// as the app wrote it; each call is one event.
+TEST_P(ConnectionTest, PlayerEventsAreStoredForTheAccount) {
+  ASSERT_TRUE(Login().ok);
+  const std::string id = *connection_->GetAccountId();
+  const std::string body = R"({"GameType":"VizoRevov","Score":"1250","IsGuest":"True"})";
+  for (int i = 0; i < 2; ++i) {
+    const Outcome sent = Call([&](auto ok, auto fail) { connection_->WritePlayerEvent("game_finished", body, ok, fail); });
+    EXPECT_TRUE(sent.ok) << sent.text;
+  }
+  EXPECT_EQ(server_->Data().CountPlayerEvents(id), 2);
+  std::string error;
+  auto direct = server::Database::Open(db_.Url(), {}, &error);
+  ASSERT_TRUE(direct) << error;
+  const auto rows = direct->Query("SELECT name, body FROM player_events").rows;
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].Text(0), "game_finished");
+  EXPECT_EQ(engine::Json::parse(rows[0].Text(1)), engine::Json::parse(body));
+
+  // Signed out, the service refuses it and the caller hears so once.
+  connection_->LogoutAccount();
+  const Outcome refused = Call([&](auto ok, auto fail) { connection_->WritePlayerEvent("game_finished", body, ok, fail); });
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(server_->Data().CountPlayerEvents(id), 2);
+}
+
 TEST_P(ConnectionTest, AnExpiredSessionLeavesTheConnectionNotConnectedUntilTheNextLogin) {
   ASSERT_TRUE(Login().ok);
   now_ += 25LL * 3600 * 1000;
@@ -521,6 +548,19 @@ TEST(ConnectionWebUrl, TheOperatorPageCarriesTheLocaleSegmentAndTheSourceCode) {
   LocalCache::PrizingType = savedMarket;
   cache.InstallationAttributionCode.reset();
   engine::SetResourceRoot("");
+}
+
+// The operator's extra origins: an entry written as a bare host (the settings' older form) is the
+// host's https origin; one naming no origin is left out, with an error.
+TEST(BackendSettingsOrigins, OperatorHostsReadAsOrigins) {
+  BackendSettings settings;
+  settings.OperatorHosts = {"operator.example", "https://Cashier.Example:8443/rmf/", "http://127.0.0.1:5123",
+                            "https://op.example:443", "bad host", "file:///srv/page.html"};
+  ZJDebug::Capture capture;
+  EXPECT_EQ(settings.OperatorOrigins(), (std::vector<std::string>{"https://operator.example", "https://cashier.example:8443",
+                                                                 "http://127.0.0.1:5123", "https://op.example"}));
+  EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "\"bad host\" names no origin"));
+  EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "\"file:///srv/page.html\" names no origin"));
 }
 
 }  // namespace

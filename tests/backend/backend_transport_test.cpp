@@ -113,6 +113,34 @@ TEST_F(TransportTest, OnlyIdempotentCallsAreSentAgainWhenTheServiceIsUnavailable
   EXPECT_EQ(server.Hits(), 3);  // one more: no second attempt
 }
 
+// The service's refusals (an account's data or events at their caps, too many requests, a bad
+// member) are answered once: the caller keeps what it has, and nothing is sent again.
+TEST_F(TransportTest, RefusalsOfTheServiceAreNotSentAgain) {
+  struct Case {
+    int status;
+    int code;
+    const char* name;
+  };
+  for (const Case& c : {Case{413, 1115, "PlayerDataLimitExceeded"}, Case{429, 1101, "TooManyRequests"},
+                        Case{400, 1000, "InvalidParams"}}) {
+    LoopbackHttpServer server([&](const httplib::Request&, httplib::Response& res) {
+      res.status = c.status;
+      res.set_content(std::string(R"({"errorCode":)") + std::to_string(c.code) + R"(,"errorName":")" + c.name +
+                          R"(","errorMessage":"refused"})",
+                      "application/json");
+    });
+    transport->SetServiceUrl(server.Url(""));
+    answers.clear();
+    transport->Send({"/v1/player-data/set", engine::Json::object(), true, true}, Record());
+    ASSERT_TRUE(WaitForAnswer()) << c.name;
+    StepFor(world, 1.0);  // past the pauses before a second and third attempt
+    ASSERT_EQ(answers.size(), 1u) << c.name;
+    EXPECT_FALSE(answers[0].ok);
+    EXPECT_EQ(answers[0].error.code, c.code);
+    EXPECT_EQ(server.Hits(), 1) << c.name;
+  }
+}
+
 TEST_F(TransportTest, ACallThatCannotConnectFailsAfterItsAttempts) {
   transport->SetServiceUrl(LoopbackHttpServer::RefusedUrl(""));
   transport->Send({"/v1/player-data/get", engine::Json::object(), true, true}, Record());

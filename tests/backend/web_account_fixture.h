@@ -90,7 +90,6 @@ struct WebAccountFixture : HubFixture {
     account = world.CreateObject("WebViewAccount")->AddComponent<WebViewAccount>();
     account->_loadingSpinner = engine::Handle<LoadingSpinnerController>(spinner);
     account->_webBackground = engine::Handle<WebBackgroundHelper>(background);
-    account->_allowedHosts = {"op.test"};
     background->_webViewAccount = engine::Handle<WebViewAccount>(account);
     background->SetActive(false);
     web.OnNewView = [this](engine::ScriptedWebView& page) { operatorPage.Serve(page); };

@@ -63,6 +63,45 @@ TEST_F(WebViewAccountTest, OpeningSetsTheCookiesThenShowsThePageAndAsksForItsDia
   EXPECT_TRUE(events.empty());
 }
 
+// Only the operator's pages post: those of the origin of the page address the account opens
+// (the service that serves it, on whatever port it started) and the configured origins.
+TEST_F(WebViewAccountTest, OnlyTheOperatorsOriginsPost) {
+  account->_allowedOrigins = {"https://cashier.op.test"};
+  struct Case {
+    const char* page;
+    const char* poster;
+    bool accepted;
+  };
+  const char* remote = "https://op.test/operator/fr//?source=40817263";
+  const char* embedded = "http://127.0.0.1:5123/operator/de/?source=40817263";
+  const Case cases[] = {
+      {remote, "https://op.test", true},
+      {remote, "https://cashier.op.test", true},
+      {remote, "http://op.test", false},
+      {remote, "https://op.test:8443", false},
+      {remote, "https://evil.test", false},
+      {remote, "null", false},
+      {embedded, "http://127.0.0.1:5123", true},
+      {embedded, "http://127.0.0.1:5124", false},
+      {embedded, "https://127.0.0.1:5123", false},
+      {embedded, "http://localhost:5123", false},
+      {embedded, "https://op.test", false},  // an earlier opening's origin is not kept
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.page) + " posted from " + c.poster);
+    backend.webUrl = c.page;
+    events.clear();
+    OpenToDialog(true);
+    ASSERT_EQ(Runs(S::OpenRequest(true)), 1) << "the page's own probes post";
+    const int logins = backend.CallCount(BackendOp::LoginWithOperatorSession);
+    Page().PostFrom(c.poster, ScriptedOperatorPage::LoggedIn());
+    Wait(0.2f);
+    EXPECT_EQ(backend.CallCount(BackendOp::LoginWithOperatorSession) - logins, c.accepted ? 1 : 0);
+    EXPECT_EQ(events, c.accepted ? std::vector<std::string>{"success"} : std::vector<std::string>{});
+    account->Hide();
+  }
+}
+
 TEST_F(WebViewAccountTest, ThePersonalisedNameGoesIntoTheDialogAsAnEscapedLiteral) {
   backend.SignIn("0123456789ABCDEF", "O'Neil</script>");
   OpenToDialog(true);
@@ -102,6 +141,25 @@ TEST_F(WebViewAccountTest, ALoginLogsTheBackEndInByTheOperatorSessionAndExits) {
   EXPECT_TRUE(SpinnerShows());
   Wait(40.0f);
   EXPECT_EQ(events, (std::vector<std::string>{"success"}));
+}
+
+// A sign-up the page refuses at once (the terms not accepted): the page shows its body again
+// before the game's hiding at the submit arrives, so the game shows it again after that.
+TEST_F(WebViewAccountTest, ARefusedSubmitShowsThePageAgainAfterHidingIt) {
+  OpenToDialog(false);
+  for (const char* form : {"submit_eulaForm", "submit_loginForm"}) {
+    SCOPED_TRACE(form);
+    Page().scripts.clear();
+    Page().Post(form);
+    Page().Post("loginError");
+    Wait(0.1f);
+    std::vector<std::string> body;
+    for (const std::string& script : Page().scripts)
+      if (script == S::HideBody || script == S::ShowBody) body.push_back(script == S::HideBody ? "hide" : "show");
+    EXPECT_EQ(body, (std::vector<std::string>{"hide", "show"}));
+  }
+  EXPECT_TRUE(events.empty());
+  EXPECT_TRUE(Page().Live());
 }
 
 TEST_F(WebViewAccountTest, AnOperatorUserWithoutAnAccountIsLinkedToTheDeviceAccount) {

@@ -119,10 +119,10 @@ TEST_F(VizoRevovRecord, NoGamesNoRowsAndNoHandsNoAverages) {
   EXPECT_EQ(r.GetAverageHandScore(), 0);
   EXPECT_EQ(r.GetAverageNumHandsPerGame(), 0);
   EXPECT_EQ(r.GetAllTimeAverageHandsPerGame(), 0);
-  // Without the twelve months: twelve zero months, still labelled.
+  // Without the twelve months: twelve months without games, still labelled.
   StatsGraphData graphs;
   r.InitializeGraphData(graphs);
-  EXPECT_EQ(graphs.HistoryGraphValues[3], Floats(12, 0.0f));
+  EXPECT_EQ(graphs.HistoryGraphValues[3], Floats(12, StatsDataBase::kNotPlayed));
   EXPECT_EQ(graphs.HistoryGraphNames[3].size(), 12u);
   EXPECT_EQ(graphs.HistoryGraphNames[3][0].rfind("graph_names_", 0), 0u);
 }
@@ -151,12 +151,14 @@ TEST_F(VizoRevovRecord, RecentGamesNotPlayedAreMissingPoints) {
   }
 }
 
-// The week's and the month's lines: a day without a game is a gap (a missing point), not an
-// average of 0; a day whose games scored 0 is a point at 0.
-TEST_F(VizoRevovRecord, DaysWithoutGamesAreGapsInTheWeekAndTheMonth) {
+// The week's, the month's and the year's lines: a day or month without a game is a gap (a
+// missing point), not an average of 0; one whose games scored 0 is a point at 0.
+TEST_F(VizoRevovRecord, DaysAndMonthsWithoutGamesAreGaps) {
   constexpr float N = StatsDataBase::kNotPlayed;
-  const auto& r = Read(R"({"VizoRevovAllTime":{"AllTimeGamesPlayed":4},
-    "VizoRevovLastThirtyDays":{"GamesPlayed":[1,0,2,1],"AverageScores":[500,0,700,0]}})");
+  const auto& r = Read(R"({"VizoRevovAllTime":{"AllTimeGamesPlayed":9},
+    "VizoRevovLastThirtyDays":{"GamesPlayed":[1,0,2,1],"AverageScores":[500,0,700,0]},
+    "VizoRevovLastTwelveMonths":{"NumberOfGames":[0,0,0,0,0,0,0,0,2,0,3,4],
+      "Averages":[0,0,0,0,0,0,0,0,650,0,0,800]}})");
   StatsGraphData graphs;
   r.InitializeGraphData(graphs);
   EXPECT_EQ(graphs.HistoryGraphValues[1], (Floats{N, N, N, 500, N, 700, 0}));
@@ -166,6 +168,14 @@ TEST_F(VizoRevovRecord, DaysWithoutGamesAreGapsInTheWeekAndTheMonth) {
   month[29] = 0;
   EXPECT_EQ(graphs.HistoryGraphValues[2], month);
   EXPECT_EQ(graphs.HistoryGraphNames[2].size(), 30u);
+  EXPECT_EQ(graphs.HistoryGraphValues[3], (Floats{N, N, N, N, N, N, N, N, 650, N, 0, 800}));
+  EXPECT_EQ(graphs.HistoryGraphNames[3].size(), 12u);
+  // A record shorter than the year: the months before it are gaps too.
+  StatsGraphData shorter;
+  Read(R"({"VizoRevovAllTime":{"AllTimeGamesPlayed":2},
+    "VizoRevovLastTwelveMonths":{"NumberOfGames":[2],"Averages":[900]}})")
+      .InitializeGraphData(shorter);
+  EXPECT_EQ(shorter.HistoryGraphValues[3], (Floats{N, N, N, N, N, N, N, N, N, N, N, 900}));
 }
 
 TEST_F(VizoRevovRecord, HandQualityAndMadeHandsInPercent) {
@@ -303,7 +313,8 @@ TEST_F(ZudorovodIvizRecord, GraphPagesScoresRatingsAndSevenFigures) {
   EXPECT_EQ(graphs.HistoryGraphValues[0], (Floats{N, N, N, N, N, N, N, N, N, N, N, N, 800, 1000, 1200}))
       << "games not played are missing points, not scores of 0";
   EXPECT_EQ(graphs.HistoryGraphValues[1], (Floats{N, N, N, N, 900, N, 1200})) << "days without games are gaps";
-  EXPECT_EQ(graphs.HistoryGraphValues[3].size(), 12u);
+  EXPECT_EQ(graphs.HistoryGraphValues[3], (Floats{N, N, N, N, N, N, N, N, N, N, N, 1000}))
+      << "months without games are gaps";
   EXPECT_EQ(r.GetLineGraphAverage(0), 1000);
   EXPECT_EQ(r.GetLineGraphAverage(1), 1050) << "days without games left out";
   EXPECT_EQ(r.GetLineGraphAverage(3), 1000);

@@ -214,6 +214,8 @@ TEST_P(ApiTest, MalformedRequestsGetAClearErrorAndChangeNothing) {
   const std::string json = "application/json";
   const std::vector<Case> cases = {
       {"broken JSON", "/v1/player-data/set", R"({"Data": {"LevelProgress": )", json, 400, 1102, ""},
+      {"a NUL byte after the object", "/v1/player-data/set", std::string(R"({"Data":{"LevelProgress":"after"}})") + '\0',
+       json, 400, 1102, ""},
       {"an array", "/v1/player-data/set", "[]", json, 400, 1102, ""},
       {"a string", "/v1/player-data/set", R"("Data")", json, 400, 1102, ""},
       {"empty body", "/v1/player-data/set", "", json, 400, 1102, ""},
@@ -223,6 +225,8 @@ TEST_P(ApiTest, MalformedRequestsGetAClearErrorAndChangeNothing) {
       {"over the global limit", "/v1/player-data/set",
        R"({"Data":{"LevelProgress":")" + std::string(1100000, 'p') + "\"}}", json, 413, 1103, ""},
       {"number for a text", "/v1/player-data/set", R"({"Data":{"LevelProgress":5}})", json, 400, 1000, "Data.LevelProgress"},
+      {"a NUL character in a text", "/v1/player-data/set", R"({"Data":{"LevelProgress":"after\u0000more"}})", json, 400,
+       1000, "Data.LevelProgress"},
       {"one bad entry of two", "/v1/player-data/set", R"({"Data":{"LevelProgress":"after","bad key":"x"}})", json, 400, 1000, "Data.bad key"},
       {"too many entries", "/v1/player-data/set",
        R"({"Data":{"a":"1","b":"1","c":"1","d":"1","e":"1","f":"1","g":"1","h":"1","i":"1","j":"1","k":"1"}})", json, 400, 1000, "Data"},
@@ -464,6 +468,7 @@ TEST_P(ApiTest, DisplayNamesAreValidatedAndTrimmed) {
   struct Case {
     std::string name;
     std::string stored;  // empty: refused with InvalidParams
+    std::string says = {};  // a refusal's text holds this
   };
   const std::vector<Case> cases = {
       {"Ann", "Ann"},
@@ -472,36 +477,57 @@ TEST_P(ApiTest, DisplayNamesAreValidatedAndTrimmed) {
       {"   ab   ", ""},
       {std::string(25, 'n'), std::string(25, 'n')},
       {std::string(26, 'n'), ""},
-      {"名前です", "名前です"},
-      {"Zoë 🎲", "Zoë 🎲"},
+      {"Zoë 😀", "Zoë 😀"},
       {"سارة", "سارة"},
+      {"Щука ♠ 🂡", "Щука ♠ 🂡"},
       {"tab\tname", ""},
+      // Every Unicode white space at the ends goes: ideographic, em, no-break, next line.
+      {"\u3000Ann\u3000", "Ann"},
+      {"\u3000ab", ""},
+      {"ab\u3000", ""},
+      {"\u2003Bob\u00a0\u0085", "Bob"},
+      {"Ann\u3000Lee", "Ann\u3000Lee"},
       // Control and format characters: C1, right-to-left override, zero-width space and
       // joiner, soft hyphen, byte-order mark, word joiner, an invisible tag letter.
-      {"next\u0085line", ""},
-      {"\u202e\u200bAdmin", ""},
-      {"Ad\u200dmin", ""},
-      {"Ad\u00admin", ""},
-      {"\ufeffAdmin", ""},
-      {"Ad\u2060min", ""},
-      {"Admin\U000E0041", ""},
+      {"next\u0085line", "", "U+0085"},
+      {"\u202e\u200bAdmin", "", "U+202E"},
+      {"Ad\u200dmin", "", "U+200D"},
+      {"Ad\u00admin", "", "U+00AD"},
+      {"\ufeffAdmin", "", "U+FEFF"},
+      {"Ad\u2060min", "", "U+2060"},
+      {"Admin\U000E0041", "", "U+E0041"},
       // Line and paragraph separators, a noncharacter, an unassigned code point.
       {"line\u2028break", ""},
       {"para\u2029graph", ""},
       {"Ann\uffff", ""},
       {"Ann\u0378", ""},
-      // Names that show nothing: fillers, marks with nothing to sit on, no-break spaces.
-      {"\u3164\u3164\u3164", ""},
-      {"\uffa0\uffa0\uffa0", ""},
-      {"\u0301\u0301\u0301", ""},
+      // Emoji joined by U+200D: the game draws them as their pieces, so they are refused, saying so.
+      {"Ann \U0001F62E\u200d\U0001F4A8", "", "joined emoji"},
+      // Names the game's font does not draw as visible characters: fillers, blank patterns,
+      // private use, an object replacement, a null notehead, marks with nothing to sit on,
+      // no-break spaces, and scripts or symbols the font has no glyph for.
+      {"\u115f\u115f\u115f", "", "U+115F"},
+      {"\u3164\u3164\u3164", "", "U+3164"},
+      {"\uffa0\uffa0\uffa0", "", "U+FFA0"},
+      {"\u2800\u2800\u2800", "", "U+2800"},
+      {"\ue000\ue000\ue000", "", "U+E000"},
+      {"\U000F0000\U000F0000\U000F0000", "", "U+F0000"},
+      {"\ufffc\ufffc\ufffc", "", "U+FFFC"},
+      {"\U0001D159\U0001D159\U0001D159", "", "U+1D159"},
+      {"\u0301\u0301\u0301", "", "U+0301"},
       {"\u00a0\u00a0\u00a0", ""},
-      {"Ann Lee", "Ann Lee"},
-      {"Ann\u3164Lee", "Ann\u3164Lee"},
+      {"Ann\u3164Lee", "", "U+3164"},
+      {"名前です", "", "U+540D"},
+      {"Zoë 🎲", "", "U+1F3B2"},
   };
   for (const Case& c : cases) {
     ApiAnswer a = client_->Post("/v1/account/display-name", {{"DisplayName", c.name}}, ticket);
     if (c.stored.empty()) {
       EXPECT_EQ(a.ErrorCode(), 1000) << c.name << " " << a.raw;
+      if (!c.says.empty()) {
+        EXPECT_NE(a.body["errorDetails"]["DisplayName"][0].get<std::string>().find(c.says), std::string::npos)
+            << c.name << " " << a.raw;
+      }
     } else {
       EXPECT_EQ(a.status, 200) << c.name << " " << a.raw;
       EXPECT_EQ(a.body["DisplayName"], c.stored);

@@ -219,14 +219,18 @@ TEST_F(HttpLayerTest, RequestsThatCannotBeReadWholeAreAnsweredAndEndTheConnectio
   settings_.limits.maxBodyBytes = 64 * 1024;
   Start();
   const std::string login = std::string("/v1/titles/") + kTitle + "/login/custom-id";
-  const std::string chunkedLogin = "POST " + login +
-                                   " HTTP/1.1\r\nHost: t\r\nContent-Type: application/json\r\n"
-                                   "Transfer-Encoding: chunked\r\n\r\n";
+  // The headers of a login whose body comes under `framing` (its header lines).
+  auto loginFramed = [&](const std::string& framing, const std::string& version = "1.1") {
+    return "POST " + login + " HTTP/" + version + "\r\nHost: t\r\nContent-Type: application/json\r\n" +
+           framing + "\r\n";
+  };
+  const std::string chunkedLogin = loginFramed("Transfer-Encoding: chunked\r\n");
   auto chunk = [](const std::string& data, const std::string& extension = "") {
     char size[16];
     std::snprintf(size, sizeof size, "%zx", data.size());
     return std::string(size) + extension + "\r\n" + data + "\r\n";
   };
+  const std::string chunks = chunk(R"({"CustomId":"coded",)") + chunk(R"("CreateAccount":true})") + "0\r\n\r\n";
   // A health check whose "body" under `coding` is another request.
   auto smuggled = [](const std::string& coding) {
     return "GET /v1/health HTTP/1.1\r\nHost: t\r\nTransfer-Encoding: " + coding +
@@ -261,6 +265,15 @@ TEST_F(HttpLayerTest, RequestsThatCannotBeReadWholeAreAnsweredAndEndTheConnectio
       {"chunks under another coding", smuggled("chunked, identity"), 400, "InvalidJson", false},
       {"identity", smuggled("identity"), 400, "InvalidJson", false},
       {"a coding not read here", smuggled("gzip"), 400, "InvalidJson", false},
+      {"chunks twice", loginFramed("Transfer-Encoding: chunked, chunked\r\n") + chunks, 400, "InvalidJson", false},
+      // HTTP/1.0 has no transfer codings: its framing is faulty, whatever it says.
+      {"HTTP/1.0 in chunks", loginFramed("Connection: keep-alive\r\nTransfer-Encoding: chunked\r\n", "1.0") + chunks,
+       400, "InvalidJson", false},
+      // Chunks after a coding that is not read here: the body could be read, not understood.
+      {"identity, then chunks", loginFramed("Transfer-Encoding: identity, chunked\r\n") + chunks, 501, "NotAvailable", false},
+      {"gzip, then chunks", loginFramed("Transfer-Encoding: gzip, chunked\r\n") + chunks, 501, "NotAvailable", false},
+      {"gzip and chunks on two lines", loginFramed("Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n") + chunks,
+       501, "NotAvailable", false},
       // Trailers and chunk extensions count against the header limit.
       {"a chunked body with a short trailer and extension",
        chunkedLogin + chunk(R"({"CustomId":"ext-tr",)", ";name=value") + chunk(R"("CreateAccount":true})") +
@@ -421,32 +434,85 @@ TEST_F(HttpLayerTest, HeadAnswersAndExpectContinueKeepTheStreamInStep) {
   EXPECT_FALSE(BodyOf(*login).value("AccountId", "").empty());
 }
 
-// Bodies held at once: 64 of the largest in all, 8 from one address (a trusted proxy excepted),
-// counted by the bytes that came.
+// Bodies held at once, counted by the bytes that came: per client (the peer, or the client a
+// trusted proxy names) 4 of the largest, in all 64; small bodies (up to 16 KiB) in a room of
+// their own, 16 of the largest small ones per client and 512 in all.
 class BodyBudgetTest : public HttpLayerTest {
  protected:
+  static constexpr size_t kLargest = 64 * 1024;
+  static constexpr size_t kSmall = 16 * 1024;
+  static constexpr size_t kLargePerClient = 4;
+  static constexpr const char* kProxy = "127.0.7.5";
+  static constexpr const char* kLarge = "/v1/test/large";
+
   void SetUp() override {
     HttpLayerTest::SetUp();
     settings_.limits.maxBodyBytes = kLargest;
+    settings_.trustedProxies = {kProxy};
   }
 
-  static constexpr size_t kLargest = 4096;
-  const std::string header_ = "POST /v1/titles/" + std::string(kTitle) +
-                              "/login/custom-id HTTP/1.1\r\nContent-Type: application/json\r\n"
-                              "Content-Length: " + std::to_string(kLargest) + "\r\n";
-  // The headers of a body of the largest size and most of that body; it never ends.
-  const std::string mostOfABody_ = header_ + "\r\n" + std::string(kLargest - 96, ' ');
-
-  // A login whose body is of the largest size.
-  std::string LargestLogin(const std::string& id) const {
-    std::string body = Json{{"CustomId", id}, {"CreateAccount", true}}.dump();
-    return header_ + "\r\n" + body + std::string(kLargest - body.size(), ' ');
+  void Start() {
+    HttpLayerTest::Start();
+    server_->Api().AddRoute("POST", kLarge, server::Service::Access::Public, kLargest,
+                            [](server::Service::Call&) -> server::Service::Result { return Json{{"Held", true}}; });
   }
 
-  std::unique_ptr<RawConnection> Holder(const std::string& from) {
+  // The headers of a POST whose body has `bytes`; `client` is named to the trusted proxy.
+  static std::string Headers(const std::string& path, size_t bytes, const std::string& client = "",
+                             const std::string& extra = "") {
+    return "POST " + path + " HTTP/1.1\r\nHost: t\r\nContent-Type: application/json\r\nContent-Length: " +
+           std::to_string(bytes) + "\r\n" + (client.empty() ? "" : "X-Forwarded-For: " + client + "\r\n") +
+           extra + "\r\n";
+  }
+  // A whole JSON object of `bytes`.
+  static std::string BodyOfSize(size_t bytes) { return "{}" + std::string(bytes - 2, ' '); }
+
+  // A connection that sent all of a body of `bytes` but its last byte, and waits.
+  std::unique_ptr<RawConnection> Holder(const std::string& from, size_t bytes, const std::string& client = "") {
     auto connection = std::make_unique<RawConnection>(Port(), from);
-    EXPECT_TRUE(connection->Send(mostOfABody_)) << connection->Error();
+    EXPECT_TRUE(connection->Send(Headers(kLarge, bytes, client) + std::string(bytes - 1, ' ')))
+        << connection->Error();
     return connection;
+  }
+
+  // Waits (at most 20 s) until `count` of the holders are answered, each with 503; how many were.
+  static size_t Refused(std::vector<std::unique_ptr<RawConnection>>& holders, size_t count) {
+    size_t refused = 0;
+    std::vector<bool> answered(holders.size());
+    const auto until = SteadyClock::now() + Milliseconds(20000);
+    while (refused < count && SteadyClock::now() < until) {
+      for (size_t i = 0; i < holders.size(); ++i) {
+        if (answered[i]) continue;
+        if (auto answer = holders[i]->Read(Milliseconds(5))) {
+          answered[i] = true;
+          ++refused;
+          EXPECT_EQ(answer->result_int(), 503);
+          EXPECT_EQ(BodyOf(*answer).value("errorName", ""), "ServiceUnavailable");
+        }
+      }
+    }
+    return refused;
+  }
+
+  // The statuses a stranger gets, each on a new connection from `from` (through the proxy as
+  // `client` when given): a login, a small POST of its session, a POST of the largest body.
+  std::vector<int> Stranger(const std::string& from, const std::string& client = "") {
+    auto status = [&](const std::string& request, Json* body = nullptr) {
+      RawConnection connection(Port(), from);
+      if (!connection.Send(request)) return 0;
+      auto answer = connection.Read();
+      if (!answer) return 0;
+      if (body) *body = BodyOf(*answer);
+      return static_cast<int>(answer->result_int());
+    };
+    const std::string login = Json{{"CustomId", "stranger-" + from + client}, {"CreateAccount", true}}.dump();
+    Json session;
+    const int logged = status(Headers(std::string("/v1/titles/") + kTitle + "/login/custom-id", login.size(), client) + login,
+                              &session);
+    const std::string keys = R"({"Keys":["LevelProgress"]})";
+    const std::string bearer = "Authorization: Bearer " + session.value("SessionTicket", "") + "\r\n";
+    return {logged, status(Headers("/v1/player-data/get", keys.size(), client, bearer) + keys),
+            status(Headers(kLarge, kLargest, client) + BodyOfSize(kLargest))};
   }
 };
 
@@ -458,7 +524,7 @@ TEST_F(BodyBudgetTest, OneAddressInAnyStateLeavesTheOthersTheirBodies) {
   std::vector<std::unique_ptr<RawConnection>> waiting, sending;
   for (int i = 0; i < 64; ++i) {
     auto connection = std::make_unique<RawConnection>(Port(), from);
-    ASSERT_TRUE(connection->Send(header_ + "Expect: 100-continue\r\n\r\n")) << connection->Error();
+    ASSERT_TRUE(connection->Send(Headers(kLarge, kLargest, "", "Expect: 100-continue\r\n"))) << connection->Error();
     auto interim = connection->Read();
     ASSERT_TRUE(interim) << connection->Error();
     ASSERT_EQ(interim->result_int(), 100) << "connection " << i;
@@ -466,73 +532,81 @@ TEST_F(BodyBudgetTest, OneAddressInAnyStateLeavesTheOthersTheirBodies) {
   }
   Fds silent;
   for (int i = 0; i < 64; ++i) {
-    sending.push_back(Holder(from));
+    sending.push_back(Holder(from, kLargest));
     for (const char* sent : {"", "POST /v1/events HTTP/1.1\r\nContent-"}) {
       int fd = OpenSilentConnection(Port(), from, sent);
       ASSERT_GE(fd, 0);
       silent.Add(fd);
     }
   }
-  // A stranger logs in, with a small body and with one of the largest size.
-  for (const std::string& request : {CustomIdLogin("stranger"), LargestLogin("large-stranger")}) {
-    RawConnection stranger(Port(), "127.0.7.9");
-    ASSERT_TRUE(stranger.Send(request));
-    auto answer = stranger.Read();
-    ASSERT_TRUE(answer) << stranger.Error();
-    EXPECT_EQ(answer->result_int(), 200) << answer->body();
-  }
-  // The address's own bodies beyond its share are refused: at most 8 of them are held.
-  size_t refused = 0;
-  std::vector<bool> answered(sending.size());
-  const auto until = SteadyClock::now() + Milliseconds(20000);
-  while (refused < sending.size() - 8 && SteadyClock::now() < until) {
-    for (size_t i = 0; i < sending.size(); ++i) {
-      if (answered[i]) continue;
-      if (auto answer = sending[i]->Read(Milliseconds(5))) {
-        answered[i] = true;
-        ++refused;
-        EXPECT_EQ(answer->result_int(), 503);
-        EXPECT_EQ(BodyOf(*answer).value("errorName", ""), "ServiceUnavailable");
-      }
-    }
-  }
-  EXPECT_GE(refused, sending.size() - 8);
+  // The address's own bodies beyond its share are refused.
+  EXPECT_GE(Refused(sending, sending.size() - kLargePerClient), sending.size() - kLargePerClient);
+  EXPECT_EQ(Stranger("127.0.7.9"), std::vector<int>({200, 200, 200}));
 }
 
-TEST_F(BodyBudgetTest, BodiesHeldAtOnceAreBoundedInAll) {
-  // One trusted proxy's clients share its address: their bodies count only in all.
-  settings_.trustedProxies = {"127.0.7.5"};
+TEST_F(BodyBudgetTest, AFewClientsHoldingTheirSharesLeaveAStrangerItsBodies) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> addresses;  // each holds 8 of the largest bodies
+    std::string client;                  // named to the proxy by every address, when given
+    std::string strangerFrom, strangerClient;
+  };
+  std::vector<std::string> eight;
+  for (int i = 0; i < 8; ++i) eight.push_back("127.0.9." + std::to_string(2 + i));
+  const std::vector<Case> cases = {
+      {"eight addresses", eight, "", "127.0.9.30", ""},
+      {"one client behind the trusted proxy", std::vector<std::string>(8, kProxy), "10.1.1.1", kProxy, "10.1.1.2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Start();
+    std::vector<std::unique_ptr<RawConnection>> large, small;
+    for (const std::string& from : c.addresses)
+      for (int i = 0; i < 8; ++i) large.push_back(Holder(from, kLargest, c.client));
+    // And small bodies from one more address (or the same client).
+    for (int i = 0; i < 8; ++i)
+      small.push_back(c.client.empty() ? Holder("127.0.9.20", kSmall) : Holder(kProxy, kSmall, c.client));
+    // Each client's share of large bodies is held; the rest is refused.
+    const size_t held = (c.client.empty() ? c.addresses.size() : 1) * kLargePerClient;
+    EXPECT_EQ(Refused(large, large.size() - held), large.size() - held);
+    EXPECT_EQ(Stranger(c.strangerFrom, c.strangerClient), std::vector<int>({200, 200, 200}));
+    EXPECT_EQ(Stranger("127.0.9.31"), std::vector<int>({200, 200, 200}));
+    server_.reset();
+  }
+}
+
+TEST_F(BodyBudgetTest, LargeBodiesAreBoundedInAllAndLeaveSmallOnesTheirRoom) {
+  // 80 clients behind the trusted proxy, each holding a large body: the room holds 64 of them.
   Start();
   std::vector<std::unique_ptr<RawConnection>> holding;
-  for (int i = 0; i < 64; ++i) holding.push_back(Holder("127.0.7.5"));
-  // Once the bodies are read, a body of the largest size is refused (until then it passes: on a
-  // loaded machine the bodies come in slowly, and each pass adds a holder). The waits are
-  // bounded by the wall clock.
-  std::optional<RawConnection::Answer> busy;
-  const auto until = SteadyClock::now() + Milliseconds(20000);
-  while (!(busy && busy->result_int() == 503) && SteadyClock::now() < until) {
-    if (busy) {
-      holding.push_back(Holder("127.0.7.5"));
-      std::this_thread::sleep_for(Milliseconds(20));
-    }
-    RawConnection over(Port(), "127.0.7.9");
-    ASSERT_TRUE(over.Send(LargestLogin("over-" + std::to_string(holding.size()))));
-    busy = over.Read();
-    ASSERT_TRUE(busy) << over.Error();
-  }
-  ASSERT_TRUE(busy);
-  EXPECT_EQ(busy->result_int(), 503);
-  EXPECT_EQ(BodyOf(*busy).value("errorName", ""), "ServiceUnavailable");
-  // Requests without a body still pass, and held bodies that end free their room.
-  EXPECT_TRUE(Served("127.0.7.10"));
-  holding.resize(holding.size() - 2);
+  for (int i = 0; i < 80; ++i) holding.push_back(Holder(kProxy, kLargest, "10.2.0." + std::to_string(i)));
+  ASSERT_EQ(Refused(holding, 16), 16u);
+  // The refused ones gave back what they held and the others' bytes still come: once a large
+  // body is refused, and their last bytes are read, the room is full.
+  auto large = [&] {
+    RawConnection connection(Port(), "127.0.7.8");
+    auto answer = connection.Send(Headers(kLarge, kLargest) + BodyOfSize(kLargest)) ? connection.Read() : std::nullopt;
+    return answer ? static_cast<int>(answer->result_int()) : 0;
+  };
+  int answer = large();
+  for (const auto until = SteadyClock::now() + Milliseconds(20000); answer != 503 && SteadyClock::now() < until;)
+    answer = large();
+  ASSERT_EQ(answer, 503);
+  // Tiny bodies that never end take what the large ones left, if they may.
+  std::vector<std::unique_ptr<RawConnection>> tiny;
+  for (int i = 0; i < 100; ++i) tiny.push_back(Holder(kProxy, 30, "10.2.1." + std::to_string(i)));
+  std::this_thread::sleep_for(Milliseconds(500));
+  // A large body is refused; a login and a small POST have their own room.
+  EXPECT_EQ(Stranger("127.0.7.9"), std::vector<int>({200, 200, 503}));
+  // Held bodies that end free their room.
+  holding.clear();
   bool admitted = false;
   const auto freed = SteadyClock::now() + Milliseconds(20000);
   while (!admitted && SteadyClock::now() < freed) {
     RawConnection next(Port(), "127.0.7.11");
-    ASSERT_TRUE(next.Send(LargestLogin("after")));
+    ASSERT_TRUE(next.Send(Headers(kLarge, kLargest) + BodyOfSize(kLargest)));
     auto answer = next.Read();
-    admitted = answer && answer->result_int() != 503;
+    admitted = answer && answer->result_int() == 200;
     if (!admitted) std::this_thread::sleep_for(Milliseconds(50));
   }
   EXPECT_TRUE(admitted);
@@ -577,8 +651,8 @@ TEST(HttpLayerSettings, TheSettingsFileSetsTheCapsAndTimeOuts) {
   };
   const std::vector<Case> cases = {
       {"every member", R"({"connections": {"maxConnections": 500, "maxConnectionsPerAddress": 20,
-          "idleTimeoutSeconds": 7, "headerTimeoutSeconds": 8, "bodyTimeoutSeconds": 9,
-          "writeTimeoutSeconds": 11}, "limits": {"maxHeaderBytes": 4096}})", true},
+          "idleTimeoutSeconds": 7, "headerTimeoutSeconds": 8, "handshakeTimeoutSeconds": 3,
+          "bodyTimeoutSeconds": 9, "writeTimeoutSeconds": 11}, "limits": {"maxHeaderBytes": 4096}})", true},
       {"a cap of zero", R"({"connections": {"maxConnectionsPerAddress": 0}})", false},
       {"a time-out of zero", R"({"connections": {"idleTimeoutSeconds": 0}})", false},
       {"a text for a number", R"({"connections": {"maxConnections": "many"}})", false},
@@ -599,6 +673,7 @@ TEST(HttpLayerSettings, TheSettingsFileSetsTheCapsAndTimeOuts) {
     EXPECT_EQ(settings.connections.maxConnectionsPerAddress, 20);
     EXPECT_EQ(settings.connections.idleTimeoutMs, 7000);
     EXPECT_EQ(settings.connections.headerTimeoutMs, 8000);
+    EXPECT_EQ(settings.connections.handshakeTimeoutMs, 3000);
     EXPECT_EQ(settings.connections.bodyTimeoutMs, 9000);
     EXPECT_EQ(settings.connections.writeTimeoutMs, 11000);
     EXPECT_EQ(settings.limits.maxHeaderBytes, 4096u);

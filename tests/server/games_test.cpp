@@ -48,8 +48,9 @@ struct VrLog {
   int nuts = 1, high = 1, medium = 1, low = 1;
   std::array<int, 10> ranks = {0, 2, 1, 1, 0, 1, 0, 0, 0, 0};
   int best = 0;
-  std::array<int, 5> values = {13, 13, 13, 13, 2};
-  std::array<int, 5> suits = {'c', 'd', 'h', 's', 'c'};
+  // The best hand is of the highest rank played: a flush.
+  std::array<int, 5> values = {13, 11, 8, 5, 2};
+  std::array<int, 5> suits = {'c', 'c', 'c', 'c', 'c'};
   std::string key;
   std::optional<Json> playedAt = std::nullopt;  // "PlayedAt", as the queue adds it
 
@@ -69,7 +70,7 @@ struct VrLog {
 struct ZiLog {
   int score = 700;
   int choices = 12, choiceWins = 8, outcomeWins = 6, choiceStreak = 4, outcomeStreak = 3;
-  int great = 2, nice = 1, lightning = 2, choose = 7, rate = 7;
+  int great = 2, nice = 1, lightning = 3, choose = 7, rate = 7;
   int weak = 1, good = 2, strong = 1;
   std::array<int, 10> ranks = {0, 2, 1, 0, 1, 0, 0, 0, 0, 0};
   std::string key;
@@ -261,6 +262,7 @@ TEST_P(GamesTest, ABatchWithBadLogsAcceptsTheRestAndKeepsTheBadOnesAside) {
   const std::vector<Case> cases = {
       {"not a text", 5, "must be a text"},
       {"not JSON", "{\"TotalScore\":", "must be a JSON object"},
+      {"a NUL byte and more after the object", VrLog{}.Text() + std::string("\0<b>not json", 12), "must be a JSON object"},
       {"an array", "[1,2]", "must be a JSON object"},
       {"a byte-order mark before the object", "\xEF\xBB\xBF" + vr([](Json&) {}), "must not start with a byte-order mark"},
       {"no game type", vr([](Json& l) { l.erase("GameType"); }), "GameType must be"},
@@ -334,7 +336,7 @@ TEST_P(GamesTest, ImpossibleScoresAreRefusedAndTheBestRealOnesKept) {
                     .ranks = {0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, .best = 4000, .values = {14, 13, 12, 11, 10},
                     .suits = {'s', 's', 's', 's', 's'}};
   // Ten exact answers (400, 400, then 8 × 520 with the streak), ten showdowns won against two
-  // players (50 each) and the 32 lightning answers the clock allows (50 each).
+  // players (50 each) and 32 lightning answers (50 each).
   const ZiLog perfect{.score = 7060, .choices = 43, .choiceWins = 10, .outcomeWins = 10, .choiceStreak = 10,
                       .outcomeStreak = 10, .great = 10, .nice = 0, .lightning = 32, .choose = 20, .rate = 23};
   auto vr = [](VrLog log, std::function<void(Json&)> change = {}) {
@@ -356,10 +358,25 @@ TEST_P(GamesTest, ImpossibleScoresAreRefusedAndTheBestRealOnesKept) {
   // n nut hands in a streak, spread over the ranks, for a score well within their bound (and
   // below the best real one kept on the board).
   auto hands = [](int n) {
-    VrLog log{.score = 5000, .streak = n, .hands = n, .nuts = n, .high = 0, .medium = 0, .low = 0, .ranks = {}};
+    VrLog log{.score = 5000, .streak = n, .hands = n, .nuts = n, .high = 0, .medium = 0, .low = 0, .ranks = {},
+              .values = {14, 13, 12, 11, 10}, .suits = {'h', 'h', 'h', 'h', 'h'}};
     for (int i = 0; i < n; ++i) ++log.ranks[static_cast<size_t>(1 + i % 9)];
     return log;
   };
+  // 122 nut hands in a streak, 24, 24, 24, 25 and 25 of flush to royal flush, and the bonus hand
+  // at 30 %. Played from the flushes up, each hand raises those after it: 589,900 of values,
+  // 3,537,400 with the modifiers (4 for the first two, then 6), and 30 % of that on top; the
+  // bound allows a millionth more.
+  const VrLog nuts{.score = 4'598'625, .bonus = 3, .streak = 122, .hands = 122, .nuts = 122, .high = 0,
+                   .medium = 0, .low = 0, .ranks = {0, 0, 0, 0, 0, 24, 24, 24, 25, 25}, .best = 64'200,
+                   .values = {14, 13, 12, 11, 10}, .suits = {'d', 'd', 'd', 'd', 'd'}};
+  // Nut pairs in a streak: 100, 100, then 150 each (no other rank raises a pair).
+  const VrLog pairs{.score = 650, .streak = 5, .hands = 5, .nuts = 5, .high = 0, .medium = 0, .low = 0,
+                    .ranks = {0, 5, 0, 0, 0, 0, 0, 0, 0, 0}, .best = 150, .values = {9, 9, 13, 5, 2},
+                    .suits = {'c', 'd', 'h', 's', 'c'}};
+  // Ten right answers, 40 right lightning answers and the wrong one that ended the game.
+  const ZiLog quick{.score = 4440, .choices = 51, .choiceWins = 10, .outcomeWins = 6, .choiceStreak = 10,
+                    .outcomeStreak = 3, .great = 2, .nice = 1, .lightning = 40, .choose = 26, .rate = 25};
   struct Case {
     const char* label;
     Json log;
@@ -388,8 +405,28 @@ TEST_P(GamesTest, ImpossibleScoresAreRefusedAndTheBestRealOnesKept) {
        "TotalScore is more than its rounds can score"},
       {"eleven right answers in ten rounds", zi([&] { ZiLog l = perfect; l.choiceWins = 11; return l; }()),
        "at most the 10 regular rounds"},
-      {"more lightning answers than the clock allows", zi([&] { ZiLog l = perfect; l.lightning = 33; return l; }()),
-       "more than the lightning clock allows"},
+      // The lightning clock holds between questions and counts none of an answer given the
+      // frame after its cards are up: the answers are bounded by the second of waits after each.
+      {"a quick player's 40 lightning answers", zi(quick), ""},
+      {"more lightning answers than a day's play holds", zi([&] {
+         ZiLog l = perfect;
+         l.lightning = 86'388;  // 12.5 s and a second each: half a second more than a day
+         l.choices = l.choose = 86'399 - l.rate;
+         return l;
+       }()),
+       "longer than a day's play"},
+      {"more rounds than the regular ones, the lightning answers and the end",
+       zi([&] { ZiLog l = quick; l.choose = 27; return l; }()), "the rounds played are more than"},
+      {"a thousand rounds of a game without lightning answers", zi(ZiLog{.lightning = 0, .choose = 1000}),
+       "the rounds played are more than the 10 regular rounds, the right lightning answers and the round "
+       "that ended the game (11)"},
+      {"ten right answers of one given", zi(ZiLog{.choices = 1, .choiceWins = 10, .weak = 1}),
+       "NumChoiceWins is more than the answers given"},
+      // A right Weak rating folds the hand: it is a win, not among NumChoices.
+      {"right Weak ratings besides the choices", zi(ZiLog{.choices = 5, .choiceWins = 8, .weak = 3, .good = 0,
+                                                          .strong = 0}), ""},
+      {"a thousand royal flushes in one game",
+       zi([] { ZiLog l; l.ranks[9] = 1000; return l; }()), "HandRankHistogram adds up to more than the rounds"},
       {"every spot at the end of its clock", voi([](Json& l) { l["AverageTimePerHand"] = 60.0 / 7; }), ""},
       {"more time than the round clocks", voi([](Json& l) { l["AverageTimePerHand"] = 9.0; }),
        "AverageTimePerHand is more than the round clocks allow"},
@@ -404,6 +441,29 @@ TEST_P(GamesTest, ImpossibleScoresAreRefusedAndTheBestRealOnesKept) {
       {"a thousand hands and ten million", vr(hands(1000), [](Json& l) { l["TotalScore"] = 10'000'000; }),
        "NumHandsPlayed is more than the game's clock allows (at most 122 hands"},
       {"the most hands the clock allows", vr(hands(122)), ""},
+      // A hand raises only the hands played after it.
+      {"the most 122 nut hands of the best ranks can score", vr(nuts), ""},
+      {"a point more", vr(nuts, [](Json& l) { l["TotalScore"] = 4'598'626; }),
+       "TotalScore is more than its hands can score"},
+      {"122 nut hands of the best ranks and seven million", vr(nuts, [](Json& l) { l["TotalScore"] = 7'000'000; }),
+       "TotalScore is more than its hands can score"},
+      {"nut pairs in a streak", vr(pairs), ""},
+      {"a best hand that scored more than one of its pairs can", vr(pairs, [](Json& l) { l["BestHandScore"] = 650; }),
+       "BestHandScore is more than one hand of the log can score"},
+      {"a best hand of two nut pairs' points",
+       vr(VrLog{.score = 200, .streak = 2, .hands = 2, .nuts = 2, .high = 0, .medium = 0, .low = 0,
+                .ranks = {0, 2, 0, 0, 0, 0, 0, 0, 0, 0}, .best = 200, .values = {9, 9, 13, 5, 2},
+                .suits = {'c', 'd', 'h', 's', 'c'}}),
+       "BestHandScore is more than one hand of the log can score"},
+      {"the bonus hand as the best hand", vr(royal, [](Json& l) {
+         l["TotalScore"] = 4800, l["BonusStatus"] = 2, l["BestHandScore"] = 800;
+       }), ""},
+      {"a best hand of five aces of spades", vr(VrLog{.values = {14, 14, 14, 14, 14}, .suits = {'s', 's', 's', 's', 's'}}),
+       "the best hand must be five different cards"},
+      {"a best hand above the ranks played", vr(VrLog{.values = {13, 13, 13, 13, 2}, .suits = {'c', 'd', 'h', 's', 'c'}}),
+       "the best hand's rank is not the highest rank of HandRankHistogram"},
+      {"hands without a best hand", vr(VrLog{.values = {-1, -1, -1, -1, -1}, .suits = {-1, -1, -1, -1, -1}}),
+       "a best hand is written exactly when a hand was played"},
       {"a hand more than the clock allows", vr(hands(123)), "NumHandsPlayed is more than the game's clock allows"},
       {"ten thousand rounds at no time a spot", voi([&](Json& l) {
          rounds(l, 10'000);
@@ -419,6 +479,15 @@ TEST_P(GamesTest, ImpossibleScoresAreRefusedAndTheBestRealOnesKept) {
        }), ""},
       {"a forced round logged short of its clock", voi([](Json& l) { l["AverageTimePerHand"] = 2.5; }),
        "AverageTimePerHand is less than the spots take"},
+      {"a median rank without a win", voi([](Json& l) {
+         l["NumberOfRounds"] = 1, l["TotalScore"] = 0, l["MedianRank"] = "Royal Flush";
+         l["NumberOfFolds"] = 0, l["NumberOfForcedPlays"] = 0, l["AverageTimePerHand"] = 1.0;
+         l["BestHandCardValues"] = {-1, -1, -1, -1, -1}, l["BestHandCardSuits"] = {-1, -1, -1, -1, -1};
+       }), "MedianRank must be \"N/A\" when no round was won"},
+      {"a median above the best hand", voi([](Json& l) { l["MedianRank"] = "Flush"; }),
+       "MedianRank is higher than the best hand's rank"},
+      {"a best hand holding a card twice", voi([](Json& l) { l["BestHandCardSuits"][1] = 's'; }),
+       "the best hand must be five different cards"},
       // A won round forced with the 81 spots its clock can deal, then one spot lost.
       {"a forced round holding every spot its clock deals", voi([&](Json& l) {
          rounds(l, 2);
@@ -453,7 +522,7 @@ TEST_P(GamesTest, ImpossibleScoresAreRefusedAndTheBestRealOnesKept) {
     EXPECT_EQ(kept.rows[0].Int(1), static_cast<int64_t>(text.size()));
   }
   // Only the real ones count on the boards.
-  EXPECT_EQ(Board(p, "VizoRevov_AllTime", false), Json::parse(R"([[null,0,5200]])"));
+  EXPECT_EQ(Board(p, "VizoRevov_AllTime", false), Json::parse(R"([[null,0,4598625]])"));
   EXPECT_EQ(Board(p, "ZudorovodIviz_AllTime", false), Json::parse(R"([[null,0,7060]])"));
 }
 
@@ -469,6 +538,15 @@ TEST_P(GamesTest, RefusedLogsAreKeptShortOncePerTextAndOnlyTheNewestOfAnAccount)
   EXPECT_EQ(kept.rows[0].Text(0), huge.substr(0, 4095));  // "é" takes bytes 4095 and 4096
   EXPECT_EQ(kept.rows[0].Int(1), 1'000'000);
   EXPECT_EQ(kept.rows[0].Text(2), server::Sha256Hex(huge));
+
+  // A NUL byte ends what is kept (a PostgreSQL text cannot hold one), the same on both engines.
+  const std::string nul = VrLog{}.Text() + std::string("\0<b>not json", 12);
+  EXPECT_EQ(Accept(NewPlayer("nul"), {nul})["Skipped"].size(), 1u);
+  auto cut = server_->Data().Db().Acquire()->Execute(
+      "SELECT body, body_length FROM rejected_game_logs WHERE body_sha256 = $1", {server::Sha256Hex(nul)});
+  ASSERT_EQ(cut.rows.size(), 1u);
+  EXPECT_EQ(cut.rows[0].Text(0), VrLog{}.Text());
+  EXPECT_EQ(cut.rows[0].Int(1), static_cast<int64_t>(nul.size()));
 
   // The same refused text sent again is kept once; past 100 the oldest of the account go.
   std::vector<std::string> bad;
@@ -524,14 +602,15 @@ TEST_P(GamesTest, VizoRevovStatisticsFromAFewLogs) {
   Accept(p, {VrLog{.score = 800, .streak = 1, .key = "jan"}.Text()});
   now_ = today - kDay;
   Accept(p, {VrLog{.score = 1000, .streak = 2, .hands = 4, .nuts = 1, .high = 1, .medium = 1, .low = 0,
-                   .ranks = {0, 2, 1, 0, 1, 0, 0, 0, 0, 0}, .best = 400, .key = "yesterday"}
+                   .ranks = {0, 2, 1, 0, 1, 0, 0, 0, 0, 0}, .best = 400, .values = {9, 8, 7, 6, 5},
+                   .suits = {'h', 'c', 'd', 'h', 's'}, .key = "yesterday"}
                  .Text()});
   now_ = today;
   // 1650 with a bonus hand found at 20 %: 1375 before it.
   Accept(p, {VrLog{.score = 1650, .bonus = 2, .streak = 3, .best = 600, .key = "today-1"}.Text(),
              VrLog{.score = 500, .streak = 1, .hands = 3, .nuts = 0, .high = 0, .medium = 1, .low = 1,
-                   .ranks = {0, 1, 0, 1, 1, 0, 0, 0, 0, 0}, .best = 0, .values = {-1, -1, -1, -1, -1},
-                   .suits = {-1, -1, -1, -1, -1}, .key = "today-2"}
+                   .ranks = {0, 1, 0, 1, 1, 0, 0, 0, 0, 0}, .best = 0, .values = {14, 2, 3, 4, 5},
+                   .suits = {'d', 'c', 'd', 'h', 's'}, .key = "today-2"}
                  .Text()});
 
   Json s = Stats(p, "VizoRevov");
@@ -555,7 +634,8 @@ TEST_P(GamesTest, VizoRevovStatisticsFromAFewLogs) {
   EXPECT_EQ(h["Bonus"], Json::parse("[0.0,0.0,2.0,0.0]"));
   EXPECT_EQ(h["BestHandValues"].size(), 20u);
   EXPECT_EQ(h["BestHandSuits"][10], 'c');
-  EXPECT_EQ(h["BestHandValues"][15], -1);
+  EXPECT_EQ(h["BestHandValues"][15], 14);
+  EXPECT_EQ(h["BestHandSuits"][19], 's');
 
   const Json& d = s["VizoRevovLastThirtyDays"];
   for (const auto& [member, list] : d.items()) EXPECT_EQ(list.size(), 30u) << member;

@@ -104,4 +104,13 @@ TEST(JsonParseTest, ReadsDeepNestingAsNlohmannsParserDoes) {
   }
 }
 
+// Where nlohmann's parser stops at a NUL byte and reads what came before it.
+TEST(JsonParseTest, ATextHoldingANulByteIsNoJson) {
+  using namespace std::string_literals;
+  for (const std::string& text : {"{\"a\":1}\0"s, "{\"a\":1}\0 not json"s, "[1,\0 2]"s, "[\"a\0b\"]"s, "\0"s}) {
+    SCOPED_TRACE(Json(text).dump());
+    EXPECT_TRUE(server::ParseJson(text).is_discarded());
+  }
+}
+
 }  // namespace

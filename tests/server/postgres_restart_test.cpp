@@ -73,12 +73,13 @@ class OwnCluster {
   bool ok_ = false;
 };
 
+// A Vizo Revov game the service accepts: five graded hands, the best one a flush.
 std::string VrLog(const std::string& key, int score) {
   const Json boards = Json::array({{{"Name", "All Time"}, {"ID", "VizoRevov_AllTime"}, {"ResetPeriod", 2}}});
-  return Json{{"BonusStatus", 0}, {"StreakLength", 1}, {"NumHandsPlayed", 1}, {"NumNutsHands", 0},
-              {"NumHighHands", 1}, {"NumMediumHands", 0}, {"NumLowHands", 0},
-              {"HandRankHistogram", {0, 1, 0, 0, 0, 0, 0, 0, 0, 0}}, {"BestHandScore", 0},
-              {"BestHandCardValues", {-1, -1, -1, -1, -1}}, {"BestHandCardSuits", {-1, -1, -1, -1, -1}},
+  return Json{{"BonusStatus", 0}, {"StreakLength", 2}, {"NumHandsPlayed", 5}, {"NumNutsHands", 1},
+              {"NumHighHands", 1}, {"NumMediumHands", 1}, {"NumLowHands", 1},
+              {"HandRankHistogram", {0, 2, 1, 1, 0, 1, 0, 0, 0, 0}}, {"BestHandScore", 0},
+              {"BestHandCardValues", {13, 11, 8, 5, 2}}, {"BestHandCardSuits", {'c', 'c', 'c', 'c', 'c'}},
               {"TotalScore", score}, {"GameType", "VizoRevov"}, {"RunType", nullptr},
               {"Leaderboards", boards}, {"LogKey", key}}
       .dump();
@@ -123,7 +124,11 @@ class PostgresRestart : public ::testing::Test {
     if (ticket.empty()) return faults;
     for (int i = 0; i < rounds; ++i) {
       const std::string key = device + "-" + std::to_string(logs_++);
-      post("game log", "/v1/scripts/OnMinigameComplete", {{"Parameter", {VrLog(key, 100 + i)}}}, ticket);
+      const ApiAnswer stored =
+          post("game log", "/v1/scripts/OnMinigameComplete", {{"Parameter", {VrLog(key, 1000 + i)}}}, ticket);
+      if (stored.status == 200 && stored.body.is_object() &&
+          stored.body["Result"].value("Accepted", 0) + stored.body["Result"].value("AlreadyRecorded", 0) != 1)
+        faults.push_back(device + " game log not recorded: " + stored.raw);
       post("statistics", "/v1/scripts/GetStats", {{"Parameter", {{"GameType", "VizoRevov"}}}}, ticket);
       post("leaderboard", "/v1/leaderboards/around-player",
            {{"StatisticName", "VizoRevov_AllTime"}, {"MaxResultsCount", 10}}, ticket);

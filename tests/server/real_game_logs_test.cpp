@@ -77,7 +77,8 @@ struct RealLogs : ::testing::Test, ShippedRegistry {};
 
 // A Zudorovod Iviz game scripted through its score keeper: ten rounds, choose and rate in turn,
 // right answers (two with a bonus), wrong ones, won and lost showdowns and one time-out; then
-// the lightning answers. Other variants shift which rounds go which way.
+// the right lightning answers and the record that ends the game. Other variants shift which
+// rounds go which way.
 const ZudorovodIviz::GameLog& PlayScriptedGame(engine::World& world, int variant = 0) {
   using Bonus = EquityGuessResult::BonusLevel;
   auto* keeper = world.CreateObject("ScoreKeeper")->AddComponent<ZudorovodIvizScoreKeeper>();
@@ -107,13 +108,15 @@ const ZudorovodIviz::GameLog& PlayScriptedGame(engine::World& world, int variant
   }
   keeper->SetLightningRound();
   keeper->SetStreakCount(0);
-  for (int answer = 0; answer < 4 + variant % 3; ++answer) {
+  for (int answer = 0; answer < 2 + (variant % 3 + 1) / 2; ++answer) {
     keeper->SetBonusLevel(Bonus::None);
     keeper->AddPart2Points(0);
-    keeper->AddPart1Points(answer % 2 == 0 ? keeper->GameLog()->LightningRoundPrize() : 0);
+    keeper->AddPart1Points(keeper->GameLog()->LightningRoundPrize());
     keeper->RoundEnd();
     keeper->TriggerScore();
   }
+  // A wrong answer or the clock's end: the game's last record, with no points.
+  keeper->RoundEnd();
   keeper->GameLog()->SetUsedAllLightningRoundTime(variant % 2 == 0);
   return *keeper->GameLog();
 }
@@ -252,7 +255,6 @@ TEST_F(RealLogs, TheServicesTuningIsTheShippedOne) {
   EXPECT_EQ(zi.LightningRoundPrize, szi.lightningRoundPrize);
   EXPECT_EQ(zi.PerPlayerWinPrize, szi.perPlayerWinPrize);
   EXPECT_EQ(zi.NumberOfRounds, szi.numberOfRounds);
-  EXPECT_EQ(zi.LightningRoundLengthSeconds, szi.lightningRoundLengthSeconds);
   EXPECT_EQ(zi.StreakMultipliers, std::vector<float>(szi.streakMultipliers.begin(), szi.streakMultipliers.end()));
 
   auto* voi = world.CreateObject("VuzOvIzIverTunables")->AddComponent<VuzOvIzIver::VuzOvIzIverTunables>();
@@ -453,7 +455,7 @@ TEST_P(SeededStatistics, LogsStoredBeforeTheTalliesAreCountedWhenTheServiceStart
     auto db = server::Database::Open(db_.Url(), {}, &error);
     ASSERT_TRUE(db) << error;
     db->Transact(server::TransactionKind::Write, [&](server::SqlConnection& sql) {
-      sql.ExecuteScript("DROP TABLE game_log_tallies; DROP TABLE leaderboard_bands");
+      sql.ExecuteScript("DROP TABLE game_log_tallies; DROP TABLE leaderboard_bands; DROP TABLE player_event_days");
       sql.Execute("DELETE FROM schema_migrations WHERE version >= 5");
       // As the service stored them before: 2,500 logs of Ann's over a year, a few of Bob's.
       int64_t playedAt = kFirstGame;

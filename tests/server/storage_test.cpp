@@ -10,9 +10,12 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <span>
+#include <string_view>
 #include <tuple>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "server/storage/database.h"
 #include "server/storage/migrations.h"
@@ -340,6 +343,51 @@ TEST_P(StorageTest, RacingFirstLoginsOfOneDeviceMakeOneAccount) {
   EXPECT_EQ(Count("sessions"), kRacers);
 }
 
+// The accounts that logins make are counted on their scope, in the login's transaction: beyond
+// the window's count nothing is made, while a login that finds its account is never counted.
+TEST_P(StorageTest, AccountsThatLoginsMakeStopAtTheCreationLimit) {
+  const server::AccountCreationLimit limit{"accounts-address:198.51.100.7", 2, 1000};
+  auto login = [&](const std::string& device, int64_t now, const server::AccountCreationLimit& l) {
+    return store_->LoginWithLink(kTitle, LinkKind::AndroidDevice, device, "", true, "ACC-" + device,
+                                 Session("s-" + device + "-" + std::to_string(now)), now, l);
+  };
+  EXPECT_TRUE(login("d1", 10, limit)->created);
+  EXPECT_TRUE(login("d2", 20, limit)->created);
+  auto refused = login("d3", 30, limit);
+  ASSERT_TRUE(refused);
+  EXPECT_TRUE(refused->refused);
+  EXPECT_FALSE(refused->created);
+  EXPECT_FALSE(store_->FindAccount("ACC-d3")) << "nothing is made";
+  EXPECT_FALSE(store_->FindSession("s-d3-30", 31));
+  EXPECT_EQ(Count("account_links"), 2);
+  // A returning device, also one that asks to create, logs in.
+  auto again = login("d1", 40, limit);
+  ASSERT_TRUE(again);
+  EXPECT_FALSE(again->refused);
+  EXPECT_EQ(again->account.id, "ACC-d1");
+  EXPECT_TRUE(login("d4", 40, {"accounts-address:elsewhere", 2, 1000})->created) << "another scope";
+  EXPECT_TRUE(login("d3", 1010, limit)->created) << "the window began at 10 and has ended";
+
+  // Racing logins of new devices make exactly the limit's count of accounts.
+  constexpr int kRacers = 12;
+  const server::AccountCreationLimit racing{"accounts-address:203.0.113.1", 5, 1000};
+  std::atomic<int> created = 0, refusedRacers = 0;
+  std::vector<std::thread> racers;
+  for (int i = 0; i < kRacers; ++i)
+    racers.emplace_back([&, i] {
+      try {
+        auto r = login("racer-" + std::to_string(i), 2000, racing);
+        if (r && r->created) ++created;
+        if (r && r->refused) ++refusedRacers;
+      } catch (const SqlError& e) {
+        ADD_FAILURE() << e.what();
+      }
+    });
+  for (auto& t : racers) t.join();
+  EXPECT_EQ(created, 5);
+  EXPECT_EQ(refusedRacers, kRacers - 5);
+}
+
 TEST_P(StorageTest, CredentialsAreSetOnceAndNamesAndAddressesStayUnique) {
   std::string a = NewAccount("a");
   std::string b = NewAccount("b");
@@ -407,6 +455,81 @@ TEST_P(StorageTest, FoundSessionsAreKeptBrieflyAndWhatThisStoreEndsIsRefusedAtOn
   EXPECT_EQ(store_->FindSession("t6", 2001 + kFresh)->clockOffsetMs, 12);
 }
 
+// A database whose connections run `hook` once, right after the next statement that reads a
+// session: what happens there happens between a ticket check's read and what it keeps.
+class HookedDatabase : public Database {
+ public:
+  explicit HookedDatabase(Database& inner) : Database(server::DatabaseOptions{}), inner_(inner) {}
+  server::StorageEngine Engine() const override { return inner_.Engine(); }
+  void AfterNextSessionRead(std::function<void()> hook) { hook_ = std::move(hook); }
+
+ private:
+  class Connection : public SqlConnection {
+   public:
+    Connection(HookedDatabase& owner, Database::Lease lease) : owner_(owner), lease_(std::move(lease)) {}
+    server::SqlResult Execute(std::string_view sql, std::span<const server::SqlParam> params) override {
+      server::SqlResult result = lease_->Execute(sql, params);
+      if (sql.find("FROM sessions") != std::string_view::npos && owner_.hook_)
+        std::exchange(owner_.hook_, {})();
+      return result;
+    }
+    void ExecuteLater(std::string_view sql, std::span<const server::SqlParam> params) override {
+      lease_->ExecuteLater(sql, params);
+    }
+    void ExecuteScript(std::string_view sql) override { lease_->ExecuteScript(sql); }
+    void Begin(TransactionKind kind) override { lease_->Begin(kind); }
+    void Commit() override { lease_->Commit(); }
+    void Rollback() override { lease_->Rollback(); }
+    bool Usable() const override { return lease_->Usable(); }
+
+   private:
+    HookedDatabase& owner_;
+    Database::Lease lease_;
+  };
+  std::unique_ptr<SqlConnection> Connect() override {
+    return std::make_unique<Connection>(*this, inner_.Acquire(server::ConnectionUse::Write));
+  }
+
+  Database& inner_;
+  std::function<void()> hook_;
+};
+
+// A ticket check that read its session before a sign-out (an account's sessions ended, its
+// clock moved) committed must not keep what it read: the next check reads the database again.
+TEST_P(StorageTest, ATicketCheckThatReadBeforeASignOutDoesNotKeepTheEndedSession) {
+  HookedDatabase hooked(*db_);
+  Store store(hooked);
+  const std::string a = NewAccount("a");
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& ticket)> change;
+    bool ended;  // else the clock moved by 7
+  };
+  const std::vector<Case> cases = {
+      {"sign-out", [&](const std::string& ticket) { store.DeleteSession(ticket); }, true},
+      {"sessions of the account ended", [&](const std::string&) { store.DeleteSessionsOf(a); }, true},
+      {"clock moved", [&](const std::string&) { store.AdvanceClock(a, 7); }, false},
+  };
+  int64_t now = 1000;
+  for (const Case& c : cases) {
+    const std::string ticket = std::string("race-") + c.name;
+    store.AddSession(a, kTitle, Session(ticket), 10);
+    const int64_t offset = store.ClockOffset(a);
+    hooked.AfterNextSessionRead([&] { c.change(ticket); });
+    auto racing = store.FindSession(ticket, now);
+    ASSERT_TRUE(racing) << c.name << ": read before the change";
+    EXPECT_EQ(racing->clockOffsetMs, offset) << c.name;
+    auto next = store.FindSession(ticket, now + 1);
+    if (c.ended) {
+      EXPECT_FALSE(next) << c.name << ": the ended session came back from memory";
+    } else {
+      ASSERT_TRUE(next) << c.name;
+      EXPECT_EQ(next->clockOffsetMs, offset + 7) << c.name << ": the old clock came back from memory";
+    }
+    now += 10;
+  }
+}
+
 TEST_P(StorageTest, PlayerDataBelongsToOneAccountAndOverwrites) {
   std::string a = NewAccount("a");
   std::string b = NewAccount("b");
@@ -419,6 +542,75 @@ TEST_P(StorageTest, PlayerDataBelongsToOneAccountAndOverwrites) {
   EXPECT_EQ(read[1].value, "v2");
   EXPECT_EQ(read[1].updatedAt, 20);
   EXPECT_EQ(store_->GetPlayerData(b, {"LevelProgress"}).at(0).value, "other");
+}
+
+// A write that would take the account's player data past a cap (keys, or bytes of keys and
+// values) stores none of its entries; one that keeps within them, or holds no more than
+// before, is written.
+TEST_P(StorageTest, PlayerDataWritesThatWouldPassTheCapsStoreNothing) {
+  using server::DataWrite;
+  const server::PlayerDataCaps caps{3, 40};  // "k1" + 8 bytes: 10 bytes a key
+  const std::string a = NewAccount("a");
+  ASSERT_EQ(store_->SetPlayerData(a, {{"k1", "12345678"}, {"k2", "12345678"}}, 10, caps), DataWrite::Written);
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> entries;
+    DataWrite outcome;
+  };
+  const std::vector<Case> cases = {
+      {"a fourth key", {{"k3", "1"}, {"k4", "1"}, {"k1", "changed"}}, DataWrite::TooManyKeys},
+      {"past the bytes", {{"k3", std::string(21, 'x')}, {"k1", "changed"}}, DataWrite::TooManyBytes},
+      {"the bytes exactly", {{"k3", std::string(18, 'x')}}, DataWrite::Written},
+      {"the same key again", {{"k3", std::string(18, 'y')}}, DataWrite::Written},
+      {"one byte more", {{"k3", std::string(19, 'x')}}, DataWrite::TooManyBytes},
+      {"a key at the cap of keys", {{"k9", ""}}, DataWrite::TooManyKeys},
+      {"shorter", {{"k3", "z"}}, DataWrite::Written},
+  };
+  for (const Case& c : cases) {
+    std::map<std::string, std::string> before;
+    for (const auto& r : store_->GetPlayerData(a, {"k1", "k2", "k3", "k4", "k9"})) before[r.key] = r.value;
+    EXPECT_EQ(store_->SetPlayerData(a, c.entries, 20, caps), c.outcome) << c.name;
+    std::map<std::string, std::string> after;
+    for (const auto& r : store_->GetPlayerData(a, {"k1", "k2", "k3", "k4", "k9"})) after[r.key] = r.value;
+    if (c.outcome != DataWrite::Written) EXPECT_EQ(after, before) << c.name << ": something was stored";
+    if (c.outcome == DataWrite::Written) EXPECT_EQ(after[c.entries[0].first], c.entries[0].second) << c.name;
+  }
+  // Data stored past the caps (before they were kept) may be rewritten, not grown.
+  const std::string b = NewAccount("b");
+  ASSERT_EQ(store_->SetPlayerData(b, {{"k1", std::string(60, 'x')}}, 10), DataWrite::Written);
+  EXPECT_EQ(store_->SetPlayerData(b, {{"k1", std::string(50, 'x')}}, 20, caps), DataWrite::Written);
+  EXPECT_EQ(store_->SetPlayerData(b, {{"k1", std::string(51, 'x')}}, 30, caps), DataWrite::TooManyBytes);
+  // Bytes, not characters: "é" is two.
+  const std::string c = NewAccount("c");
+  EXPECT_EQ(store_->SetPlayerData(c, {{"k1", "\xC3\xA9" + std::string(37, 'x')}}, 10, caps), DataWrite::TooManyBytes);
+  EXPECT_EQ(store_->SetPlayerData(c, {{"k1", "\xC3\xA9" + std::string(36, 'x')}}, 10, caps), DataWrite::Written);
+}
+
+// An account's events of a day stop at the day's caps (how many, and bytes of names and
+// bodies); a refused one is not stored, and the next day counts again.
+TEST_P(StorageTest, PlayerEventsStopAtTheDaysCapsAndCountAgainTheNextDay) {
+  constexpr int64_t kDay = 24LL * 60 * 60 * 1000;
+  const server::PlayerEventCaps caps{3, 100};
+  const std::string a = NewAccount("a");
+  const std::string b = NewAccount("b");
+  const int64_t day = 20000 * kDay;
+  EXPECT_TRUE(store_->AddPlayerEvent(a, "e1", "{}", day + 1, caps));
+  EXPECT_TRUE(store_->AddPlayerEvent(a, "e2", "{}", day + 2, caps));
+  EXPECT_TRUE(store_->AddPlayerEvent(a, "e3", "{}", day + 3, caps));
+  EXPECT_FALSE(store_->AddPlayerEvent(a, "e4", "{}", day + 4, caps)) << "the fourth of a day";
+  EXPECT_TRUE(store_->AddPlayerEvent(b, "e1", "{}", day + 4, caps)) << "another account";
+  EXPECT_EQ(store_->CountPlayerEvents(a), 3);
+  EXPECT_TRUE(store_->AddPlayerEvent(a, "e5", "{}", day + kDay, caps)) << "the next day (UTC)";
+  // Bytes: 96 of 100 taken, then 4 more fit and 5 do not.
+  const std::string body(90, 'x');
+  EXPECT_TRUE(store_->AddPlayerEvent(b, "e2", body, day + 5, caps));
+  EXPECT_FALSE(store_->AddPlayerEvent(b, "e3", "{}x", day + 6, caps));
+  EXPECT_TRUE(store_->AddPlayerEvent(b, "e3", "{}", day + 7, caps));
+  EXPECT_FALSE(store_->AddPlayerEvent(b, "e", std::string(100, 'x'), day + kDay, caps)) << "larger than a day";
+  EXPECT_EQ(store_->CountPlayerEvents(b), 3);
+  // The counts of past days go with the purge.
+  store_->PurgeExpired(day + kDay + 1, 1000);
+  EXPECT_EQ(Count("player_event_days"), 1);
 }
 
 TEST_P(StorageTest, TitleDataIsPerTitle) {

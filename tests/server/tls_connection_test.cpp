@@ -1,16 +1,22 @@
-// HTTPS connections over real sockets: what an idle one costs the process.
+// HTTPS connections over real sockets: what a connection costs the process until its TLS
+// handshake begins, and the bounds on handshakes at once.
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "server/embedded_server.h"
 #include "support/raw_connection.h"
+#include "support/server_process.h"
 #include "support/test_database.h"
 #include "support/tls_files.h"
 
@@ -19,15 +25,21 @@ using server::ServerSettings;
 using testing_support::Engine;
 using testing_support::OpenSilentConnection;
 using testing_support::TestDatabase;
+using Milliseconds = std::chrono::milliseconds;
+using SteadyClock = std::chrono::steady_clock;
 
 namespace {
 
-// The process's resident size in bytes.
-long ResidentBytes() {
-  std::ifstream statm("/proc/self/statm");
-  long size = 0, resident = 0;
-  statm >> size >> resident;
-  return resident * sysconf(_SC_PAGESIZE);
+constexpr const char* kTitle = "5A2B9";
+
+// A process's resident size in bytes (0 when it cannot be read).
+long ResidentBytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string field;
+  long kb = 0;
+  while (status >> field)
+    if (field == "VmRSS:" && status >> kb) return kb * 1024;
+  return 0;
 }
 
 // Raises the soft limit of open files to `wanted` (within the hard one); false when it cannot.
@@ -41,51 +53,192 @@ bool AllowOpenFiles(rlim_t wanted) {
   return files.rlim_cur == RLIM_INFINITY || files.rlim_cur >= wanted;
 }
 
-TEST(TlsConnections, AnIdleConnectionCostsAFewKilobytesUntilItsFirstByte) {
-  constexpr int kIdle = 500;
+bool Healthy(int port, const std::string& certificate) {
+  httplib::SSLClient client("127.0.0.1", port);
+  client.set_ca_cert_path(certificate.c_str());
+  client.enable_server_certificate_verification(true);
+  client.set_keep_alive(false);
+  client.set_connection_timeout(20, 0);
+  client.set_read_timeout(20, 0);
+  auto answer = client.Get("/v1/health");
+  return answer && answer->status == 200;
+}
+
+class Fds {
+ public:
+  ~Fds() {
+    for (int fd : fds_) ::close(fd);
+  }
+  void Add(int fd) { fds_.push_back(fd); }
+
+ private:
+  std::vector<int> fds_;
+};
+
+TEST(TlsConnections, AConnectionCostsAFewKilobytesUntilItsHandshakeBegins) {
+  constexpr int kConnections = 500;
   constexpr long kMostBytesEach = 10 * 1024;
-  if (!AllowOpenFiles(4 * kIdle)) GTEST_SKIP() << "the limit of open files is too low";
+  if (!AllowOpenFiles(4 * kConnections)) GTEST_SKIP() << "the limit of open files is too low";
+  struct Case {
+    const char* label;
+    std::string sent;
+  };
+  const std::vector<Case> cases = {
+      {"the first byte of a record", "\x16"},
+      {"a record's header announcing 16 KiB, and 2 KiB of it", "\x16\x03\x01\x40\x00" + std::string(2048, 'h')},
+      {"silent", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TestDatabase db(Engine::Sqlite);
+    ASSERT_TRUE(db.Ok()) << db.Error();
+    testing_support::TlsFiles tls;
+    ASSERT_TRUE(testing_support::WriteSelfSignedCertificate(db.Folder(), tls));
+    // Nothing closes the connections while they are counted.
+    const std::string settings = db.Folder() + "/settings.json";
+    std::ofstream(settings) << R"({"connections": {"idleTimeoutSeconds": 120, "headerTimeoutSeconds": 120,
+                                   "maxConnectionsPerAddress": 1000}})";
+    testing_support::ServerProcess server(
+        TRAINER_SERVER_BIN, {"--listen", "127.0.0.1:0", "--db", db.Url(), "--title", kTitle, "--settings",
+                             settings, "--tls-cert", tls.certificate, "--tls-key", tls.privateKey});
+    ASSERT_FALSE(server.Url().empty()) << "the server did not start";
+    // One handshake first, so that what TLS sets up once is not counted.
+    ASSERT_TRUE(Healthy(server.Port(), tls.certificate));
+    std::this_thread::sleep_for(Milliseconds(300));
+    const long before = ResidentBytes(server.Pid());
+    Fds held;
+    for (int i = 0; i < kConnections; ++i) {
+      int fd = OpenSilentConnection(server.Port(), "127.0.11.2", c.sent);
+      ASSERT_GE(fd, 0) << "connection " << i;
+      held.Add(fd);
+    }
+    // The listener takes connections in order: once a later one is answered, the others are
+    // held by the server, their bytes read.
+    ASSERT_TRUE(Healthy(server.Port(), tls.certificate));
+    std::this_thread::sleep_for(Milliseconds(500));
+    const long each = (ResidentBytes(server.Pid()) - before) / kConnections;
+    EXPECT_LT(each, kMostBytesEach) << "bytes per connection";
+  }
+}
+
+// A client that sent its ClientHello and nothing more, seen from its side.
+struct StalledHandshake {
+  int fd = -1;
+  bool answered = false;  // the server's first flight came
+  bool closed = false;
+
+  void Look() {
+    char piece[4096];
+    while (!closed) {
+      ssize_t n = ::recv(fd, piece, sizeof piece, MSG_DONTWAIT);
+      if (n > 0) {
+        answered = true;
+        continue;
+      }
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+      closed = true;
+    }
+  }
+};
+
+class StalledHandshakes {
+ public:
+  ~StalledHandshakes() {
+    for (auto& h : all_) ::close(h.fd);
+  }
+  // False when the connection cannot be made.
+  bool Add(int port, const std::string& from) {
+    StalledHandshake h;
+    h.fd = OpenSilentConnection(port, from, testing_support::ClientHello());
+    if (h.fd < 0) return false;
+    all_.push_back(h);
+    return true;
+  }
+  struct Count {
+    size_t answered = 0, refused = 0, waiting = 0, closed = 0;
+  };
+  Count Look() {
+    Count count;
+    for (auto& h : all_) {
+      h.Look();
+      count.answered += h.answered;
+      count.refused += h.closed && !h.answered;
+      count.waiting += !h.closed && !h.answered;
+      count.closed += h.closed;
+    }
+    return count;
+  }
+  // Looks again until `done` holds or 20 s pass.
+  template <class Done>
+  Count Until(Done&& done) {
+    Count count = Look();
+    for (const auto until = SteadyClock::now() + Milliseconds(20000); !done(count) && SteadyClock::now() < until;) {
+      std::this_thread::sleep_for(Milliseconds(20));
+      count = Look();
+    }
+    return count;
+  }
+  size_t Size() const { return all_.size(); }
+
+ private:
+  std::vector<StalledHandshake> all_;
+};
+
+TEST(TlsConnections, HandshakesPastTheirClientHelloAreCappedPerAddressAndInAllAndTimedOut) {
+  // The service's bounds: 8 handshakes per address (holding a TLS state or waiting for one),
+  // 256 holding one at once.
+  constexpr size_t kPerAddress = 8, kAtOnce = 256;
+  constexpr int kHandshakeMs = 3000;
+  if (!AllowOpenFiles(2048)) GTEST_SKIP() << "the limit of open files is too low";
+  ASSERT_FALSE(testing_support::ClientHello().empty());
   TestDatabase db(Engine::Sqlite);
   ASSERT_TRUE(db.Ok()) << db.Error();
   testing_support::TlsFiles tls;
   ASSERT_TRUE(testing_support::WriteSelfSignedCertificate(db.Folder(), tls));
   ServerSettings settings;
   settings.database = db.Url();
-  settings.titles = {{"5A2B9", {}}};
+  settings.titles = {{kTitle, {}}};
   settings.tlsCertificate = tls.certificate;
   settings.tlsPrivateKey = tls.privateKey;
-  settings.connections.maxConnectionsPerAddress = 2 * kIdle;
-  // Nothing closes the idle ones while they are counted.
-  settings.connections.idleTimeoutMs = 120000;
-  settings.connections.headerTimeoutMs = 120000;
+  settings.connections.maxConnectionsPerAddress = 1000;
+  settings.connections.idleTimeoutMs = 60000;
+  settings.connections.headerTimeoutMs = 60000;
+  settings.connections.handshakeTimeoutMs = kHandshakeMs;
   std::string error;
   auto running = EmbeddedServer::Start(settings, &error);
   ASSERT_TRUE(running) << error;
+  const int port = running->Port();
 
-  httplib::SSLClient client("127.0.0.1", running->Port());
-  client.set_ca_cert_path(tls.certificate.c_str());
-  client.enable_server_certificate_verification(true);
-  client.set_keep_alive(false);
-  auto Healthy = [&] {
-    auto answer = client.Get("/v1/health");
-    return answer && answer->status == 200;
-  };
-  // One handshake first, so that what TLS sets up once is not counted.
-  ASSERT_TRUE(Healthy());
-
-  const long before = ResidentBytes();
-  std::vector<int> idle;
-  for (int i = 0; i < kIdle; ++i) {
-    int fd = OpenSilentConnection(running->Port(), "127.0.11.2");
-    ASSERT_GE(fd, 0) << "connection " << i;
-    idle.push_back(fd);
+  // One address: past its 8, its handshakes are closed at once.
+  {
+    StalledHandshakes one;
+    const auto sent = SteadyClock::now();
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(one.Add(port, "127.0.12.2"));
+    auto count = one.Until([&](const auto& n) { return n.answered + n.refused == one.Size(); });
+    EXPECT_EQ(count.answered, kPerAddress);
+    EXPECT_EQ(count.refused, one.Size() - kPerAddress);
+    EXPECT_TRUE(Healthy(port, tls.certificate)) << "a stranger's handshake";
+    // The others end at the handshake time-out.
+    count = one.Until([&](const auto& n) { return n.closed == one.Size(); });
+    EXPECT_EQ(count.closed, one.Size());
+    EXPECT_GE(SteadyClock::now() - sent, Milliseconds(kHandshakeMs * 8 / 10));
   }
-  // The listener takes connections in order: once a later one is answered, the idle ones are
-  // held by the server.
-  ASSERT_TRUE(Healthy());
-  const long each = (ResidentBytes() - before) / kIdle;
-  EXPECT_LT(each, kMostBytesEach) << "bytes per idle connection";
-  for (int fd : idle) ::close(fd);
+
+  // Many addresses: past 256 at once, handshakes wait for a place, and take it in turn.
+  StalledHandshakes many;
+  for (int a = 0; a < 40; ++a)
+    for (size_t i = 0; i < kPerAddress; ++i) ASSERT_TRUE(many.Add(port, "127.0.13." + std::to_string(2 + a)));
+  auto count = many.Until([&](const auto& n) { return n.answered >= kAtOnce; });
+  std::this_thread::sleep_for(Milliseconds(300));
+  count = many.Look();
+  EXPECT_EQ(count.answered, kAtOnce);
+  EXPECT_EQ(count.waiting, many.Size() - kAtOnce);
+  EXPECT_EQ(count.refused, 0u);
+  // A stranger waits its turn too, and is served when the first ones time out.
+  EXPECT_TRUE(Healthy(port, tls.certificate)) << "a stranger's handshake";
+  count = many.Until([&](const auto& n) { return n.answered == many.Size(); });
+  EXPECT_EQ(count.answered, many.Size());
+  EXPECT_EQ(count.refused, 0u);
 }
 
 }  // namespace

@@ -44,13 +44,19 @@ struct TableStage {
   }
   ~TableStage() { engine::Screen::ResetToDefaults(); }
 
-  void Keep(const std::string& name) {
-    ASSERT_TRUE(fonts) << "the DejaVu fonts are needed for the picture";
+  // The world drawn offscreen at the screen's size.
+  engine::Snapshot Draw() {
     auto renderer =
         engine::Renderer::CreateOffscreen(engine::Screen::Width(), engine::Screen::Height());
-    ASSERT_NE(renderer, nullptr);
+    EXPECT_NE(renderer, nullptr);
+    if (!renderer) return {};
     renderer->DrawWorld(world);
-    engine::Snapshot shot = renderer->Capture();
+    return renderer->Capture();
+  }
+
+  void Keep(const std::string& name) {
+    ASSERT_TRUE(fonts) << "the DejaVu fonts are needed for the picture";
+    const engine::Snapshot shot = Draw();
     ASSERT_FALSE(shot.Empty());
     const std::filesystem::path folder = std::filesystem::current_path() / "screenshots";
     std::filesystem::create_directories(folder);

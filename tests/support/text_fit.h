@@ -8,8 +8,12 @@
 //     (a copy of the same text drawn over it, as a title raised over a popup's dim, is none);
 //   - "covered": an opaque graphic drawn later hides part of the ink (a label under a dimming
 //     overlay, behind a popup, may be cut by the popup);
-//   - "too small": its glyphs are drawn smaller than a readable size (every label a player sees
-//     is text to read: none is exempt);
+//   - "too small": its text is drawn smaller than reads (every label a player sees is text to
+//     read: none is exempt), by the size it is drawn at once auto-sizing has shrunk it: its font
+//     under `minimumPixels`, or its letters lower than `minimumLetters`. A text's letters are as
+//     high as most of them reach above the baseline (the lower quartile of its letters' and
+//     figures' ink tops, as the font draws them): a lowercase text reads by its x-height, one in
+//     capitals or figures by their height;
 //   - "broken word": one of its lines ends and the next begins inside one word;
 //   - "broken term": a line break falls inside one of the limits' terms (a hand's name);
 //   - "runs together": the ink comes closer than `wordGap` px to the ink of another label beside
@@ -22,11 +26,28 @@
 //     no scrolling shows it whole; "cut": a mask that scrolling does not move off it cuts it (one
 //     outside any scroll view, one inside the view's content, or the view along an axis it does
 //     not scroll).
-// A card's value (a "value_" sprite) is checked as text too, by the ink it is painted with.
+//   - "plates touch": the plate it sits on (the last opaque box drawn under all its ink before
+//     it, with the rim that hugs that box) meets, or comes within `innerMargin` px of, the plate
+//     of another label, neither holding the other (a badge laid over two boxes beside it); the
+//     plates of one list's items (sibling objects) and a popup's are none of this;
+// A card's value (a "value_" sprite) is checked as text too, by the ink it is painted with: its
+// height is its letters'.
+// Texts of one row draw at one size ("sizes differ in a row", within `rowSizes` px of font
+// size, a card value's ink within `tolerance` px or a tenth of the taller). A row is
+//   - the buttons that stand beside each other in one height band (`rowBand`), each with the
+//     largest text under its object (a button's face may be a child of it or beside its label);
+//   - the labels of one role in one group: one name and one requested font size, on objects
+//     that are siblings or children of siblings (Music/Title and Sound/Title, the tiles'
+//     Caption of a figure strip, the tabs' Text), lined up in a row (one vertical centre) or a
+//     column (one left edge or one horizontal centre), none behind a dimming layer the other
+//     is not behind, nor a popup; their sizes as the group lays them out (a row scaled up for a
+//     moment to show it is not drawn at another size); a number (a text without a letter)
+//     shrinks to fit on its own;
+//   - the values of the cards of one hand (value sprites of one name, on card objects that share
+//     a parent up to three levels up, on one line), their heights as the hand lays them out (a
+//     card scaled while it is dealt is not another size).
 // And every button that shows is checked for
 //   - "buttons overlap": its graphic meets another button's with no dimming layer between;
-//   - "sizes differ in a row": its text is drawn at another size than that of a button beside
-//     it in the same height band (buttons of one row share one text size);
 //   - "peeks out": a card (an opaque box or panel) drawn later hides most of it, and the rest
 //     shows past the card's edge (a switch left under a message that took its place).
 // And every floating button (the limits' `floating`: a tutorial's skip button over a game) is
@@ -54,6 +75,7 @@
 #include "engine/render/sprite_painter.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/font_metrics.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
@@ -71,9 +93,12 @@ struct TextFitLimits {
   float edgeMargin = 2.0f;    // px kept clear of the screen's edges
   float innerMargin = 3.0f;   // px the ink keeps clear of the edges of the graphics around it
   float minimumPixels = 14;   // drawn font size
+  // px the letters reach above the baseline: most small letters of a 15 px font reach 8.4, of a
+  // 14 px one 7.9; its capitals 10.2
+  float minimumLetters = 8;
   float sizeNoise = 0.01f;    // px a size measured through a world-space camera may come short by
   float rowBand = 0.8f;       // share of the taller button's height two buttons of a row share
-  float rowSizes = 0.1f;      // px the text sizes of the buttons of a row may differ by
+  float rowSizes = 0.1f;      // px the text sizes of one row may differ by
   float opaqueAlpha = 0.95f;  // a graphic at least this opaque hides what it covers
   float dimAlpha = 0.3f;      // a translucent graphic at least this opaque dims what it covers
   // Graphics whose object path holds one of these are popups the player looks at for a moment
@@ -379,6 +404,46 @@ inline bool BreaksATerm(const engine::TextInfo& info, const std::vector<std::str
   return false;
 }
 
+// Letters and figures (Latin, Greek, Cyrillic): the characters whose height a reader reads.
+inline bool IsLetterOrFigure(char32_t c) {
+  if (c < 0x80) return engine::ui_text::IsAsciiLetter(c) || engine::ui_text::IsAsciiDigit(c);
+  if (c >= 0xC0 && c <= 0x24F) return c != 0xD7 && c != 0xF7;
+  return (c >= 0x386 && c <= 0x3FF) || (c >= 0x400 && c <= 0x52F);
+}
+
+// How high the label's letters are drawn, in its own units: the lower quartile of the ink tops
+// above their baselines of its visible letters and figures at its largest size (a superscript
+// or a smaller part is not what it reads by); 0 when it shows none, or when its font draws no
+// real glyphs.
+inline float LetterHeight(const engine::Label& label, const engine::TextInfo& info) {
+  const std::shared_ptr<const engine::FontMetrics> font = engine::FontLibrary::Find(label.Font());
+  const auto* ttf = dynamic_cast<const engine::TtfFontMetrics*>(font.get());
+  if (!ttf) return 0;
+  auto counts = [](const engine::CharacterInfo& ch) {
+    return ch.isVisible && ch.vertexIndex >= 0 &&
+           ch.elementType == engine::CharacterInfo::Type::Character && IsLetterOrFigure(ch.character);
+  };
+  float largest = 0;
+  for (const engine::CharacterInfo& ch : info.characterInfo)
+    if (counts(ch)) largest = std::max(largest, ch.pointSize);
+  std::vector<float> tops;
+  for (const engine::CharacterInfo& ch : info.characterInfo)
+    if (counts(ch) && ch.pointSize >= largest)
+      tops.push_back(ttf->InkTop(ch.character, ch.style) * ch.pointSize);
+  if (tops.empty()) return 0;
+  std::sort(tops.begin(), tops.end());
+  return tops[(tops.size() - 1) / 4];
+}
+
+// A text of words (it holds a letter that is not a figure), not a number.
+inline bool HasWords(const engine::TextInfo& info) {
+  return std::any_of(info.characterInfo.begin(), info.characterInfo.end(),
+                     [](const engine::CharacterInfo& ch) {
+                       return ch.isVisible && IsLetterOrFigure(ch.character) &&
+                              !engine::ui_text::IsAsciiDigit(ch.character);
+                     });
+}
+
 struct Shown {
   engine::Label* label = nullptr;  // or a card value's image:
   const engine::SceneObject* owner = nullptr;
@@ -386,7 +451,10 @@ struct Shown {
   Box ink;    // clipped to its masks
   Box whole;  // before the masks
   Box rect;  // its rectangle
-  float pixels = 0;
+  float pixels = 0;   // font size as drawn
+  float letters = 0;  // letters' height as drawn (0: none to measure)
+  float fitted = 0;   // font size in its own units, as auto-sizing left it
+  Mapper map;
   bool scrolled = false;  // partly out of its masks' view: a list scrolled, not a fault
   bool cut = false;       // partly out of a view that does not scroll
   bool unreachable = false;
@@ -410,6 +478,14 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
   engine::UISystem& ui = engine::UISystem::Of(world);
   ui.Update();
   const std::vector<engine::DrawItem> items = ui.BuildDrawList();
+  // Each button by the graphic it shows (a face may sit on a child of the button's object).
+  std::map<const engine::Graphic*, const engine::Button*> buttonOf;
+  for (const engine::Button* b : world.FindAll<engine::Button>(false))
+    if (b->TargetGraphic()) buttonOf[b->TargetGraphic()] = b;
+  auto buttonShowing = [&](const engine::Graphic* g) -> const engine::Button* {
+    auto it = buttonOf.find(g);
+    return it == buttonOf.end() ? nullptr : it->second;
+  };
 
   // Opaque covers, in draw order: the screen boxes of plain rectangles drawn (nearly) opaque.
   struct Cover {
@@ -473,20 +549,21 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
               item.alpha >= limits.opaqueAlpha && !seen.Empty()) {
             Shown s;
             s.owner = item.graphic->Owner();
+            s.map = *mapper;
             s.order = i;
             s.ink = seen;
             s.rect = shape->box;
             s.scrolled = !s.ink.Covers(shape->box);
             s.cut = s.scrolled && !ScrollOf(s.owner);
             s.pixels = 1e9f;
+            s.letters = shape->box.y1 - shape->box.y0;
             s.path = PathOf(s.owner);
             s.text = image->SpriteName();
             shown.push_back(std::move(s));
           }
         }
-        const auto* button = item.graphic->Owner()->GetComponent<engine::Button>();
-        if (button && button->TargetGraphic() == item.graphic && button->IsInteractable() &&
-            item.interactable && !onScreen.Empty())
+        const engine::Button* button = buttonShowing(item.graphic);
+        if (button && button->IsInteractable() && item.interactable && !onScreen.Empty())
           buttons.push_back({i, onScreen});
       }
       continue;
@@ -529,7 +606,11 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
     s.rect = ScreenBox(*rt, rt->GetRect(), *mapper);
     const engine::Vector2 o = mapper->World(rt->LocalToWorld({0, 0, 0}));
     const engine::Vector2 up = mapper->World(rt->LocalToWorld({0, 1, 0}));
-    s.pixels = pointSize * std::hypot(up.x - o.x, up.y - o.y);
+    const float scale = std::hypot(up.x - o.x, up.y - o.y);
+    s.pixels = pointSize * scale;
+    s.fitted = pointSize;
+    s.map = *mapper;
+    s.letters = LetterHeight(*label, info) * scale;
     s.path = PathOf(label->Owner());
     s.text = label->Text().substr(0, 60);
     shown.push_back(std::move(s));
@@ -619,6 +700,11 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
     if (s.pixels < limits.minimumPixels - limits.sizeNoise) {
       std::ostringstream out;
       out << "too small: " << Describe(s) << " drawn at " << s.pixels << " px";
+      faults.push_back(out.str());
+    } else if (s.letters > 0 && s.letters < limits.minimumLetters - limits.sizeNoise) {
+      std::ostringstream out;
+      out << "too small: " << Describe(s) << " letters drawn " << s.letters << " px high";
+      if (s.label) out << " (at " << s.pixels << " px)";
       faults.push_back(out.str());
     }
   }
@@ -749,8 +835,8 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
     const engine::DrawItem& item = items[i];
     if (item.hidden || !item.graphic || item.alpha < limits.opaqueAlpha) continue;
     const engine::SceneObject* owner = item.graphic->Owner();
-    const auto* button = owner->GetComponent<engine::Button>();
-    if (!button || button->TargetGraphic() != item.graphic) continue;
+    const engine::Button* button = buttonShowing(item.graphic);
+    if (!button) continue;
     std::optional<Mapper> mapper = MapperFor(item);
     const auto* rt = owner->GetComponent<engine::RectTransform>();
     if (!mapper || !rt) continue;
@@ -759,7 +845,7 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
                         .Clip({0, 0, screenW, screenH});
     float pixels = 0;
     for (const Shown& s : shown)
-      if (s.label && !s.scrolled && IsUnder(s.label->Owner(), owner))
+      if (s.label && !s.scrolled && IsUnder(s.label->Owner(), button->Owner()))
         pixels = std::max(pixels, s.pixels);
     if (!box.Empty() && pixels > 0) captioned.push_back({i, box, pixels});
   }
@@ -780,6 +866,137 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
           << " at " << captioned[a].pixels << " px beside "
           << PathOf(items[captioned[b].order].graphic->Owner()) << " at " << captioned[b].pixels
           << " px";
+      faults.push_back(out.str());
+    }
+  // The labels of one role in one group, and the values of one hand's cards. Their common
+  // ancestor within `levels`, or null.
+  auto kin = [](const engine::SceneObject* a, const engine::SceneObject* b,
+                int levels) -> const engine::SceneObject* {
+    const engine::SceneObject* p = a->Parent();
+    const engine::SceneObject* q = b->Parent();
+    for (int level = 0; level < levels && p && q; ++level, p = p->Parent(), q = q->Parent())
+      if (p == q) return p;
+    return nullptr;
+  };
+  // Pixels per unit of `o` (1 without a rectangle).
+  auto unitOf = [](const engine::SceneObject* o, const Mapper& m) {
+    const auto* rt = o ? o->GetComponent<engine::RectTransform>() : nullptr;
+    if (!rt) return 1.0f;
+    const engine::Vector2 a = m.World(rt->LocalToWorld({0, 0, 0}));
+    const engine::Vector2 b = m.World(rt->LocalToWorld({0, 1, 0}));
+    return std::hypot(b.x - a.x, b.y - a.y);
+  };
+  for (size_t a = 0; a < shown.size(); ++a)
+    for (size_t b = a + 1; b < shown.size(); ++b) {
+      const Shown& x = shown[a];
+      const Shown& y = shown[b];
+      if (x.scrolled || y.scrolled || !x.label != !y.label || x.owner == y.owner ||
+          x.owner->Name() != y.owner->Name())
+        continue;
+      const float xMid = (x.rect.y0 + x.rect.y1) / 2, yMid = (y.rect.y0 + y.rect.y1) / 2;
+      if (IsPopup(x.owner, limits) || IsPopup(y.owner, limits)) continue;
+      float xSize = x.letters, ySize = y.letters;
+      if (x.label) {
+        // Numbers shrink to fit on their own; words of one role are drawn alike.
+        const engine::SceneObject* group = kin(x.owner, y.owner, 2);
+        if (x.label->FontSize() != y.label->FontSize() || !group ||
+            !HasWords(x.label->GetTextInfo()) || !HasWords(y.label->GetTextInfo()))
+          continue;
+        const bool row = std::abs(xMid - yMid) <= t;
+        const bool column = std::abs(x.rect.x0 - y.rect.x0) <= t ||
+                            std::abs((x.rect.x0 + x.rect.x1) / 2 - (y.rect.x0 + y.rect.x1) / 2) <= t;
+        // Sized as the group lays them out: one raised by its own scale (a row that pops to
+        // show it is the one that counts) is not another size.
+        const float unit = unitOf(group, x.map);
+        xSize = x.fitted * unit;
+        ySize = y.fitted * unit;
+        if ((!row && !column) || std::abs(xSize - ySize) <= limits.rowSizes) continue;
+      } else {
+        // Card values: on one line, their ink as high as each other's on cards as the hand lays
+        // them out (a card scaled while it is dealt is not another size).
+        const engine::SceneObject* hand = kin(x.owner, y.owner, 3);
+        if (!hand || std::abs(xMid - yMid) > t) continue;
+        const float unit = unitOf(hand, x.map);
+        xSize = x.letters / std::max(unitOf(x.owner, x.map), 1e-6f) * unit;
+        ySize = y.letters / std::max(unitOf(y.owner, y.map), 1e-6f) * unit;
+        const float tall = std::max(xSize, ySize);
+        if (std::abs(xSize - ySize) <= std::max(t, 0.1f * tall)) continue;
+      }
+      if (x.order < y.order ? dimmedBetween(x.order, y.order, x.ink)
+                            : dimmedBetween(y.order, x.order, y.ink))
+        continue;
+      std::ostringstream out;
+      out << "sizes differ in a row: " << Describe(x) << " at " << xSize << " px beside "
+          << Describe(y) << " at " << ySize << " px";
+      faults.push_back(out.str());
+    }
+  // Plates: the last solid box drawn under all of a label's ink before it, grown by a rim that
+  // hugs it (its parent object's box, a few pixels larger).
+  auto plateOf = [&](const Shown& s) -> std::optional<size_t> {
+    std::optional<size_t> best;
+    for (size_t k = 0; k < solids.size(); ++k) {
+      const Solid& g = solids[k];
+      if (g.order >= s.order || g.figure || g.shape.round || g.shape.hollow > 0) continue;
+      if (!g.seen.Covers(s.ink)) continue;
+      if (!best || g.order > solids[*best].order) best = k;
+    }
+    return best;
+  };
+  auto rimmed = [&](size_t k) {
+    Box box = solids[k].seen;
+    const engine::SceneObject* o = items[solids[k].order].graphic->Owner();
+    for (bool grown = true; grown;) {
+      grown = false;
+      for (const Solid& g : solids) {
+        const engine::SceneObject* owner = items[g.order].graphic->Owner();
+        if (owner != o->Parent() || g.figure || g.shape.round || g.shape.hollow > 0) continue;
+        if (!g.seen.Covers(box) || !box.Grown(2 * limits.innerMargin).Covers(g.seen)) continue;
+        box = g.seen;
+        o = owner;
+        grown = true;
+        break;
+      }
+    }
+    return std::make_pair(box, o);
+  };
+  struct Plate {
+    size_t shown;
+    Box box;
+    const engine::SceneObject* owner;
+    size_t order;
+  };
+  std::vector<Plate> plates;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    if (!shown[i].label || shown[i].scrolled || shown[i].ink.Empty()) continue;
+    const std::optional<size_t> k = plateOf(shown[i]);
+    if (!k) continue;
+    const auto [box, owner] = rimmed(*k);
+    if (std::none_of(plates.begin(), plates.end(), [&](const Plate& p) { return p.owner == owner; }))
+      plates.push_back({i, box, owner, solids[*k].order});
+  }
+  for (size_t a = 0; a < plates.size(); ++a)
+    for (size_t b = a + 1; b < plates.size(); ++b) {
+      const Plate& x = plates[a];
+      const Plate& y = plates[b];
+      // The items of one list or row are laid out together (a list's rows may meet); a popup
+      // may lie over what it points at.
+      if (IsUnder(x.owner, y.owner) || IsUnder(y.owner, x.owner) ||
+          x.owner->Parent() == y.owner->Parent() ||
+          IsPopup(x.owner, limits) || IsPopup(y.owner, limits) || x.box.Covers(y.box) ||
+          y.box.Covers(x.box))
+        continue;
+      const float gapX = std::max(x.box.x0 - y.box.x1, y.box.x0 - x.box.x1);
+      const float gapY = std::max(x.box.y0 - y.box.y1, y.box.y0 - x.box.y1);
+      if (std::max(gapX, gapY) >= limits.innerMargin) continue;
+      if (x.order < y.order ? dimmedBetween(x.order, y.order, x.box)
+                            : dimmedBetween(y.order, x.order, y.box))
+        continue;
+      std::ostringstream out;
+      out << "plates touch: " << Describe(shown[x.shown]) << " on " << PathOf(x.owner) << " ["
+          << x.box.x0 << "," << x.box.y0 << " – " << x.box.x1 << "," << x.box.y1 << "] within "
+          << limits.innerMargin << " px of " << Describe(shown[y.shown]) << " on "
+          << PathOf(y.owner) << " [" << y.box.x0 << "," << y.box.y0 << " – " << y.box.x1 << ","
+          << y.box.y1 << "]";
       faults.push_back(out.str());
     }
   return faults;

@@ -1,8 +1,11 @@
 #pragma once
-// A self-signed certificate for "127.0.0.1" and its key, written as PEM files, for tests of HTTPS.
+// For tests of HTTPS: a self-signed certificate for "127.0.0.1" and its key, written as PEM
+// files, and the first record a TLS client sends.
 
+#include <openssl/bio.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
@@ -51,6 +54,26 @@ inline bool WriteSelfSignedCertificate(const std::string& folder, TlsFiles& out)
   X509_free(cert);
   EVP_PKEY_free(key);
   return ok;
+}
+
+// The ClientHello record OpenSSL's client sends first (a new one each call); empty when OpenSSL
+// fails.
+inline std::string ClientHello() {
+  std::string hello;
+  SSL_CTX* context = SSL_CTX_new(TLS_client_method());
+  SSL* ssl = context ? SSL_new(context) : nullptr;
+  if (ssl) {
+    BIO* in = BIO_new(BIO_s_mem());
+    BIO* out = BIO_new(BIO_s_mem());
+    SSL_set_bio(ssl, in, out);
+    SSL_set_connect_state(ssl);
+    SSL_do_handshake(ssl);  // waits for the server's answer
+    char piece[4096];
+    for (int n; (n = BIO_read(out, piece, sizeof piece)) > 0;) hello.append(piece, static_cast<size_t>(n));
+    SSL_free(ssl);
+  }
+  SSL_CTX_free(context);
+  return hello;
 }
 
 }  // namespace testing_support

@@ -294,7 +294,7 @@ TEST_F(LocalizationFixture, OrdinalsPerLocale) {
       {SupportedLocales::French, 2, "2<sup>e"},
       {SupportedLocales::French, 21, "21<sup>e"},
       {SupportedLocales::Italian, 3, "3\u00B0"},
-      {SupportedLocales::Portuguese, 10, "10\u00B0"},
+      {SupportedLocales::Portuguese, 10, "10\u00BA"},
       {SupportedLocales::Russian, 5, "5-\u0435"},
       {SupportedLocales::Russian, 1, "1-\u0435"},
   };

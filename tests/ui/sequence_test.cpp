@@ -158,10 +158,19 @@ TEST(SequenceHandler, StepsDelaysAndMultipliers) {
     h->_overallDurationMultiplier = 2;
     h->_sequencedElements = {SequenceInfo(f.element, row.stepDelay)};
     int call = f.pump.InFrame([&] { h->PlaySequence(); });
-    f.pump.Frames(12);
+    // In progress from the call through the delays (the target not playing yet) to its end.
+    std::vector<int> busy{h->InProgress() ? call : -1};
+    for (int i = 0; i < 30; ++i) {
+      const int frame = f.pump.InFrame([] {});
+      if (h->InProgress()) busy.push_back(frame);
+    }
     EXPECT_EQ(f.element->FrameOf("init") - call, row.initOffset);
     EXPECT_EQ(f.element->FrameOf("begin") - call, row.beginOffset);
     EXPECT_FLOAT_EQ(f.element->CurrentDurationMultiplier(), 2);
+    const int end = f.element->FrameOf("end");
+    ASSERT_NE(end, -1);
+    ASSERT_EQ(busy.size(), static_cast<size_t>(end - call)) << "every frame until the end";
+    for (size_t i = 0; i < busy.size(); ++i) EXPECT_EQ(busy[i], call + static_cast<int>(i));
   }
 }
 
@@ -186,6 +195,7 @@ TEST(SequenceHandler, ReplayCancelsPendingStepsAndStopLeavesPoses) {
   h->StopSequence();
   EXPECT_FALSE(f.element->InProgress());
   EXPECT_FALSE(second->InProgress());
+  EXPECT_FALSE(h->InProgress()) << "the pending step is stopped too";
   size_t calls = f.element->calls.size();
   f.pump.Frames(8);
   EXPECT_EQ(f.element->calls.size(), calls) << "nothing runs after StopSequence";

@@ -28,7 +28,7 @@
 namespace InfoPopupTemplates {
 
 inline constexpr float kTextSize = 33;
-inline constexpr float kSmallestText = 28;
+inline constexpr float kSmallestText = 30;
 
 // On the sections' list: whenever its texts change, `_box` goes back to its full height, the
 // texts start again at `kTextSize` and shrink until the list fits `_viewport`; then `_box` gives

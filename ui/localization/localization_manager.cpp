@@ -162,8 +162,9 @@ std::string LocalizationManager::GetOrdinalString(int32_t number) const {
     case SupportedLocales::French:
       return n + "<sup>" + (number == 1 ? "er" : "e");
     case SupportedLocales::Italian:
-    case SupportedLocales::Portuguese:
       return n + "\u00B0";
+    case SupportedLocales::Portuguese:
+      return n + "\u00BA";  // the ordinal indicator, as Portuguese writes "1º"
     case SupportedLocales::Russian:
       return n + "-\u0435";  // "1-е" (место): the same for every place
     case SupportedLocales::German:

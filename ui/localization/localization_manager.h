@@ -102,8 +102,9 @@ class LocalizationManager : public NQSingleton<LocalizationManager> {
 
   // The current table holds `key` with a text other than "<<<>>>".
   bool HasTranslationForKey(std::string_view key) const;
-  // The number as an ordinal in the current locale (French "1<sup>er", Italian "3°", German
-  // "3.", Spanish "3.º", Russian "3-е", English "21<sup>st"; the "<sup>" tag is left open).
+  // The number as an ordinal in the current locale (French "1<sup>er", Italian "3°",
+  // Portuguese "3º", German "3.", Spanish "3.º", Russian "3-е", English "21<sup>st"; the "<sup>"
+  // tag is left open).
   std::string GetOrdinalString(int32_t number) const;
 
   SupportedLocales GetCurrentLanguage() const { return _currentLocale; }

@@ -54,7 +54,18 @@ engine::Routine SequencedElement::AnimationRoutine(std::optional<SequenceInfo> i
 
 void SequenceHandler::PlaySequence() {
   StopAllRoutines();
-  StartRoutine(PlayRoutine());
+  _stepRoutines.clear();
+  _playRoutine = StartRoutine(PlayRoutine());
+}
+
+bool SequenceHandler::InProgress() const {
+  if (_playRoutine.IsRunning()) return true;
+  for (const engine::RoutineHandle& step : _stepRoutines)
+    if (step.IsRunning()) return true;
+  for (const SequenceInfo& info : _sequencedElements)
+    if (SequencedElement* target = info.TargetElement.Get(); target && target->InProgress())
+      return true;
+  return false;
 }
 
 void SequenceHandler::Initialize() {
@@ -77,7 +88,7 @@ engine::Routine SequenceHandler::PlayRoutine() {
   }
   // Copies: a step keeps its info even if the array changes while it waits.
   std::vector<SequenceInfo> steps = _sequencedElements;
-  for (const SequenceInfo& info : steps) StartRoutine(StepRoutine(info));
+  for (const SequenceInfo& info : steps) _stepRoutines.push_back(StartRoutine(StepRoutine(info)));
 }
 
 engine::Routine SequenceHandler::StepRoutine(SequenceInfo info) {

@@ -84,6 +84,8 @@ class SequenceHandler : public engine::Component {
   void Initialize();
   // Stops the handler's routines and every target's play; poses stay as they are.
   void StopSequence();
+  // From `PlaySequence` until every step has played its target through (delays included).
+  bool InProgress() const;
 
   std::vector<SequenceInfo>& Sequences() { return _sequencedElements; }
   const std::vector<SequenceInfo>& Sequences() const { return _sequencedElements; }
@@ -96,4 +98,7 @@ class SequenceHandler : public engine::Component {
  private:
   engine::Routine PlayRoutine();
   engine::Routine StepRoutine(SequenceInfo info);
+
+  engine::RoutineHandle _playRoutine;
+  std::vector<engine::RoutineHandle> _stepRoutines;
 };

@@ -13,6 +13,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/ui_builder.h"
 #include "ui/localization/localization_manager.h"
+#include "ui/look/app_look.h"
 #include "ui/palette/color_palette.h"
 #include "ui/settings/settings_popup.h"
 
@@ -173,6 +174,9 @@ engine::SceneObject* BuildSettingsPopup(engine::World& world, engine::SceneObjec
   title->SetRaycastTarget(false);
   SettingsToggle* music = BuildSwitchRow(settings, "Music", "settings_game_music", -250);
   SettingsToggle* sound = BuildSwitchRow(settings, "Sound", "settings_game_sound", -395);
+  auto* titles = settings->AddComponent<AppLook::SharedTextSize>();  // the rows' titles at one size
+  for (SettingsToggle* row : {music, sound})
+    titles->Add(row->Owner()->FindChild("Title")->GetComponent<engine::Label>());
   engine::ButtonParts resume = AddButton(settings, "KeepPlaying", "settings_game_resume", true, -580);
   engine::ButtonParts restart = AddButton(settings, "Restart", "settings_game_restart", false, -740);
   engine::ButtonParts quit = AddButton(settings, "Quit", "settings_game_quit", false, -900);

@@ -121,7 +121,7 @@ SkipTutorialButton* BuildSkipButton(SceneObject* skip, const char* name, bool fr
   button.label->SetStyle(engine::kFontStyleBold);
   button.label->SetWordWrapping(false);
   button.label->SetAutoSizing(true);
-  button.label->SetFontSizeRange(28, 34);  // 14 px on a 540-wide phone
+  button.label->SetFontSizeRange(30, 34);  // 15 px on a 540-wide phone
   engine::PlaceRect(button.label->GetRectTransform(), {0, 0}, {1, 1}, {0, 0}, {-28, -16});
   auto* text = button.label->Owner()->AddComponent<Localizer>();
   text->key = "tutorial_skip";

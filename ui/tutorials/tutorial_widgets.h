@@ -169,7 +169,7 @@ class SkipTutorialButton : public engine::Component {
   static constexpr const char* kFrontEndLinkName = "SkipFETutorialButton";
   static constexpr const char* kGameLinkName = "SkipGameTutorialButton";
   // The game button's width bounds: it fits its word between them.
-  static constexpr float kNarrowest = 148, kWidest = 240;
+  static constexpr float kNarrowest = 148, kWidest = 256;
 
   bool _isFETutorialButton = false;
   engine::Handle<Localizer> _text;

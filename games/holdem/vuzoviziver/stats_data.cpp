@@ -103,17 +103,21 @@ Floats VuzOvIzIverStatsData::GetRecentGameScores() const {
 }
 
 Floats VuzOvIzIverStatsData::GetAverageScoresFromLastWeek() const {
-  return DaysWithGames(VuzOvIzIverLastThirtyDays.AverageScore, VuzOvIzIverLastThirtyDays.NumberOfGamesPlayed,
-                       DataArraySizes::NumberOfDaysInWeek);
+  return PeriodsWithGames(VuzOvIzIverLastThirtyDays.AverageScore,
+                          VuzOvIzIverLastThirtyDays.NumberOfGamesPlayed,
+                          DataArraySizes::NumberOfDaysInWeek);
 }
 
 Floats VuzOvIzIverStatsData::GetAverageScoresFromLastMonth() const {
-  return DaysWithGames(VuzOvIzIverLastThirtyDays.AverageScore, VuzOvIzIverLastThirtyDays.NumberOfGamesPlayed,
-                       DataArraySizes::NumberOfDaysToTrack);
+  return PeriodsWithGames(VuzOvIzIverLastThirtyDays.AverageScore,
+                          VuzOvIzIverLastThirtyDays.NumberOfGamesPlayed,
+                          DataArraySizes::NumberOfDaysToTrack);
 }
 
 Floats VuzOvIzIverStatsData::GetAverageScoresOfLastTwelveMonths() const {
-  return PadWithZeros(VuzOvIzIverLastTwelveMonths.Averages, DataArraySizes::NumberOfMonthsToTrack);
+  return PeriodsWithGames(VuzOvIzIverLastTwelveMonths.Averages,
+                          VuzOvIzIverLastTwelveMonths.NumberOfGames,
+                          DataArraySizes::NumberOfMonthsToTrack);
 }
 
 float VuzOvIzIverStatsData::GetLineGraphAverage(int timeFrame) const {

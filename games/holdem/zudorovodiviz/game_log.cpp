@@ -136,8 +136,9 @@ int GameLog::GetNumberOfCorrectRatingType(int band) const {
 
 std::array<int, 10> GameLog::GetRanksOfWinningHands() const {
   std::array<int, 10> counts{};
+  // A lightning answer has no showdown: the rank it carries is the last regular round's.
   for (const ScoringLog& l : _scoringLogs)
-    if (l.winningHandRank >= 0 && l.winningHandRank < 10)
+    if (!l.lightningRound && l.winningHandRank >= 0 && l.winningHandRank < 10)
       ++counts[static_cast<size_t>(l.winningHandRank)];
   return counts;
 }

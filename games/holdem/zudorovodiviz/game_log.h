@@ -111,7 +111,8 @@ class GameLog : public GameLogBase {
   int GetNumOfCorrectWeakRatings() const { return GetNumberOfCorrectRatingType(0); }
   int GetNumOfCorrectGoodRatings() const { return GetNumberOfCorrectRatingType(1); }
   int GetNumOfCorrectStrongRatings() const { return GetNumberOfCorrectRatingType(2); }
-  // Count per category 0..9 of the records' winning-hand ranks (records below 0 not counted).
+  // Count per category 0..9 of the regular records' winning-hand ranks (below 0 not counted;
+  // lightning answers, which have no showdown, neither).
   std::array<int, 10> GetRanksOfWinningHands() const;
   // Regular rounds, not folded, whose played hand won or split the showdown: the picked seat in
   // a choose round, player 1 in a rate round.

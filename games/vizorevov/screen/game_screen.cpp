@@ -212,13 +212,13 @@ SceneObject* BuildInfoHandRow(engine::World& world, SceneObject* parent) {
   engine::PlaceRect(title->GetRectTransform(), {0, 1}, {1, 1}, {0, -4}, {-(kCards + 20), 40}, {0, 1});
   title->SetAutoSizing(true);
   title->SetFontSizeRange(24, 32);
-  Label* message = Words(root, "Message", "", 28, AppLook::Theme(AppLook::Role::BodyPrimary), false,
+  Label* message = Words(root, "Message", "", 30, AppLook::Theme(AppLook::Role::BodyPrimary), false,
                          HorizontalAlignment::Left);
   engine::PlaceRect(message->GetRectTransform(), {0, 1}, {1, 1}, {0, -46}, {-(kCards + 20), 130}, {0, 1});
   message->SetAlignment(HorizontalAlignment::Left, VerticalAlignment::Top);
   message->SetWordWrapping(true);
   message->SetAutoSizing(true);
-  message->SetFontSizeRange(28, 28);
+  message->SetFontSizeRange(30, 30);
   row->_title = title;
   row->_message = message;
   SceneObject* hand = engine::CreateUIObject(world, "Cards", root);
@@ -232,10 +232,11 @@ SceneObject* BuildInfoHandRow(engine::World& world, SceneObject* parent) {
            {kTileSize, kTileSize});
     o->SetLocalScale({kCard / kTileSize, kCard / kTileSize, 1});
     if (SceneObject* hit = o->FindChild("HitBox")) hit->SetActive(false);  // nothing to trace here
-    // At this size the value and the suit stand further in, clear of the card's edge.
-    if (Image* value = tile->CardValue.Get()) Centre(value->GetRectTransform(), -27, 27, {74, 74});
+    // At this size the value and the suit stand further in, clear of the card's edge; the
+    // value's box is wide enough for an "A" or a "10" at the height of the other values.
+    if (Image* value = tile->CardValue.Get()) Centre(value->GetRectTransform(), -21, 27, {86, 74});
     if (Image* shadow = tile->CardValueShadow.Get())
-      Centre(shadow->GetRectTransform(), -24, 24, {74, 74});
+      Centre(shadow->GetRectTransform(), -18, 24, {86, 74});
     if (Image* suit = tile->BackgroundSuitImage.Get())
       Centre(suit->GetRectTransform(), 44, -44, {72, 72});
     row->_cardTiles.emplace_back(tile);
@@ -361,17 +362,18 @@ void BuildTopBar(Build& b, VizoRevovMain* main, GameTimerView* view, SettingsMen
     if (SettingsMenu* m = menuHandle.Get()) m->CreateSettingsMenu();
   });
 
+  // The boxes leave the clock's band (below) a few pixels clear on either side.
   auto scoreBox = [&](const char* name, const char* key, float x, Color ink) {
     Image* box = RimmedPanel(bar, name, WithAlpha(Theme(P::PanelFill), 0.92f), 28);
-    Top(box->GetRectTransform(), x, kTopBar, {280, 150});
+    Top(box->GetRectTransform(), x, kTopBar, {264, 150});
     Label* title = FittedWords(box->Owner(), "Title", Text(key), 30, Theme(P::BodySecondary), true);
-    Top(title->GetRectTransform(), 0, 14, {240, 40});
+    Top(title->GetRectTransform(), 0, 14, {224, 40});
     Label* value = FittedWords(box->Owner(), "Value", "0", 66, ink, true);
-    Top(value->GetRectTransform(), 0, 52, {250, 84});
+    Top(value->GetRectTransform(), 0, 52, {234, 84});
     return Counter(value, 0.6f);
   };
-  main->_totalPointsLabel = scoreBox("Score", "vizorevov_score_title", -240, Theme(P::Points));
-  main->_streakLabel = scoreBox("Streak", "vizorevov_streak_title", 240, Color::White());
+  main->_totalPointsLabel = scoreBox("Score", "vizorevov_score_title", -248, Theme(P::Points));
+  main->_streakLabel = scoreBox("Streak", "vizorevov_streak_title", 248, Color::White());
 
   // The clock.
   Image* clock = Picture(bar, "Clock", Theme(P::Border), "circle");
@@ -384,7 +386,7 @@ void BuildTopBar(Build& b, VizoRevovMain* main, GameTimerView* view, SettingsMen
   Centre(seconds->GetRectTransform(), 0, 0, {120, 72});
   seconds->SetFontSizeRange(24, 78);
   // A word ("TUTORIAL") is wider than the face at a size that reads: it shows on a band
-  // across the clock.
+  // across the clock, between the score boxes.
   Image* band = RimmedPanel(clock->Owner(), "InfoBand", Color(0.05f, 0.16f, 0.12f, 1), 16);
   Centre(band->GetRectTransform(), 0, 0, {208, 64});
   band->Owner()->SetActive(false);
@@ -679,11 +681,15 @@ HandLegendController* BuildLegend(Build& b) {
   SceneObject* mainLegend = engine::CreateUIObject(b.world, "MainLegend", area);
   RectOf(mainLegend)->Stretch();
   auto* mainGroup = mainLegend->AddComponent<engine::CanvasGroup>();
+  // The hands' names draw at one size, that of the longest.
+  auto* names = mainLegend->AddComponent<AppLook::SharedTextSize>();
   for (int k = 0; k < 10; ++k) {
     const auto rank = static_cast<PokerHand::Rank>(9 - k);
     const float x = k < 5 ? -256 : 256;
     const float top = static_cast<float>(k % 5) * (kRowHeight + kRowGap);
-    LegendRow(b, mainLegend, rank, x, top, 496, legend->_mainGameAnimators[static_cast<size_t>(k)]);
+    HandLegendBaseValue* row =
+        LegendRow(b, mainLegend, rank, x, top, 496, legend->_mainGameAnimators[static_cast<size_t>(k)]);
+    names->Add(row->_headerLabel.Get());
   }
 
   // The bonus legend: the percentage a hand above the hand to beat earns, and those hands.

@@ -21,8 +21,8 @@
 // PanelFill with the value in ProgressPositive above its base; the value counts to the new one.
 //
 // HandToBeatHelper: when enabled, the label's template text (kept when the component is
-// created) formatted with the upper-case English name of the hand to beat ("FULL HOUSE"; "N/A"
-// for High Card).
+// created) formatted with the name of the hand to beat in the player's language, in capitals
+// ("FULL HOUSE"; in French "FULL").
 // BonusHandGridPopupActivator: while its object is enabled the grid shows the BonusHand popup
 // as a standing one, which the other popups' hides leave (the driver linked as
 // "GGP_ScoringPopup" unless one is set).

@@ -199,13 +199,13 @@ SceneObject* BuildResultsPanel(engine::World& world, SceneObject* parent) {
     const float x = (i % 3 - 1) * 335.0f;
     const float top = 275 + (i / 3) * 104.0f;
     SceneObject* box = Box(world, root, "Rank" + std::to_string(i + 1), x, top, {320, 94});
-    engine::Label* caption = AppLook::KeyText(box, "Caption", PokerHand::GetLocalizationKeyOfHandRank(rank), 28,
+    engine::Label* caption = AppLook::KeyText(box, "Caption", PokerHand::GetLocalizationKeyOfHandRank(rank), 30,
                                               Theme(Role::BodyPrimary));
     // The hand's name on one line across the box, its count under it.
     engine::Label* count = Figure(box, caption, 0.8f, 44);
     engine::PlaceRect(caption->GetRectTransform(), {0, 0.5f}, {1, 1}, {0, -4}, {-32, -8});
     engine::PlaceRect(count->GetRectTransform(), {0, 0}, {1, 0.5f}, {0, 6}, {-32, -8});
-    AppLook::FitText(caption, 28);
+    AppLook::FitText(caption, 30);
     AppLook::FitText(count, 32);
     count->SetAlignment(engine::HorizontalAlignment::Right, engine::VerticalAlignment::Middle);
     results->_matchesText.emplace_back(count);

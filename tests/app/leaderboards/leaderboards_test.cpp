@@ -259,6 +259,47 @@ TEST_F(TabFixture, PeriodCycleLoadsEachPeriodAndIgnoresEarlierAnswers) {
   EXPECT_FALSE(tab->_timeFrameButton->_timeFrameOneDots[2]->ActiveSelf());
 }
 
+// A board without a row says so with the other tabs' "no statistics yet" in the player's language;
+// one with a row does not, and a load hides the message until its answer decides again.
+TEST_F(TabFixture, AnEmptyBoardSaysSoInItsPlace) {
+  struct Case {
+    const char* name;
+    Entries top, around;
+    bool empty;
+  } cases[] = {
+      {"nobody played", {}, {}, true},
+      {"only the player's own unplayed record", {}, {Entry(kPlayer, "Ada", 0, 0)}, true},
+      {"one leader", Records("a", 0), Records("a", 0), false},
+      {"the player among others", {}, {Entry(kPlayer, "Ada", 4, 120)}, false},
+  };
+  // The tab made in each language (texts take the language of their screen's making).
+  for (SupportedLocales language : {SupportedLocales::English, SupportedLocales::Spanish}) {
+    ASSERT_TRUE(localization->SetLanguage(language));
+    if (tab) world.DestroyImmediate(tab->Owner());
+    tab = nullptr;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      backend.Script(BackendOp::RetrieveTopRecords, Board(c.top, 0.2f));
+      backend.Script(BackendOp::RetrieveProximalRecords, Board(c.around, 0.2f));
+      if (!tab)
+        Open();
+      else
+        tab->OnPeriodChanged();
+      engine::SceneObject* message = tab->_emptyMessage.Get();
+      ASSERT_TRUE(message);
+      EXPECT_FALSE(message->ActiveSelf()) << "not while the board loads";
+      Wait(0.4f);
+      ASSERT_FALSE(tab->Loading());
+      ASSERT_TRUE(tab->IsInitialized());
+      EXPECT_EQ(failures, 0);
+      EXPECT_EQ(message->ActiveInHierarchy(), c.empty);
+      const std::string text = message->FindChild("Text")->GetComponent<engine::Label>()->Text();
+      EXPECT_EQ(text, LocalizationManager::TextOf("stats_noDataAvailable"));
+      EXPECT_NE(text, "stats_noDataAvailable");
+    }
+  }
+}
+
 // The shared spinner shows at the tab's holder while each load runs, a period switch or a
 // failed load included, and goes once the load ends.
 TEST_F(TabFixture, TheSpinnerShowsWhileEachLoadRuns) {

@@ -169,9 +169,9 @@ struct FrontEndTutorials : ::testing::Test, testing_support::ServiceFolder {
 };
 
 // The first start: the swipe lesson (a swipe back onto the first game keeps it waiting), then the
-// pointer at the first page's tutorial button, whose press ends the tutorial and opens the
-// page's own offer; counted on this device and on the back end, whose copy a device that lost
-// its file gets back at the next login.
+// pointer at the tutorial button of the game swiped to, whose press ends the tutorial and opens
+// that game's own offer; counted on this device and on the back end, whose copy a device that
+// lost its file gets back at the next login.
 TEST_F(FrontEndTutorials, FirstStartSwipeLessonThenThePointerAtTheTutorialButton) {
   ASSERT_TRUE(service);
   {
@@ -204,7 +204,7 @@ TEST_F(FrontEndTutorials, FirstStartSwipeLessonThenThePointerAtTheTutorialButton
     EXPECT_EQ(pager->CurrentIndex(), 1) << "the swipe goes through the step to the pager";
     EXPECT_FALSE(intro->_swipeArrows->ActiveInHierarchy());
     ASSERT_TRUE(app.Until([&] { return Running<FrontEndTutorialPlayGame>() != nullptr; }, 8));
-    EXPECT_EQ(pager->CurrentIndex(), 0) << "back on the first game";
+    EXPECT_EQ(pager->CurrentIndex(), 1) << "still on the game swiped to";
 
     auto* pointer = Running<FrontEndTutorialPlayGame>();
     ASSERT_TRUE(app.Until([&] { return pointer->ButtonCopy() && pointer->ButtonCopy()->IsInteractable(); }, 5));
@@ -212,13 +212,13 @@ TEST_F(FrontEndTutorials, FirstStartSwipeLessonThenThePointerAtTheTutorialButton
     EXPECT_TRUE(pointer->_overlay->ActiveInHierarchy());
     app.Seconds(0.5f);
     app.Shoot("app-tutorial-pointer-en.png");
+    engine::SceneObject* page = Home(app)->Pages()[1]->Owner();
     EXPECT_FALSE(testing_support::TutorialWalk::Meet(
         testing_support::TutorialWalk::RectOf(pointer->_arrow->FindChild("Visual")),
-        testing_support::TutorialWalk::RectOf(
-            app.Find("HighScore", Home(app)->Pages().front()->Owner()))))
+        testing_support::TutorialWalk::RectOf(app.Find("HighScore", page))))
         << "the arrow leaves the high score readable";
     EXPECT_EQ(StoredProgress(), 0);
-    ASSERT_TRUE(app.Tap(pointer->ButtonCopy()->Owner()));
+    ASSERT_TRUE(app.Tap("TutorialButton", page)) << "the button the player sees on the page";
     app.Seconds(0.5f);
     EXPECT_FALSE(Director().TutorialInProgress());
     EXPECT_EQ(StoredProgress(), 1);
@@ -227,6 +227,11 @@ TEST_F(FrontEndTutorials, FirstStartSwipeLessonThenThePointerAtTheTutorialButton
     EXPECT_FALSE(app.Find("TutorialContentRoot")->ChildCount());
     ASSERT_TRUE(app.Tap("Button2", app.Find("GenericTwoButtonPopup")));  // skip the game's tutorials
     ASSERT_TRUE(app.WaitForState("MiniGameGameplayState"));
+    EXPECT_EQ(PersistentDataStorage::LocalCache().CurrentGame(), GameType::ZudorovodIviz);
+    const auto& games = TutorialPlayerData::Provider()->TutorialProgressMap();
+    EXPECT_EQ(TutorialProgressJson::ValueOf(games, GameType::ZudorovodIviz), TutorialProgressJson::kAllSkipped)
+        << "that game's tutorials skipped";
+    EXPECT_EQ(TutorialProgressJson::ValueOf(games, GameType::VizoRevov), 0) << "not the first game's";
     EXPECT_GT(walk->ArrowsChecked(), 0);
     testing_support::ExpectNothingInTheWay(*walk);
   }
@@ -289,6 +294,84 @@ INSTANTIATE_TEST_SUITE_P(
     Pages, FrontEndTutorialButtons,
     ::testing::Values(ButtonCase{"TheFirstGameBeforeTheSwipe", 0, GameType::VizoRevov},
                       ButtonCase{"AnotherGameJustAfterTheSwipe", -0.4f, GameType::ZudorovodIviz}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The lesson follows the page the player is on: after the swipes, the pointer comes on the game
+// swiped to (no jump back to the first game), and a swipe while it waits for the dimming takes
+// it along. The tutorial button the player sees on that page stands over the page's own and
+// shows its text; a tap, also one before the dimming, opens that game's offer, whose tutorial
+// plays that game.
+struct FollowCase {
+  const char* name;
+  std::vector<float> drags;  // screen widths, after the lesson's first popup
+  float dragWhilePointing;   // screen widths, before the dimming (0: none)
+  GameType game;
+  bool tapBeforeTheDimming = false;
+};
+
+void PrintTo(const FollowCase& c, std::ostream* out) { *out << c.name; }
+
+struct FrontEndTutorialFollows : FrontEndTutorials, ::testing::WithParamInterface<FollowCase> {};
+
+TEST_P(FrontEndTutorialFollows, ThePointerComesOnTheShownPageAndOpensItsGame) {
+  ASSERT_TRUE(service);
+  const FollowCase& c = GetParam();
+  AppDriver app(folder.path(), AppDriver::ShippedOptions(service->Url()));
+  ASSERT_TRUE(FirstStart(app));
+  ASSERT_TRUE(app.Until([&] { return Running<FrontEndTutorialIntroHome>() != nullptr; }));
+  ASSERT_TRUE(TapPopupButton(app, "Button1"));
+  app.Seconds(0.5f);
+  for (float drag : c.drags) {
+    app.Drag(drag * 1080);
+    app.Seconds(0.5f);
+  }
+  FrontEndTutorialPlayGame* pointer = nullptr;
+  ASSERT_TRUE(app.Until([&] { return (pointer = Running<FrontEndTutorialPlayGame>()) && pointer->ButtonCopy(); }, 8));
+  if (c.dragWhilePointing != 0) {
+    ASSERT_FALSE(pointer->ButtonCopy()->IsInteractable()) << "before the dimming";
+    app.Drag(c.dragWhilePointing * 1080);
+  }
+  if (c.tapBeforeTheDimming) {
+    ASSERT_FALSE(pointer->ButtonCopy()->IsInteractable()) << "before the dimming";
+    ASSERT_TRUE(app.Tap("TutorialButton", testing_support::CurrentPage(app)));
+    app.Seconds(0.5f);
+    EXPECT_FALSE(Director().TutorialInProgress());
+    EXPECT_FALSE(app.Find("TutorialContentRoot")->ChildCount()) << "no dimming after the tap";
+    ASSERT_TRUE(app.Find("GenericTwoButtonPopup")) << "the page's own tutorial offer";
+    ASSERT_TRUE(app.Tap("Button1", app.Find("GenericTwoButtonPopup")));
+    ASSERT_TRUE(app.WaitForState("MiniGameGameplayState"));
+    EXPECT_EQ(PersistentDataStorage::LocalCache().CurrentGame(), c.game);
+    return;
+  }
+  ASSERT_TRUE(app.Until([&] { return pointer->ButtonCopy()->IsInteractable(); }, 5));
+  app.Seconds(5);  // the player waits
+  ASSERT_EQ(Running<FrontEndTutorialPlayGame>(), pointer);
+  EXPECT_EQ(PersistentDataStorage::LocalCache().CurrentGame(), c.game) << "no jump to another game";
+  engine::SceneObject* page = testing_support::CurrentPage(app);
+  ASSERT_TRUE(page);
+  engine::SceneObject* button = app.Find("TutorialButton", page);
+  ASSERT_TRUE(button);
+  engine::SceneObject* copy = pointer->ButtonCopy()->Owner();
+  const engine::Vector2 at = app.ScreenPointOf(button), shown = app.ScreenPointOf(copy);
+  EXPECT_NEAR(shown.x, at.x, 1);
+  EXPECT_NEAR(shown.y, at.y, 1);
+  EXPECT_EQ(copy->GetComponentInChildren<engine::Label>()->Text(),
+            button->GetComponentInChildren<engine::Label>()->Text());
+  ASSERT_TRUE(app.Tap(button));
+  app.Seconds(0.5f);
+  EXPECT_FALSE(Director().TutorialInProgress());
+  ASSERT_TRUE(app.Find("GenericTwoButtonPopup")) << "the page's own tutorial offer";
+  ASSERT_TRUE(app.Tap("Button1", app.Find("GenericTwoButtonPopup")));  // the game's tutorial
+  ASSERT_TRUE(app.WaitForState("MiniGameGameplayState"));
+  EXPECT_EQ(PersistentDataStorage::LocalCache().CurrentGame(), c.game);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Swipes, FrontEndTutorialFollows,
+    ::testing::Values(FollowCase{"OneToTheLeft", {-0.4f}, 0, GameType::ZudorovodIviz},
+                      FollowCase{"TwoToTheRightPastTheFirstGame", {0.4f, 0.4f}, 0, GameType::VuzOvIzIver},
+                      FollowCase{"AnotherWhileThePointerWaits", {-0.4f}, -0.4f, GameType::VuzOvIzIver},
+                      FollowCase{"ATapBeforeTheDimming", {-0.4f}, 0, GameType::ZudorovodIviz, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A skipped home set stays done, and its swipe lesson can be played again from the settings'

@@ -1,7 +1,8 @@
 // The settings panel's and the account screens' edge cases, in the whole app against the real
 // back-end service: the language change and what closing does after it, the stored language on
 // opening, the music volumes, resetting rows, the debug panel's day skips (offline, month
-// lengths), a guest's details added to the same account, and the sign-in and recovery errors.
+// lengths), a guest's details added to the same account, the sign-in and recovery errors, the
+// support address's line breaks, and the user name field: its scrolling and its check.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,8 @@
 #include "engine/scene/temp_folder.h"
 #include "engine/ui/input.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/unicode.h"
 #include "server/storage/store.h"
 #include "ui/localization/localization_manager.h"
 #include "ui/tutorials/tutorial_state_director.h"
@@ -259,6 +262,150 @@ TEST_F(SettingsPanelApp, AGuestKeepsTheAccountWhenAddingDetailsAndSignInErrorsSh
   EXPECT_EQ(service->Data().Outbox(BackendSettings::Load().ProductionTitleIdF2P, 10).size() +
                 service->Data().Outbox(BackendSettings::Load().DevTitleId, 10).size(),
             0u);
+}
+
+// The language chosen on the first start's language screen (by the name the list shows).
+::testing::AssertionResult ChooseFirstLanguage(AppDriver& app, const std::string& name) {
+  if (!app.WaitForState("EntryState")) return ::testing::AssertionFailure() << "no entry";
+  app.Tap("LanguageDropdown");
+  app.Seconds(0.3f);
+  engine::SceneObject* item = app.FindWhere([&](const engine::SceneObject& o) {
+    return o.Name().rfind("Item ", 0) == 0 && o.Name().size() > name.size() &&
+           o.Name().compare(o.Name().size() - name.size(), name.size(), name) == 0;
+  });
+  if (!app.Tap(item)) return ::testing::AssertionFailure() << "no " << name << " in the list";
+  app.Seconds(0.3f);
+  return ::testing::AssertionSuccess();
+}
+
+// A label's rectangle and the bounds of its drawn glyphs, in world space (x only).
+struct Span {
+  float xMin, xMax;
+};
+Span WorldSpan(engine::Label* label, engine::Rect local) {
+  engine::RectTransform* rect = label->GetRectTransform();
+  return {rect->LocalToWorld({local.xMin(), local.center().y, 0}).x,
+          rect->LocalToWorld({local.xMax(), local.center().y, 0}).x};
+}
+
+// The support address of the French market in Portuguese on a 540 x 960 phone: it shows whole, or
+// breaks only after its "@" or before a dot, never at the hyphen in "vardel-fr".
+TEST_F(SettingsPanelApp, TheSupportAddressBreaksOnlyAtItsAtSignOrDots) {
+  ASSERT_TRUE(service);
+  LocalCache::ApplyBuildVariant({BuildType::F2P, PrizingType::France});
+  AppDriver app(folder.path(), service->Url(), {}, 540, 960);
+  ASSERT_TRUE(ChooseFirstLanguage(app, "Português"));
+  ASSERT_TRUE(app.PlayToHome());
+  app.SkipHomeTutorial();
+  SettingsPanel* panel = OpenSettings(app);
+  ASSERT_TRUE(panel);
+  app.Seconds(0.5f);
+  app.Shoot("settings-support-pt.png");
+  engine::Label* support = app.Find("Support", panel->Owner())->GetComponent<engine::Label>();
+  const std::string address = "support@vardel-fr.example";
+  const engine::TextInfo& info = support->GetTextInfo();
+  std::u32string shown;
+  for (const engine::CharacterInfo& c : info.characterInfo) shown += c.character;
+  const size_t at = shown.find(engine::ui_text::DecodeUtf8(address));
+  ASSERT_NE(at, std::u32string::npos) << support->Text();
+  for (size_t k = at + 1; k < at + address.size(); ++k) {
+    const engine::CharacterInfo& before = info.characterInfo[k - 1];
+    const engine::CharacterInfo& here = info.characterInfo[k];
+    if (before.lineNumber != here.lineNumber) {
+      EXPECT_TRUE(before.character == '@' || here.character == '.')
+          << "the address breaks between " << static_cast<char>(before.character) << " and "
+          << static_cast<char>(here.character);
+    }
+  }
+  EXPECT_LE(support->TextBounds().xMax(), support->GetRectTransform()->GetRect().xMax() + 0.5f)
+      << "the address fits its label";
+}
+
+// The create-account screen of a guest, reached from the settings' profile panel.
+engine::SceneObject* ToCreateAccount(AppDriver& app) {
+  if (!OpenSettings(app) || !app.Tap(Row(app, "settings_option_profile"))) return nullptr;
+  app.Seconds(0.3f);
+  if (!app.Tap("CreateAccountButton", app.Find("ProfilePanel")) || !app.WaitForState("AccountManagerState"))
+    return nullptr;
+  return app.Find("CreateAccountScreen");
+}
+
+// Twenty wide letters in the user name field scroll clear of its character count, at the end and
+// at the start, the caret within the text's area.
+TEST_F(SettingsPanelApp, TwentyWideLettersScrollClearOfTheCharacterCount) {
+  ASSERT_TRUE(service);
+  AppDriver app(folder.path(), service->Url(), {}, 540, 960);
+  ASSERT_TRUE(ToHome(app));
+  app.SkipHomeTutorial();
+  engine::SceneObject* create = ToCreateAccount(app);
+  ASSERT_TRUE(create);
+  engine::SceneObject* nameField = app.Find("UserNameField", create);
+  auto* input = nameField->GetComponent<engine::InputField>();
+  engine::Label* text = input->TextComponent();
+  engine::Label* count = app.Find("CharacterCount", nameField)->GetComponent<engine::Label>();
+  std::string wide;
+  for (int i = 0; i < 20; ++i) wide += "Щ";
+  ASSERT_TRUE(Type(app, "UserNameField", wide, create));
+  EXPECT_EQ(count->Text(), "20/20");
+  EXPECT_LT(engine::ui_text::DecodeUtf8(input->ShownText()).size(), 20u) << "the text scrolls";
+  auto clearOfTheCount = [&](const char* where) {
+    const Span area = WorldSpan(text, text->GetRectTransform()->GetRect());
+    const Span drawn = WorldSpan(text, text->TextBounds());
+    const Span counted = WorldSpan(count, count->TextBounds());
+    EXPECT_LT(drawn.xMax, counted.xMin) << where << ": the text runs under the count";
+    EXPECT_LE(drawn.xMax, area.xMax + 0.5f) << where << ": the text leaves its area";
+    const float caret = input->CaretObject()->GetComponent<engine::RectTransform>()->WorldRect().center().x;
+    EXPECT_GE(caret, area.xMin - 0.5f) << where;
+    EXPECT_LE(caret, area.xMax + 0.5f) << where;
+  };
+  clearOfTheCount("at the end");
+  app.Shoot("account-name-scrolled-end-en.png");
+  input->ProcessKey(engine::KeyCode::Home, false, false);
+  app.Frames(2);
+  clearOfTheCount("at the start");
+  app.Shoot("account-name-scrolled-start-en.png");
+}
+
+// The create-account screen refuses, before anything is sent, a user name the service's
+// display-name rule refuses, with its reason; a name padded with ideographic spaces is taken
+// trimmed.
+TEST_F(SettingsPanelApp, AUserNameTheServiceWouldRefuseIsRefusedBeforeItIsSent) {
+  ASSERT_TRUE(service);
+  AppDriver app(folder.path(), service->Url());
+  ASSERT_TRUE(ToHome(app));
+  app.SkipHomeTutorial();
+  const std::string guest = *Hub()->AccountId();
+  engine::SceneObject* create = ToCreateAccount(app);
+  ASSERT_TRUE(create);
+  ASSERT_TRUE(Type(app, "EmailField", "bea@example.com", create));
+  ASSERT_TRUE(Type(app, "PasswordField", "a long secret", create));
+  ASSERT_TRUE(Type(app, "PasswordConfirmationField", "a long secret", create));
+  app.Tap("Box", app.Find("TermsToggle", create));
+  app.Frames(2);
+  struct Case {
+    const char* name;
+    const char* key;
+  } refused[] = {
+      {"\u2800\u2800\u2800", "account_error_name_characters"},
+      {"\ue000\ue000\ue000", "account_error_name_characters"},
+      {"Ann\u200bLee", "account_error_name_characters"},
+      {"Ann \U0001F62E\u200d\U0001F4A8", "account_error_name_joined"},
+      {"\u3000ab\u3000", "valid_length_username"},
+  };
+  for (const Case& c : refused) {
+    ASSERT_TRUE(Type(app, "UserNameField", c.name, create));
+    ASSERT_TRUE(app.Tap("CreateAccountButton", create));
+    app.Frames(5);
+    EXPECT_EQ(Message(app), LocalizationManager::TextOf(c.key)) << c.name;
+    EXPECT_EQ(app.State(), "AccountManagerState");
+    EXPECT_FALSE(service->Data().FindAccount(guest)->email) << c.name << ": nothing was sent";
+  }
+  ASSERT_TRUE(Type(app, "UserNameField", "\u3000Bea\u3000", create));
+  ASSERT_TRUE(app.Tap("CreateAccountButton", create));
+  ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
+  EXPECT_EQ(*Hub()->AccountId(), guest);
+  EXPECT_EQ(Hub()->UserName(), "Bea");
+  EXPECT_EQ(service->Data().FindAccount(guest)->displayName, "Bea");
 }
 
 }  // namespace

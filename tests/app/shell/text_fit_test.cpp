@@ -1,7 +1,8 @@
 // Every screen and popup of the app, in each of its seven languages, on a 540 × 960 phone: no
 // label's text spills out of its rectangle, leaves the screen, meets another label or is drawn
-// too small to read (under 14 px: every label counts), and the buttons of a row draw their text
-// at one size (support/text_fit.h). German runs in the real-prize build (the only one
+// too small to read (its font under 14 px or its letters under 8 px, as shrunk to fit: every
+// label counts), the texts of a row draw at one size and the plates under texts keep apart
+// (support/text_fit.h). German runs in the real-prize build (the only one
 // that offers it), Italian, Portuguese and Russian in the free build, the others in both ways
 // through the real-prize build. The games are played through, their texts checked as they
 // change (and at the moment each clock shows its start word); the last one offline. Vizo
@@ -253,6 +254,19 @@ bool ResultsContentShown(AppDriver& app) {
   return group && group->Alpha() >= 0.99f;
 }
 
+// Shows a tab of the statistics screen (tapping its button unless it shows already) and waits
+// until the screen has it whole: the statistics answered, a board loaded and drawn, the tab
+// faded in.
+::testing::AssertionResult ShowStatsTab(AppDriver& app, MiniGameStatsScreenController* stats,
+                                        int tab) {
+  if (stats->ShownIndex() != tab)
+    if (::testing::AssertionResult tap = app.Tap(stats->_statButtons[tab]->Owner()); !tap)
+      return tap;
+  if (app.Until([&] { return stats->ShownIndex() == tab && stats->Ready(); }, 60))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "statistics tab " << tab << " does not show whole";
+}
+
 // Swipes to the page of `game`.
 ::testing::AssertionResult ToPage(AppDriver& app, MiniGames::GameType game) {
   for (int i = 0; i < 3 && PersistentDataStorage::LocalCache().CurrentGame() != game; ++i) {
@@ -365,11 +379,8 @@ TEST_P(TextFit, EveryScreenAndPopupShowsItsTextWhole) {
   // Statistics of the first game, whose info popup lists example hands that scroll.
   auto* stats = OpenStats(app, MiniGames::GameType::VizoRevov);
   ASSERT_TRUE(stats);
-  app.Seconds(1.0f);
-  Check(app, "stats-0");
-  for (int tab = 1; tab < static_cast<int>(stats->_statButtons.size()); ++tab) {
-    ASSERT_TRUE(app.Tap(stats->_statButtons[tab]->Owner()));
-    app.Seconds(1.5f);
+  for (int tab = 0; tab < static_cast<int>(stats->_statButtons.size()); ++tab) {
+    ASSERT_TRUE(ShowStatsTab(app, stats, tab));
     Check(app, "stats-" + std::to_string(tab));
   }
   ASSERT_TRUE(app.Tap("InfoButton"));
@@ -843,12 +854,8 @@ void Tour(const Language& language, const std::string& url, const std::string& f
   ASSERT_TRUE(app.WaitForState("MiniGameStatsState"));
   auto* stats = app.world().FindFirst<MiniGameStatsScreenController>();
   ASSERT_TRUE(stats);
-  ASSERT_TRUE(app.Until([&] { return stats->ShownIndex() >= 0; }, 30));
-  app.Seconds(1.0f);
-  look(app, "stats-0");
-  for (int tab = 1; tab < static_cast<int>(stats->_statButtons.size()); ++tab) {
-    ASSERT_TRUE(app.Tap(stats->_statButtons[tab]->Owner()));
-    app.Seconds(1.5f);
+  for (int tab = 0; tab < static_cast<int>(stats->_statButtons.size()); ++tab) {
+    ASSERT_TRUE(ShowStatsTab(app, stats, tab));
     look(app, "stats-" + std::to_string(tab));
   }
   ASSERT_TRUE(app.Tap("BackButton"));
@@ -1169,6 +1176,7 @@ TEST_P(GameWords, VizoRevov) {
   const std::vector<std::string> kept = leftOut;
   leftOut.push_back("of the edge of MainScene/SceneObjectsRoot/Canvas/TutorialLayer/TutorialPopup/Frame [");
   leftOut.push_back("partly under MainScene/SceneObjectsRoot/Canvas/TutorialLayer/TutorialPopup/Frame");
+  leftOut.push_back("px of MainScene/SceneObjectsRoot/Canvas/TutorialLayer/TutorialPopup/Frame/");
   for (int f = 0; f < 30 * 60 && !OpenTutorialPopup(app); f += 10) Watch(app, screen, 10);
   ASSERT_TRUE(TutorialMessage(app, "vizorevov_tutorial_gameplay_bonusHand2"));
   ASSERT_TRUE(PressOn(app, screen));
@@ -1313,8 +1321,6 @@ void HomeLessons(GameWords& t, const std::string& url, const std::string& folder
   AppDriver app(folder, AppDriver::ShippedOptions(url), {}, kWidth, kHeight);
   const std::string tag = build == BuildType::F2P ? "free" : "prizes";
   const std::string screen = "words-home-" + tag;
-  // The prize chests' words are the prizes screen's own (checked with its other words).
-  t.leftOut = {"PrizingGridElement/Chest/StateLabel"};
   ASSERT_NO_FATAL_FAILURE(t.ToHome(app));
   TutorialPlayerData::Provider()->TutorialProgressMap().Set(MiniGames::GameType::none, 1);
   auto homeAgain = [&] {
@@ -1523,9 +1529,7 @@ struct AppScreensTour : SignedInTour {
     }
     ASSERT_NO_FATAL_FAILURE(StatsPages(app, pages, "stats-page-", tag));
     if (screen->_statButtons.size() > 2) {
-      ASSERT_TRUE(app.Tap(screen->_statButtons[2]->Owner()));
-      ASSERT_TRUE(app.Until([&] { return screen->ShownIndex() == 2; }, 30));
-      app.Seconds(1.5f);
+      ASSERT_TRUE(ShowStatsTab(app, screen, 2));
       for (int period = 0; period < 3; ++period) {
         Check(app, "leaderboard-" + std::to_string(period) + "-" + tag);
         auto* board = app.world().FindFirst<LeaderboardSubScreen>();
@@ -1534,7 +1538,7 @@ struct AppScreensTour : SignedInTour {
         ASSERT_TRUE(app.Tap("Button", app.Find("PeriodSwitch", board->Owner())));
         // The period's name follows once its board has come.
         ASSERT_TRUE(app.Until([&] { return board->_currentPeriodText->Text() != shown; }, 30));
-        app.Seconds(1.5f);
+        ASSERT_TRUE(ShowStatsTab(app, screen, 2));
       }
     }
     ASSERT_TRUE(app.Tap("BackButton"));

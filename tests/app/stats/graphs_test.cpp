@@ -245,7 +245,12 @@ TEST_F(GraphFixture, LabelsAreThinnedToTheirSpacing) {
   for (int k = 0; k < 30; ++k) {
     engine::Label* label = graph->Texts()[k].Get();
     EXPECT_EQ(label->Text().empty(), k % every != 0) << k;
-    EXPECT_NEAR(label->GetRectTransform()->SizeDelta().x, step, 1e-3f);
+    // Each label's slot is the step, or its word where that is wider.
+    const float width = label->GetRectTransform()->SizeDelta().x;
+    if (label->Text().empty())
+      EXPECT_NEAR(width, step, 1e-3f) << k;
+    else
+      EXPECT_GE(width, step - 1e-3f) << k;
   }
   EXPECT_EQ(graph->Texts()[0]->Text(), "30");
 

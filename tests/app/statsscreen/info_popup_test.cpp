@@ -1,6 +1,7 @@
 // Each game's info popup, opened by a tap on the statistics screen's info button in each of the
 // seven languages: its headings, texts and tutorial buttons are the string tables' texts for the
-// game's sections, every section fits the card without scrolling, the title's copy stands over
+// game's sections, every section fits the card without scrolling (or, where its texts stand at
+// the smallest size that reads, the list scrolls to the rest), the title's copy stands over
 // the title and the pointer under the info button; the close cross stands above the scrolling
 // list; the close cross, the backdrop and a tutorial button do what they say. Vizo Revov's popup
 // goes on, past its sections, to its example hands: ten rows from Royal Flush down, each named
@@ -26,6 +27,7 @@
 #include "games/vizorevov/screen/card_tile.h"
 #include "games/vizorevov/screen/game_screen.h"
 #include "poker/widgets/card_sprites.h"
+#include "ui/header/info_popup_template.h"
 #include "ui/input/larkmoor_input_module.h"
 #include "support/screenshot.h"
 #include "ui/localization/localizer.h"
@@ -181,10 +183,16 @@ TEST_F(InfoPopupFixture, EachGamesPopupShowsItsRulesAndScoringInEveryLanguage) {
               << part << " " << i;
         }
       }
-      // Every section is in view without scrolling (the example hands scroll into view).
+      // Every section is in view without scrolling (the example hands scroll into view), unless
+      // the texts stand at the smallest size that reads: then the list scrolls to the rest.
       engine::RectTransform* viewport = engine::UiRect(card->FindChild("Viewport"));
       const float lastBottom = engine::UiRect(sections.back())->WorldRect().yMin();
-      EXPECT_GE(lastBottom, viewport->WorldRect().yMin() - 0.5f);
+      if (lastBottom < viewport->WorldRect().yMin() - 0.5f) {
+        const auto* text = sections[0]->FindChild("Text")->GetComponent<engine::Label>();
+        EXPECT_EQ(text->FontSize(), InfoPopupTemplates::kSmallestText);
+        auto* scroll = viewport->Owner()->GetComponent<engine::ScrollRect>();
+        ASSERT_TRUE(scroll && scroll->Vertical());
+      }
       // The close cross stands above the list's view, so nothing scrolls under it.
       const engine::Rect cross = engine::UiRect(card->FindChild("CloseButton"))->WorldRect();
       EXPECT_GE(cross.yMin(), viewport->WorldRect().yMax());

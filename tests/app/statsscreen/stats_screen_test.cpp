@@ -8,6 +8,7 @@
 
 #include "app/home/home_templates.h"
 #include "app/leaderboards/leaderboard_fixture.h"
+#include "app/leaderboards/leaderboard_sub_screen.h"
 #include "app/states/main_state_director.h"
 #include "app/stats/graph_layouts.h"
 #include "app/stats/player_stats.h"
@@ -272,4 +273,38 @@ TEST_F(StatsScreenFixture, ATabShownWhileItsContentLoadsFadesInOnceBuilt) {
   Wait(1.0f);
   ASSERT_TRUE(tab->IsInitialized());
   EXPECT_FLOAT_EQ(group->Alpha(), 1);
+}
+
+// Ready means the outcome is on screen whole: never before the statistics answer, nor while a
+// tab switch hides the last tab, while the board loads or while the tab still fades in; and it
+// comes once all of that is done.
+TEST_F(StatsScreenFixture, ReadyOnlyOnceTheTabShowsWhole) {
+  backend.SetDefault(BackendOp::GetStatsData, Stats(kPlayed, 0.4f));
+  backend.SetDefault(BackendOp::RetrieveTopRecords, testing_support::Board({}, 0.8f));
+  Open();
+  // Steps frame by frame until the screen says it is ready, checking that it never says so early.
+  auto untilReady = [&](StatsState tab, const char* what) {
+    SCOPED_TRACE(what);
+    for (int frame = 0; frame < 300 && !screen->Ready(); ++frame) Wait(kDelta);
+    ASSERT_TRUE(screen->Ready());
+    ASSERT_EQ(screen->ShownIndex(), static_cast<int>(tab));
+    StatsScreenSubScreen* shown = screen->Tab(tab);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->Owner()->ActiveInHierarchy());
+    EXPECT_FLOAT_EQ(shown->Owner()->GetComponent<engine::CanvasGroup>()->Alpha(), 1) << "faded in";
+    if (auto* board = dynamic_cast<LeaderboardSubScreen*>(shown)) EXPECT_FALSE(board->Loading());
+  };
+  EXPECT_FALSE(screen->Ready()) << "the statistics not answered yet";
+  untilReady(StatsState::PlayHistory, "history");
+  screen->OnStatButton(2);
+  EXPECT_FALSE(screen->Ready()) << "the history tab hides";
+  untilReady(StatsState::Leaderboards, "leaderboards");
+  // A period loads again: not ready until its board is in.
+  backend.SetDefault(BackendOp::RetrieveTopRecords, testing_support::Board({}, 0.5f));
+  static_cast<LeaderboardSubScreen*>(screen->Tab(StatsState::Leaderboards))->OnPeriodChanged();
+  EXPECT_FALSE(screen->Ready());
+  untilReady(StatsState::Leaderboards, "weekly");
+  // The offline outcome shows its message: ready at once.
+  screen->OnLeaderboardFailure();
+  EXPECT_TRUE(screen->Ready());
 }

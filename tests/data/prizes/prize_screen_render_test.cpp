@@ -56,18 +56,74 @@ struct SpanishPrizeScreenRender : PrizeScreenFixture {
 
 }  // namespace
 
+// The first active label under `root` that holds `text`, or null.
+engine::Label* LabelHolding(engine::SceneObject* root, const std::string& text) {
+  if (!root) return nullptr;
+  for (engine::Label* label : root->GetComponentsInChildren<engine::Label>(false))
+    if (label->Owner()->ActiveInHierarchy() && label->Text() == text) return label;
+  return nullptr;
+}
+
+// The chests of the grid's first three rows each draw their state's word and their prize; the
+// popup draws its chest's prize only once it is open.
 TEST_F(PrizeScreenRender, TheChestGridAndTheChestPopup) {
   Complete(5);
   Show({std::vector<std::string>{"freeroll_5", "", "", "ticket_25"}});
   Wait(1.5f);
-  TakeScreenshot(world, "prizes-grid-fr.png");
+  const engine::Snapshot grid = TakeScreenshot(world, "prizes-grid-fr.png").shot;
+  ASSERT_FALSE(grid.Empty());
+  using State = PrizingGridElement::PrizingStates;
+  const std::vector<State> states{State::Opened, State::Chest,  State::Chest,
+                                  State::Opened, State::Chest,  State::Locked,
+                                  State::Locked, State::Locked, State::Locked};
+  const char* words[] = {"prizes_chest_locked", "prizes_chest_tap_to_open", "prizes_chest_claimed"};
+  for (size_t i = 0; i < states.size(); ++i) {
+    PrizingGridElement* chest = Element(i);
+    EXPECT_EQ(chest->State(), states[i]) << "chest " << i;
+    for (size_t w = 0; w < std::size(words); ++w) {
+      engine::Label* label = LabelHolding(chest->Owner(), localization->GetString(words[w]));
+      const bool shown = w == static_cast<size_t>(states[i]);
+      const int ink = label ? Drawn(grid, *label).ink : 0;
+      if (shown)
+        EXPECT_GT(ink, 20) << "chest " << i << " shows " << words[w];
+      else
+        EXPECT_EQ(ink, 0) << "chest " << i << " shows " << words[w];
+    }
+    const DrawnText prize = Drawn(grid, *chest->_ticketName);
+    EXPECT_EQ(prize.text, chest->_ticketName->Text()) << "chest " << i;
+    EXPECT_FALSE(prize.text.empty()) << "chest " << i;
+    EXPECT_GT(prize.ink, 20) << "chest " << i;
+  }
 
   ClaimChest(1);
   if (HasFatalFailure()) return;
-  TakeScreenshot(world, "prizes-chest-popup-closed-fr.png");
+  const engine::Snapshot closed = TakeScreenshot(world, "prizes-chest-popup-closed-fr.png").shot;
+  engine::SceneObject* popup = chestPopup->Owner();
+  const std::string prizeName = "Ticket 10 €";
+  auto inkOf = [&](const engine::Snapshot& shot, const char* key) {
+    engine::Label* label = LabelHolding(popup, localization->GetString(key));
+    return label ? Drawn(shot, *label).ink : 0;
+  };
+  EXPECT_GT(inkOf(closed, "chest_reward_title"), 20);
+  EXPECT_GT(inkOf(closed, "chest_reward_tap_to_open"), 20);
+  EXPECT_EQ(inkOf(closed, "chest_reward_tap_to_continue"), 0);
+  for (engine::Label* label : popup->GetComponentsInChildren<engine::Label>(false))
+    if (label->Text() == prizeName) EXPECT_EQ(Drawn(closed, *label).ink, 0) << "closed, the prize is hidden";
+
   chestPopup->_continueButton->Press();
   Wait(1.2f);
-  TakeScreenshot(world, "prizes-chest-popup-fr.png");
+  const engine::Snapshot open = TakeScreenshot(world, "prizes-chest-popup-fr.png").shot;
+  EXPECT_GT(inkOf(open, "chest_reward_your_prize"), 20);
+  EXPECT_GT(inkOf(open, "chest_reward_tap_to_continue"), 20);
+  EXPECT_EQ(inkOf(open, "chest_reward_tap_to_open"), 0);
+  ChestRewardPopupElement* chest = chestPopup->Chest();
+  ASSERT_NE(chest, nullptr);
+  for (engine::Label* prize : {chest->_ticketPrizeLabel.Get(), chest->_chestPrizeLabel.Get()}) {
+    ASSERT_NE(prize, nullptr);
+    const DrawnText drawn = Drawn(open, *prize);
+    EXPECT_EQ(drawn.text, prizeName);
+    EXPECT_GT(drawn.ink, 20) << prize->Owner()->Name();
+  }
 }
 
 // The chest's opening, drawn frame by frame: in every frame the chest shows open, the prize's

@@ -107,6 +107,47 @@ TEST(UrlText, TheHostIsTheOneABrowserGoesTo) {
   EXPECT_EQ(q->query, "x=%26y&z=a\\b");
 }
 
+// Origins are equal only when scheme, host and port are; an unwritten port is the scheme's own.
+TEST(UrlText, TheOriginIsSchemeHostAndPortAsABrowserComparesThem) {
+  struct Case {
+    const char* url;
+    const char* origin;  // null: none (equal to no other)
+  };
+  const Case cases[] = {
+      {"https://Operator.Test/fr/?source=1#x", "https://operator.test"},
+      {"https://operator.test:443/", "https://operator.test"},
+      {"https://operator.test:8443/", "https://operator.test:8443"},
+      {"http://operator.test/", "http://operator.test"},
+      {"http://operator.test:80", "http://operator.test"},
+      {"http://operator.test:443/", "http://operator.test:443"},
+      {"http://127.0.0.1:5123/operator/de/", "http://127.0.0.1:5123"},
+      {"http://0x7f.1:5123/", "http://127.0.0.1:5123"},
+      {"https://user:pw@operator.test/", "https://operator.test"},
+      {"https://evil.example\\@operator.test/", "https://evil.example"},
+      {"wss://operator.test/socket", "wss://operator.test"},
+      {"http://[::1]:8080/", "http://[::1]:8080"},
+      {"file:///srv/page.html", nullptr},
+      {"about:blank", nullptr},
+      {"data:text/html,hi", nullptr},
+      {"null", nullptr},
+      {"webview://loggedIn", nullptr},
+      {"operator.test", nullptr},
+      {"", nullptr},
+  };
+  for (const Case& c : cases) {
+    auto origin = engine::net::OriginOf(c.url);
+    if (!c.origin) {
+      EXPECT_FALSE(origin) << c.url;
+      continue;
+    }
+    ASSERT_TRUE(origin) << c.url;
+    EXPECT_EQ(origin->Text(), c.origin) << c.url;
+  }
+  EXPECT_EQ(engine::net::OriginOf("https://operator.test/a"), engine::net::OriginOf("https://OPERATOR.test:443/b"));
+  EXPECT_NE(engine::net::OriginOf("https://operator.test/"), engine::net::OriginOf("http://operator.test/"));
+  EXPECT_NE(engine::net::OriginOf("http://127.0.0.1:5123/"), engine::net::OriginOf("http://127.0.0.1:5124/"));
+}
+
 TEST(UrlText, QueryArgumentsInOrderAndDecoded) {
   auto args = QueryArguments("username=J%C3%A9r%C3%B4me&&fl&email=a%40b.fr&x=1=2");
   ASSERT_EQ(args.size(), 4u);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -481,6 +483,43 @@ TEST(SpritePainter, CardFacesShowTheirSuitColour) {
   // Rounded corners: the very corner is transparent, the middle of an edge is not.
   EXPECT_EQ(hearts->At(0, 0) >> 24, 0u);
   EXPECT_EQ(hearts->At(60, 0) >> 24, 255u);
+}
+
+// The painted ink's box (alpha at least half) of a bitmap: {x0, y0, x1, y1}, exclusive max.
+std::array<int, 4> PaintedBox(const engine::SpriteBitmap& bmp) {
+  std::array<int, 4> box{bmp.width, bmp.height, 0, 0};
+  for (int y = 0; y < bmp.height; ++y)
+    for (int x = 0; x < bmp.width; ++x)
+      if ((bmp.At(x, y) >> 24) >= 128)
+        box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x + 1),
+               std::max(box[3], y + 1)};
+  return box;
+}
+
+// A "10" stands as high as the one-figure values painted in the same box, and keeps within it:
+// in a square box, as on a small card's index, and in a tall one.
+TEST(SpritePainter, TenIsAsHighAsTheOtherValues) {
+  if (!engine::InstallDefaultFonts()) GTEST_SKIP() << "DejaVu fonts are not installed";
+  auto fonts = engine::InstalledFontMetrics();
+  for (const auto [w, h] : {std::pair{25, 25}, std::pair{41, 44}, std::pair{74, 74}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    auto ten = engine::PaintSprite("value_T", w, h, 1, fonts.get());
+    ASSERT_TRUE(ten);
+    const std::array<int, 4> tenInk = PaintedBox(*ten);
+    EXPECT_GE(tenInk[0], 0);
+    EXPECT_LE(tenInk[2], w);
+    EXPECT_LE(tenInk[3], h);
+    // As high as a figure; a wide letter may come out lower where the box is narrow.
+    for (const char* other : {"value_9", "value_J", "value_A", "value_K"}) {
+      auto one = engine::PaintSprite(other, w, h, 1, fonts.get());
+      ASSERT_TRUE(one);
+      const std::array<int, 4> ink = PaintedBox(*one);
+      const int tenHeight = tenInk[3] - tenInk[1], height = ink[3] - ink[1];
+      const double slack = std::max(1.0, 0.1 * height);
+      EXPECT_GE(tenHeight, height - slack) << other;
+      if (other[6] == '9' || other[6] == 'J') EXPECT_LE(tenHeight, height + slack) << other;
+    }
+  }
 }
 
 TEST(SpritePainter, ShapesAreWhiteForTintingAndFitTheirBox) {

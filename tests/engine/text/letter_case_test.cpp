@@ -1,25 +1,32 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/text/letter_case.h"
 #include "engine/text/utf8.h"
 
 namespace {
 
+// Capitals and small letters by the language's rules: full mappings (ß to SS, the ligature fi
+// to FI), Greek with its final sigma, accented Latin, Cyrillic; text already in the case asked
+// for, signs and scripts without case stay; malformed bytes pass through.
 TEST(LetterCase, UpperCasingTable) {
   struct Row {
     const char* text;
     const char* upper;
   };
   for (Row r : {Row{"abc xyz 123!", "ABC XYZ 123!"}, Row{"école", "ÉCOLE"}, Row{"ñandú", "ÑANDÚ"},
-                Row{"ça va", "ÇA VA"}, Row{"à bientôt", "À BIENTÔT"}, Row{"straße", "STRAßE"},
-                Row{"über", "ÜBER"}, Row{"œuvre", "ŒUVRE"}, Row{"ÿ", "Ÿ"},
-                Row{"português ã õ", "PORTUGUÊS Ã Õ"}, Row{"perché", "PERCHÉ"},
-                Row{"привет, ёжик", "ПРИВЕТ, ЁЖИК"}, Row{"і ї є ў", "І Ї Є Ў"},
-                Row{"ș ț ă", "Ș Ț Ă"}, Row{"ı", "I"}, Row{"日本 ✓", "日本 ✓"}, Row{"", ""},
+                Row{"ça va", "ÇA VA"}, Row{"à bientôt", "À BIENTÔT"}, Row{"straße", "STRASSE"},
+                Row{"Straße", "STRASSE"}, Row{"ﬁnal", "FINAL"}, Row{"über", "ÜBER"},
+                Row{"œuvre", "ŒUVRE"}, Row{"ÿ", "Ÿ"}, Row{"português ã õ", "PORTUGUÊS Ã Õ"},
+                Row{"perché", "PERCHÉ"}, Row{"привет, ёжик", "ПРИВЕТ, ЁЖИК"},
+                Row{"і ї є ў", "І Ї Є Ў"}, Row{"ș ț ă", "Ș Ț Ă"}, Row{"ı", "I"},
+                Row{"καλημέρα ς", "ΚΑΛΗΜΈΡΑ Σ"}, Row{"ΦΟΥΛ ΧΑΟΥΣ", "ΦΟΥΛ ΧΑΟΥΣ"},
+                Row{"FULL HOUSE", "FULL HOUSE"}, Row{"日本 ✓ 😀", "日本 ✓ 😀"}, Row{"", ""},
                 Row{"\xFF"
-                    "ab\xC3",
+                    "aß\xC3",
                     "\xFF"
-                    "AB\xC3"}}) {
+                    "ASS\xC3"}}) {
     EXPECT_EQ(engine::ToUpper(r.text), r.upper) << r.text;
   }
 }
@@ -30,30 +37,36 @@ TEST(LetterCase, LowerCasingTable) {
     const char* lower;
   };
   for (Row r :
-       {Row{"ÉCOLE", "école"}, Row{"ПРИВЕТ ЁЖИК", "привет ёжик"}, Row{"ẞ", "ß"}, Row{"İ", "i"},
-        Row{"Ÿ", "ÿ"}, Row{"JANV.", "janv."}, Row{"ÄÖÜ", "äöü"}, Row{"ABC-é", "abc-é"}}) {
+       {Row{"ÉCOLE", "école"}, Row{"ПРИВЕТ ЁЖИК", "привет ёжик"}, Row{"ẞ", "ß"},
+        Row{"Ÿ", "ÿ"}, Row{"JANV.", "janv."}, Row{"ÄÖÜ", "äöü"}, Row{"ABC-é", "abc-é"},
+        Row{"ΟΔΥΣΣΕΥΣ ΣΑΣ", "οδυσσευς σας"}, Row{"ΣΑ.", "σα."}, Row{"straße", "straße"}}) {
     EXPECT_EQ(engine::ToLower(r.text), r.lower) << r.text;
   }
 }
 
 TEST(LetterCase, MappingsArePairs) {
-  // Every letter the tables upper-case comes back by lower-casing, except the two
-  // one-way letters (dotless i, long s).
+  // The one-to-one mappings: every letter upper-cased comes back by lower-casing, but for the
+  // one-way ones: micro sign, dotless i, long s, the title-case digraphs, final sigma and the
+  // Greek symbol forms, the old Cyrillic forms, long s with dot, Greek prosgegrammeni.
+  const std::u32string oneWay = U"\u00B5\u0131\u017F\u01C5\u01C8\u01CB\u01F2\u03C2\u03D0\u03D1\u03D5"
+                                U"\u03D6\u03F0\u03F1\u03F5\u1C80\u1C81\u1C82\u1C83\u1C84\u1C85\u1C86"
+                                U"\u1C87\u1C88\u1E9B\u1FBE";
   int mapped = 0;
   for (char32_t cp = 0; cp < 0x2000; ++cp) {
     const char32_t up = engine::ToUpper(cp);
-    if (up == cp || cp == 0x0131 || cp == 0x017F) continue;
+    if (up == cp || oneWay.find(cp) != std::u32string::npos) continue;
     ++mapped;
     EXPECT_EQ(engine::ToLower(up), cp) << std::hex << static_cast<uint32_t>(cp);
     EXPECT_EQ(engine::ToUpper(up), up) << std::hex << static_cast<uint32_t>(cp);
   }
-  EXPECT_GT(mapped, 300);
+  EXPECT_GT(mapped, 700);
   for (char32_t cp = 0x0410; cp <= 0x042F; ++cp) EXPECT_EQ(engine::ToLower(cp), cp + 0x20);
 }
 
 TEST(LetterCase, EqualsIgnoreCase) {
   EXPECT_TRUE(engine::EqualsIgnoreCase("TotalScore", "totalscore"));
   EXPECT_TRUE(engine::EqualsIgnoreCase("Ёлка", "ЁЛКА"));
+  EXPECT_TRUE(engine::EqualsIgnoreCase("Σοφία", "ΣΟΦΊΑ"));
   EXPECT_TRUE(engine::EqualsIgnoreCase("", ""));
   EXPECT_FALSE(engine::EqualsIgnoreCase("ab", "abc"));
   EXPECT_FALSE(engine::EqualsIgnoreCase("Straße", "STRASSE"));

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/scene_object.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_builder.h"
@@ -173,6 +176,40 @@ TEST_F(LabelTest, WrapsWordsAtTheRectangleWidth) {
   label->SetWordWrapping(false);
   EXPECT_EQ(label->GetTextInfo().lineCount, 1);
   EXPECT_FLOAT_EQ(label->PreferredWidth(), 120);
+}
+
+// An e-mail or web address never breaks at its hyphens: it stays whole while it fits a line,
+// and a wider one breaks only after its "@" or a slash and before a dot inside it; a hyphen
+// elsewhere still may end a line (10 a character at size 20).
+TEST_F(LabelTest, AddressesStayWholeOrBreakAtTheirAtSignSlashesAndDots) {
+  struct Case {
+    const char* text;
+    float width;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"Mail support@vardel-fr.example", 260, {"Mail ", "support@vardel-fr.example"}},
+      {"Mail support@vardel-fr.example", 200, {"Mail support@", "vardel-fr.example"}},
+      {"Mail support@vardel-fr.example", 120, {"Mail ", "support@", "vardel-fr", ".example"}},
+      {"to help@vardel.example.", 160, {"to help@vardel", ".example."}},
+      {"to help@vardel.example.", 80, {"to help@", "vardel", ".example."}},
+      {"https://vardel-fr.example/help-desk", 200, {"https://vardel-fr", ".example/help-desk"}},
+      {"www.vardel-fr.example", 180, {"www.vardel-fr", ".example"}},
+      {"a well-known place", 100, {"a well-", "known ", "place"}},
+      {"no-reply is not an address", 50, {"no-", "reply ", "is ", "not ", "an ", "address"}},
+  };
+  for (const Case& c : cases) {
+    Label* label = MakeLabel(c.text, 0, 0, c.width, 200);
+    const engine::TextInfo& info = label->GetTextInfo();
+    std::vector<std::string> lines;
+    for (const engine::LineInfo& line : info.lineInfo) {
+      std::string text;
+      for (int i = line.firstCharacterIndex; i <= line.lastCharacterIndex; ++i)
+        text += static_cast<char>(info.characterInfo[i].character);
+      lines.push_back(text);
+    }
+    EXPECT_EQ(lines, c.lines) << c.text << " at " << c.width;
+    world.DestroyImmediate(label->Owner());
+  }
 }
 
 TEST_F(LabelTest, IndentAppliesToWrappedLines) {

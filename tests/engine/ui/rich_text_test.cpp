@@ -50,6 +50,10 @@ INSTANTIATE_TEST_SUITE_P(
                       StripCase{"bad colour stays", "<color=#XYZ>x", "<color=#XYZ>x"},
                       StripCase{"lone angle bracket", "a < b > c", "a < b > c"},
                       StripCase{"upper case", "<uppercase>abc</uppercase>d", "ABCd"},
+                      StripCase{"upper case by the language, tags kept",
+                                "<uppercase>straße <color=#f00>éx</color></uppercase>",
+                                "STRASSE ÉX"},
+                      StripCase{"lower case, final sigma", "<lowercase>ΣΑΣ ΣΑ</lowercase>", "σας σα"},
                       StripCase{"carriage returns dropped", "a\r\nb", "a\nb"}),
     [](const auto& info) {
       std::string n = info.param.name;

@@ -465,6 +465,59 @@ TEST_F(WidgetTest, LongTextScrollsAroundABlinkingCaret) {
   EXPECT_FALSE(band->ActiveSelf());
 }
 
+// A single-line field scrolls its text so that the caret and up to a quarter of the box of text
+// on either side of it stay in view, shows only whole characters within its box, and fills the
+// box when text before it is hidden (200 wide, 15 a character at 30: 13 fit, the margin is 50).
+TEST_F(WidgetTest, SingleLineFieldsScrollTheCaretAndItsNeighboursIntoView) {
+  using K = engine::KeyCode;
+  struct Case {
+    const char* name;
+    std::vector<K> keys;  // after typing "abcdefghijklmnopqrst"
+    const char* shown;
+    float caretX;
+    bool wraps = false;  // the text component wraps words
+    const char* typed = "abcdefghijklmnopqrst";
+  };
+  const std::vector<K> left12(12, K::LeftArrow), right11 = [] {
+    std::vector<K> keys{K::Home};
+    keys.insert(keys.end(), 11, K::RightArrow);
+    return keys;
+  }();
+  const Case cases[] = {
+      {"typing past the width shows the end", {}, "hijklmnopqrst", 13 * 15},
+      {"home shows the start", {K::Home}, "abcdefghijklm", 0},
+      {"end after home shows the end again", {K::Home, K::End}, "hijklmnopqrst", 13 * 15},
+      {"moving left keeps text before the caret", left12, "efghijklmnopq", 4 * 15},
+      {"moving right keeps text after the caret", right11, "bcdefghijklmn", 10 * 15},
+      {"deleting back fills the box", std::vector<K>(5, K::Backspace), "cdefghijklmno", 13 * 15},
+      {"deleting back to what fits shows it all", std::vector<K>(8, K::Backspace), "abcdefghijkl", 12 * 15},
+      {"a wrapping text component stays on one line", {}, "def ghi jkl m", 13 * 15, true,
+       "abc def ghi jkl m"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Image* bg = MakeBox(canvas.object, "Field", 0, 0, 200, 80);
+    auto* field = bg->Owner()->AddComponent<engine::InputField>();
+    engine::Label* text = engine::CreateLabel(bg->Owner(), "Text", "", 30);
+    text->SetWordWrapping(c.wraps);
+    text->SetAlignment(engine::HorizontalAlignment::Left, engine::VerticalAlignment::Middle);
+    text->GetRectTransform()->Stretch();
+    field->SetTextComponent(text);
+    field->ActivateInputField();
+    field->InsertText(c.typed);
+    for (K key : c.keys) field->ProcessKey(key, false, false);
+    EXPECT_EQ(field->ShownText(), c.shown);
+    EXPECT_EQ(text->Text(), field->ShownText());
+    const engine::TextInfo& info = text->GetTextInfo();
+    EXPECT_EQ(info.lineCount, 1);
+    EXPECT_LE(text->TextBounds().xMax() - text->GetRectTransform()->GetRect().xMin(), 200.01f)
+        << "only what fits is drawn";
+    const engine::Rect caret = field->CaretObject()->GetComponent<engine::RectTransform>()->WorldRect();
+    EXPECT_NEAR(caret.center().x, c.caretX, 0.5f);
+    world.DestroyImmediate(bg->Owner());
+  }
+}
+
 TEST_F(WidgetTest, ValidationHookDecidesEachCharacter) {
   engine::Image* bg = MakeBox(canvas.object, "Field", 0, 0, 400, 80);
   auto* field = bg->Owner()->AddComponent<engine::InputField>();

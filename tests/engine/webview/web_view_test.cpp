@@ -67,24 +67,54 @@ TEST_F(WebViewFixture, ReportsComeInALaterFrameNeverInsideTheCall) {
   EXPECT_NE(Page().startScripts[0].find("webview://"), std::string::npos);
 }
 
-TEST_F(WebViewFixture, OnlyAllowedHostsPostAndArgumentsArriveDecoded) {
+TEST_F(WebViewFixture, OnlyAllowedOriginsPostAndArgumentsArriveDecoded) {
   Make();
-  view->SetAllowedMessageHosts({"Operator.Test"});
   engine::LogCapture log;
-  Page().PostFrom("operator.test", "loggedIn?username=J%C3%A9r%C3%B4me%20B&KQTK=ab%2Bc&fl=");
-  Page().PostFrom("evil.test", "loggedIn?username=x");
-  Page().PostFrom("", "tulveReady");
-  Page().PostFrom("OPERATOR.TEST", "/enter_loginForm/");
+  // An address stands for its origin; a bare host names none.
+  view->SetAllowedMessageOrigins({"https://Operator.Test", "http://127.0.0.1:8080/operator/de/", "operator.test"});
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "\"operator.test\" names no origin"));
+  Page().PostFrom("https://operator.test", "loggedIn?username=J%C3%A9r%C3%B4me%20B&KQTK=ab%2Bc&fl=");
   Frame();
-  EXPECT_EQ(seen, (std::vector<std::string>{"message loggedIn username=Jérôme B KQTK=ab+c fl=",
-                                            "message enter_loginForm"}));
-  EXPECT_EQ(log.Count(engine::LogLevel::Warning), 2);
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "evil.test"));
-  // The dropped message's content is not logged.
-  EXPECT_FALSE(log.Contains(engine::LogLevel::Warning, "username"));
+  EXPECT_EQ(seen, (std::vector<std::string>{"message loggedIn username=Jérôme B KQTK=ab+c fl="}));
+
+  struct Case {
+    const char* origin;
+    bool passes;
+  };
+  const Case cases[] = {
+      {"https://operator.test", true},
+      {"https://OPERATOR.TEST:443", true},
+      {"https://operator.test/fr/?source=1", true},
+      {"http://operator.test", false},        // http where https is allowed
+      {"https://operator.test:8443", false},  // another port of the host
+      {"https://evil.test", false},
+      {"https://operator.test.evil.test", false},
+      {"http://127.0.0.1:8080", true},
+      {"http://127.0.0.1:8081", false},
+      {"http://127.0.0.1", false},
+      {"https://127.0.0.1:8080", false},      // https where http is allowed
+      {"http://localhost:8080", false},
+      {"null", false},
+      {"", false},
+      {"file:///srv/operator.html", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.origin);
+    seen.clear();
+    engine::LogCapture dropped;
+    Page().PostFrom(c.origin, "/enter_loginForm/?username=x");
+    Frame();
+    EXPECT_EQ(seen == std::vector<std::string>{"message enter_loginForm username=x"}, c.passes);
+    if (!c.passes) {
+      EXPECT_TRUE(seen.empty());
+      EXPECT_EQ(dropped.Count(engine::LogLevel::Warning), 1);
+      // The dropped message's content is not logged.
+      EXPECT_FALSE(dropped.Contains(engine::LogLevel::Warning, "username"));
+    }
+  }
 }
 
-TEST_F(WebViewFixture, NoHostMayPostUntilAllowed) {
+TEST_F(WebViewFixture, NoOriginMayPostUntilAllowed) {
   Make();
   engine::LogCapture log;
   Page().Post("tulveReady");
@@ -92,15 +122,18 @@ TEST_F(WebViewFixture, NoHostMayPostUntilAllowed) {
   EXPECT_TRUE(seen.empty());
 }
 
-// A page posts from the host of the address it is at, as a browser goes there: one that reads
-// as empty, numeric or refused leaves no earlier page's host behind.
-TEST_F(WebViewFixture, APagePostsFromTheHostABrowserWouldBeAt) {
+// A page posts from the origin of the address it is at, as a browser goes there: one that reads
+// as empty, numeric or refused leaves no earlier page's origin behind.
+TEST_F(WebViewFixture, APagePostsFromTheOriginABrowserWouldBeAt) {
   struct Case {
     const char* url;
-    bool passes;  // only operator.test and 127.0.0.1 may post
+    bool passes;  // only http://operator.test and http://127.0.0.1 may post
   };
   const Case cases[] = {
       {"http://operator.test/fr/", true},
+      {"http://operator.test:80/fr/", true},
+      {"http://operator.test:8080/fr/", false},
+      {"https://operator.test/fr/", false},
       {"http:///evil.example/", false},
       {"http:\\\\\\evil.example/", false},
       {"http://operator.test%3a80/", false},
@@ -109,11 +142,11 @@ TEST_F(WebViewFixture, APagePostsFromTheHostABrowserWouldBeAt) {
       {"not an address", false},
   };
   Make();
-  view->SetAllowedMessageHosts({"operator.test", "127.0.0.1"});
+  view->SetAllowedMessageOrigins({"http://operator.test", "http://127.0.0.1"});
   for (bool started : {false, true}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.url) + (started ? " (the page went there)" : " (loaded)"));
-      // Each address follows a page of the allowed host.
+      // Each address follows a page of the allowed origin.
       view->Load("http://operator.test/");
       Frame();
       if (started) {
@@ -149,7 +182,7 @@ TEST_F(WebViewFixture, ScriptAnswersComeOnceAndNotAfterTheViewWent) {
     if (script == "probe()") page.Post("tulveReady");
     return ScriptResult{true, "\"ok\""};
   };
-  view->SetAllowedMessageHosts({"operator.test"});
+  view->SetAllowedMessageOrigins({"https://operator.test"});
   int answers = 0;
   view->EvaluateJavaScript("probe()", [&](const ScriptResult& r) {
     ++answers;

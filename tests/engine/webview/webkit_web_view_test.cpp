@@ -42,6 +42,21 @@ constexpr const char* kPage = R"html(<!doctype html>
 </script>
 </body></html>)html";
 
+// Two fields whose page is slow to take each key: every key press holds the page 150 ms, as on a
+// machine under load.
+constexpr const char* kSlowKeysPage = R"html(<!doctype html>
+<html><head><title>Slow keys</title></head>
+<body style="margin:0;background:#123;font:24px sans-serif">
+<input id="first" style="position:absolute;left:20px;top:40px;width:300px;height:50px">
+<input id="second" style="position:absolute;left:20px;top:160px;width:300px;height:50px">
+<script>
+  window.addEventListener('keydown', function () {
+    var until = Date.now() + 150;
+    while (Date.now() < until) {}
+  }, true);
+</script>
+</body></html>)html";
+
 // The top-level window of that name, shown or not.
 GtkWidget* Toplevel(const char* name) {
   GList* windows = gtk_window_list_toplevels();
@@ -56,6 +71,7 @@ struct RealWebView : ::testing::Test {
   TempFolder data;
   LoopbackHttpServer server{[](const httplib::Request& req, httplib::Response& res) {
     if (req.path == "/page") res.set_content(kPage, "text/html; charset=utf-8");
+    else if (req.path == "/slow-keys") res.set_content(kSlowKeysPage, "text/html; charset=utf-8");
     else res.status = 404;
   }};
   engine::World world;
@@ -70,7 +86,7 @@ struct RealWebView : ::testing::Test {
     view = world.CreateObject("Web")->AddComponent<WebView>();
     world.Step(0);
     ASSERT_TRUE(view->HasNativeView()) << "the web view cannot start: " << view->UnavailableReason();
-    view->SetAllowedMessageHosts({"127.0.0.1"});
+    view->SetAllowedMessageOrigins({server.Url()});
     view->OnMessageReceived.Add([this](const WebViewMessage& m) { messages.push_back(m); });
     view->OnPageFinished.Add([this](const std::string& url, int status) {
       finished.push_back(url + " " + std::to_string(status));
@@ -187,6 +203,15 @@ GtkWidget* Named(GtkWidget* widget, const char* name) {
   return found;
 }
 
+// The page's widget of the window that holds `bar` (below the bar).
+GtkWidget* PageWidget(GtkWidget* inBar) {
+  GtkWidget* bar = gtk_widget_get_parent(inBar);
+  GList* column = gtk_container_get_children(GTK_CONTAINER(gtk_widget_get_parent(bar)));
+  GtkWidget* page = g_list_length(column) == 2 ? GTK_WIDGET(g_list_nth_data(column, 1)) : nullptr;
+  g_list_free(column);
+  return page;
+}
+
 // The shown web view window's widget of that name.
 GtkWidget* InShownWindow(const char* name) {
   GList* windows = gtk_window_list_toplevels();
@@ -245,14 +270,29 @@ TEST_F(RealWebView, CookiesScriptsAndMessagesOfARealPage) {
   EXPECT_GT(std::filesystem::file_size(png), 100u);
 }
 
-TEST_F(RealWebView, PagesOfOtherHostsCannotPost) {
-  engine::LogCapture log;
-  const std::string url = "http://localhost:" + std::to_string(server.Port()) + "/page";
-  view->Load(url);
-  ASSERT_TRUE(PumpUntil([&] { return !finished.empty(); }));
-  ASSERT_TRUE(PumpUntil([&] { return log.Contains(engine::LogLevel::Warning, "localhost"); }, 10));
-  world.Step(1.0f / 60);
-  EXPECT_TRUE(messages.empty());
+// Only the allowed origin posts: the same page served by the same host on another port, or
+// named by another host, posts nothing.
+TEST_F(RealWebView, PagesOfOtherOriginsCannotPost) {
+  LoopbackHttpServer otherPort{[](const httplib::Request&, httplib::Response& res) {
+    res.set_content(kPage, "text/html; charset=utf-8");
+  }};
+  const std::string others[] = {otherPort.Url("/page"),
+                                "http://localhost:" + std::to_string(server.Port()) + "/page"};
+  for (const std::string& url : others) {
+    SCOPED_TRACE(url);
+    engine::LogCapture log;
+    finished.clear();
+    view->Load(url);
+    ASSERT_TRUE(PumpUntil([&] { return !finished.empty(); }));
+    const std::string origin = engine::net::OriginOf(url)->Text();
+    ASSERT_TRUE(PumpUntil([&] { return log.Contains(engine::LogLevel::Warning, origin + " was dropped"); }, 10));
+    world.Step(1.0f / 60);
+    EXPECT_TRUE(messages.empty());
+  }
+  // The allowed one does.
+  view->Load(server.Url("/page"));
+  ASSERT_TRUE(PumpUntil([&] { return !messages.empty(); }));
+  EXPECT_EQ(messages[0].path, "ready");
 }
 
 TEST_F(RealWebView, AFailedLoadIsReportedOnceWithoutAnErrorPage) {
@@ -351,4 +391,64 @@ TEST_F(RealWebView, TheBarsBackArrowAndTheEscapeKeyAskToClose) {
   XFlush(x);
   ASSERT_TRUE(PumpUntil([&] { return asked == 2; }, 10)) << "Escape did not ask";
   EXPECT_FALSE(view->IsShowing());
+}
+
+// Keys and clicks reach the page in the order they were made, also when the page is slow to take
+// keys: the letters typed before a click on the next field stay in the field they were typed in,
+// and those typed after it go to the next one. The click comes with the pointer already over the
+// next field, or moved there at once.
+TEST_F(RealWebView, KeysAndClicksReachASlowPageInTheOrderTheyCame) {
+  Display* x = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+  auto type = [&](const char* letters) {
+    for (const char* c = letters; *c; ++c) {
+      const KeyCode code = XKeysymToKeycode(x, XStringToKeysym(std::string(1, *c).c_str()));
+      XTestFakeKeyEvent(x, code, True, 0);
+      XTestFakeKeyEvent(x, code, False, 0);
+    }
+  };
+  view->Load(server.Url("/slow-keys"));
+  ASSERT_TRUE(PumpUntil([&] { return !finished.empty(); }));
+  WatchConfigures();
+  ASSERT_TRUE(view->Show(false, 0));
+  GtkWidget* page = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    GtkWidget* back = InShownWindow("webview-back");
+    page = back ? PageWidget(back) : nullptr;
+    return page && Settled(back) && gtk_widget_get_allocated_height(page) > 0;
+  })) << "the shown window did not settle";
+  // Where the page is on the screen.
+  int left = 0, top = 0;
+  gdk_window_get_origin(gtk_widget_get_window(page), &left, &top);
+  if (!gtk_widget_get_has_window(page)) {
+    GtkAllocation at{};
+    gtk_widget_get_allocation(page, &at);
+    left += at.x;
+    top += at.y;
+  }
+  const int firstY = top + 65, secondY = top + 185, middle = left + 170;
+  gdk_window_raise(gtk_widget_get_window(gtk_widget_get_toplevel(page)));
+
+  for (bool moved : {false, true}) {
+    SCOPED_TRACE(moved ? "the pointer moved to the next field with the click" : "the pointer over the next field");
+    ASSERT_EQ(Run("document.getElementById('first').value = document.getElementById('second').value = '';"
+                  "document.getElementById('first').focus(); document.activeElement.id").value,
+              "\"first\"");
+    XTestFakeMotionEvent(x, -1, middle, moved ? firstY : secondY, 0);
+    XFlush(x);
+    ASSERT_TRUE(PumpUntil([&] {
+      return HasKeyboard(x, page) && gtk_window_has_toplevel_focus(GTK_WINDOW(gtk_widget_get_toplevel(page)));
+    })) << "the shown page's window has no keyboard";
+    type("abc");
+    if (moved) XTestFakeMotionEvent(x, -1, middle, secondY, 0);
+    XTestFakeButtonEvent(x, 1, True, 0);
+    XTestFakeButtonEvent(x, 1, False, 0);
+    type("de");
+    XFlush(x);
+    std::string fields;
+    PumpUntil([&] {
+      fields = Run("document.getElementById('first').value + '|' + document.getElementById('second').value").value;
+      return fields.size() >= 8;  // "abc|de" and its quotes
+    }, 20);
+    EXPECT_EQ(fields, "\"abc|de\"");
+  }
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,12 +12,15 @@
 #include "poker/widgets/card_sprites.h"
 #include "poker/widgets/hand_controller.h"
 #include "poker/widgets/hand_view_templates.h"
+#include "support/drawn_card.h"
 #include "support/table_stage.h"
 #include "ui/localization/localization_manager.h"
 
 namespace {
 
 using TablePoker::Card;
+using testing_support::DrawnSide;
+using testing_support::Side;
 using TablePoker::HandController;
 using Modes = HandController::LabelModes;
 using States = HandLabelHandler::States;
@@ -90,6 +94,56 @@ TEST(HandViewRendering, ShowdownScreenshot) {
   EXPECT_TRUE(boardView->_cardControllers[2].Get()->Faded());
 
   stage.Keep("holdem-hand-views.png");
+  const engine::Snapshot shot = stage.Draw();
+  for (int i = 0; i < 3; ++i)
+    for (const auto& card : hands[i]->_cardControllers)
+      EXPECT_EQ(DrawnSide(shot, *card), i == 2 ? Side::Back : Side::Face) << "seat " << i + 1;
+  for (const auto& card : boardView->_cardControllers) EXPECT_EQ(DrawnSide(shot, *card), Side::Face);
+}
+
+// A hand dealt face down shows no face in any frame from the one it is dealt in: a new view, a
+// view that showed a hand face up and put it away, and one whose object was switched off and on.
+TEST(HandViewRendering, AFaceDownDealShowsNoFaceFromItsFirstFrame) {
+  const std::vector<Card> shown = Cards({"Ah", "Kh"}), hidden = Cards({"7c", "8d"});
+  struct Case {
+    const char* name;
+    std::function<void(HandController*, testing_support::FramePump&)> before;
+  };
+  const Case cases[] = {
+      {"a new view", [](HandController*, testing_support::FramePump&) {}},
+      {"after a hand face up, put away",
+       [&](HandController* hand, testing_support::FramePump& pump) {
+         pump.InFrame([&] { hand->PlaceCards(shown, false); });
+         pump.Frames(12);
+         pump.InFrame([&] { hand->RemoveCards(); });
+         pump.Frames(12);
+       }},
+      {"after a hand face up, its object switched off and on",
+       [&](HandController* hand, testing_support::FramePump& pump) {
+         pump.InFrame([&] { hand->PlaceCards(shown, false); });
+         pump.Frames(12);
+         hand->Owner()->SetActive(false);
+         pump.Frames(1);
+         hand->Owner()->SetActive(true);
+       }},
+  };
+  for (const Case& c : cases) {
+    testing_support::TableStage stage(540, 400, 1.0f / 60);
+    stage.world.CreateObject("CardSprites")->AddComponent<CardSprites>()->NQInitialize();
+    HandController* hand = TablePoker::BuildHandView(stage.world, stage.canvas, "Hand");
+    stage.pump.Frames(1);
+    c.before(hand, stage.pump);
+    stage.pump.InFrame([&] { hand->PlaceCards(hidden, true); });
+    for (int frame = 1; frame <= 20; ++frame) {
+      const engine::Snapshot shot = stage.Draw();
+      for (const auto& card : hand->_cardControllers)
+        EXPECT_NE(DrawnSide(shot, *card), Side::Face) << c.name << ", frame " << frame;
+      stage.pump.Frames(1);
+    }
+    const engine::Snapshot settled = stage.Draw();
+    for (const auto& card : hand->_cardControllers)
+      EXPECT_EQ(DrawnSide(settled, *card), Side::Back) << c.name << ": dealt face down";
+  }
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "poker/widgets/hand_view_templates.h"
 #include "ui/audio/sound_triggers.h"
 #include "ui/header/info_popup_template.h"
+#include "ui/look/app_look.h"
 #include "ui/localization/localization_manager.h"
 #include "ui/palette/color_palette.h"
 #include "ui/popups/generic_animator_handler.h"
@@ -359,6 +360,11 @@ void BuildButtons(Build& b) {
 
   engine::Button* fold = BigButton(b, row, "Button_Fold", "all_in_or_fold_button_fold", red, Color::White(), -255, 470);
   engine::Button* allIn = BigButton(b, row, "Button_AllIn", "all_in_or_fold_button_all_in", gold, ink, 255, 470);
+  // The buttons that show side by side draw their words at one size.
+  auto* shared = row->AddComponent<AppLook::SharedTextSize>();
+  for (engine::Button* button : {next, retry, results, fold, allIn})
+    if (engine::SceneObject* label = button->Owner()->FindChild("Content")->FindChild("Label"))
+      shared->Add(label->GetComponent<Label>());
   wire(fold, &VuzOvIzIverGameManager::OnFoldButtonClicked);
   wire(allIn, &VuzOvIzIverGameManager::OnAllInButtonClicked);
   fold->Owner()->AddComponent<NQLinks::NQLinkTag>("Button_Fold");

@@ -9,6 +9,7 @@
 #include "games/holdem/vuzoviziver/screen/game_screen.h"
 #include "games/holdem/vuzoviziver/screen/screen_kit.h"
 #include "poker/widgets/hand_info.h"
+#include "ui/look/app_look.h"
 
 namespace VuzOvIzIverScreen {
 namespace {
@@ -48,15 +49,16 @@ void HandSection(engine::World& world, SceneObject* panel, const char* name, con
 
 // One figure: a big value over its caption in a tile; `x` the tile's centre.
 void Figure(SceneObject* panel, const char* name, const char* captionKey, float x, float width,
-            float top, engine::Handle<Label>& value) {
+            float top, engine::Handle<Label>& value, AppLook::SharedTextSize* captions) {
   engine::Image* tile = Picture(panel, name, WithAlpha(Color(0, 0, 0, 1), 0.22f), "panel_24");
   FromTop(tile->GetRectTransform(), x, top + 92, {width, 184});
   Label* number = Words(tile->Owner(), "Value", "", 48, Theme(P::Points), true);
   FromTop(number->GetRectTransform(), 0, 48, {width - 20, 64});
-  Label* caption = Words(tile->Owner(), "Caption", Text(captionKey), 28, Theme(P::BodySecondary));
+  Label* caption = Words(tile->Owner(), "Caption", Text(captionKey), 32, Theme(P::BodySecondary));
   caption->SetWordWrapping(true);
-  caption->SetFontSizeRange(28, 28);  // two lines rather than unreadably small
+  caption->SetFontSizeRange(30, 32);  // two lines rather than unreadably small
   FromTop(caption->GetRectTransform(), 0, 130, {width - 6, 96});
+  captions->Add(caption);
   value = number;
 }
 
@@ -74,14 +76,17 @@ SceneObject* BuildResultsPanel(engine::World& world, SceneObject* parent) {
   engine::Image* divider = Picture(body, "Divider", Theme(P::Divider), "panel_4");
   FromTop(divider->GetRectTransform(), 0, 8 + 2 * kSection + 12, {kWidth - 120, 5});
   const float figures = 8 + 2 * kSection + 20;
-  // The typical hand's name, kept on one line, takes the widest tile.
+  // The typical hand's name, kept on one line, takes the widest tile. The captions draw at one
+  // size.
+  auto* captions = body->AddComponent<AppLook::SharedTextSize>();
   Figure(body, "Median", "all_in_or_fold_results_median_rank", -351, 290, figures,
-         results->_medianRank);
-  Figure(body, "Folds", "all_in_or_fold_results_folds", -82, 220, figures, results->_numberOfFolds);
+         results->_medianRank, captions);
+  Figure(body, "Folds", "all_in_or_fold_results_folds", -82, 220, figures, results->_numberOfFolds,
+         captions);
   Figure(body, "FoldsPerRound", "all_in_or_fold_results_avg_folds", 152, 220, figures,
-         results->_avgFoldsPerRound);
+         results->_avgFoldsPerRound, captions);
   Figure(body, "TimePerHand", "all_in_or_fold_results_avg_time", 386, 220, figures,
-         results->_avgTimePerHand);
+         results->_avgTimePerHand, captions);
   return root;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,7 @@
 #include "games/holdem/vuzoviziver/screen/game_screen.h"
 #include "poker/widgets/card_sprites.h"
 #include "support/frame_pump.h"
+#include "support/drawn_text.h"
 #include "support/screenshot.h"
 #include "ui/localization/localization_manager.h"
 #include "ui/palette/color_palette.h"
@@ -155,7 +157,27 @@ TEST_F(VuzOvIzIverResultsPanel, Screenshot) {
               {"Qs Qd 7c 6h 3s", true, 0, 4.0f},
               {"Ks Kd 9h 9c 2s", false, 1, 6.5f}}));
   pump.Frames(2);
-  testing_support::TakeScreenshot(world, "vuzoviziver-results-panel.png");
+  const engine::Snapshot shot = testing_support::TakeScreenshot(world, "vuzoviziver-results-panel.png").shot;
+  ASSERT_FALSE(shot.Empty());
+  // Each figure reads as the panel wrote it, with ink.
+  for (const engine::Handle<engine::Label>& label :
+       {panel->_bestHandRank, panel->_luckyHandRank, panel->_medianRank, panel->_numberOfFolds,
+        panel->_avgFoldsPerRound, panel->_avgTimePerHand}) {
+    const testing_support::DrawnText drawn = testing_support::Drawn(shot, *label);
+    EXPECT_EQ(drawn.text, label->Text());
+    EXPECT_GT(drawn.ink, 10) << label->Text();
+  }
+  // The two hands' cards: each suit drawn in its card's colour at its middle.
+  for (const engine::Handle<HandInfo>& row : {panel->_bestHand, panel->_luckyHand}) {
+    ASSERT_EQ(row->_cardSuits.size(), 5u);
+    for (const engine::Handle<engine::Image>& suit : row->_cardSuits) {
+      const engine::RectTransform* rt = suit->GetRectTransform();
+      const engine::Vector3 at = rt->LocalToWorld({rt->GetRect().center().x, rt->GetRect().center().y, 0});
+      const engine::Color32 seen = shot.AtScreenPoint(at.x, at.y), ink = suit->GetColor().ToColor32();
+      EXPECT_LT(std::abs(seen.r - ink.r) + std::abs(seen.g - ink.g) + std::abs(seen.b - ink.b), 60)
+          << suit->SpriteName() << " of " << row->Owner()->Name();
+    }
+  }
 }
 
 }  // namespace

@@ -96,7 +96,9 @@ TEST_F(VuzOvIzIverStats, HandWinsPerPeriodAndTheSingleFigures) {
   // The score line graph: 15 recent games, the week, the month and the year.
   EXPECT_EQ(data.HistoryGraphValues[0].size(), 15u);
   EXPECT_EQ(data.HistoryGraphValues[0].back(), 5000);
-  EXPECT_EQ(data.HistoryGraphValues[3].back(), 2250);
+  constexpr float N = StatsDataBase::kNotPlayed;
+  EXPECT_EQ(data.HistoryGraphValues[3], (Floats{N, N, N, N, N, N, N, N, N, N, N, 2250}))
+      << "months without games are gaps";
   ASSERT_EQ(data.MiscValues.size(), 7u);
   const Floats figures = {4, 10.0f / 12, 3.5f, 3, 10, 25, 6};
   for (size_t i = 0; i < figures.size(); ++i) EXPECT_FLOAT_EQ(data.MiscValues[i], figures[i]) << i;

@@ -276,7 +276,8 @@ TEST(GameLogQueries, CountsOverOneSession) {
   EXPECT_EQ(log.GetNumOfCorrectWeakRatings(), 1);
   EXPECT_EQ(log.GetNumOfCorrectGoodRatings(), 1);
   EXPECT_EQ(log.GetNumOfCorrectStrongRatings(), 1);
-  EXPECT_EQ(log.GetRanksOfWinningHands(), (std::array<int, 10>{0, 0, 0, 0, 4, 0, 0, 0, 0, 0}));
+  // The one won showdown; the lightning answers carry its rank but had no showdown of their own.
+  EXPECT_EQ(log.GetRanksOfWinningHands(), (std::array<int, 10>{0, 0, 0, 0, 1, 0, 0, 0, 0, 0}));
   // Won or split by the backed hand, regular rounds, not folded: the first pick (seat 1 won),
   // the wrong rating (player 1 won) and the split; a rating band is never read as a seat.
   EXPECT_EQ(log.GetNumberOfWins(), 3);

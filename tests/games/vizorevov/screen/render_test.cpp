@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "engine/render/font_system.h"
 #include "screen_fixture.h"
 #include "games/vizorevov/screen/scoring_visuals.h"
@@ -206,7 +210,21 @@ TEST_F(RenderFixture, TheDeveloperMenu) {
   ASSERT_TRUE(parts.debugMenu->ActiveSelf());
   bot->Tap(parts.debugMenu->FindChild("NthBestHand"));
   Frames(2);
-  testing_support::TakeScreenshot(world, "vizorevov-debug-menu.png");
+  const engine::Snapshot shot = testing_support::TakeScreenshot(world, "vizorevov-debug-menu.png").shot;
+  ASSERT_FALSE(shot.Empty());
+  // Every word of the menu reads whole over the board, the strongest hand's five cards among them.
+  bool strongest = false;
+  for (engine::Label* label : parts.debugMenu->GetComponentsInChildren<engine::Label>(false)) {
+    if (label->Text().empty()) continue;
+    const testing_support::DrawnText drawn = testing_support::Drawn(shot, *label);
+    EXPECT_EQ(testing_support::Words(drawn.text), testing_support::Words(label->Text()));
+    EXPECT_GT(drawn.ink, 10) << label->Text();
+    if (label->Text().starts_with("1th strongest hand: ")) {
+      strongest = true;
+      EXPECT_EQ(testing_support::Words(label->Text()).size(), 3u + 5u) << label->Text();
+    }
+  }
+  EXPECT_TRUE(strongest) << "the tool's answer shows";
 }
 #endif
 
@@ -221,7 +239,26 @@ TEST_F(FrenchRenderFixture, TheSettingsPopupAndTheBoardInFrench) {
   bot->Tap(parts.settingsButton);
   Seconds(0.5f);
   ASSERT_TRUE(parts.settings->IsOpen());
-  testing_support::TakeScreenshot(world, "vizorevov-settings-fr.png");
+  const engine::Snapshot shot = testing_support::TakeScreenshot(world, "vizorevov-settings-fr.png").shot;
+  ASSERT_FALSE(shot.Empty());
+  // The popup's words in French, each drawn, the two switches on; the board's cards behind the
+  // popup's shade.
+  std::vector<std::string> shown;
+  ASSERT_NE(parts.settings->Popup(), nullptr);
+  for (engine::Label* label : parts.settings->Popup()->Owner()->GetComponentsInChildren<engine::Label>(false)) {
+    const testing_support::DrawnText drawn = testing_support::Drawn(shot, *label);
+    if (drawn.ink > 10) shown.push_back(drawn.text);
+  }
+  for (const char* key : {"settings_game_title", "settings_game_music", "settings_game_sound",
+                          "settings_game_resume", "settings_game_restart", "settings_game_quit"})
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), LocalizationManager::TextOf(key)), 1) << key;
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), LocalizationManager::TextOf("toggle_on")), 2);
+  for (int cell = 0; cell < 25; ++cell) {
+    const engine::RectTransform* tile = parts.board->TileAt(cell)->Owner()->GetComponent<engine::RectTransform>();
+    const engine::Vector3 corner = tile->LocalToWorld({tile->GetRect().xMin() + 12, tile->GetRect().yMin() + 12, 0});
+    const engine::Color32 p = shot.AtScreenPoint(corner.x, corner.y);
+    EXPECT_LT(p.r + p.g + p.b, 3 * 200) << "cell " << cell << " under the shade";
+  }
 }
 
 }  // namespace
