@@ -123,9 +123,13 @@ struct TextFit : ::testing::TestWithParam<Language>, testing_support::ServiceFol
   TextFit() { LocalCache::ApplyBuildVariant({GetParam().build, PrizingType::France}); }
 
   // The faults of the screen as it shows now, each reported once per screen and label.
-  // A screen watched without a screenshot (`shoot` false) reports only what stayed in place since
-  // the last look (a text in mid-animation moves), and gets a screenshot at its first fault.
+  // A screen that moves (watched while it plays; by default one looked at without a screenshot)
+  // reports only what stayed in place since the last look (a text in mid-animation moves), and
+  // gets a screenshot at its first fault.
   void Check(AppDriver& app, const std::string& screen, bool shoot = true) {
+    Check(app, screen, shoot, !shoot);
+  }
+  void Check(AppDriver& app, const std::string& screen, bool shoot, bool moving) {
     drawnKeys.Look(app.world());
     if (shoot) app.Shoot("fit-" + screen + "-" + GetParam().code + ".png");
     bool shot = shoot;
@@ -135,7 +139,7 @@ struct TextFit : ::testing::TestWithParam<Language>, testing_support::ServiceFol
     std::set<std::string> before = std::move(lastLook);
     lastLook = faults;
     for (const std::string& fault : faults) {
-      if (!shoot && !before.count(fault)) continue;
+      if (moving && !before.count(fault)) continue;
       if (std::any_of(leftOut.begin(), leftOut.end(),
                       [&](const std::string& path) { return fault.find(path) != std::string::npos; }))
         continue;
@@ -469,7 +473,7 @@ TEST_P(TextFit, EveryScreenAndPopupShowsItsTextWhole) {
         testing_support::VizoRevovBot bot(
             app.world(), parts, AppDriver::kFrame,
             [&app](engine::SceneObject* o) { return app.ScreenPointOf(o); });
-        if (frame % 10 == 0) Check(app, "game-" + tag, frame == 600);
+        if (frame % 10 == 0) Check(app, "game-" + tag, frame == 600, true);
         checkStart();
         if (parts.main && parts.main->InBonusHand() && !bonusShown &&
             app.Find("HandToBeat", parts.root)) {
@@ -496,7 +500,7 @@ TEST_P(TextFit, EveryScreenAndPopupShowsItsTextWhole) {
           ZudorovodIvizScreen::FindParts(GameScreen(app));
       auto shown = [](engine::SceneObject* o) { return zi_bot::Bot::Shown(o); };
       for (int frame = 0; frame < 600 * 60 && app.State() == "MiniGameGameplayState"; ++frame) {
-        if (frame % 10 == 0) Check(app, "game-" + tag, frame == 900);
+        if (frame % 10 == 0) Check(app, "game-" + tag, frame == 900, true);
         checkStart();
         ZudorovodIvizGameManager* m = parts.manager;
         if (parts.introStart && parts.introStart->ActiveInHierarchy() && !m->RoundInProgress()) {
