@@ -12,6 +12,8 @@
 // - statistics tab: the local player → placement background the game colour, the three texts
 //   `BodyHighlight`, the name bold; then placements 1 to 3 show the score in `Points`;
 // - the row is activated.
+// The name draws at one size in every row: one too wide for its room ends in "…" (fitted again
+// whenever the room's width changes).
 // A placement is the back end's position + 1; rows never renumber.
 
 #include <cstdint>
@@ -37,6 +39,15 @@ class LeaderboardItem : public engine::Component {
 
   void Initialize(int32_t placement, int32_t score, const std::string& playerName,
                   bool localPlayer, bool resultsVariant);
+
+ protected:
+  void OnLateFrame() override;
+
+ private:
+  void FitName();
+
+  std::string _fullName;
+  float _fittedWidth = -1;  // the name's room when it was last fitted
 };
 
 namespace LeaderboardNames {

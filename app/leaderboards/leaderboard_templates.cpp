@@ -88,10 +88,7 @@ SceneObject* BuildRow(engine::World& world, SceneObject* parent, const char* nam
   engine::Label* playerName = Text(root, "Name", "", text * 0.34f, Theme(Role::BodyPrimary));
   playerName->SetAlignment(engine::HorizontalAlignment::Left, engine::VerticalAlignment::Middle);
   playerName->SetWordWrapping(false);
-  playerName->SetAutoSizing(true);
-  // Never under a readable size: a name too long for it is cut short.
-  playerName->SetFontSizeRange(std::max(text * 0.24f, 28.0f), text * 0.34f);
-  playerName->SetOverflow(engine::TextOverflow::Truncate);
+  // Every row's name at one size; the row cuts a name too long for it short ("…").
   engine::RectTransform* nameRect = playerName->GetRectTransform();
   nameRect->SetAnchors({0, 0}, {1, 1});
   nameRect->SetOffsetMin({badge + (compact ? 28.0f : 40.0f), 0});

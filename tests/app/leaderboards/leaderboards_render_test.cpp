@@ -14,9 +14,11 @@
 #include "app/leaderboards/results_leaderboard.h"
 #include "engine/render/font_system.h"
 #include "engine/text/format.h"
+#include "engine/ui/screen.h"
 #include "engine/ui/scroll_rect.h"
 #include "support/drawn_text.h"
 #include "support/screenshot.h"
+#include "support/text_fit.h"
 
 using testing_support::BackendOp;
 using testing_support::Board;
@@ -179,6 +181,29 @@ TEST_P(ResultsRender, TheLeaderAndTheNewScore) {
     ExpectShows(rows[i], expected[i]);
   }
   EXPECT_EQ(Read(picture.shot, *board->PlayerItem()).name.text, "Ada") << "the player's own row";
+}
+
+// In the smallest window a player may have, long names still read: a name too wide for its row
+// at a readable size is cut short rather than shrunk under it.
+TEST_P(ResultsRender, LongNamesReadInTheSmallestWindow) {
+  engine::Screen::SetSize(540, 960);
+  struct Restore {
+    ~Restore() { engine::Screen::ResetToDefaults(); }
+  } restore;
+  backend.Script(BackendOp::RetrieveTopRecords,
+                 Board({Entry("t1", "WWWWWWWWWWWWWWWWWWWW", 0, 9120)}));
+  backend.Script(BackendOp::RetrieveProximalRecords,
+                 Board({Entry("a", "Invitado 5DAAA14D", 11, 2710), Entry("b", "", 12, 2590),
+                        Entry(kPlayer, "Ada", 13, 2480), Entry("c", "Mmmmmmmmmmmmmmmmmmmm", 14, 2400),
+                        Entry("d", "Priya", 15, 2310)}));
+  auto* board =
+      Make<ResultsScreenLeaderBoardController>(LeaderboardTemplates::kResults, Holder({940, 760}));
+  board->Init(MiniGames::GameType::VizoRevov, 2480, {});
+  Wait(1.2f);
+  testing_support::TakeScreenshot(world, std::string("results-leaderboard-long-names-") +
+                                             Suffix() + ".png");
+  for (const std::string& fault : testing_support::TextFaults(world, {}))
+    if (fault.find("/Name ") != std::string::npos) ADD_FAILURE() << fault;
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TabRender,
