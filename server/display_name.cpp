@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <iterator>
 
+#include "server/utf8.h"
+
 namespace display_name {
 namespace {
 
@@ -16,20 +18,6 @@ struct Range {
 constexpr Range kDrawn[] = {
 #include "server/display_name_glyphs.inc"
 };
-
-// The code points of UTF-8 text; a stray byte reads as itself.
-template <class F>
-void EachCodePoint(std::string_view text, F&& f) {
-  for (size_t i = 0; i < text.size();) {
-    auto c = static_cast<unsigned char>(text[i]);
-    const size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    char32_t point = length == 1 ? c : c & (0x7F >> length);
-    for (size_t k = 1; k < length && i + k < text.size(); ++k)
-      point = (point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    if (!f(point, i, std::min(length, text.size() - i))) return;
-    i += length;
-  }
-}
 
 // Unicode's White_Space: GLib's spaces (tab to carriage return, Zs, Zl, Zp) and U+0085.
 bool IsWhiteSpace(char32_t c) {
@@ -54,7 +42,7 @@ bool IsNoCharacter(char32_t c) {
 
 std::string Trim(std::string_view name) {
   size_t begin = name.size(), end = 0;
-  EachCodePoint(name, [&](char32_t c, size_t at, size_t length) {
+  utf8::EachCodePoint(name, [&](char32_t c, size_t at, size_t length) {
     if (!IsWhiteSpace(c)) {
       begin = std::min(begin, at);
       end = at + length;
@@ -76,7 +64,7 @@ Verdict Check(std::string_view trimmed) {
   auto note = [&](Fault fault, char32_t c) {
     if (first.Ok()) first = {fault, c};
   };
-  EachCodePoint(trimmed, [&](char32_t c, size_t, size_t) {
+  utf8::EachCodePoint(trimmed, [&](char32_t c, size_t, size_t) {
     ++length;
     if (c == 0x200D)
       note(Fault::Joiner, c);

@@ -6,26 +6,19 @@
 
 #include "server/display_name.h"
 #include "server/security.h"
+#include "server/utf8.h"
 
 namespace server::rules {
 namespace {
 
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
-// The code points of a UTF-8 text (the parser has refused invalid UTF-8; a stray byte reads as
-// itself).
+// Some code point of a UTF-8 text passes `test` (the parser has refused invalid UTF-8).
 template <class F>
 bool AnyCodePoint(std::string_view text, F&& test) {
-  for (size_t i = 0; i < text.size();) {
-    auto c = static_cast<unsigned char>(text[i]);
-    const size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    char32_t point = length == 1 ? c : c & (0x7F >> length);
-    for (size_t k = 1; k < length && i + k < text.size(); ++k)
-      point = (point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    if (test(point)) return true;
-    i += length;
-  }
-  return false;
+  bool found = false;
+  utf8::EachCodePoint(text, [&](char32_t point, size_t, size_t) { return !(found = test(point)); });
+  return found;
 }
 
 // Unicode's control characters (general category Cc): C0, DEL and C1.
