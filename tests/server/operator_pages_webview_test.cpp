@@ -23,6 +23,7 @@
 #include "engine/webview/web_view.h"
 #include "server/operator_pages.h"
 #include "support/loopback_http_server.h"
+#include "support/real_time_pump.h"
 
 namespace {
 
@@ -85,14 +86,9 @@ struct OperatorSignUpPage : ::testing::Test {
   }
   void TearDown() override { engine::SetPersistentDataPath(""); }
 
+  // Pumps frames with real time passing until `done` or `seconds` passed.
   bool PumpUntil(const std::function<bool()>& done, double seconds = 20) {
-    auto start = std::chrono::steady_clock::now();
-    while (!done()) {
-      if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(seconds)) return false;
-      world.Step(1.0f / 60);
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return testing_support::PumpUntil(world, done, seconds);
   }
   std::string Run(const std::string& script) {
     auto result = std::make_shared<std::optional<engine::ScriptResult>>();

@@ -14,9 +14,10 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/scene/data_folder.h"
+#include "engine/scene/temp_folder.h"
 #include "engine/webview/web_view.h"
 #include "support/loopback_http_server.h"
-#include "engine/scene/temp_folder.h"
+#include "support/real_time_pump.h"
 
 // Xlib's macros (None, Status...) after the project's headers.
 #include <X11/extensions/XTest.h>
@@ -102,13 +103,7 @@ struct RealWebView : ::testing::Test {
 
   // Pumps frames with real time passing until `done` or `seconds` passed.
   bool PumpUntil(const std::function<bool()>& done, double seconds = 20) {
-    auto start = std::chrono::steady_clock::now();
-    while (!done()) {
-      if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(seconds)) return false;
-      world.Step(1.0f / 60);
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return testing_support::PumpUntil(world, done, seconds);
   }
   // Notes the configure events of the view's window from now on.
   void WatchConfigures() {
