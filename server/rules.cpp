@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 
+#include "server/ascii.h"
 #include "server/display_name.h"
 #include "server/security.h"
 #include "server/utf8.h"
@@ -28,7 +29,7 @@ bool HasControl(std::string_view text) { return AnyCodePoint(text, IsControlPoin
 
 bool AllOf(std::string_view text, std::string_view extra) {
   for (char c : text)
-    if (!std::isalnum(static_cast<unsigned char>(c)) && extra.find(c) == std::string_view::npos)
+    if (!ascii::IsAlnum(c) && extra.find(c) == std::string_view::npos)
       return false;
   return true;
 }
@@ -67,9 +68,7 @@ const RequestReader::TextRule& Email() {
 }
 
 std::string EmailKey(std::string_view email) {
-  std::string key(email);
-  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return key;
+  return ascii::Lower(email);
 }
 
 const RequestReader::TextRule& NewPassword() {

@@ -9,6 +9,7 @@
 #include "server/embedded_server.h"
 #include "server/service.h"
 #include "support/api_client.h"
+#include "support/process_locale.h"
 #include "support/raw_connection.h"
 #include "support/test_database.h"
 #include "support/tls_files.h"
@@ -329,6 +330,21 @@ TEST_P(ApiTest, EmailLoginsAndAccountDetailsAnswerTheCodesTheClientReads) {
   EXPECT_EQ(ok.body["PlayerInfo"]["AccountInfo"]["Username"], id);
   EXPECT_EQ(ok.body["PlayerInfo"]["AccountInfo"]["AndroidDeviceId"], "device-1");
   EXPECT_TRUE(ok.body["PlayerInfo"]["TitleData"].is_null());
+}
+
+// The embedded service runs in the game's process, whose locale the web view's start takes from
+// the environment: addresses are still found without regard to case (tr_TR's C library keeps
+// "I" in lower case), so the key an address is stored by never depends on the locale.
+TEST_P(ApiTest, EmailAddressesAreFoundAlikeUnderEveryProcessLocale) {
+  testing_support::ProcessLocale turkish("tr_TR.UTF-8");
+  ASSERT_TRUE(turkish.Active()) << turkish.Missing();
+  auto [ticket, id] = NewPlayer("device-1");
+  ASSERT_EQ(AddCredentials(ticket, id, "KIM.IVY@EXAMPLE.COM", "long enough").status, 200);
+  auto [otherTicket, otherId] = NewPlayer("device-2");
+  EXPECT_EQ(AddCredentials(otherTicket, otherId, "kim.ivy@example.com", "long enough").ErrorCode(), 1003);
+  ApiAnswer ok = EmailLogin("kim.ivy@example.com", "long enough");
+  ASSERT_EQ(ok.status, 200) << ok.raw;
+  EXPECT_EQ(ok.body["AccountId"], id);
 }
 
 // Each case on its own account and addresses: wrong passwords count per (account, address),
