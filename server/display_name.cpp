@@ -59,30 +59,10 @@ bool IsWhiteSpace(char32_t c) {
   return c == 0x85 || g_unichar_isspace(c);
 }
 
-bool IsMark(char32_t c) {
-  switch (g_unichar_type(c)) {
-    case G_UNICODE_NON_SPACING_MARK:
-    case G_UNICODE_SPACING_MARK:
-    case G_UNICODE_ENCLOSING_MARK:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // A letter of a script whose letters take their shapes from their neighbours (the joining
 // scripts of Unicode's ArabicShaping.txt).
 bool IsJoiningLetter(char32_t c) {
-  switch (g_unichar_type(c)) {
-    case G_UNICODE_OTHER_LETTER:
-    case G_UNICODE_MODIFIER_LETTER:
-    case G_UNICODE_LOWERCASE_LETTER:
-    case G_UNICODE_UPPERCASE_LETTER:
-    case G_UNICODE_TITLECASE_LETTER:
-      break;
-    default:
-      return false;
-  }
+  if (!g_unichar_isalpha(c)) return false;
   switch (g_unichar_get_script(c)) {
     case G_UNICODE_SCRIPT_ARABIC:
     case G_UNICODE_SCRIPT_SYRIAC:
@@ -133,6 +113,8 @@ std::string Trim(std::string_view name) {
 
 std::string Prepare(std::string_view name) {
   std::string trimmed = Trim(name);
+  // GLib would stop at a NUL; the text is refused for it as it is.
+  if (trimmed.find('\0') != std::string::npos) return trimmed;
   gchar* composed = g_utf8_normalize(trimmed.data(), static_cast<gssize>(trimmed.size()), G_NORMALIZE_NFC);
   if (!composed) return trimmed;
   std::string out(composed);
@@ -154,7 +136,7 @@ Verdict Check(std::string_view prepared) {
       note(Fault::Emoji, c);
     else if (IsNoCharacter(c))
       note(Fault::NotCharacter, c);
-    else if (IsMark(c))
+    else if (g_unichar_ismark(c))
       note(Fault::Mark, c);
     else if (IsJoiningLetter(c))
       note(Fault::JoinedScript, c);

@@ -45,7 +45,7 @@ struct Verdict {
 // The name without the white space at its ends.
 std::string Trim(std::string_view name);
 // The name as it is checked and stored: trimmed, then composed (NFC). Text that is not UTF-8
-// is only trimmed.
+// or holds a NUL is only trimmed.
 std::string Prepare(std::string_view name);
 // The verdict on a prepared name.
 Verdict Check(std::string_view prepared);

@@ -31,19 +31,6 @@ bool MappedHere(char32_t c, bool upper) {
   }
 }
 
-bool IsLetter(char32_t c) {
-  switch (g_unichar_type(c)) {
-    case G_UNICODE_LOWERCASE_LETTER:
-    case G_UNICODE_MODIFIER_LETTER:
-    case G_UNICODE_OTHER_LETTER:
-    case G_UNICODE_TITLECASE_LETTER:
-    case G_UNICODE_UPPERCASE_LETTER:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // `c` (one of MappedHere's), followed by `next` (0 at the end of the text).
 void AppendMappedHere(std::string& out, char32_t c, char32_t next, bool upper) {
   if (upper) {
@@ -51,7 +38,7 @@ void AppendMappedHere(std::string& out, char32_t c, char32_t next, bool upper) {
   } else if (c == 0x0130) {
     out += "i\u0307";
   } else if (c == 0x03A3) {
-    utf8::Append(out, next != 0 && IsLetter(next) ? U'\u03C3' : U'\u03C2');  // final at a word's end
+    utf8::Append(out, next != 0 && g_unichar_isalpha(next) ? U'\u03C3' : U'\u03C2');  // final at a word's end
   } else {
     utf8::Append(out, ToLower(c));
   }
