@@ -8,6 +8,7 @@
 #include "data/local_cache.h"
 #include "data/persistent_data_storage.h"
 #include "data/prizing_data.h"
+#include "engine/core/ascii.h"
 #include "engine/core/bind.h"
 #include "engine/core/main_thread_queue.h"
 #include "engine/core/world.h"
@@ -184,9 +185,7 @@ std::string BackendConnection::GetWebURL() {
   }
   std::string locale;
   if (LocalizationManager::Exists()) locale = LocalizationManager::Instance()->GetCurrentLocaleString();
-  std::string upper = locale;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  std::string segment = upper == engine::DescriptionOf(LocalCache::PrizingType) ? "" : locale;
+  std::string segment = engine::AsciiUpper(locale) == engine::DescriptionOf(LocalCache::PrizingType) ? "" : locale;
   std::string pattern = _webURLs[static_cast<size_t>(LocalCache::PrizingType)];
   if (pattern.starts_with("/")) pattern = ServiceUrl() + pattern;
   return engine::Format(pattern, engine::net::UrlEncode(segment), engine::net::UrlEncode(*code));

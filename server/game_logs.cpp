@@ -1,8 +1,8 @@
 #include "server/game_logs.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "server/ascii.h"
 #include "server/game_time.h"
 #include "server/json_parse.h"
 #include "server/request_reader.h"
@@ -132,8 +132,8 @@ std::string CheckShared(const Json& log, const GameRules& game) {
   if (key != log.end()) {
     bool ok = IsShortText(*key, 1);
     if (ok)
-      for (unsigned char c : key->get_ref<const std::string&>())
-        ok = ok && (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == ':');
+      for (char c : key->get_ref<const std::string&>())
+        ok = ok && (ascii::IsAlnum(c) || c == '-' || c == '_' || c == '.' || c == ':');
     if (!ok) return "LogKey must be 1 to 64 letters, digits or - _ . :";
   }
   return "";

@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 
+#include "server/ascii.h"
 #include "server/display_name.h"
 #include "server/security.h"
 #include "server/utf8.h"
@@ -28,7 +29,7 @@ bool HasControl(std::string_view text) { return AnyCodePoint(text, IsControlPoin
 
 bool AllOf(std::string_view text, std::string_view extra) {
   for (char c : text)
-    if (!std::isalnum(static_cast<unsigned char>(c)) && extra.find(c) == std::string_view::npos)
+    if (!ascii::IsAlnum(c) && extra.find(c) == std::string_view::npos)
       return false;
   return true;
 }
@@ -67,9 +68,7 @@ const RequestReader::TextRule& Email() {
 }
 
 std::string EmailKey(std::string_view email) {
-  std::string key(email);
-  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return key;
+  return ascii::Lower(email);
 }
 
 const RequestReader::TextRule& NewPassword() {
@@ -99,12 +98,18 @@ const RequestReader::TextRule& DisplayName() {
         return "";
       case display_name::Fault::Length:
         return "DisplayName must be 3 to 25 characters long.";
+      case display_name::Fault::Emoji:
+        return "DisplayName holds " + point + ", an emoji: the game draws no emoji. Use letters, "
+               "digits and symbols.";
       case display_name::Fault::NotCharacter:
         return "DisplayName must not hold control, formatting or line-breaking characters, or code "
                "points that are no character (" + point + ").";
-      case display_name::Fault::Joiner:
-        return "DisplayName must not join characters with U+200D ZERO WIDTH JOINER: the game draws "
-               "no joined emoji, each would show as its separate pieces.";
+      case display_name::Fault::Mark:
+        return "DisplayName holds " + point + ", a combining mark with no letter that includes it: "
+               "the game cannot place marks on letters. Use letters that carry their accents.";
+      case display_name::Fault::JoinedScript:
+        return "DisplayName holds " + point + ", a letter of a script whose letters join (such as "
+               "Arabic): the game draws letters one by one and cannot join them.";
       case display_name::Fault::NotShown:
         return "DisplayName holds " + point + ", a character the game's font does not draw: use "
                "letters, digits and symbols that show.";

@@ -16,8 +16,8 @@ std::string EmailKey(std::string_view email);
 const RequestReader::TextRule& NewPassword();
 const RequestReader::TextRule& LoginPassword();
 const RequestReader::TextRule& Username();
-// Checked after the white space at its ends is trimmed (display_name::Trim), by the shared rule
-// of display_name.h.
+// Checked once trimmed and composed (display_name::Prepare), by the shared rule of
+// display_name.h.
 const RequestReader::TextRule& DisplayName();
 // Custom ids and device ids.
 const RequestReader::TextRule& LinkId();

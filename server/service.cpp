@@ -7,6 +7,7 @@
 #include <exception>
 #include <limits>
 
+#include "server/ascii.h"
 #include "server/json_parse.h"
 #include "server/security.h"
 
@@ -41,8 +42,7 @@ ApiResponse Fail(ApiErrorCode code, std::string message) {
 }
 
 bool IsJsonContentType(std::string_view type) {
-  std::string lower;
-  for (char c : type) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string lower = ascii::Lower(type);
   size_t end = lower.find(';');
   std::string_view media = std::string_view(lower).substr(0, end);
   while (!media.empty() && media.back() == ' ') media.remove_suffix(1);

@@ -284,7 +284,7 @@ Result SetDisplayName(Service& service, Call& call) {
   RequestReader& reader = call.reader;
   auto raw = reader.Text("DisplayName", {0, 200, nullptr});
   std::optional<std::string> name;
-  if (raw) name = reader.CheckText("DisplayName", Json(display_name::Trim(*raw)), rules::DisplayName());
+  if (raw) name = reader.CheckText("DisplayName", Json(display_name::Prepare(*raw)), rules::DisplayName());
   if (!reader.Ok()) return reader.Error();
   if (!service.Data().SetDisplayName(call.session->accountId, *name))
     return AccountGone();

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <map>
 
+#include "server/ascii.h"
 #include "server/operator_pages.h"
 #include "server/operator_site.h"
 #include "server/password_limits.h"
@@ -35,11 +36,6 @@ std::map<std::string, std::string> ReadCookies(const std::string& header) {
     at = end + 1;
   }
   return out;
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
 }
 
 // The decoded value of the query argument `name`; empty when there is none.
@@ -75,11 +71,11 @@ std::string PageLanguage(const std::string& segment, const std::map<std::string,
   auto valid = [](const std::string& code) {
     if (code.size() < 2 || code.size() > 10) return false;
     for (char c : code)
-      if (!std::isalpha(static_cast<unsigned char>(c)) && c != '-') return false;
+      if (!ascii::IsAlpha(c) && c != '-') return false;
     return true;
   };
-  if (valid(segment)) return Lower(segment);
-  if (auto it = cookies.find("LANG"); it != cookies.end() && valid(it->second)) return Lower(it->second);
+  if (valid(segment)) return ascii::Lower(segment);
+  if (auto it = cookies.find("LANG"); it != cookies.end() && valid(it->second)) return ascii::Lower(it->second);
   return market == "int" ? "en" : market;
 }
 
@@ -173,7 +169,7 @@ Result Login(Service& service, Call& call) {
   Store& store = service.Data();
   PasswordLimits limits(store, service.Settings().limits, "operator-password", call.clientAddress, call.now);
   if (limits.AddressRefused()) return TooManyFailures();
-  auto user = store.FindOperatorUserByName(Lower(*username));
+  auto user = store.FindOperatorUserByName(ascii::Lower(*username));
   if (user) limits.SetAccount(user->id);
   if (limits.AccountRefused()) return TooManyFailures();
   bool valid = false;
@@ -201,7 +197,7 @@ Result Join(Service& service, Call& call) {
   std::string hash = HashPassword(*password, service.Settings().passwordCost);
   if (hash.empty()) return ApiError{ApiErrorCode::InternalError, "The password could not be stored.", {}};
   OperatorUserRecord user{NewAccountId(), *username, *email, hash, *birthDate, *market, call.now, std::nullopt};
-  switch (service.Data().AddOperatorUser(user, Lower(*username), rules::EmailKey(*email))) {
+  switch (service.Data().AddOperatorUser(user, ascii::Lower(*username), rules::EmailKey(*email))) {
     case Store::OperatorJoinResult::Added: break;
     case Store::OperatorJoinResult::UsernameTaken:
       return ApiError{ApiErrorCode::UsernameNotAvailable, "This user name is taken.",
@@ -219,11 +215,11 @@ Result DebugSession(Service& service, Call& call) {
   auto email = reader.Text("Email", rules::Email());
   if (!reader.Ok()) return reader.Error();
   Store& store = service.Data();
-  auto user = store.FindOperatorUserByName(Lower(*username));
+  auto user = store.FindOperatorUserByName(ascii::Lower(*username));
   if (!user) {
     OperatorUserRecord made{NewAccountId(), *username, *email, std::nullopt, "2000-01-01", "int", call.now,
                             std::nullopt};
-    if (store.AddOperatorUser(made, Lower(*username), rules::EmailKey(*email)) !=
+    if (store.AddOperatorUser(made, ascii::Lower(*username), rules::EmailKey(*email)) !=
         Store::OperatorJoinResult::Added)
       return ApiError{ApiErrorCode::EmailAddressNotAvailable, "This e-mail address is already in use.", {}};
     user = made;
@@ -281,7 +277,7 @@ Result AccountPage(Service& service, Call& call) {
   std::string source = QueryValue(call.request.query, "source");
   // The source code is shown back only when it is a plain code.
   for (char c : source)
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') source.clear();
+    if (!ascii::IsAlnum(c) && c != '-' && c != '_') source.clear();
   if (source.size() > 32) source.clear();
   std::string language = PageLanguage(call.PathValue("locale"), cookies, market);
   return Page(operator_pages::AccountPage(market, language, source, service.Settings().operatorSite.maintenance));

@@ -1,10 +1,9 @@
 #include "app/leaderboards/results_leaderboard.h"
 
-#include <cctype>
-
 #include "app/leaderboards/leaderboard_sub_screen.h"
 #include "data/local_cache.h"
 #include "data/persistent_data_storage.h"
+#include "engine/core/ascii.h"
 #include "engine/core/bind.h"
 #include "engine/data/enum_table.h"
 #include "engine/scene/templates.h"
@@ -15,7 +14,7 @@ namespace {
 // "leaderboard_" + the period's name with its first letter in lower case.
 std::string PeriodKey(LeaderboardPeriod period) {
   std::string name = engine::NameOf(period);
-  if (!name.empty()) name[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
+  if (!name.empty()) name[0] = engine::AsciiLower(name[0]);
   return "leaderboard_" + name;
 }
 

@@ -37,10 +37,12 @@ void SetShown(const engine::Handle<engine::SceneObject>& object, bool shown) {
 // The string-table key of what is wrong with a user name by the service's display-name rule;
 // empty when the service will take it.
 const char* NameFaultKey(const std::string& name) {
-  switch (display_name::Check(display_name::Trim(name)).fault) {
+  switch (display_name::Check(display_name::Prepare(name)).fault) {
     case display_name::Fault::None: return "";
     case display_name::Fault::Length: return "valid_length_username";
-    case display_name::Fault::Joiner: return "account_error_name_joined";
+    case display_name::Fault::Emoji: return "account_error_name_emoji";
+    case display_name::Fault::Mark: return "account_error_name_marks";
+    case display_name::Fault::JoinedScript: return "account_error_name_script";
     case display_name::Fault::NotCharacter:
     case display_name::Fault::NotShown: return "account_error_name_characters";
   }

@@ -14,8 +14,9 @@
 //   password fields are locked (lock icons, not interactable) and show the address and
 //   "********", otherwise they are unlocked.
 // - `CreateAccount`: a user name the service's display-name rule refuses (server/
-//   display_name.h): its error ("valid_length_username", "account_error_name_joined" or
-//   "account_error_name_characters"), nothing else. Password and confirmation differ (exact
+//   display_name.h): its error ("valid_length_username", "account_error_name_emoji",
+//   "account_error_name_marks", "account_error_name_script" or "account_error_name_characters"),
+//   nothing else. Password and confirmation differ (exact
 //   comparison): the error "account_passwords_dont_match", nothing else. Else the spinner; logged in with a known
 //   address that differs from the typed one: sign-out, then `CreateNewAccount`; logged in
 //   otherwise: the details go to the current account (`AddAccountDetails`), the e-mail

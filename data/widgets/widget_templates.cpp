@@ -10,6 +10,7 @@
 #include "data/widgets/achievement_popup.h"
 #include "data/widgets/challenge_widgets.h"
 #include "engine/anim/animator.h"
+#include "engine/core/ascii.h"
 #include "engine/core/world.h"
 #include "engine/scene/templates.h"
 #include "engine/ui/canvas.h"
@@ -178,7 +179,7 @@ std::string Caption(const std::string& id) {
   while (end > 0 && !std::isdigit(static_cast<unsigned char>(id[end - 1]))) --end;
   size_t start = end;
   while (start > 0 && std::isdigit(static_cast<unsigned char>(id[start - 1]))) --start;
-  if (start == end) return id.empty() ? "?" : std::string(1, static_cast<char>(std::toupper(id[0])));
+  if (start == end) return id.empty() ? "?" : std::string(1, engine::AsciiUpper(id[0]));
   const std::string digits = id.substr(start, end - start);
   if (digits.size() > 3 && digits.substr(digits.size() - 3) == "000")
     return digits.substr(0, digits.size() - 3) + "K";

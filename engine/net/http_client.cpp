@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -262,9 +263,12 @@ void HttpClient::CheckTimeouts() {
     finishing_.push_back(r);
   }
   for (auto& r : late) {
-    if (r->done)
-      r->done(Failure(HttpResponse::Outcome::TimedOut,
-                      "no answer within " + std::to_string(r->request.timeoutSeconds) + " s"));
+    if (!r->done) continue;
+    // '.' decimals whatever the process locale.
+    char seconds[32];
+    const auto written = std::to_chars(seconds, seconds + sizeof seconds, r->request.timeoutSeconds);
+    r->done(Failure(HttpResponse::Outcome::TimedOut,
+                    "no answer within " + std::string(seconds, written.ptr) + " s"));
   }
 }
 

@@ -3,8 +3,9 @@
 #include <glib.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
+
+#include "engine/core/ascii.h"
 
 namespace engine::net {
 namespace {
@@ -17,9 +18,7 @@ int HexValue(char c) {
 }
 
 std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
+  return AsciiLower(text);
 }
 
 // The schemes whose addresses a browser parses with its own special rules.
@@ -94,7 +93,7 @@ std::string UrlEncode(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+    if (IsAsciiAlnum(static_cast<char>(c)) || c == '-' || c == '_' || c == '.' || c == '~') {
       out += static_cast<char>(c);
     } else {
       out += '%';

@@ -16,10 +16,58 @@ char32_t ToLower(char32_t cp) {
 
 namespace {
 
-// Maps each valid run of the text with `map` (a GLib function giving newly allocated UTF-8) and
-// copies malformed bytes as they are.
-template <class Map>
-std::string Convert(std::string_view text, Map map) {
+// GLib's string mappings follow the C library's locale: under a Turkish or Azeri LC_CTYPE "i"
+// upper-cases to "İ" and "I" lower-cases to "ı", under a Lithuanian one dots above come and go.
+// None of the game's languages has those rules, so the code points they touch are mapped here,
+// by the language-neutral full mappings, and GLib maps only the text between them. Greek capital
+// sigma is mapped here too, so that a split never hides the letter after it.
+bool MappedHere(char32_t c, bool upper) {
+  if (upper) return c == 'i' || c == 0x0307;
+  switch (c) {
+    case 'I': case 'J': case 0x00CC: case 0x00CD: case 0x0128: case 0x012E: case 0x0130: case 0x03A3:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// `c` (one of MappedHere's), followed by `next` (0 at the end of the text).
+void AppendMappedHere(std::string& out, char32_t c, char32_t next, bool upper) {
+  if (upper) {
+    utf8::Append(out, c == 'i' ? U'I' : c);
+  } else if (c == 0x0130) {
+    out += "i\u0307";
+  } else if (c == 0x03A3) {
+    utf8::Append(out, next != 0 && g_unichar_isalpha(next) ? U'\u03C3' : U'\u03C2');  // final at a word's end
+  } else {
+    utf8::Append(out, ToLower(c));
+  }
+}
+
+// Maps valid UTF-8 without a zero byte.
+void MapValid(std::string& out, std::string_view text, bool upper) {
+  auto glib = [&](size_t from, size_t to) {
+    if (to <= from) return;
+    gchar* mapped = (upper ? g_utf8_strup : g_utf8_strdown)(text.data() + from, static_cast<gssize>(to - from));
+    out += mapped;
+    g_free(mapped);
+  };
+  size_t runStart = 0;
+  for (size_t pos = 0; pos < text.size();) {
+    const size_t at = pos;
+    const char32_t c = utf8::Decode(text, pos);
+    if (!MappedHere(c, upper)) continue;
+    glib(runStart, at);
+    size_t after = pos;
+    const char32_t next = pos < text.size() ? utf8::Decode(text, after) : 0;
+    AppendMappedHere(out, c, next, upper);
+    runStart = pos;
+  }
+  glib(runStart, text.size());
+}
+
+// Maps each valid run of the text and copies malformed bytes as they are.
+std::string Convert(std::string_view text, bool upper) {
   std::string out;
   out.reserve(text.size());
   size_t pos = 0;
@@ -28,9 +76,7 @@ std::string Convert(std::string_view text, Map map) {
     const gchar* end = begin;
     g_utf8_validate_len(begin, text.size() - pos, &end);
     if (end > begin) {
-      gchar* mapped = map(begin, static_cast<gssize>(end - begin));
-      out += mapped;
-      g_free(mapped);
+      MapValid(out, std::string_view(begin, static_cast<size_t>(end - begin)), upper);
       pos += static_cast<size_t>(end - begin);
     }
     if (pos < text.size()) {
@@ -46,11 +92,11 @@ std::string Convert(std::string_view text, Map map) {
 }  // namespace
 
 std::string ToUpper(std::string_view text) {
-  return Convert(text, g_utf8_strup);
+  return Convert(text, true);
 }
 
 std::string ToLower(std::string_view text) {
-  return Convert(text, g_utf8_strdown);
+  return Convert(text, false);
 }
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {

@@ -3,9 +3,10 @@
 //
 // The string forms are the language's full mappings: "straße" upper-cases to "STRASSE", "ﬁ" to
 // "FI", Greek capital sigma lower-cases to final "ς" at a word's end and to "σ" inside one,
-// accented Latin, Greek and Cyrillic letters map to their partners. GLib applies the Turkish and
-// Lithuanian rules of dotted i only when the C library's locale is one of those. A text may
-// change length; malformed bytes are copied unchanged.
+// accented Latin, Greek and Cyrillic letters map to their partners (GLib's Unicode data).
+// The mappings are the same under every process locale: none of the game's languages has the
+// Turkish, Azeri or Lithuanian rules of dotted i, so "i" is "I" in capitals even when LC_CTYPE
+// is tr_TR. A text may change length; malformed bytes are copied unchanged.
 //
 // The code-point forms and `EqualsIgnoreCase` use the simple one-to-one mappings ("ß" stays
 // "ß"), the same under every locale: for names of members, fields and codes.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/text/letter_case.h"
+#include "engine/text/parse.h"
 #include "engine/ui/font_metrics.h"
 #include "engine/ui/unicode.h"
 
@@ -10,6 +11,7 @@ namespace engine {
 
 using ui_text::AsciiLower;
 using ui_text::AsciiUpper;
+using ui_text::IsAsciiDigit;
 
 float TextLength::Resolve(float fontSize, float width) const {
   switch (unit) {
@@ -127,14 +129,32 @@ bool ReadTag(std::u32string_view text, size_t start, size_t& end, Tag& tag) {
   return true;
 }
 
+// A number with '.' decimals whatever the process locale ("1.5em" is 1.5 under fr_FR too), then
+// its unit.
 bool ParseNumber(const std::string& s, float& value, std::string& unit) {
-  if (s.empty()) return false;
-  const char* begin = s.c_str();
-  char* stop = nullptr;
-  value = std::strtof(begin, &stop);
-  if (stop == begin) return false;
+  size_t i = 0;
+  auto digits = [&] {
+    const size_t from = i;
+    while (i < s.size() && IsAsciiDigit(static_cast<unsigned char>(s[i]))) ++i;
+    return i > from;
+  };
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  const size_t begin = i;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  bool any = digits();
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    any = digits() || any;
+  }
+  if (!any) return false;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    const size_t mark = i++;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    if (!digits()) i = mark;  // "1em": the unit, not an exponent
+  }
+  if (!TryParseFloat(std::string_view(s).substr(begin, i - begin), value)) return false;
   unit.clear();
-  for (const char* c = stop; *c; ++c) unit.push_back(static_cast<char>(AsciiLower(*c)));
+  for (size_t c = i; c < s.size(); ++c) unit.push_back(static_cast<char>(AsciiLower(s[c])));
   return true;
 }
 

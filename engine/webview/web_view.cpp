@@ -1,9 +1,9 @@
 #include "engine/webview/web_view.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
+#include "engine/core/ascii.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/net/url.h"
@@ -24,8 +24,7 @@ constexpr const char* kPostScript = R"js((function () {
 })();)js";
 
 std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
+  return AsciiLower(text);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "server/embedded_server.h"
 #include "server/service.h"
 #include "support/api_client.h"
+#include "support/process_locale.h"
 #include "support/raw_connection.h"
 #include "support/test_database.h"
 #include "support/tls_files.h"
@@ -331,6 +332,21 @@ TEST_P(ApiTest, EmailLoginsAndAccountDetailsAnswerTheCodesTheClientReads) {
   EXPECT_TRUE(ok.body["PlayerInfo"]["TitleData"].is_null());
 }
 
+// The embedded service runs in the game's process, whose locale the web view's start takes from
+// the environment: addresses are still found without regard to case (tr_TR's C library keeps
+// "I" in lower case), so the key an address is stored by never depends on the locale.
+TEST_P(ApiTest, EmailAddressesAreFoundAlikeUnderEveryProcessLocale) {
+  testing_support::ProcessLocale turkish("tr_TR.UTF-8");
+  ASSERT_TRUE(turkish.Active()) << turkish.Missing();
+  auto [ticket, id] = NewPlayer("device-1");
+  ASSERT_EQ(AddCredentials(ticket, id, "KIM.IVY@EXAMPLE.COM", "long enough").status, 200);
+  auto [otherTicket, otherId] = NewPlayer("device-2");
+  EXPECT_EQ(AddCredentials(otherTicket, otherId, "kim.ivy@example.com", "long enough").ErrorCode(), 1003);
+  ApiAnswer ok = EmailLogin("kim.ivy@example.com", "long enough");
+  ASSERT_EQ(ok.status, 200) << ok.raw;
+  EXPECT_EQ(ok.body["AccountId"], id);
+}
+
 // Each case on its own account and addresses: wrong passwords count per (account, address),
 // per account and per address; only e-mail logins wait for them.
 TEST_P(ApiTest, PasswordGuessingWaitsWithoutLockingTheOwnerOrOtherLoginsOut) {
@@ -477,9 +493,18 @@ TEST_P(ApiTest, DisplayNamesAreValidatedAndTrimmed) {
       {"   ab   ", ""},
       {std::string(25, 'n'), std::string(25, 'n')},
       {std::string(26, 'n'), ""},
-      {"Zoë 😀", "Zoë 😀"},
-      {"سارة", "سارة"},
       {"Щука ♠ 🂡", "Щука ♠ 🂡"},
+      {"שרה ☺", "שרה ☺"},
+      // Decomposed letters are stored composed (NFC), and count as the characters they make.
+      {"Jose\u0301", "José"},
+      {"He\u0301le\u0300ne", "Hélène"},
+      {"Ju\u0308rgen", "Jürgen"},
+      {"\u0415\u0308лкин", "Ёлкин"},
+      {"Joa\u0303o", "João"},
+      {"Nguye\u0302\u0303n", "Nguyễn"},
+      {"Dvor\u030Ca\u0301k", "Dvořák"},
+      {"  Jose\u0301  ", "José"},
+      {"e\u0301e\u0301", ""},
       {"tab\tname", ""},
       // Every Unicode white space at the ends goes: ideographic, em, no-break, next line.
       {"\u3000Ann\u3000", "Ann"},
@@ -501,11 +526,23 @@ TEST_P(ApiTest, DisplayNamesAreValidatedAndTrimmed) {
       {"para\u2029graph", ""},
       {"Ann\uffff", ""},
       {"Ann\u0378", ""},
-      // Emoji joined by U+200D: the game draws them as their pieces, so they are refused, saying so.
-      {"Ann \U0001F62E\u200d\U0001F4A8", "", "joined emoji"},
+      // Emoji, even those the fonts have a glyph for, and the selectors that ask for them.
+      {"Ana\U0001F600x", "", "U+1F600, an emoji"},
+      {"Zoë 🎲", "", "U+1F3B2, an emoji"},
+      {"Ann \U0001F62E\u200d\U0001F4A8", "", "U+1F62E, an emoji"},
+      {"Ann \u2764\ufe0f", "", "U+FE0F, an emoji"},
+      {"Ann \U0001F1EB\U0001F1F7", "", "U+1F1EB, an emoji"},
+      // Marks that composing leaves on their own: the game cannot place them.
+      {"Ad\u0308\u0308min", "", "U+0308, a combining mark"},
+      {"x\u0303yz", "", "U+0303, a combining mark"},
+      {"\u05E9\u05B8\u05E8\u05B8\u05D4", "", "U+05B8, a combining mark"},
+      // Letters that must join their neighbours are drawn loose: refused, saying why.
+      {"سارة", "", "U+0633, a letter of a script whose letters join"},
+      {"Sara \u062C", "", "U+062C, a letter of a script whose letters join"},
+      {"\uFEB3\uFE8E\uFEAD", "", "U+FEB3, a letter of a script whose letters join"},
       // Names the game's font does not draw as visible characters: fillers, blank patterns,
       // private use, an object replacement, a null notehead, marks with nothing to sit on,
-      // no-break spaces, and scripts or symbols the font has no glyph for.
+      // no-break spaces, and scripts the font has no glyph for.
       {"\u115f\u115f\u115f", "", "U+115F"},
       {"\u3164\u3164\u3164", "", "U+3164"},
       {"\uffa0\uffa0\uffa0", "", "U+FFA0"},
@@ -514,11 +551,10 @@ TEST_P(ApiTest, DisplayNamesAreValidatedAndTrimmed) {
       {"\U000F0000\U000F0000\U000F0000", "", "U+F0000"},
       {"\ufffc\ufffc\ufffc", "", "U+FFFC"},
       {"\U0001D159\U0001D159\U0001D159", "", "U+1D159"},
-      {"\u0301\u0301\u0301", "", "U+0301"},
+      {"\u0301\u0301\u0301", "", "U+0301, a combining mark"},
       {"\u00a0\u00a0\u00a0", ""},
       {"Ann\u3164Lee", "", "U+3164"},
       {"名前です", "", "U+540D"},
-      {"Zoë 🎲", "", "U+1F3B2"},
   };
   for (const Case& c : cases) {
     ApiAnswer a = client_->Post("/v1/account/display-name", {{"DisplayName", c.name}}, ticket);

@@ -1,6 +1,6 @@
 #include "ui/richtext/no_parse.h"
 
-#include <cctype>
+#include "engine/core/ascii.h"
 
 namespace RichTextNoParse {
 
@@ -12,7 +12,7 @@ constexpr std::string_view kClose = "</noparse>";
 bool ClosesAt(std::string_view text, size_t i) {
   if (text.size() - i < kClose.size()) return false;
   for (size_t k = 0; k < kClose.size(); ++k)
-    if (std::tolower(static_cast<unsigned char>(text[i + k])) != kClose[k]) return false;
+    if (engine::AsciiLower(text[i + k]) != kClose[k]) return false;
   return true;
 }
 

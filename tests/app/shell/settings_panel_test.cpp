@@ -367,8 +367,8 @@ TEST_F(SettingsPanelApp, TwentyWideLettersScrollClearOfTheCharacterCount) {
 }
 
 // The create-account screen refuses, before anything is sent, a user name the service's
-// display-name rule refuses, with its reason; a name padded with ideographic spaces is taken
-// trimmed.
+// display-name rule refuses, with its reason; a decomposed name padded with ideographic spaces
+// is taken trimmed and composed.
 TEST_F(SettingsPanelApp, AUserNameTheServiceWouldRefuseIsRefusedBeforeItIsSent) {
   ASSERT_TRUE(service);
   AppDriver app(folder.path(), service->Url());
@@ -389,7 +389,10 @@ TEST_F(SettingsPanelApp, AUserNameTheServiceWouldRefuseIsRefusedBeforeItIsSent) 
       {"\u2800\u2800\u2800", "account_error_name_characters"},
       {"\ue000\ue000\ue000", "account_error_name_characters"},
       {"Ann\u200bLee", "account_error_name_characters"},
-      {"Ann \U0001F62E\u200d\U0001F4A8", "account_error_name_joined"},
+      {"Ann \U0001F62E\u200d\U0001F4A8", "account_error_name_emoji"},
+      {"Ana\U0001F600x", "account_error_name_emoji"},
+      {"x\u0303yz", "account_error_name_marks"},
+      {"\u0633\u0627\u0631\u0629", "account_error_name_script"},
       {"\u3000ab\u3000", "valid_length_username"},
   };
   for (const Case& c : refused) {
@@ -400,12 +403,13 @@ TEST_F(SettingsPanelApp, AUserNameTheServiceWouldRefuseIsRefusedBeforeItIsSent) 
     EXPECT_EQ(app.State(), "AccountManagerState");
     EXPECT_FALSE(service->Data().FindAccount(guest)->email) << c.name << ": nothing was sent";
   }
-  ASSERT_TRUE(Type(app, "UserNameField", "\u3000Bea\u3000", create));
+  // Decomposed letters pass the check and are kept composed.
+  ASSERT_TRUE(Type(app, "UserNameField", "\u3000Be\u0301a\u3000", create));
   ASSERT_TRUE(app.Tap("CreateAccountButton", create));
   ASSERT_TRUE(app.WaitForState("MiniGameHomeState"));
   EXPECT_EQ(*Hub()->AccountId(), guest);
-  EXPECT_EQ(Hub()->UserName(), "Bea");
-  EXPECT_EQ(service->Data().FindAccount(guest)->displayName, "Bea");
+  EXPECT_EQ(Hub()->UserName(), "Béa");
+  EXPECT_EQ(service->Data().FindAccount(guest)->displayName, "Béa");
 }
 
 }  // namespace

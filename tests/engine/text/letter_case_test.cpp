@@ -1,9 +1,11 @@
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/text/letter_case.h"
 #include "engine/text/utf8.h"
+#include "support/process_locale.h"
 
 namespace {
 
@@ -41,6 +43,52 @@ TEST(LetterCase, LowerCasingTable) {
         Row{"Ÿ", "ÿ"}, Row{"JANV.", "janv."}, Row{"ÄÖÜ", "äöü"}, Row{"ABC-é", "abc-é"},
         Row{"ΟΔΥΣΣΕΥΣ ΣΑΣ", "οδυσσευς σας"}, Row{"ΣΑ.", "σα."}, Row{"straße", "straße"}}) {
     EXPECT_EQ(engine::ToLower(r.text), r.lower) << r.text;
+  }
+}
+
+// GLib's own mapping of `text` in the process's current locale.
+std::string GLibCase(const std::string& text, bool upper) {
+  gchar* mapped = (upper ? g_utf8_strup : g_utf8_strdown)(text.c_str(), static_cast<gssize>(text.size()));
+  std::string out(mapped);
+  g_free(mapped);
+  return out;
+}
+
+// Every code point of the first planes between neighbours that give context (a following
+// letter, a space, a dot above), so that splits and sigma's context are tried everywhere.
+std::string EveryCharacter() {
+  std::string text;
+  for (char32_t cp = 1; cp < 0x3000; ++cp) {
+    if (cp >= 0xD800 && cp < 0xE000) continue;
+    engine::utf8::Append(text, cp);
+    engine::utf8::Append(text, cp % 3 == 0 ? U' ' : cp % 3 == 1 ? U'I' : U'\u0307');
+  }
+  return text;
+}
+
+// The web view's start puts the process in the environment's locale; labels must not follow
+// it. Under tr_TR GLib and the C library give "İ" and keep "I" ("STRAİGHT FLUSH").
+TEST(LetterCase, TheSameUnderEveryProcessLocale) {
+  const std::string every = EveryCharacter();
+  std::string upper, lower;
+  {
+    testing_support::ProcessLocale c("C.UTF-8");
+    ASSERT_TRUE(c.Active()) << c.Missing();
+    upper = engine::ToUpper(every);
+    lower = engine::ToLower(every);
+    // Outside the Turkic and Lithuanian locales the mappings are GLib's own.
+    EXPECT_TRUE(upper == GLibCase(every, true));
+    EXPECT_TRUE(lower == GLibCase(every, false));
+  }
+  for (const char* name : {"tr_TR.UTF-8", "fr_FR.UTF-8"}) {
+    testing_support::ProcessLocale locale(name);
+    ASSERT_TRUE(locale.Active()) << locale.Missing();
+    EXPECT_EQ(engine::ToUpper("straight flush, tutorial"), "STRAIGHT FLUSH, TUTORIAL") << name;
+    EXPECT_EQ(engine::ToLower("TUTORIAL İ ΣI"), "tutorial i\u0307 σi") << name;
+    EXPECT_EQ(engine::ToUpper("ı i"), "I I") << name;
+    EXPECT_TRUE(engine::ToUpper(every) == upper) << name;
+    EXPECT_TRUE(engine::ToLower(every) == lower) << name;
+    EXPECT_TRUE(engine::EqualsIgnoreCase("Tutorial", "TUTORIAL")) << name;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/ui/font_metrics.h"
 #include "engine/ui/rich_text.h"
+#include "support/process_locale.h"
 
 namespace {
 
@@ -87,6 +88,28 @@ TEST(RichText, SizesAreRelativeToTheLabelSize) {
   EXPECT_FLOAT_EQ(p.elements[3].size, 60);
   EXPECT_FLOAT_EQ(p.elements[4].size, 12);
   EXPECT_FLOAT_EQ(p.elements[5].size, 44);
+}
+
+// The web view's start puts the process in the environment's locale: sizes keep their '.'
+// decimals (fr_FR reads "1.5" as 1 by the C library) and case tags map by the game's language
+// (tr_TR upper-cases "i" to "İ" by GLib and not at all by the C library).
+TEST(RichText, TheSameUnderEveryProcessLocale) {
+  for (const char* name : {"fr_FR.UTF-8", "tr_TR.UTF-8"}) {
+    testing_support::ProcessLocale locale(name);
+    ASSERT_TRUE(locale.Active()) << locale.Missing();
+    ParsedText p = Parse("<size=1.5em>a</size><size=+2.5>b</size><size=62.5%>c</size><size=.5em>d</size>"
+                         "<voffset=0.25em>e</voffset><size=1e1>f</size><size=2,5em>g");
+    ASSERT_EQ(p.elements.size(), 19u) << name;  // "<size=2,5em>" is no size tag: shown as text
+    EXPECT_FLOAT_EQ(p.elements[0].size, 60) << name;
+    EXPECT_FLOAT_EQ(p.elements[1].size, 42.5f) << name;
+    EXPECT_FLOAT_EQ(p.elements[2].size, 25) << name;
+    EXPECT_FLOAT_EQ(p.elements[3].size, 20) << name;
+    EXPECT_FLOAT_EQ(p.elements[4].baselineOffset, 10) << name;
+    EXPECT_FLOAT_EQ(p.elements[5].size, 10) << name;
+    EXPECT_EQ(engine::StripRichText("<uppercase>tutorial ıi é</uppercase> <lowercase>İI</lowercase>"),
+              "TUTORIAL II É i\u0307i")
+        << name;
+  }
 }
 
 TEST(RichText, SuperscriptShrinksAndRaisesEvenWhenLeftOpen) {

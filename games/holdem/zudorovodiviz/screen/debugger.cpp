@@ -1,11 +1,11 @@
 #include "games/holdem/zudorovodiviz/screen/debugger.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <optional>
 #include <string_view>
 
+#include "engine/core/ascii.h"
 #include "engine/data/enum_table.h"
 #include "engine/text/format.h"
 #include "framework/zj_debug.h"
@@ -118,7 +118,7 @@ bool ZudorovodIvizDebugger::GetNextRoundScenario(int& scenarioIndex, int& varian
   std::string id;
   if (engine::InputField* field = _nextScenarioId.Get()) {
     id = field->Text();
-    std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    id = engine::AsciiUpper(id);
     field->SetText(id);
   }
   size_t letter = id.find('C');
