@@ -363,14 +363,13 @@ int BelowBaseline(const Ink& ink) {
   return below > std::max(1, (ink.baseline - ink.y0) / 25) ? below : 0;
 }
 
-// The rows of `ink` below its baseline squeezed into `room` rows (each row of the result
-// averages the span of rows it covers); the rows above stay as they are.
-bool SquashBelowBaseline(Ink& ink, int room) {
-  const int above = ink.baseline - ink.y0;
-  const int below = ink.y1 - ink.baseline;
-  if (room <= 0 || below <= room) return true;
+// The rows of `ink` above its baseline resampled into `above` rows and those below it into
+// `below` rows (each row of the result averages the span of rows it covers).
+bool ResampleRows(Ink& ink, int above, int below) {
+  const int fromAbove = ink.baseline - ink.y0, fromBelow = ink.y1 - ink.baseline;
+  if (above == fromAbove && below == fromBelow) return true;
   const int w = ink.Width();
-  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, above + room, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, above + below, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!out) return false;
   SDL_LockSurface(ink.surface);
   SDL_LockSurface(out);
@@ -379,25 +378,25 @@ bool SquashBelowBaseline(Ink& ink, int room) {
                                                         static_cast<size_t>(y) * ink.surface->pitch);
     return (row[ink.x0 + x] >> 24) / 255.0f;
   };
-  const float k = static_cast<float>(room) / static_cast<float>(below);
-  for (int oy = 0; oy < above + room; ++oy) {
+  // Output row `o` of `count` rows covers source rows [first + o * n / count, ...) of `n`.
+  auto span = [&](int o, int count, int first, int n, int x) {
+    const float k = static_cast<float>(count) / static_cast<float>(n);
+    const float from = o / k, to = std::min(static_cast<float>(n), (o + 1) / k);
+    float sum = 0, weight = 0;
+    for (int sy = static_cast<int>(from); sy < n && sy < to; ++sy) {
+      const float part = std::min(to, sy + 1.0f) - std::max(from, static_cast<float>(sy));
+      if (part <= 0) continue;
+      sum += part * source(first + sy, x);
+      weight += part;
+    }
+    return weight > 0 ? sum / weight : 0.0f;
+  };
+  for (int oy = 0; oy < above + below; ++oy) {
     auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) +
                                             static_cast<size_t>(oy) * out->pitch);
     for (int x = 0; x < w; ++x) {
-      float c = 0;
-      if (oy < above) {
-        c = source(ink.y0 + oy, x);
-      } else {
-        const float from = (oy - above) / k, to = std::min(static_cast<float>(below), (oy - above + 1) / k);
-        float sum = 0, weight = 0;
-        for (int sy = static_cast<int>(from); sy < below && sy < to; ++sy) {
-          const float part = std::min(to, sy + 1.0f) - std::max(from, static_cast<float>(sy));
-          if (part <= 0) continue;
-          sum += part * source(ink.baseline + sy, x);
-          weight += part;
-        }
-        c = weight > 0 ? sum / weight : 0;
-      }
+      const float c = oy < above ? span(oy, above, ink.y0, fromAbove, x)
+                                 : span(oy - above, below, ink.baseline, fromBelow, x);
       row[x] = (static_cast<uint32_t>(std::lround(c * 255)) << 24) | 0x00FFFFFFu;
     }
   }
@@ -405,54 +404,47 @@ bool SquashBelowBaseline(Ink& ink, int room) {
   SDL_UnlockSurface(ink.surface);
   SDL_FreeSurface(ink.surface);
   ink.surface = out;
-  ink.x0 = 0, ink.y0 = 0, ink.x1 = w, ink.y1 = above + room;
+  ink.x0 = 0, ink.y0 = 0, ink.x1 = w, ink.y1 = above + below;
   ink.baseline = above;
   return true;
 }
 
 // A letter's ink fitted to maxW × maxH. A letter that reaches below its baseline (the tail of
 // a J or a Q) stands nearly as high as one that does not: its tail gets at most a twelfth of
-// the box, squeezed into it as needed, and the rest goes to the letter.
+// the box, squeezed into it as needed, and the letter the rest.
 bool FitSingleInk(const TtfFontMetrics* fonts, const std::string& text, float maxW, float maxH,
                   Ink& ink) {
   const int room = std::max(1, static_cast<int>(std::lround(maxH / 12)));
-  // The height the letter takes in the box at `size`; 0 when it cannot be rendered.
-  auto fit = [&](int size, Ink& attempt, int& below) {
-    if (!RenderInk(fonts, text, size, attempt)) return 0.0f;
-    below = BelowBaseline(attempt);
-    return below > 0 ? static_cast<float>(attempt.baseline - attempt.y0 + std::min(below, room))
-                     : static_cast<float>(attempt.Height());
-  };
-  auto fits = [&](const Ink& attempt, float height) {
-    return std::min(maxW / attempt.Width(), maxH / height) >= 0.999f;
+  auto take = [&](Ink& attempt) {
+    std::swap(ink.surface, attempt.surface);
+    ink.x0 = attempt.x0, ink.y0 = attempt.y0, ink.x1 = attempt.x1, ink.y1 = attempt.y1;
+    ink.baseline = attempt.baseline;
+    return true;
   };
   // Cap height of DejaVu Sans Bold is about 0.73 em.
   int size = static_cast<int>(maxH / 0.73f);
   for (int tries = 0; tries < 6 && size >= 2; ++tries) {
     Ink attempt;
-    int below = 0;
-    const float height = fit(size, attempt, below);
-    if (height <= 0) return false;
-    if (fits(attempt, height)) {
-      // A tailed letter takes the largest size that fits, a pixel at a time.
-      for (int up = 0; below > 0 && up < 4; ++up) {
-        Ink larger;
-        int largerBelow = 0;
-        const float h = fit(size + 1, larger, largerBelow);
-        if (h <= 0 || !fits(larger, h)) break;
-        std::swap(attempt.surface, larger.surface);
-        attempt.x0 = larger.x0, attempt.y0 = larger.y0, attempt.x1 = larger.x1, attempt.y1 = larger.y1;
-        attempt.baseline = larger.baseline;
-        below = largerBelow;
-        ++size;
-      }
-      if (below > 0 && !SquashBelowBaseline(attempt, room)) return false;
-      std::swap(ink.surface, attempt.surface);
-      ink.x0 = attempt.x0, ink.y0 = attempt.y0, ink.x1 = attempt.x1, ink.y1 = attempt.y1;
-      ink.baseline = attempt.baseline;
-      return true;
+    if (!RenderInk(fonts, text, size, attempt)) return false;
+    if (BelowBaseline(attempt) == 0) {
+      const float k = std::min(maxW / attempt.Width(), maxH / attempt.Height());
+      if (k >= 0.999f) return take(attempt);
+      size = std::max(2, static_cast<int>(size * k));
+      continue;
     }
-    size = std::max(2, static_cast<int>(size * std::min(maxW / attempt.Width(), maxH / height)));
+    // A tailed letter: the size whose letter reaches the letter's share of the box (or the
+    // box's width), its rows above the baseline then resampled to that height exactly.
+    const int above = attempt.baseline - attempt.y0, below = attempt.y1 - attempt.baseline;
+    const int share = static_cast<int>(maxH) - std::min(below, room);
+    const float k = std::min(maxW / attempt.Width(), static_cast<float>(share) / above);
+    if (k < 0.999f && tries + 1 < 6) {
+      size = std::max(2, static_cast<int>(std::ceil(size * k)));
+      continue;
+    }
+    // Font sizes step by whole pixels: the last pixel or two of a fitting size are resampled in.
+    const int letters = k >= 1 ? share : static_cast<int>(std::floor(above * k));
+    if (!ResampleRows(attempt, std::max(1, letters), std::min(below, room))) return false;
+    return take(attempt);
   }
   return false;
 }
@@ -782,7 +774,8 @@ std::optional<SpriteBitmap> PaintSprite(std::string_view name, int width, int he
   } else if (name.starts_with("value_")) {
     Ink ink;
     if (FitValueInk(fonts, name[6], w, h, ink)) {
-      const int top = static_cast<int>(std::lround((h - ink.Height()) / 2));
+      // Odd room goes below: a value with a tail stands as high as one without.
+      const int top = static_cast<int>(std::floor((h - ink.Height()) / 2));
       PaintInk(p, ink, static_cast<int>(std::lround((w - ink.Width()) / 2)), top, kWhite);
       bmp.baseline = top + ink.baseline - ink.y0;
     }

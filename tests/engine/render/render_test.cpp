@@ -529,8 +529,10 @@ TEST(SpritePainter, TenIsAsHighAsTheOtherValues) {
 TEST(SpritePainter, LettersStandAsHighAsEachOther) {
   if (!engine::InstallDefaultFonts()) GTEST_SKIP() << "DejaVu fonts are not installed";
   auto fonts = engine::InstalledFontMetrics();
-  for (const auto [w, h] : {std::pair{25, 25}, std::pair{41, 44}, std::pair{74, 74},
-                            std::pair{86, 74}}) {
+  // The info popup's mini-cards, a small card's index, a grid tile's, the popup's cards at
+  // the reference size.
+  for (const auto [w, h] : {std::pair{14, 12}, std::pair{25, 25}, std::pair{41, 44},
+                            std::pair{74, 74}, std::pair{86, 74}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
     std::map<char, int> letters;
     for (const char value : std::string("23456789TJQKA")) {

@@ -487,9 +487,9 @@ ZudorovodIviz::EquityMeter* BuildEquityMeter(Build& b, SceneObject* parent) {
   SceneObject* marker = engine::CreateUIObject(b.world, "Marker", track->Owner());
   // The pin stays under the title, wherever the value puts it.
   Centre(RectOf(marker), 0, 0, {118, 64});
-  // The figure keeps clear of the pin's rounded corners.
+  // The figure keeps clear of the pin's rounded corners, a "100%" too.
   Image* pin = AppLook::Panel(marker, "Pin", Theme(P::InGameBonus), "panel_22");
-  Centre(pin->GetRectTransform(), 0, 27, {124, 70});
+  Centre(pin->GetRectTransform(), 0, 27, {140, 70});
   Label* value = Words(marker, "Value", "", 40, Theme(P::CardBlack), true);
   Centre(value->GetRectTransform(), 0, 27, {108, 58});
   value->SetRichText(true);

@@ -8,6 +8,7 @@
 #include "engine/ui/ui_builder.h"
 #include "engine/ui/input_field.h"
 #include "games/holdem/zudorovodiviz/screen/debugger.h"
+#include "games/holdem/zudorovodiviz/screen/equity_meter.h"
 #include "games/holdem/zudorovodiviz/screen/results_panel.h"
 #include "games/holdem/zudorovodiviz/screen/round_score.h"
 #include "screen_fixture.h"
@@ -165,6 +166,21 @@ TEST_F(Rendering, RateRoundWithTheEquityMeter) {
   bot.Step();
   Seconds(0.9f);
   testing_support::TakeScreenshot(world, "zudorovodiviz-rate-round-meter.png");
+}
+
+// The meter's marker reads whole at either end and between, in the smallest window, "100%" too.
+TEST_F(Rendering, EquityMeterMarkerReadsWholeAtEveryValue) {
+  ASSERT_TRUE(fonts);
+  engine::Screen::SetSize(540, 960);
+  OpenOn(2, 0, 99);
+  ZudorovodIviz::EquityMeter& meter = *parts.equityMeter;
+  for (const float equity : {0.0f, 9.0f, 50.0f, 99.0f, 100.0f}) {
+    SCOPED_TRACE(equity);
+    meter.SetEquity(50, 66, equity, true, 0);
+    Seconds(1);
+    for (const std::string& fault : testing_support::TextFaults(world))
+      if (fault.find("EquityMeter/") < fault.find(" ink ")) ADD_FAILURE() << fault;
+  }
 }
 
 TEST_F(Rendering, ScoreCard) {
