@@ -303,6 +303,7 @@ bool IsSuitChar(char c) {
 struct Ink {
   SDL_Surface* surface = nullptr;
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // ink box in the surface, exclusive max
+  int baseline = 0;                     // the surface row the text stands on
   ~Ink() {
     if (surface) SDL_FreeSurface(surface);
   }
@@ -320,6 +321,7 @@ bool RenderInk(const TtfFontMetrics* fonts, const std::string& text, int pixelSi
   SDL_FreeSurface(s);
   if (!conv) return false;
   ink.surface = conv;
+  ink.baseline = TTF_FontAscent(font);
   ink.x0 = conv->w, ink.y0 = conv->h, ink.x1 = 0, ink.y1 = 0;
   SDL_LockSurface(conv);
   for (int y = 0; y < conv->h; ++y) {
@@ -354,20 +356,95 @@ void PaintInk(Painter& p, const Ink& ink, int x, int y, Rgba color, bool flip = 
 }
 
 // The ink of a one-character text fitted within maxW × maxH.
+// How far the ink of `ink` reaches below its baseline, in rows; 0 for a letter that stands on
+// it (a round figure's overshoot of a pixel or two is none).
+int BelowBaseline(const Ink& ink) {
+  const int below = ink.y1 - ink.baseline;
+  return below > std::max(1, (ink.baseline - ink.y0) / 25) ? below : 0;
+}
+
+// The rows of `ink` above its baseline resampled into `above` rows and those below it into
+// `below` rows (each row of the result averages the span of rows it covers).
+bool ResampleRows(Ink& ink, int above, int below) {
+  const int fromAbove = ink.baseline - ink.y0, fromBelow = ink.y1 - ink.baseline;
+  if (above == fromAbove && below == fromBelow) return true;
+  const int w = ink.Width();
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, above + below, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!out) return false;
+  SDL_LockSurface(ink.surface);
+  SDL_LockSurface(out);
+  auto source = [&](int y, int x) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(ink.surface->pixels) +
+                                                        static_cast<size_t>(y) * ink.surface->pitch);
+    return (row[ink.x0 + x] >> 24) / 255.0f;
+  };
+  // Output row `o` of `count` rows covers source rows [first + o * n / count, ...) of `n`.
+  auto span = [&](int o, int count, int first, int n, int x) {
+    const float k = static_cast<float>(count) / static_cast<float>(n);
+    const float from = o / k, to = std::min(static_cast<float>(n), (o + 1) / k);
+    float sum = 0, weight = 0;
+    for (int sy = static_cast<int>(from); sy < n && sy < to; ++sy) {
+      const float part = std::min(to, sy + 1.0f) - std::max(from, static_cast<float>(sy));
+      if (part <= 0) continue;
+      sum += part * source(first + sy, x);
+      weight += part;
+    }
+    return weight > 0 ? sum / weight : 0.0f;
+  };
+  for (int oy = 0; oy < above + below; ++oy) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) +
+                                            static_cast<size_t>(oy) * out->pitch);
+    for (int x = 0; x < w; ++x) {
+      const float c = oy < above ? span(oy, above, ink.y0, fromAbove, x)
+                                 : span(oy - above, below, ink.baseline, fromBelow, x);
+      row[x] = (static_cast<uint32_t>(std::lround(c * 255)) << 24) | 0x00FFFFFFu;
+    }
+  }
+  SDL_UnlockSurface(out);
+  SDL_UnlockSurface(ink.surface);
+  SDL_FreeSurface(ink.surface);
+  ink.surface = out;
+  ink.x0 = 0, ink.y0 = 0, ink.x1 = w, ink.y1 = above + below;
+  ink.baseline = above;
+  return true;
+}
+
+// A letter's ink fitted to maxW × maxH. A letter that reaches below its baseline (the tail of
+// a J or a Q) stands nearly as high as one that does not: its tail gets at most a twelfth of
+// the box, squeezed into it as needed, and the letter the rest.
 bool FitSingleInk(const TtfFontMetrics* fonts, const std::string& text, float maxW, float maxH,
                   Ink& ink) {
+  const int room = std::max(1, static_cast<int>(std::lround(maxH / 12)));
+  auto take = [&](Ink& attempt) {
+    std::swap(ink.surface, attempt.surface);
+    ink.x0 = attempt.x0, ink.y0 = attempt.y0, ink.x1 = attempt.x1, ink.y1 = attempt.y1;
+    ink.baseline = attempt.baseline;
+    return true;
+  };
   // Cap height of DejaVu Sans Bold is about 0.73 em.
   int size = static_cast<int>(maxH / 0.73f);
-  for (int tries = 0; tries < 4 && size >= 2; ++tries) {
+  for (int tries = 0; tries < 6 && size >= 2; ++tries) {
     Ink attempt;
     if (!RenderInk(fonts, text, size, attempt)) return false;
-    float k = std::min(maxW / attempt.Width(), maxH / attempt.Height());
-    if (k >= 0.999f) {
-      std::swap(ink.surface, attempt.surface);
-      ink.x0 = attempt.x0, ink.y0 = attempt.y0, ink.x1 = attempt.x1, ink.y1 = attempt.y1;
-      return true;
+    if (BelowBaseline(attempt) == 0) {
+      const float k = std::min(maxW / attempt.Width(), maxH / attempt.Height());
+      if (k >= 0.999f) return take(attempt);
+      size = std::max(2, static_cast<int>(size * k));
+      continue;
     }
-    size = std::max(2, static_cast<int>(size * k));
+    // A tailed letter: the size whose letter reaches the letter's share of the box (or the
+    // box's width), its rows above the baseline then resampled to that height exactly.
+    const int above = attempt.baseline - attempt.y0, below = attempt.y1 - attempt.baseline;
+    const int share = static_cast<int>(maxH) - std::min(below, room);
+    const float k = std::min(maxW / attempt.Width(), static_cast<float>(share) / above);
+    if (k < 0.999f && tries + 1 < 6) {
+      size = std::max(2, static_cast<int>(std::ceil(size * k)));
+      continue;
+    }
+    // Font sizes step by whole pixels: the last pixel or two of a fitting size are resampled in.
+    const int letters = k >= 1 ? share : static_cast<int>(std::floor(above * k));
+    if (!ResampleRows(attempt, std::max(1, letters), std::min(below, room))) return false;
+    return take(attempt);
   }
   return false;
 }
@@ -426,6 +503,7 @@ bool CondensedInk(const TtfFontMetrics* fonts, const std::string& text, int size
   SDL_UnlockSurface(out);
   ink.surface = out;
   ink.x0 = 0, ink.y0 = 0, ink.x1 = outW, ink.y1 = outH;
+  ink.baseline = parts[0].baseline - top;
   return true;
 }
 
@@ -453,6 +531,7 @@ bool FitValueInk(const TtfFontMetrics* fonts, char value, float maxW, float maxH
     if (attempt.Width() <= maxW + 0.5f && attempt.Height() <= maxH + 0.5f) {
       std::swap(ink.surface, attempt.surface);
       ink.x0 = attempt.x0, ink.y0 = attempt.y0, ink.x1 = attempt.x1, ink.y1 = attempt.y1;
+      ink.baseline = attempt.baseline;
       return true;
     }
     size = std::max(2, static_cast<int>(size * 0.9f));
@@ -694,9 +773,12 @@ std::optional<SpriteBitmap> PaintSprite(std::string_view name, int width, int he
     PaintSuit(p, name[5], w / 2, h / 2, std::min(w, h), kWhite);
   } else if (name.starts_with("value_")) {
     Ink ink;
-    if (FitValueInk(fonts, name[6], w, h, ink))
-      PaintInk(p, ink, static_cast<int>(std::lround((w - ink.Width()) / 2)),
-               static_cast<int>(std::lround((h - ink.Height()) / 2)), kWhite);
+    if (FitValueInk(fonts, name[6], w, h, ink)) {
+      // Odd room goes below: a value with a tail stands as high as one without.
+      const int top = static_cast<int>(std::floor((h - ink.Height()) / 2));
+      PaintInk(p, ink, static_cast<int>(std::lround((w - ink.Width()) / 2)), top, kWhite);
+      bmp.baseline = top + ink.baseline - ink.y0;
+    }
   } else if (name == "card_back") {
     PaintCardBack(p);
   } else if (name == "card_blank") {

@@ -9,7 +9,9 @@
 //   "check", "cross"       a check mark; an X
 //   "triangle_up", "triangle_down", "triangle_left", "triangle_right"
 //   "suit_c", "suit_d", "suit_h", "suit_s"   club, diamond, heart, spade, centred in a square
-//   "value_R"              a card value in bold type: R is 2..9, T (drawn "10"), J, Q, K or A
+//   "value_R"              a card value in bold type: R is 2..9, T (drawn "10"), J, Q, K or A;
+//                          every value stands as high as the others in one box (a J's or a Q's
+//                          tail squeezed under it)
 //   "card_Rs"              a card face: value R as above, suit s in c d h s ("card_Th",
 //                          "card_As"; the card text form of the poker layer)
 //   "card_back", "card_blank"                the back of a card; a face with nothing on it
@@ -34,6 +36,8 @@ class TtfFontMetrics;
 struct SpriteBitmap {
   int width = 0, height = 0;
   std::vector<uint32_t> pixels;
+  // A card value's row its letters stand on (a J's or a Q's tail goes below); -1 elsewhere.
+  int baseline = -1;
   uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 

@@ -31,7 +31,7 @@
 //     of another label, neither holding the other (a badge laid over two boxes beside it); the
 //     plates of one list's items (sibling objects) and a popup's are none of this;
 // A card's value (a "value_" sprite) is checked as text too, by the ink it is painted with: its
-// height is its letters'.
+// height is its letters', from the ink's top to the row they stand on.
 // Texts of one row draw at one size ("sizes differ in a row", within `rowSizes` px of font
 // size, a card value's ink within `tolerance` px or a tenth of the taller). A row is
 //   - the buttons that stand beside each other in one height band (`rowBand`), each with the
@@ -287,23 +287,33 @@ inline bool IsFigureSprite(const std::string& name) {
   return name == "check" || name == "cross";
 }
 
-// The painted ink of a figure sprite drawn at w × h px, in px from its top left; empty when
-// nothing is painted. Painted once per name and size.
-inline Box FigureInk(const std::string& name, int w, int h, float ppu) {
-  static std::map<std::string, Box> cache;
+// The painted ink of a figure sprite drawn at w × h px, in px from its top left (empty when
+// nothing is painted), and, for a card value, the row its letters stand on (-1 for others).
+// Painted once per name and size.
+struct PaintedFigure {
+  Box ink;
+  float baseline = -1;
+};
+inline PaintedFigure FigurePainted(const std::string& name, int w, int h, float ppu) {
+  static std::map<std::string, PaintedFigure> cache;
   const std::string key = name + "|" + std::to_string(w) + "x" + std::to_string(h);
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
-  Box ink;
+  PaintedFigure painted;
   const std::shared_ptr<const engine::TtfFontMetrics> fonts = engine::InstalledFontMetrics();
-  if (std::optional<engine::SpriteBitmap> bmp = engine::PaintSprite(name, w, h, ppu, fonts.get()))
+  if (std::optional<engine::SpriteBitmap> bmp = engine::PaintSprite(name, w, h, ppu, fonts.get())) {
     for (int y = 0; y < bmp->height; ++y)
       for (int x = 0; x < bmp->width; ++x)
         if ((bmp->At(x, y) >> 24) >= 128) {
-          ink.Add({static_cast<float>(x), static_cast<float>(y)});
-          ink.Add({x + 1.0f, y + 1.0f});
+          painted.ink.Add({static_cast<float>(x), static_cast<float>(y)});
+          painted.ink.Add({x + 1.0f, y + 1.0f});
         }
-  return cache[key] = ink;
+    painted.baseline = static_cast<float>(bmp->baseline);
+  }
+  return cache[key] = painted;
+}
+inline Box FigureInk(const std::string& name, int w, int h, float ppu) {
+  return FigurePainted(name, w, h, ppu).ink;
 }
 
 // The shape of an opaque image as drawn on the screen (`box`, clipped by its masks), or nothing
@@ -333,6 +343,19 @@ inline std::optional<Shape> ShapeOf(const engine::Image& image, const Box& drawn
     if (shape.box.Empty()) return std::nullopt;
   }
   return shape;
+}
+
+// How high a card value's letters stand as drawn, in screen px: from the ink's top to the
+// row they stand on (a J's or a Q's tail below it is none of their height); `painted` is the
+// ink's screen box.
+inline float ValueLetters(const engine::Image& image, const Box& drawn, const Box& painted) {
+  const engine::Rect r = image.GetRectTransform()->GetRect();
+  const float ppu = r.width > 0 ? (drawn.x1 - drawn.x0) / r.width : 1;
+  const int w = static_cast<int>(std::lround(drawn.x1 - drawn.x0));
+  const int h = static_cast<int>(std::lround(drawn.y1 - drawn.y0));
+  const PaintedFigure figure = FigurePainted(image.SpriteName(), std::max(w, 1), std::max(h, 1), ppu);
+  if (figure.baseline < 0 || figure.ink.Empty()) return painted.y1 - painted.y0;
+  return std::min(figure.baseline, figure.ink.y1) - figure.ink.y0;
 }
 
 inline bool IsUnder(const engine::SceneObject* o, const engine::SceneObject* ancestor) {
@@ -556,7 +579,7 @@ inline std::vector<std::string> TextFaults(engine::World& world, const TextFitLi
             s.scrolled = !s.ink.Covers(shape->box);
             s.cut = s.scrolled && !ScrollOf(s.owner);
             s.pixels = 1e9f;
-            s.letters = shape->box.y1 - shape->box.y0;
+            s.letters = ValueLetters(*image, drawn, shape->box);
             s.path = PathOf(s.owner);
             s.text = image->SpriteName();
             shown.push_back(std::move(s));

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -518,6 +519,35 @@ TEST(SpritePainter, TenIsAsHighAsTheOtherValues) {
       const double slack = std::max(1.0, 0.1 * height);
       EXPECT_GE(tenHeight, height - slack) << other;
       if (other[6] == '9' || other[6] == 'J') EXPECT_LE(tenHeight, height + slack) << other;
+    }
+  }
+}
+
+// Every value's letters stand as high as the others' in the same box, from the ink's top to
+// the row they stand on: a J's or a Q's tail reaches below it, within the box, and takes none
+// of the letter's height.
+TEST(SpritePainter, LettersStandAsHighAsEachOther) {
+  if (!engine::InstallDefaultFonts()) GTEST_SKIP() << "DejaVu fonts are not installed";
+  auto fonts = engine::InstalledFontMetrics();
+  // The info popup's mini-cards, a small card's index, a grid tile's, the popup's cards at
+  // the reference size.
+  for (const auto [w, h] : {std::pair{14, 12}, std::pair{25, 25}, std::pair{41, 44},
+                            std::pair{74, 74}, std::pair{86, 74}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    std::map<char, int> letters;
+    for (const char value : std::string("23456789TJQKA")) {
+      auto bmp = engine::PaintSprite(std::string("value_") + value, w, h, 1, fonts.get());
+      ASSERT_TRUE(bmp);
+      const std::array<int, 4> ink = PaintedBox(*bmp);
+      EXPECT_GE(ink[1], 0) << value;
+      EXPECT_LE(ink[3], h) << value;
+      ASSERT_GT(bmp->baseline, ink[1]) << value;
+      if (value == 'J' || value == 'Q') EXPECT_GT(ink[3], bmp->baseline) << value << "'s tail";
+      letters[value] = std::min(bmp->baseline, ink[3]) - ink[1];
+    }
+    for (const auto& [value, height] : letters) {
+      const double slack = std::max(1.0, 0.1 * letters['K']);
+      EXPECT_NEAR(height, letters['K'], slack) << value;
     }
   }
 }

@@ -9,6 +9,7 @@
 #include "engine/render/ui_animation.h"
 #include "engine/scene/templates.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/ui_builder.h"
 #include "games/holdem/community_cards_view.h"
 #include "games/holdem/community_hand_dealer.h"
@@ -486,9 +487,9 @@ ZudorovodIviz::EquityMeter* BuildEquityMeter(Build& b, SceneObject* parent) {
   SceneObject* marker = engine::CreateUIObject(b.world, "Marker", track->Owner());
   // The pin stays under the title, wherever the value puts it.
   Centre(RectOf(marker), 0, 0, {118, 64});
-  // The figure keeps clear of the pin's rounded corners.
+  // The figure keeps clear of the pin's rounded corners, a "100%" too.
   Image* pin = AppLook::Panel(marker, "Pin", Theme(P::InGameBonus), "panel_22");
-  Centre(pin->GetRectTransform(), 0, 27, {124, 70});
+  Centre(pin->GetRectTransform(), 0, 27, {140, 70});
   Label* value = Words(marker, "Value", "", 40, Theme(P::CardBlack), true);
   Centre(value->GetRectTransform(), 0, 27, {108, 58});
   value->SetRichText(true);
@@ -563,14 +564,21 @@ ZudorovodIvizPopupDriver* BuildPopups(Build& b) {
   return driver;
 }
 
+// One line of the score card: its back and a caption on the left.
+SceneObject* CardLineBack(SceneObject* panel, const char* name, std::string_view key, float top,
+                          float height) {
+  SceneObject* line = engine::CreateUIObject(panel->world(), name, panel);
+  Top(RectOf(line), 0, top, {780, height});
+  AppLook::Panel(line, "Back", Color(0, 0, 0, 0.2f), "panel_20")->GetRectTransform()->Stretch();
+  Label* caption = KeyWords(line, "Caption", key, 30, Theme(P::BodySecondary), true);
+  engine::PlaceRect(caption->GetRectTransform(), {0, 0.5f}, {0, 0.5f}, {112, 0}, {204, 60});
+  return line;
+}
+
 // One line of the score card: a caption on the left, two values on the right.
 void CardLine(SceneObject* panel, const char* name, std::string_view key, float top,
               engine::Handle<Label>& first, engine::Handle<Label>& second) {
-  SceneObject* line = engine::CreateUIObject(panel->world(), name, panel);
-  Top(RectOf(line), 0, top, {780, 92});
-  AppLook::Panel(line, "Back", Color(0, 0, 0, 0.2f), "panel_20")->GetRectTransform()->Stretch();
-  Label* caption = KeyWords(line, "Caption", key, 30, Theme(P::BodySecondary), true);
-  engine::PlaceRect(caption->GetRectTransform(), {0, 0.5f}, {0, 0.5f}, {110, 0}, {190, 60});
+  SceneObject* line = CardLineBack(panel, name, key, top, 92);
   Label* a = Words(line, "First", "", 40, Color::White(), true);
   engine::PlaceRect(a->GetRectTransform(), {0, 0.5f}, {0, 0.5f}, {355, 0}, {270, 70});
   Label* c = Words(line, "Second", "", 40, Color::White(), true);
@@ -584,12 +592,44 @@ void FillScoreContent(ZudorovodIviz::RoundScoreBase* card, SceneObject* panel, f
   CardLine(panel, "Choice", "strongest_hand_card_choice", top, card->_choice1, card->_choice2);
   CardLine(panel, "Result", "strongest_hand_card_result", top + 104, card->_result1,
            card->_result2);
-  CardLine(panel, "Bonus", "strongest_hand_card_bonus", top + 208, card->_bonus1, card->_bonus2);
-  SceneObject* bonus = panel->FindChild("Bonus");
-  // Bonus: the icon beside the first text, the dash when there is no bonus at all.
-  Image* icon = AppLook::Panel(bonus, "Icon", Theme(P::InGameBonus), "circle");
-  engine::PlaceRect(icon->GetRectTransform(), {0, 0.5f}, {0, 0.5f}, {238, 0}, {40, 40});
+  // Bonus: the bonus and the streak one above the other across both values' width (a bonus's
+  // name can be long), the one shown alone in the middle; the icon beside the bonus; the dash
+  // when there is neither.
+  SceneObject* bonus = CardLineBack(panel, "Bonus", "strongest_hand_card_bonus", top + 208, 120);
+  SceneObject* words = engine::CreateUIObject(panel->world(), "Words", bonus);
+  engine::PlaceRect(RectOf(words), {0, 0}, {0, 1}, {222, 0}, {544, -8}, {0, 0.5f});
+  auto* stack = words->AddComponent<engine::VerticalLayoutGroup>();
+  stack->SetChildAlignment(engine::TextAnchor::MiddleLeft);
+  stack->SetChildControlSize(true, false);
+  stack->SetChildForceExpand(true, false);
+  stack->SetPadding({56, 0, 0, 0});  // the icon's room
+  auto stacked = [&](const char* name) {
+    Label* label = Words(words, name, "", 40, Color::White(), true);
+    label->SetAlignment(engine::HorizontalAlignment::Left, engine::VerticalAlignment::Middle);
+    engine::PlaceRect(label->GetRectTransform(), {0, 1}, {0, 1}, {0, 0}, {488, 54}, {0, 1});
+    return label;
+  };
+  Label* first = stacked("First");
+  Label* second = stacked("Second");
+  card->_bonus1 = first;
+  card->_bonus2 = second;
+  Image* icon = AppLook::Panel(first->Owner(), "Icon", Theme(P::InGameBonus), "circle");
+  engine::PlaceRect(icon->GetRectTransform(), {0, 0.5f}, {0, 0.5f}, {-30, 0}, {40, 40});
   card->_bonusIcon = icon;
+  // Each column's texts draw at one size (the captions, the choice and result values), and so do
+  // the bonus and the streak.
+  auto oneSize = [&](std::initializer_list<engine::Handle<Label>> labels) {
+    auto* shared = panel->AddComponent<AppLook::SharedTextSize>();
+    for (const engine::Handle<Label>& label : labels) shared->Add(label.Get());
+  };
+  auto caption = [](SceneObject* line) {
+    return engine::Handle<Label>(line->FindChild("Caption")->GetComponent<Label>());
+  };
+  oneSize({caption(panel->FindChild("Choice")), caption(panel->FindChild("Result")),
+           caption(bonus)});
+  oneSize({card->_choice1, card->_result1});
+  oneSize({card->_choice2, card->_result2});
+  oneSize({card->_bonus1, card->_bonus2});
   Label* dash = Words(bonus, "Dash", "\xE2\x80\x94", 44, Theme(P::BodySecondary), true);
   engine::PlaceRect(dash->GetRectTransform(), {0, 0.5f}, {0, 0.5f}, {490, 0}, {400, 70});
   card->_bonusDash = dash;
@@ -602,7 +642,7 @@ void FillScoreContent(ZudorovodIviz::RoundScoreBase* card, SceneObject* panel, f
   card->_niceBonusIcon = iconLook("NiceIcon", Theme(P::GameTwoHighlight));
   card->_greatBonusIcon = iconLook("GreatIcon", Theme(P::InGameBonus));
   SceneObject* total = engine::CreateUIObject(panel->world(), "Total", panel);
-  Top(RectOf(total), 0, top + 320, {780, 120});
+  Top(RectOf(total), 0, top + 348, {780, 120});
   Label* sum = Words(total, "Sum", "", 46, Theme(P::BodySecondary), true);
   engine::PlaceRect(sum->GetRectTransform(), {0, 0.5f}, {0, 0.5f}, {250, 0}, {480, 100});
   sum->SetAlignment(engine::HorizontalAlignment::Right, engine::VerticalAlignment::Middle);

@@ -8,10 +8,13 @@
 #include "engine/ui/ui_builder.h"
 #include "engine/ui/input_field.h"
 #include "games/holdem/zudorovodiviz/screen/debugger.h"
+#include "games/holdem/zudorovodiviz/screen/equity_meter.h"
 #include "games/holdem/zudorovodiviz/screen/results_panel.h"
 #include "games/holdem/zudorovodiviz/screen/round_score.h"
 #include "screen_fixture.h"
 #include "support/screenshot.h"
+#include "support/text_fit.h"
+#include "ui/localization/localization_manager.h"
 #include "ui/palette/color_palette.h"
 #include "ui/widgets/button_state_handler.h"
 
@@ -165,6 +168,21 @@ TEST_F(Rendering, RateRoundWithTheEquityMeter) {
   testing_support::TakeScreenshot(world, "zudorovodiviz-rate-round-meter.png");
 }
 
+// The meter's marker reads whole at either end and between, in the smallest window, "100%" too.
+TEST_F(Rendering, EquityMeterMarkerReadsWholeAtEveryValue) {
+  ASSERT_TRUE(fonts);
+  engine::Screen::SetSize(540, 960);
+  OpenOn(2, 0, 99);
+  ZudorovodIviz::EquityMeter& meter = *parts.equityMeter;
+  for (const float equity : {0.0f, 9.0f, 50.0f, 99.0f, 100.0f}) {
+    SCOPED_TRACE(equity);
+    meter.SetEquity(50, 66, equity, true, 0);
+    Seconds(1);
+    for (const std::string& fault : testing_support::TextFaults(world))
+      if (fault.find("EquityMeter/") < fault.find(" ink ")) ADD_FAILURE() << fault;
+  }
+}
+
 TEST_F(Rendering, ScoreCard) {
   ASSERT_TRUE(fonts);
   OpenOn(5, 1, 1234);
@@ -181,6 +199,50 @@ TEST_F(Rendering, ScoreCard) {
       << "the card names the hand as the table did";
   testing_support::TakeScreenshot(world, "zudorovodiviz-score-card.png");
 }
+
+// The score card in every language, in the smallest window: the icon beside the bonus, each
+// bonus and the streak, and every other value at a size that reads, none over another.
+struct ScoreCardWords : Rendering, ::testing::WithParamInterface<SupportedLocales> {};
+
+TEST_P(ScoreCardWords, EveryBonusReadsWhole) {
+  ASSERT_TRUE(fonts);
+  engine::Screen::SetSize(540, 960);
+  LocalizationManager* strings =
+      world.CreateObject("Services")->AddComponent<LocalizationManager>();
+  ASSERT_TRUE(strings->SetLanguage(GetParam()));
+  OpenOn(5, 1, 1234);
+  using Level = EquityGuessResult::BonusLevel;
+  for (const Level level : {Level::Exact, Level::CloseCorrect, Level::CloseFail}) {
+    SCOPED_TRACE("bonus " + std::to_string(static_cast<int>(level)));
+    ZudorovodIviz::GameLog::ScoringLog log;
+    log.roundType = RoundType::ChooseZudorovodIviz;
+    log.choice = log.actual = 1;
+    log.part1Score = 300;
+    log.part2Score = 25;
+    log.bonusLevel = level;
+    log.streak = 3;
+    parts.scoreCard->Enter(log, false);
+    Seconds(1.5f);
+    ASSERT_TRUE(parts.scoreCard->IsReadyForExit());
+    // What the card itself shows (the round goes on under it).
+    for (const std::string& fault : testing_support::TextFaults(world))
+      if (fault.find("ScoreCard/") < fault.find(" ink ")) ADD_FAILURE() << fault;
+    if (level == Level::CloseCorrect)
+      testing_support::TakeScreenshot(
+          world, "zudorovodiviz-score-card-" + strings->GetCurrentLocaleString() + ".png");
+    parts.scoreCard->Exit(false);
+    Frames(2);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ScoreCardWords,
+                         ::testing::Values(SupportedLocales::English, SupportedLocales::German,
+                                           SupportedLocales::Spanish, SupportedLocales::French,
+                                           SupportedLocales::Italian, SupportedLocales::Portuguese,
+                                           SupportedLocales::Russian),
+                         [](const auto& info) {
+                           return engine::NameOf(info.param);
+                         });
 
 #if TRAINER_DEBUG_TOOLS
 // The developer panel over a choose round, its equities shown and a scenario forced (a build
