@@ -427,6 +427,36 @@ void SortByStrength(std::vector<uint32_t>& keys, std::vector<uint32_t>& scratch)
   }
 }
 
+// The two-card hands of the 47 cards a full board leaves, into `out` in order of their first,
+// then second card code (each with only its hand set), and their keys strength << 11 | index
+// into `order`, weakest first. Nothing for repeated or invalid cards.
+template <class Hand>
+void RankHandsOnBoard(const std::array<uint8_t, 5>& board, std::vector<Hand>& out,
+                      std::vector<uint32_t>& order) {
+  out.clear();
+  order.clear();
+  const std::optional<uint64_t> used = MaskOf(board);
+  if (!used) return;
+  const HandEvaluator& ev = HandEvaluator::Get();
+  std::array<uint8_t, 52> unseen{};
+  int n = 0;
+  for (int c = 0; c < 52; ++c)
+    if (!(*used & Bit(c))) unseen[static_cast<size_t>(n++)] = static_cast<uint8_t>(c);
+  const Partial p = Sum(board);
+  for (int i = 0; i < n; ++i) {
+    const Partial pi = HandEvaluator::Add(p, unseen[static_cast<size_t>(i)]);
+    for (int j = i + 1; j < n; ++j) {
+      const Strength s = ev.Evaluate(HandEvaluator::Add(pi, unseen[static_cast<size_t>(j)]));
+      order.push_back(static_cast<uint32_t>(s) << 11 | static_cast<uint32_t>(out.size()));
+      Hand h{};
+      h.hand = {unseen[static_cast<size_t>(i)], unseen[static_cast<size_t>(j)]};
+      out.push_back(h);
+    }
+  }
+  thread_local std::vector<uint32_t> scratch;
+  SortByStrength(order, scratch);
+}
+
 }  // namespace
 
 #if defined(__x86_64__)
@@ -437,23 +467,8 @@ void SortByStrength(std::vector<uint32_t>& keys, std::vector<uint32_t>& scratch)
 
 TRAINER_POPCOUNT_VARIANTS void SharesOnBoard(const std::array<uint8_t, 5>& board,
                                              std::vector<BoardShare>& out) {
-  out.clear();
-  if (!MaskOf(board)) return;
-  const HandEvaluator& ev = HandEvaluator::Get();
-  const std::vector<uint8_t> unseen = Unseen(*MaskOf(board));
-  const Partial p = Sum(board);
-  const int n = static_cast<int>(unseen.size());
-  thread_local std::vector<uint32_t> order, scratch;
-  order.clear();
-  for (int i = 0; i < n; ++i) {
-    const Partial pi = HandEvaluator::Add(p, unseen[static_cast<size_t>(i)]);
-    for (int j = i + 1; j < n; ++j) {
-      const Strength s = ev.Evaluate(HandEvaluator::Add(pi, unseen[static_cast<size_t>(j)]));
-      order.push_back(static_cast<uint32_t>(s) << 11 | static_cast<uint32_t>(out.size()));
-      out.push_back({{unseen[static_cast<size_t>(i)], unseen[static_cast<size_t>(j)]}, 0, 0});
-    }
-  }
-  SortByStrength(order, scratch);
+  thread_local std::vector<uint32_t> order;
+  RankHandsOnBoard(board, out, order);
 
   // Weakest first, one strength level at a time: `below` holds the hands weaker than the
   // level (its planes, squares and size as they were before the level), `level` the level's
@@ -513,26 +528,8 @@ TRAINER_POPCOUNT_VARIANTS void SharesOnBoard(const std::array<uint8_t, 5>& board
 }
 
 void UnbeatenOnBoard(const std::array<uint8_t, 5>& board, std::vector<UnbeatenHand>& out) {
-  out.clear();
-  const std::optional<uint64_t> used = MaskOf(board);
-  if (!used) return;
-  const HandEvaluator& ev = HandEvaluator::Get();
-  std::array<uint8_t, 52> unseen{};
-  int n = 0;
-  for (int c = 0; c < 52; ++c)
-    if (!(*used & Bit(c))) unseen[static_cast<size_t>(n++)] = static_cast<uint8_t>(c);
-  const Partial p = Sum(board);
-  thread_local std::vector<uint32_t> order, scratch;
-  order.clear();
-  for (int i = 0; i < n; ++i) {
-    const Partial pi = HandEvaluator::Add(p, unseen[static_cast<size_t>(i)]);
-    for (int j = i + 1; j < n; ++j) {
-      const Strength s = ev.Evaluate(HandEvaluator::Add(pi, unseen[static_cast<size_t>(j)]));
-      order.push_back(static_cast<uint32_t>(s) << 11 | static_cast<uint32_t>(out.size()));
-      out.push_back({{unseen[static_cast<size_t>(i)], unseen[static_cast<size_t>(j)]}, 0});
-    }
-  }
-  SortByStrength(order, scratch);
+  thread_local std::vector<uint32_t> order;
+  RankHandsOnBoard(board, out, order);
   // Weakest first, one strength level at a time: the hands up to the level, and those of them
   // that hold each card. Of those, the ones that avoid both of a hand's cards are the hand
   // itself (held twice in the counts) and the opponent's hands that do not beat it.
