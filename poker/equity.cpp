@@ -427,6 +427,36 @@ void SortByStrength(std::vector<uint32_t>& keys, std::vector<uint32_t>& scratch)
   }
 }
 
+// The two-card hands of the 47 cards a full board leaves, into `out` in order of their first,
+// then second card code (each with only its hand set), and their keys strength << 11 | index
+// into `order`, weakest first. Nothing for repeated or invalid cards.
+template <class Hand>
+void RankHandsOnBoard(const std::array<uint8_t, 5>& board, std::vector<Hand>& out,
+                      std::vector<uint32_t>& order) {
+  out.clear();
+  order.clear();
+  const std::optional<uint64_t> used = MaskOf(board);
+  if (!used) return;
+  const HandEvaluator& ev = HandEvaluator::Get();
+  std::array<uint8_t, 52> unseen{};
+  int n = 0;
+  for (int c = 0; c < 52; ++c)
+    if (!(*used & Bit(c))) unseen[static_cast<size_t>(n++)] = static_cast<uint8_t>(c);
+  const Partial p = Sum(board);
+  for (int i = 0; i < n; ++i) {
+    const Partial pi = HandEvaluator::Add(p, unseen[static_cast<size_t>(i)]);
+    for (int j = i + 1; j < n; ++j) {
+      const Strength s = ev.Evaluate(HandEvaluator::Add(pi, unseen[static_cast<size_t>(j)]));
+      order.push_back(static_cast<uint32_t>(s) << 11 | static_cast<uint32_t>(out.size()));
+      Hand h{};
+      h.hand = {unseen[static_cast<size_t>(i)], unseen[static_cast<size_t>(j)]};
+      out.push_back(h);
+    }
+  }
+  thread_local std::vector<uint32_t> scratch;
+  SortByStrength(order, scratch);
+}
+
 }  // namespace
 
 #if defined(__x86_64__)
@@ -437,23 +467,8 @@ void SortByStrength(std::vector<uint32_t>& keys, std::vector<uint32_t>& scratch)
 
 TRAINER_POPCOUNT_VARIANTS void SharesOnBoard(const std::array<uint8_t, 5>& board,
                                              std::vector<BoardShare>& out) {
-  out.clear();
-  if (!MaskOf(board)) return;
-  const HandEvaluator& ev = HandEvaluator::Get();
-  const std::vector<uint8_t> unseen = Unseen(*MaskOf(board));
-  const Partial p = Sum(board);
-  const int n = static_cast<int>(unseen.size());
-  thread_local std::vector<uint32_t> order, scratch;
-  order.clear();
-  for (int i = 0; i < n; ++i) {
-    const Partial pi = HandEvaluator::Add(p, unseen[static_cast<size_t>(i)]);
-    for (int j = i + 1; j < n; ++j) {
-      const Strength s = ev.Evaluate(HandEvaluator::Add(pi, unseen[static_cast<size_t>(j)]));
-      order.push_back(static_cast<uint32_t>(s) << 11 | static_cast<uint32_t>(out.size()));
-      out.push_back({{unseen[static_cast<size_t>(i)], unseen[static_cast<size_t>(j)]}, 0, 0});
-    }
-  }
-  SortByStrength(order, scratch);
+  thread_local std::vector<uint32_t> order;
+  RankHandsOnBoard(board, out, order);
 
   // Weakest first, one strength level at a time: `below` holds the hands weaker than the
   // level (its planes, squares and size as they were before the level), `level` the level's
@@ -508,6 +523,31 @@ TRAINER_POPCOUNT_VARIANTS void SharesOnBoard(const std::array<uint8_t, 5>& board
     level.plane = {};
     level.squares = 0;
     level.size = 0;
+    lo = hi;
+  }
+}
+
+void UnbeatenOnBoard(const std::array<uint8_t, 5>& board, std::vector<UnbeatenHand>& out) {
+  thread_local std::vector<uint32_t> order;
+  RankHandsOnBoard(board, out, order);
+  // Weakest first, one strength level at a time: the hands up to the level, and those of them
+  // that hold each card. Of those, the ones that avoid both of a hand's cards are the hand
+  // itself (held twice in the counts) and the opponent's hands that do not beat it.
+  std::array<uint32_t, 52> holding{};
+  uint32_t upTo = 0;
+  for (size_t lo = 0; lo < order.size();) {
+    size_t hi = lo + 1;
+    while (hi < order.size() && (order[hi] >> 11) == (order[lo] >> 11)) ++hi;
+    for (size_t k = lo; k < hi; ++k) {
+      const HoleCards& h = out[order[k] & 0x7FF].hand;
+      ++upTo;
+      ++holding[h[0]];
+      ++holding[h[1]];
+    }
+    for (size_t k = lo; k < hi; ++k) {
+      UnbeatenHand& u = out[order[k] & 0x7FF];
+      u.unbeaten = upTo - holding[u.hand[0]] - holding[u.hand[1]] + 1;
+    }
     lo = hi;
   }
 }
@@ -576,28 +616,38 @@ StartingHands::StartingHands(int threads) {
   }
 }
 
+std::vector<WeightedBoard> CardsUpToSuits(int count) {
+  std::vector<WeightedBoard> out;
+  if (count < 1 || count > 5) return out;
+  std::array<uint8_t, 5> b{};
+  auto pick = [&](auto&& self, int k, int from) -> void {
+    if (k == count) {
+      std::array<uint32_t, 4> m{};
+      for (int i = 0; i < count; ++i) {
+        const uint8_t c = b[static_cast<size_t>(i)];
+        m[static_cast<size_t>(c / 13)] |= 1u << (c % 13);
+      }
+      if (m[0] < m[1] || m[1] < m[2] || m[2] < m[3]) return;
+      // Renamings that keep the set swap suits with equal masks.
+      uint32_t keep = 1;
+      for (size_t i = 0, run = 1; i < 4; ++i) {
+        run = i > 0 && m[i] == m[i - 1] ? run + 1 : 1;
+        keep *= static_cast<uint32_t>(run);
+      }
+      out.push_back({b, 24 / keep});
+      return;
+    }
+    for (int c = from; c <= 52 - (count - k); ++c) {
+      b[static_cast<size_t>(k)] = static_cast<uint8_t>(c);
+      self(self, k + 1, c + 1);
+    }
+  };
+  pick(pick, 0, 0);
+  return out;
+}
+
 const std::vector<WeightedBoard>& BoardsUpToSuits() {
-  static const std::vector<WeightedBoard> boards = [] {
-    std::vector<WeightedBoard> out;
-    std::array<uint8_t, 5> b{};
-    for (b[0] = 0; b[0] < 48; ++b[0])
-      for (b[1] = b[0] + 1; b[1] < 49; ++b[1])
-        for (b[2] = b[1] + 1; b[2] < 50; ++b[2])
-          for (b[3] = b[2] + 1; b[3] < 51; ++b[3])
-            for (b[4] = b[3] + 1; b[4] < 52; ++b[4]) {
-              std::array<uint32_t, 4> m{};
-              for (uint8_t c : b) m[static_cast<size_t>(c / 13)] |= 1u << (c % 13);
-              if (m[0] < m[1] || m[1] < m[2] || m[2] < m[3]) continue;
-              // Renamings that keep the board swap suits with equal masks.
-              uint32_t keep = 1;
-              for (size_t i = 0, run = 1; i < 4; ++i) {
-                run = i > 0 && m[i] == m[i - 1] ? run + 1 : 1;
-                keep *= static_cast<uint32_t>(run);
-              }
-              out.push_back({b, 24 / keep});
-            }
-    return out;
-  }();
+  static const std::vector<WeightedBoard> boards = CardsUpToSuits(5);
   return boards;
 }
 

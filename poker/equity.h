@@ -51,6 +51,15 @@ struct BoardShare {
 };
 void SharesOnBoard(const std::array<uint8_t, 5>& board, std::vector<BoardShare>& out);
 
+// For one full board: every two-card hand of the 47 unseen cards with how many of one
+// opponent's 990 hands of the other 45 cards do not beat it (weaker or tied). Hands in the
+// order of SharesOnBoard.
+struct UnbeatenHand {
+  HoleCards hand;
+  uint32_t unbeaten = 0;
+};
+void UnbeatenOnBoard(const std::array<uint8_t, 5>& board, std::vector<UnbeatenHand>& out);
+
 // The 169 starting-hand classes and their exact equity against random hands before the flop.
 // A class is 13 * a + b for value indexes a, b (0 = two .. 12 = ace): a pair has a == b, a
 // suited hand a > b (higher value first), an offsuit hand a < b.
@@ -86,5 +95,8 @@ struct WeightedBoard {
   uint32_t weight;
 };
 const std::vector<WeightedBoard>& BoardsUpToSuits();
+// The same for sets of 1 to 5 cards (in the first `count` places of `cards`, in increasing
+// order of codes; the others 0): 1,755 flops stand for all 22,100. Empty for another count.
+std::vector<WeightedBoard> CardsUpToSuits(int count);
 
 }  // namespace TablePoker

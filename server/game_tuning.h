@@ -64,10 +64,30 @@ struct VuzOvIzIver {
   int pointsPerWin = 1000;        // the log counts a fixed 1000 per won round
   double maxTimePerRound = 20;    // a round's logged time is at most this
   double minimumFoldDelay = 0.25; // each spot waits this long before it can be played
-  // The spots of a round the clock forced all in: one per wait that fits in the clock, and the
-  // one being dealt when it ran out.
-  int64_t MostSpotsOfAForcedRound() const {
-    return static_cast<int64_t>(maxTimePerRound / minimumFoldDelay) + 1;
+  // A folded spot's cards leave (the community cards' exit) before the next spot is dealt; the
+  // round's clock runs meanwhile.
+  double foldExitSeconds = 0.3;
+  // The board states a spot starts from: the community cards it shows, and its weight.
+  std::array<std::array<int, 2>, 4> boardStates = {{{0, 3}, {3, 4}, {4, 2}, {5, 1}}};
+  // A spot that shows community cards can be played only once they are revealed, the flop, then
+  // the turn, then the river.
+  double flopRevealSeconds = 0.56;
+  double turnRevealSeconds = 0.32;
+  double riverRevealSeconds = 0.32;
+  // How long after its deal a spot that shows `shown` cards can be played (or folded): its wait,
+  // or its cards' reveal when that is longer.
+  double ReadySeconds(int shown) const {
+    const double reveal = (shown >= 3 ? flopRevealSeconds : 0) + (shown >= 4 ? turnRevealSeconds : 0) +
+                          (shown >= 5 ? riverRevealSeconds : 0);
+    return reveal > minimumFoldDelay ? reveal : minimumFoldDelay;
+  }
+  // A fold takes its spot's exit and the next spot's wait on the round's clock, at the least.
+  double FoldSeconds() const { return foldExitSeconds + minimumFoldDelay; }
+  // The spots a round can hold: a spot is folded only once its wait has passed with time left
+  // on the clock, the first after one wait and each later one a fold's time after the one
+  // before; and the spot dealt after the last fold. 37: at most 36 folds a round.
+  int64_t MostSpotsOfARound() const {
+    return static_cast<int64_t>((maxTimePerRound - minimumFoldDelay) / FoldSeconds()) + 2;
   }
   // The start countdown: 2.5 s, then the start message 1 s and 1 s more.
   double countdownSeconds = 2.5 + 1 + 1;

@@ -4,6 +4,7 @@
 // each scoring 1000 when won; a spot seen is a round's first deal or one after a fold.
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <string>
 
@@ -45,6 +46,69 @@ int MedianRank(const Json& log) {
   return 0;
 }
 
+// The least time the log's spots take on the round clocks. A round the clock forced logs its
+// whole clock and holds at most the spots one round can (36 folds); every other round logs at
+// least its first spot's wait and, for each fold, the spot's exit and the next one's wait. The
+// log's folds go to the forced rounds first, as many as they hold (no play logs less).
+double LeastClockSeconds(const Json& log) {
+  const tuning::VuzOvIzIver& t = tuning::kVuzOvIzIver;
+  const int64_t forced = Int(log, "NumberOfForcedPlays");
+  const int64_t unforcedFolds =
+      std::max<int64_t>(0, Int(log, "NumberOfFolds") - (t.MostSpotsOfARound() - 1) * forced);
+  return t.maxTimePerRound * static_cast<double>(forced) +
+         t.minimumFoldDelay * static_cast<double>(Rounds(log) - forced) +
+         t.FoldSeconds() * static_cast<double>(unforcedFolds);
+}
+
+// {cost per fold, ln of the most a round can give} (tools/vuzoviziver_rounds.h).
+struct RoundValue {
+  double cost;
+  double lnValue;
+};
+constexpr RoundValue kRoundValues[] = {
+#include "server/game_vuzoviziver_rounds.inc"
+};
+// Logs whose play has a smaller chance than this are refused.
+constexpr double kLeastChance = 1e-12;
+
+// The natural logarithm of the most a game's play can make of winning `wins` rounds with at
+// most `folds` folds: each round is won only at its showdown, and its spots come from the
+// game's deals, the next one only after a fold and only while the round's clock runs. However
+// a player folds to better spots, ln P <= cost x folds + wins x ln value for every cost.
+double LnChanceOfWinning(int64_t wins, int64_t folds) {
+  double least = 0;
+  for (const RoundValue& v : kRoundValues)
+    least = std::min(least,
+                     v.cost * static_cast<double>(folds) + static_cast<double>(wins) * v.lnValue);
+  return least;
+}
+
+// The won rounds' hands: the lucky ones (a high card) are category 0 of the histogram whose
+// median is MedianRank (the first category that ceil(wins / 2) of them reach), and the best hand
+// is of its highest category.
+std::string HandsFault(const Json& log) {
+  const int64_t wins = Wins(log), lucky = Int(log, "NumberOfLuckyWins");
+  if (wins == 0)
+    return TextOf(log, "MedianRank") == "N/A" ? ""
+                                              : "MedianRank must be \"N/A\" when no round was won";
+  const int median = MedianRank(log), best = BestHandRank(log);
+  if (median > best) return "MedianRank is higher than the best hand's rank";
+  if ((2 * lucky >= wins) != (median == 0))
+    return median == 0 ? "MedianRank must name a rank when fewer than half the won rounds were "
+                         "lucky (won with a high card)"
+                       : "MedianRank must be \"N/A\" when at least half the won rounds were lucky "
+                         "(won with a high card)";
+  if ((lucky == wins) != (best == 0))
+    return best == 0 ? "the best hand must beat a high card when fewer rounds were lucky (won with "
+                       "a high card) than won"
+                     : "the best hand must be a high card when every won round was lucky (won with "
+                       "a high card)";
+  if (median > 0 && median < best && wins - lucky < 2)
+    return "MedianRank is below the best hand's rank, which takes two won rounds that were not "
+           "lucky";
+  return "";
+}
+
 std::string Relations(const Json& log) {
   const int64_t rounds = Rounds(log);
   if (Int(log, "TotalScore") != kPointsPerWin * Wins(log))
@@ -53,36 +117,29 @@ std::string Relations(const Json& log) {
   if (Int(log, "NumberOfLuckyWins") > Wins(log)) return "NumberOfLuckyWins is more than the rounds won";
   if (std::string fault = FiveCardsOrNone(log); !fault.empty()) return fault;
   if (NoBestHand(log) != (Wins(log) == 0)) return "a best hand is written exactly when a round was won";
-  // The median is one of the won hands' ranks ("N/A" for none and for a high card), so at most
-  // the best hand's.
-  if (Wins(log) == 0 && TextOf(log, "MedianRank") != "N/A")
-    return "MedianRank must be \"N/A\" when no round was won";
-  if (Wins(log) > 0 && MedianRank(log) > BestHandRank(log)) return "MedianRank is higher than the best hand's rank";
+  if (std::string fault = HandsFault(log); !fault.empty()) return fault;
   // Each round's time is logged capped at the round clock, so the spots' time is at most a full
   // clock per round (a thousandth more for the sums of single-precision times).
   const double mostTime = tuning::kVuzOvIzIver.maxTimePerRound * static_cast<double>(rounds);
   const double logged = Number(log, "AverageTimePerHand") * static_cast<double>(Spots(log));
   if (logged > mostTime * 1.001 + 0.01) return "AverageTimePerHand is more than the round clocks allow";
-  // And at least: a spot can be played only once its wait has passed on the round's clock, so a
-  // round played to its end logs that much per spot; a round the clock forced logs its whole
-  // clock and holds at most the spots dealt before it ran out. The spots of the log go to the
-  // forced rounds first, as many as they can hold (no play logs less).
-  const tuning::VuzOvIzIver& t = tuning::kVuzOvIzIver;
-  const int64_t forced = Int(log, "NumberOfForcedPlays");
-  const int64_t unforcedSpots = std::max(rounds - forced, Spots(log) - t.MostSpotsOfAForcedRound() * forced);
-  const double leastTime =
-      t.maxTimePerRound * static_cast<double>(forced) + t.minimumFoldDelay * static_cast<double>(unforcedSpots);
-  if (logged < leastTime * 0.999 - 0.01)
+  if (logged < LeastClockSeconds(log) * 0.999 - 0.01)
     return "AverageTimePerHand is less than the spots take (each waits before it can be played, a "
-           "forced round logs its whole clock)";
+           "fold takes its spot's exit and the next one's wait, a forced round logs its whole "
+           "clock)";
+  static const double lnLeastChance = std::log(kLeastChance);
+  const int64_t folds = Int(log, "NumberOfFolds");
+  if (LnChanceOfWinning(Wins(log), folds) < lnLeastChance)
+    return "NumberOfRounds is more than its folds can win: a round is won only at its showdown, "
+           "and no play wins " + std::to_string(Wins(log)) + " rounds with " +
+           std::to_string(folds) + " folds once in 10^12 games";
   return "";
 }
 
-// The start countdown, and the wait before each spot can be played.
+// The start countdown, and the spots' least time on the round clocks.
 int64_t ShortestPlayMs(const Json& log) {
-  const tuning::VuzOvIzIver& t = tuning::kVuzOvIzIver;
-  return static_cast<int64_t>(
-      (t.countdownSeconds + t.minimumFoldDelay * static_cast<double>(Spots(log))) * 1000);
+  return static_cast<int64_t>((tuning::kVuzOvIzIver.countdownSeconds + LeastClockSeconds(log)) *
+                              1000);
 }
 
 // The seconds of a game's spots (the log holds their average).

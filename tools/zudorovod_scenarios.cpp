@@ -1,15 +1,13 @@
 #include "tools/zudorovod_scenarios.h"
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <cmath>
-#include <functional>
 #include <set>
-#include <thread>
 
 #include "engine/core/random.h"
 #include "poker/cards.h"
+#include "tools/parallel.h"
 
 namespace ZudorovodIvizScenarios {
 
@@ -20,22 +18,8 @@ namespace {
 constexpr std::string_view kEmptyCard = "0n";
 constexpr int kFields = 17;
 
-int ThreadCount(int threads) {
-  return threads > 0 ? threads
-                     : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-}
-
-// fn(i) for i in [0, n) on `threads` threads, each taking the next index when it is free.
-void ParallelFor(size_t n, int threads, const std::function<void(size_t)>& fn) {
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t i = next++; i < n; i = next++) fn(i);
-  };
-  std::vector<std::thread> pool;
-  for (int t = 1; t < std::min<int>(threads, static_cast<int>(n)); ++t) pool.emplace_back(work);
-  work();
-  for (std::thread& th : pool) th.join();
-}
+using tools::ParallelFor;
+using tools::ThreadCount;
 
 std::string CardText(uint8_t code) {
   return TablePoker::Card::FromIndex(code).ToString();
@@ -278,7 +262,7 @@ std::string CardsOf(const Spot& spot) {
 // Equities in parallel, results in the order of the spots.
 std::vector<Line> Evaluate(const std::vector<Spot>& spots, int threads) {
   std::vector<Line> lines(spots.size());
-  ParallelFor(spots.size(), threads, [&](size_t i) {
+  ParallelFor(spots.size(), threads, [&](int, size_t i) {
     lines[i] = {spots[i], ExactEquities(spots[i])};
   });
   return lines;
@@ -448,7 +432,7 @@ CheckReport Check(std::string_view fileText, int threads) {
       StartingHands::Get(threads);
       break;
     }
-  ParallelFor(items.size(), threads, [&](size_t i) {
+  ParallelFor(items.size(), threads, [&](int, size_t i) {
     if (items[i].line) items[i].exact = ExactEquities(items[i].line->spot);
   });
   for (const Item& item : items) {

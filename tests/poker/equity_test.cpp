@@ -276,7 +276,8 @@ TEST(EquityAgainstRandom, TurnAndFlopAreSumsOfRivers) {
 }
 
 // Every hand's share on a board, from the level sweep, against the per-hand count (itself
-// checked against every deal above) — on boards with few and with many ties.
+// checked against every deal above), and its unbeaten count against the opponent's hands one
+// by one — on boards with few and with many ties.
 TEST(SharesOnBoard, EveryHandAgreesWithItsOwnCount) {
   std::vector<std::string> boards = {"Ah Kh Qh Jh Th", "7c 7d 7h 7s 2c", "Kd 9c 7h 4s 2d",
                                      "5c 6c 7c 8d 8h", "Ac 2c 3d 4d Jd"};
@@ -293,14 +294,33 @@ TEST(SharesOnBoard, EveryHandAgreesWithItsOwnCount) {
     boards.push_back(b);
   }
   std::vector<BoardShare> shares;
+  std::vector<TablePoker::UnbeatenHand> unbeaten;
+  const HandEvaluator& ev = HandEvaluator::Get();
   for (const std::string& text : boards) {
     const std::vector<uint8_t> codes = Codes(text);
     const std::array<uint8_t, 5> board = {codes[0], codes[1], codes[2], codes[3], codes[4]};
+    auto strength = [&](uint8_t x, uint8_t y) {
+      const uint8_t seven[7] = {board[0], board[1], board[2], board[3], board[4], x, y};
+      return ev.Evaluate7(seven);
+    };
     TablePoker::SharesOnBoard(board, shares);
     ASSERT_EQ(shares.size(), 1081u);
     for (const BoardShare& s : shares) {
       ASSERT_EQ(s.againstOne, EquityAgainstRandom(s.hand, 1, board)->sixths[0]) << text;
       ASSERT_EQ(s.againstTwo, EquityAgainstRandom(s.hand, 2, board)->sixths[0]) << text;
+    }
+    // The opponent's hands that do not beat each hand, counted one by one.
+    TablePoker::UnbeatenOnBoard(board, unbeaten);
+    ASSERT_EQ(unbeaten.size(), shares.size());
+    for (size_t k = 0; k < unbeaten.size(); ++k) {
+      const TablePoker::UnbeatenHand& u = unbeaten[k];
+      ASSERT_EQ(u.hand, shares[k].hand);
+      const std::vector<uint8_t> rest = Rest(Mask(board) | Mask(u.hand));
+      uint32_t count = 0;
+      for (size_t i = 0; i < rest.size(); ++i)
+        for (size_t j = i + 1; j < rest.size(); ++j)
+          count += strength(rest[i], rest[j]) <= strength(u.hand[0], u.hand[1]);
+      ASSERT_EQ(u.unbeaten, count) << text;
     }
   }
 }
@@ -311,6 +331,20 @@ TEST(BoardsUpToSuits, StandForEveryBoardOnce) {
   uint64_t total = 0;
   for (const auto& b : boards) total += b.weight;
   EXPECT_EQ(total, 2598960u);
+  // Every count: as many sets as C(52, count) in all, each in increasing order of codes.
+  const uint64_t all[] = {52, 1326, 22100, 270725, 2598960};
+  for (int count = 1; count <= 5; ++count) {
+    const std::vector<TablePoker::WeightedBoard> sets = TablePoker::CardsUpToSuits(count);
+    uint64_t standFor = 0;
+    for (const auto& s : sets) {
+      standFor += s.weight;
+      for (int i = 1; i < count; ++i) ASSERT_LT(s.cards[static_cast<size_t>(i - 1)], s.cards[static_cast<size_t>(i)]);
+    }
+    EXPECT_EQ(standFor, all[count - 1]) << count;
+  }
+  EXPECT_EQ(TablePoker::CardsUpToSuits(3).size(), 1755u);
+  EXPECT_TRUE(TablePoker::CardsUpToSuits(0).empty());
+  EXPECT_TRUE(TablePoker::CardsUpToSuits(6).empty());
 }
 
 TEST(StartingHands, ClassesNameAndCountEveryHand) {

@@ -23,6 +23,7 @@
 #include "games/vizorevov/screen/standalone.h"
 #include "games/vizorevov/screen/vizorevov_main.h"
 #include "server/embedded_server.h"
+#include "server/game_tuning.h"
 #include "support/api_client.h"
 #include "support/test_database.h"
 #include "support/vizorevov_bot.h"
@@ -164,8 +165,8 @@ TEST_F(FastestPlay, VizoRevovTracedAsFastAsTheBotDrags) {
 }
 
 // Spots folded as soon as each one's wait is over: in rounds left to the clock, as many spots as
-// its 20 s hold (each is dealt before its wait); in a game won round after round, a few folds
-// and an all in.
+// its 20 s hold (each is dealt after the folded one's exit, then waits); in a game won round
+// after round, a few folds and an all in.
 TEST_F(FastestPlay, VuzOvIzIverFoldedAsFastAsTheBotPresses) {
   const voi_test::BotPlan plans[] = {{3, 4, 1000, 0}, {8, 6, 3, 0}};
   int64_t best = 0;
@@ -175,7 +176,12 @@ TEST_F(FastestPlay, VuzOvIzIverFoldedAsFastAsTheBotPresses) {
     SCOPED_TRACE(plan.seed);
     if (plan.foldsPerRound > 100) {
       EXPECT_EQ(log->NumberOfForcedPlays(), log->NumberOfRounds()) << "every round forced";
-      EXPECT_GT(log->NumberOfFolds(), 10 * log->NumberOfRounds());
+      // At most the folds the service lets a forced round hold (36: each takes the spot's exit
+      // and the next spot's wait on the round's clock); the bot folds fewer, as a spot that shows
+      // cards waits for their reveal.
+      const int64_t most = server::games::tuning::kVuzOvIzIver.MostSpotsOfARound() - 1;
+      EXPECT_LE(log->NumberOfFolds(), most * log->NumberOfRounds());
+      EXPECT_GT(log->NumberOfFolds(), 15 * log->NumberOfRounds());
     }
     best = std::max<int64_t>(best, log->TotalScore());
     ExpectCounted("VuzOvIzIver", log->Serialize(), best, "fastest-" + std::to_string(plan.seed));

@@ -355,6 +355,16 @@ TEST_P(GamesTest, ImpossibleScoresAreRefusedAndTheBestRealOnesKept) {
     l["NumberOfRounds"] = n;
     l["TotalScore"] = 1000 * (n - 1);
   };
+  // A Vuz Ov Iz Iver game's best hand.
+  struct Cards {
+    std::array<int, 5> values, suits;
+  };
+  const Cards royalFlush{{14, 13, 12, 11, 10}, {'h', 'h', 'h', 'h', 'h'}};
+  const Cards highCard{{13, 11, 8, 6, 3}, {'c', 'd', 'h', 's', 'c'}};
+  auto hand = [](Json& l, const Cards& c) {
+    l["BestHandCardValues"] = c.values;
+    l["BestHandCardSuits"] = c.suits;
+  };
   // n nut hands in a streak, spread over the ranks, for a score well within their bound (and
   // below the best real one kept on the board).
   auto hands = [](int n) {
@@ -430,12 +440,6 @@ TEST_P(GamesTest, ImpossibleScoresAreRefusedAndTheBestRealOnesKept) {
       {"every spot at the end of its clock", voi([](Json& l) { l["AverageTimePerHand"] = 60.0 / 7; }), ""},
       {"more time than the round clocks", voi([](Json& l) { l["AverageTimePerHand"] = 9.0; }),
        "AverageTimePerHand is more than the round clocks allow"},
-      {"a game longer than a day", voi([&](Json& l) {
-         rounds(l, 10'000);
-         l["NumberOfForcedPlays"] = 0;
-         l["NumberOfFolds"] = 400'000;  // 410,000 spots of at least 0.25 s
-         l["AverageTimePerHand"] = 0.3;
-       }), "longer than a day's play"},
       // The clocks bound the counts too: Vizo Revov's hands by the drops that lock the board
       // (61 s of clock, 0.5 s each), Vuz Ov Iz Iver's spots by the wait before each.
       {"a thousand hands and ten million", vr(hands(1000), [](Json& l) { l["TotalScore"] = 10'000'000; }),
@@ -471,11 +475,49 @@ TEST_P(GamesTest, ImpossibleScoresAreRefusedAndTheBestRealOnesKept) {
          l["NumberOfFolds"] = 0;
          l["AverageTimePerHand"] = 0.0;
        }), "AverageTimePerHand is less than the spots take"},
+      // A round is won only at its showdown: the rounds a log may claim are bounded by what the
+      // game's deals give with the folds it claims (less than one in 10^12 beyond).
       {"ten thousand rounds at the wait before each spot", voi([&](Json& l) {
          rounds(l, 10'000);
          l["NumberOfForcedPlays"] = 0;
          l["NumberOfFolds"] = 0;
          l["AverageTimePerHand"] = 0.25;
+       }), "NumberOfRounds is more than its folds can win: a round is won only at its showdown, and no play "
+           "wins 9999 rounds with 0 folds once in 10^12 games"},
+      {"ten thousand rounds, each forced after every fold its clock allows", voi([&](Json& l) {
+         rounds(l, 10'000);
+         l["NumberOfForcedPlays"] = 10'000;
+         l["NumberOfFolds"] = 360'000;
+         l["AverageTimePerHand"] = 20.0 * 10'000 / 370'000;
+       }), "no play wins 9999 rounds with 360000 folds"},
+      // Without a fold a round is won at the chance of one spot, 52.03 %: 42 wins in a row, not 43.
+      {"the most rounds won without a fold", voi([&](Json& l) {
+         rounds(l, 43);
+         l["NumberOfForcedPlays"] = 0, l["NumberOfFolds"] = 0, l["AverageTimePerHand"] = 1.0;
+       }), ""},
+      {"a round more", voi([&](Json& l) {
+         rounds(l, 44);
+         l["NumberOfForcedPlays"] = 0, l["NumberOfFolds"] = 0, l["AverageTimePerHand"] = 1.0;
+       }), "no play wins 43 rounds with 0 folds"},
+      // Folding to better spots while the clock allows wins 86.56 % of rounds.
+      {"the most rounds won with every fold the clocks allow", voi([&](Json& l) {
+         rounds(l, 192);
+         l["NumberOfForcedPlays"] = 192, l["NumberOfFolds"] = 36 * 192;
+         l["AverageTimePerHand"] = 20.0 / 37;
+       }), ""},
+      {"a round more than that", voi([&](Json& l) {
+         rounds(l, 193);
+         l["NumberOfForcedPlays"] = 193, l["NumberOfFolds"] = 36 * 193;
+         l["AverageTimePerHand"] = 20.0 / 37;
+       }), "no play wins 192 rounds with 6948 folds"},
+      // A fold or two a round: in between.
+      {"a hundred rounds at two folds a round", voi([&](Json& l) {
+         rounds(l, 100);
+         l["NumberOfForcedPlays"] = 0, l["NumberOfFolds"] = 200, l["AverageTimePerHand"] = 2.0;
+       }), "no play wins 99 rounds with 200 folds"},
+      {"ninety rounds at two folds a round", voi([&](Json& l) {
+         rounds(l, 90);
+         l["NumberOfForcedPlays"] = 0, l["NumberOfFolds"] = 180, l["AverageTimePerHand"] = 2.0;
        }), ""},
       {"a forced round logged short of its clock", voi([](Json& l) { l["AverageTimePerHand"] = 2.5; }),
        "AverageTimePerHand is less than the spots take"},
@@ -488,17 +530,64 @@ TEST_P(GamesTest, ImpossibleScoresAreRefusedAndTheBestRealOnesKept) {
        "MedianRank is higher than the best hand's rank"},
       {"a best hand holding a card twice", voi([](Json& l) { l["BestHandCardSuits"][1] = 's'; }),
        "the best hand must be five different cards"},
-      // A won round forced with the 81 spots its clock can deal, then one spot lost.
+      // Lucky wins are the won rounds of a high card: they, the median of the won rounds' ranks
+      // (the first that half of them reach) and the best hand must tell one story.
+      {"every win lucky, yet a royal flush best and median", voi([&](Json& l) {
+         rounds(l, 4), hand(l, royalFlush), l["NumberOfLuckyWins"] = 3, l["MedianRank"] = "Royal Flush";
+       }), "MedianRank must be \"N/A\" when at least half the won rounds were lucky"},
+      {"every win lucky, yet a royal flush best", voi([&](Json& l) {
+         rounds(l, 4), hand(l, royalFlush), l["NumberOfLuckyWins"] = 3, l["MedianRank"] = "N/A";
+       }), "the best hand must be a high card when every won round was lucky"},
+      {"every win lucky with a high card", voi([&](Json& l) {
+         rounds(l, 4), hand(l, highCard), l["NumberOfLuckyWins"] = 3, l["MedianRank"] = "N/A";
+       }), ""},
+      {"two of three wins lucky and the median a pair", voi([&](Json& l) {
+         rounds(l, 4), l["NumberOfLuckyWins"] = 2;
+       }), "MedianRank must be \"N/A\" when at least half the won rounds were lucky"},
+      {"two of three wins lucky, the median a high card", voi([&](Json& l) {
+         rounds(l, 4), l["NumberOfLuckyWins"] = 2, l["MedianRank"] = "N/A";
+       }), ""},
+      {"one of three wins lucky and the median a high card", voi([&](Json& l) {
+         rounds(l, 4), l["NumberOfLuckyWins"] = 1, l["MedianRank"] = "N/A";
+       }), "MedianRank must name a rank when fewer than half the won rounds were lucky"},
+      {"one of two wins lucky, the median a high card", voi([&](Json& l) {
+         l["NumberOfLuckyWins"] = 1, l["MedianRank"] = "N/A";
+       }), ""},
+      {"two of three wins lucky, and a high card best", voi([&](Json& l) {
+         rounds(l, 4), hand(l, highCard), l["NumberOfLuckyWins"] = 2, l["MedianRank"] = "N/A";
+       }), "the best hand must beat a high card when fewer rounds were lucky"},
+      {"no win lucky, and a high card best", voi([&](Json& l) {
+         hand(l, highCard), l["MedianRank"] = "N/A";
+       }), "MedianRank must name a rank when fewer than half the won rounds were lucky"},
+      {"one win, a median below its hand", voi([&](Json& l) {
+         rounds(l, 2), hand(l, royalFlush);
+       }), "MedianRank is below the best hand's rank, which takes two won rounds that were not lucky"},
+      {"two wins, a median below the best hand", voi([&](Json& l) { hand(l, royalFlush); }), ""},
+      {"one of two wins lucky, the other a royal flush", voi([&](Json& l) {
+         hand(l, royalFlush), l["NumberOfLuckyWins"] = 1, l["MedianRank"] = "N/A";
+       }), ""},
+      // A won round forced with the 37 spots its clock can deal (a fold takes the spot's exit,
+      // 0.3 s, and the next one's wait, 0.25 s), then one spot lost.
       {"a forced round holding every spot its clock deals", voi([&](Json& l) {
          rounds(l, 2);
-         l["NumberOfFolds"] = 80;
-         l["AverageTimePerHand"] = 20.25 / 82;
+         l["NumberOfFolds"] = 36;
+         l["AverageTimePerHand"] = 20.25 / 38;
        }), ""},
       {"a spot more than that", voi([&](Json& l) {
          rounds(l, 2);
-         l["NumberOfFolds"] = 81;
-         l["AverageTimePerHand"] = 20.25 / 83;
+         l["NumberOfFolds"] = 37;
+         l["AverageTimePerHand"] = 20.25 / 39;
        }), "AverageTimePerHand is less than the spots take"},
+      {"a fold at no more than the wait before the next spot", voi([&](Json& l) {
+         rounds(l, 2);
+         l["NumberOfForcedPlays"] = 0, l["NumberOfFolds"] = 10;
+         l["AverageTimePerHand"] = (0.25 * 12) / 12;
+       }), "AverageTimePerHand is less than the spots take"},
+      {"a fold at its exit and the next spot's wait", voi([&](Json& l) {
+         rounds(l, 2);
+         l["NumberOfForcedPlays"] = 0, l["NumberOfFolds"] = 10;
+         l["AverageTimePerHand"] = (0.25 * 2 + 0.55 * 10) / 12;
+       }), ""},
   };
   for (size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
@@ -524,6 +613,7 @@ TEST_P(GamesTest, ImpossibleScoresAreRefusedAndTheBestRealOnesKept) {
   // Only the real ones count on the boards.
   EXPECT_EQ(Board(p, "VizoRevov_AllTime", false), Json::parse(R"([[null,0,4598625]])"));
   EXPECT_EQ(Board(p, "ZudorovodIviz_AllTime", false), Json::parse(R"([[null,0,7060]])"));
+  EXPECT_EQ(Board(p, "VuzOvIzIver_AllTime", false), Json::parse(R"([[null,0,191000]])"));
 }
 
 TEST_P(GamesTest, RefusedLogsAreKeptShortOncePerTextAndOnlyTheNewestOfAnAccount) {

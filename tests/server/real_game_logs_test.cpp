@@ -15,11 +15,14 @@
 #include "engine/core/world.h"
 #include "engine/scene/resources.h"
 #include "framework/zj_debug.h"
+#include "games/holdem/community_cards_view.h"
+#include "games/holdem/community_hand_dealer.h"
 #include "games/holdem/vuzoviziver/tunables.h"
 #include "games/holdem/zudorovodiviz/score_keeper.h"
 #include "games/holdem/zudorovodiviz/sh_tunables.h"
 #include "engine/data/json.h"
 #include "games/holdem/vuzoviziver/bot_game.h"
+#include "games/holdem/vuzoviziver/screen/standalone.h"
 #include "games/holdem/vuzoviziver/stats_data.h"
 #include "games/vizorevov/gp_tunables.h"
 #include "games/vizorevov/screen/grid_board.h"
@@ -262,6 +265,34 @@ TEST_F(RealLogs, TheServicesTuningIsTheShippedOne) {
   const tuning::VuzOvIzIver& svoi = tuning::kVuzOvIzIver;
   EXPECT_EQ(voi->MaxTimePerRound, svoi.maxTimePerRound);
   EXPECT_EQ(voi->MinimumFoldDelay, svoi.minimumFoldDelay);
+  ASSERT_EQ(voi->PossibleBoardStates.size(), svoi.boardStates.size());
+  for (size_t i = 0; i < svoi.boardStates.size(); ++i) {
+    EXPECT_EQ(voi->PossibleBoardStates[i].NumberOfCards, svoi.boardStates[i][0]) << "board state " << i;
+    EXPECT_EQ(voi->PossibleBoardStates[i].Weight, svoi.boardStates[i][1]) << "board state " << i;
+  }
+  // A folded spot's community cards leave before the next spot is dealt, and a spot that shows
+  // cards is played once they are revealed street by street, at the pace of the game's screen.
+  const auto controller = CommunityDealerController();
+  EXPECT_FLOAT_EQ(controller->ClipLength(CommunityHandDealer::kExitClipName),
+                  static_cast<float>(svoi.foldExitSeconds));
+  EXPECT_FLOAT_EQ(controller->ClipLength("GSH_CommunityCards_Flop"),
+                  static_cast<float>(svoi.flopRevealSeconds));
+  EXPECT_FLOAT_EQ(controller->ClipLength("GSH_CommunityCards_Turn"),
+                  static_cast<float>(svoi.turnRevealSeconds));
+  EXPECT_FLOAT_EQ(controller->ClipLength("GSH_CommunityCards_River"),
+                  static_cast<float>(svoi.riverRevealSeconds));
+  MiniGames* registry = MiniGames::Registry();
+  {
+    engine::World screenWorld;
+    screenWorld.Step(0);
+    VuzOvIzIverScreen::StandaloneGame game(screenWorld);
+    const VuzOvIzIverScreen::ScreenParts parts = game.Open(1, [](auto) {});
+    screenWorld.Step(1.0f / 60);
+    ASSERT_TRUE(parts.dealer);
+    EXPECT_FALSE(parts.dealer->_fastAnimationMode);
+    EXPECT_FLOAT_EQ(parts.dealer->ExitAnimationLength, static_cast<float>(svoi.foldExitSeconds));
+  }
+  if (registry) registry->NQInitialize();
 }
 
 // --- the statistics answers of a long run of real logs, against every stored log added up
