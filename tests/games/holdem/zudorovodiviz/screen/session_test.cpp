@@ -182,35 +182,72 @@ TEST_F(Session, QuittingDuringTheCountdownStopsEverything) {
 }
 
 // Nothing goes on behind the settings menu while it holds the game: a timed-out round's reveal
-// and the next round's deal wait for it to close, then go on.
+// (the hidden hands turned up, the turn and the river dealt) and the next round's deal wait for
+// it to close, then go on. A choose round reveals by itself after showing its answer; a rate
+// round when the player deals.
 TEST_F(Session, TheSettingsMenuHoldsTheTimeOutRevealAndTheNextDeal) {
-  Open();
-  Manager()._forcedScenario = ZudorovodIvizGameManager::ScenarioId{0, 1, 4711};  // a choose round
-  ASSERT_TRUE(WaitFor([&] { return Manager().RoundInProgress(); }, 10));
-  ASSERT_TRUE(WaitFor([&] { return !Manager().RoundInProgress(); }, 15)) << "the clock runs out";
+  using Id = ZudorovodIvizGameManager::ScenarioId;
+  struct Case {
+    const char* name;
+    Id id;  // each with the flop on the table
+    bool revealOnDeal;
+  } cases[] = {{"choose", {500, 1, 4711}, false}, {"rate, three players", {0, 0, 777}, true}};
   auto keepPlaying = [&] {
     Bot::Tap(world, parts.settings->Popup()->Owner()->FindChild("Frame")->FindChild("Fill")
                         ->FindChild("Settings")->FindChild("KeepPlaying"));
   };
+  // What the table shows: each seat's faces and whether it lies face down, and the streets dealt.
+  auto table = [&] {
+    std::string shown;
+    for (TablePoker::HandController* hand : parts.hands) {
+      shown += hand->_animator.Get()->GetBool("Flipped") ? "down:" : "up:";
+      for (const auto& card : hand->_cardControllers)
+        shown += card.Get()->CurrentCard() ? card.Get()->CurrentCard()->ToString() : "--";
+      shown += " ";
+    }
+    return shown + (parts.dealer->FlopDealt() ? "flop " : "") + (parts.dealer->TurnDealt() ? "turn " : "") +
+           (parts.dealer->RiverDealt() ? "river" : "");
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open();
+    Manager()._forcedScenario = c.id;
+    ASSERT_TRUE(WaitFor([&] { return Manager().RoundInProgress(); }, 10));
+    ASSERT_TRUE(parts.dealer->FlopDealt());
+    const int players = Manager().Game()->GetPlayerCount();
+    ASSERT_TRUE(WaitFor([&] { return !Manager().RoundInProgress(); }, 15)) << "the clock runs out";
 
-  Bot::Tap(world, parts.settingsButton);
-  ASSERT_TRUE(parts.settings->IsOpen());
-  Seconds(5);
-  EXPECT_FALSE(parts.dealer->RiverDealt()) << "the reveal waits behind the menu";
-  EXPECT_FALSE(Bot::Shown(parts.nextRoundButton));
-  keepPlaying();
-  ASSERT_TRUE(WaitFor([&] { return Bot::Shown(parts.nextRoundButton); }, 5));
-  EXPECT_TRUE(parts.dealer->RiverDealt());
+    Bot::Tap(world, parts.settingsButton);
+    ASSERT_TRUE(parts.settings->IsOpen());
+    const std::string held = table();
+    if (c.revealOnDeal) EXPECT_NE(held.find("down:"), std::string::npos) << held << ": hidden hands";
+    Seconds(5);
+    EXPECT_EQ(table(), held) << "the reveal waits behind the menu";
+    EXPECT_FALSE(parts.dealer->TurnDealt());
+    EXPECT_FALSE(Bot::Shown(parts.nextRoundButton));
+    keepPlaying();
+    if (c.revealOnDeal) {
+      ASSERT_TRUE(WaitFor([&] { return Bot::Shown(parts.dealButton); }, 5));
+      Bot::Tap(world, parts.dealButton);
+    }
+    ASSERT_TRUE(WaitFor([&] { return Bot::Shown(parts.nextRoundButton); }, 5));
+    EXPECT_TRUE(parts.dealer->TurnDealt());
+    EXPECT_TRUE(parts.dealer->RiverDealt());
+    for (int seat = 0; seat < players; ++seat)
+      EXPECT_FALSE(parts.hands[seat]->_animator.Get()->GetBool("Flipped")) << "seat " << seat << " face up";
 
-  Bot::Tap(world, parts.nextRoundButton);
-  Bot::Tap(world, parts.settingsButton);
-  ASSERT_TRUE(parts.settings->IsOpen());
-  Seconds(5);
-  EXPECT_FALSE(Manager().RoundInProgress()) << "the next round is not dealt behind the menu";
-  EXPECT_FALSE(parts.timer->IsRunning()) << "nor does its clock start";
-  keepPlaying();
-  ASSERT_TRUE(WaitFor([&] { return Manager().RoundInProgress(); }, 5));
-  EXPECT_TRUE(parts.timer->IsRunning());
+    Bot::Tap(world, parts.nextRoundButton);
+    Bot::Tap(world, parts.settingsButton);
+    ASSERT_TRUE(parts.settings->IsOpen());
+    Seconds(5);
+    EXPECT_FALSE(Manager().RoundInProgress()) << "the next round is not dealt behind the menu";
+    EXPECT_FALSE(parts.timer->IsRunning()) << "nor does its clock start";
+    keepPlaying();
+    ASSERT_TRUE(WaitFor([&] { return Manager().RoundInProgress(); }, 5));
+    EXPECT_TRUE(parts.timer->IsRunning());
+    game->Close();
+    Frames(2);
+  }
 }
 
 // A scenario and a seed fix the round's cards: the same forced id twice deals the same board and
