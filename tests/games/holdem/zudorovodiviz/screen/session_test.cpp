@@ -347,22 +347,53 @@ TEST_F(Session, TheLightningClockStartsWhenTheFirstQuestionIsUp) {
   EXPECT_TRUE(Manager().RoundInProgress());
 }
 
-// Each lightning question's time counts from its cards up to its answer: resolving an answer and
-// dealing the next question take none of the clock.
-TEST_F(Session, EachLightningQuestionsTimeStartsWhenItsCardsAreUp) {
-  Open();
-  Bot bot(world, parts, Plan{{}, 3, true});
-  ASSERT_TRUE(bot.PlayUntil(
-      [&] { return Manager().LightningRound() && Manager().RoundInProgress(); }, 400));
-  for (int question = 1; question <= 2; ++question) {
-    SCOPED_TRACE(question);
-    Seconds(1.0f);
-    const float beforeTheAnswer = parts.timer->PerFrameTimeRemaining();
-    bot.Step();  // the answer
-    ASSERT_FALSE(Manager().RoundInProgress());
-    ASSERT_TRUE(bot.PlayUntil([&] { return Manager().RoundInProgress(); }, 10))
-        << "the next question";
-    EXPECT_NEAR(parts.timer->PerFrameTimeRemaining(), beforeTheAnswer, 3 * kFrame);
+// The lightning clock runs on across the questions: through each answer's result and the wait
+// before the next question (a second in all), held only while the next question's cards are
+// dealt, where nobody can answer. With the settings menu open after an answer, the clock and
+// those waits stand still alike, so the answer still costs its second.
+TEST_F(Session, TheLightningClockRunsThroughTheWaitsBetweenQuestions) {
+  struct Case {
+    const char* name;
+    bool menu;
+  } cases[] = {{"straight on", false}, {"the menu opened after each answer", true}};
+  auto keepPlaying = [&] {
+    Bot::Tap(world, parts.settings->Popup()->Owner()->FindChild("Frame")->FindChild("Fill")
+                        ->FindChild("Settings")->FindChild("KeepPlaying"));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open();
+    Bot bot(world, parts, Plan{{}, 3, true});
+    ASSERT_TRUE(bot.PlayUntil(
+        [&] { return Manager().LightningRound() && Manager().RoundInProgress(); }, 400));
+    for (int question = 1; question <= 2; ++question) {
+      SCOPED_TRACE(question);
+      Seconds(1.0f);
+      bot.Step();  // the answer
+      ASSERT_FALSE(Manager().RoundInProgress());
+      const int round = Manager().CurrentRoundNumber;
+      const float atTheAnswer = parts.timer->PerFrameTimeRemaining();
+      if (c.menu) {
+        Bot::Tap(world, parts.settingsButton);
+        ASSERT_TRUE(parts.settings->IsOpen());
+        const float opened = parts.timer->PerFrameTimeRemaining();
+        Seconds(3);
+        EXPECT_EQ(parts.timer->PerFrameTimeRemaining(), opened) << "the clock holds under the menu";
+        EXPECT_EQ(Manager().CurrentRoundNumber, round) << "no next question behind the menu";
+        keepPlaying();
+      }
+      float atTheDeal = -1;
+      ASSERT_TRUE(WaitFor([&] {
+        if (atTheDeal < 0 && Manager().CurrentRoundNumber > round)
+          atTheDeal = parts.timer->PerFrameTimeRemaining();
+        return Manager().RoundInProgress();
+      }, 10)) << "the next question";
+      EXPECT_NEAR(atTheAnswer - atTheDeal, 1.0f, 3 * kFrame) << "the answer's result and the wait after it";
+      EXPECT_EQ(parts.timer->PerFrameTimeRemaining(), atTheDeal) << "held while the cards are dealt";
+      EXPECT_TRUE(parts.timer->IsRunning());
+    }
+    game->Close();
+    Frames(2);
   }
 }
 
