@@ -352,6 +352,11 @@ engine::Routine ZudorovodIvizGameManager::LightningSelectionRoutine() {
   co_await SettingsMenu::WaitSeconds(_settingsMenu, time(), _lightningRoundContinueDelay);
   while (_covered) co_await engine::NextFrame{};
   if (_isQuitting || _ending) co_return;
+  // A clock that ran out in this very frame calls its expiry only in the next one: no question
+  // is dealt after it.
+  if (ZudorovodIvizTimer* timer = _timer.Get();
+      timer && !_isLightningRoundTimerExpired && timer->PerFrameTimeRemaining() < 0)
+    OnTimerExpired();
   if (_isLightningRoundTimerExpired)
     OnLightningRoundComplete();
   else

@@ -397,6 +397,35 @@ TEST_F(Session, TheLightningClockRunsThroughTheWaitsBetweenQuestions) {
   }
 }
 
+// The lightning clock running out around the end of the waits after an answer (in their last
+// frame but one, in their last, in the next question's deal): either the next question is asked
+// with time left on the clock, or the game ends without dealing one, never a question dealt
+// that nobody may answer.
+TEST_F(Session, NoLightningQuestionIsDealtAfterTheClockRanOut) {
+  for (float framesLeft : {58.5f, 59.5f, 60.5f}) {
+    SCOPED_TRACE(framesLeft);
+    Open();
+    Bot bot(world, parts, Plan{{}, 3, true});
+    ASSERT_TRUE(bot.PlayUntil(
+        [&] { return Manager().LightningRound() && Manager().RoundInProgress(); }, 400));
+    bot.Step();  // a right answer
+    ASSERT_FALSE(Manager().RoundInProgress());
+    const int answered = Manager().CurrentRoundNumber;
+    parts.timer->SetTime(framesLeft * kFrame);
+    ASSERT_TRUE(WaitFor([&] { return !logs.empty() || Manager().RoundInProgress(); }, 10));
+    if (logs.empty()) {
+      EXPECT_GT(parts.timer->PerFrameTimeRemaining(), 0) << "a question asked with time left";
+    } else {
+      EXPECT_EQ(Manager().CurrentRoundNumber, answered) << "no question dealt after the clock";
+      EXPECT_TRUE(logs[0]->UsedAllLightningRoundTime());
+      EXPECT_EQ(logs[0]->GetNumberOfLightningRounds(), 1);
+    }
+    game->Close();
+    Frames(2);
+    logs.clear();
+  }
+}
+
 // The rounds' seeds: a session without a seed draws its own from the system's entropy (two
 // sessions opened and played frame for frame alike deal different first rounds); a seed asked for
 // deals the same rounds again.
