@@ -30,6 +30,12 @@ engine::Rect WorldRectOf(engine::SceneObject* o) {
   return o->GetComponent<engine::RectTransform>()->WorldRect();
 }
 
+// Closes the settings popup with its "Keep playing" button.
+void KeepPlaying(engine::World& world, SettingsMenu* settings) {
+  Bot::Tap(world, settings->Popup()->Owner()->FindChild("Frame")->FindChild("Fill")
+                      ->FindChild("Settings")->FindChild("KeepPlaying"));
+}
+
 int Regular(const ZudorovodIviz::GameLog& log) {
   int n = 0;
   for (const auto& r : log.GetScoringLogs()) n += r.lightningRound ? 0 : 1;
@@ -192,10 +198,6 @@ TEST_F(Session, TheSettingsMenuHoldsTheTimeOutRevealAndTheNextDeal) {
     Id id;  // each with the flop on the table
     bool revealOnDeal;
   } cases[] = {{"choose", {500, 1, 4711}, false}, {"rate, three players", {0, 0, 777}, true}};
-  auto keepPlaying = [&] {
-    Bot::Tap(world, parts.settings->Popup()->Owner()->FindChild("Frame")->FindChild("Fill")
-                        ->FindChild("Settings")->FindChild("KeepPlaying"));
-  };
   // What the table shows: each seat's faces and whether it lies face down, and the streets dealt.
   auto table = [&] {
     std::string shown;
@@ -225,7 +227,7 @@ TEST_F(Session, TheSettingsMenuHoldsTheTimeOutRevealAndTheNextDeal) {
     EXPECT_EQ(table(), held) << "the reveal waits behind the menu";
     EXPECT_FALSE(parts.dealer->TurnDealt());
     EXPECT_FALSE(Bot::Shown(parts.nextRoundButton));
-    keepPlaying();
+    KeepPlaying(world, parts.settings);
     if (c.revealOnDeal) {
       ASSERT_TRUE(WaitFor([&] { return Bot::Shown(parts.dealButton); }, 5));
       Bot::Tap(world, parts.dealButton);
@@ -242,7 +244,7 @@ TEST_F(Session, TheSettingsMenuHoldsTheTimeOutRevealAndTheNextDeal) {
     Seconds(5);
     EXPECT_FALSE(Manager().RoundInProgress()) << "the next round is not dealt behind the menu";
     EXPECT_FALSE(parts.timer->IsRunning()) << "nor does its clock start";
-    keepPlaying();
+    KeepPlaying(world, parts.settings);
     ASSERT_TRUE(WaitFor([&] { return Manager().RoundInProgress(); }, 5));
     EXPECT_TRUE(parts.timer->IsRunning());
     game->Close();
@@ -356,10 +358,6 @@ TEST_F(Session, TheLightningClockRunsThroughTheWaitsBetweenQuestions) {
     const char* name;
     bool menu;
   } cases[] = {{"straight on", false}, {"the menu opened after each answer", true}};
-  auto keepPlaying = [&] {
-    Bot::Tap(world, parts.settings->Popup()->Owner()->FindChild("Frame")->FindChild("Fill")
-                        ->FindChild("Settings")->FindChild("KeepPlaying"));
-  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Open();
@@ -380,7 +378,7 @@ TEST_F(Session, TheLightningClockRunsThroughTheWaitsBetweenQuestions) {
         Seconds(3);
         EXPECT_EQ(parts.timer->PerFrameTimeRemaining(), opened) << "the clock holds under the menu";
         EXPECT_EQ(Manager().CurrentRoundNumber, round) << "no next question behind the menu";
-        keepPlaying();
+        KeepPlaying(world, parts.settings);
       }
       float atTheDeal = -1;
       ASSERT_TRUE(WaitFor([&] {
