@@ -48,11 +48,17 @@ struct ZudorovodIviz {
   int maxPlayers = 3;  // the scenarios seat two or three players
   int numberOfRounds = 10;
   std::array<float, 10> streakMultipliers = {1, 1, 1.3f, 1.3f, 1.3f, 1.3f, 1.3f, 1.3f, 1.3f, 1.3f};
+  float lightningRoundLengthSeconds = 30;  // the one clock of the lightning phase
   // After each right lightning answer its result shows 0.5 s, then 0.5 s pass before the next
-  // question. The lightning clock holds meanwhile and runs only from a question's cards to its
-  // answer, which can come in the next frame, before the clock counts it: the clock bounds no
-  // count of answers, the time they take does.
+  // question (the game manager's two waits). The lightning clock runs through both and holds
+  // only while a question's cards are dealt; an answer can come in the frame its question is
+  // up. So each right answer but the last takes at least this much of the clock.
   double lightningAnswerSeconds = 0.5 + 0.5;
+  // The right lightning answers a game can hold: one at the clock's start and one after each
+  // full answer cycle that fits in the clock (30 / 1 = 30), the last one given as it runs out.
+  int MostLightningAnswers() const {
+    return static_cast<int>(lightningRoundLengthSeconds / lightningAnswerSeconds) + 1;
+  }
   // A regular round: its opening deal takes at least 0.3 s and the deal button comes 0.5 s
   // after the answer.
   double regularRoundSeconds = 0.3 + 0.5;

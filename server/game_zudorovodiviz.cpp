@@ -13,9 +13,7 @@ using namespace stats;
 using Kind = MemberRule::Kind;
 
 constexpr int64_t kMaxScore = 10'000'000;
-// The members' range. A game's rounds are its regular ones and its lightning answers, which no
-// clock bounds (server/game_tuning.h); each answer takes a second of waits, so that a day's
-// play holds fewer.
+// The members' range; the relations below bound them far tighter.
 constexpr int64_t kMaxRounds = 100'000;
 constexpr size_t kHandRanks = 10;
 
@@ -63,14 +61,26 @@ std::string Relations(const Json& log) {
     if (Int(log, member) > rounds) return std::string(member) + " is more than the rounds played";
   if (Int(log, "NumGreatChoices") + Int(log, "NumNiceChoices") > Int(log, "NumChoiceWins"))
     return "NumGreatChoices and NumNiceChoices are more than NumChoiceWins";
-  if (Int(log, "NumCorrectWeakRatings") + Int(log, "NumCorrectGoodRatings") +
-          Int(log, "NumCorrectStrongRatings") >
-      Int(log, "NumRateSingleHandRounds"))
+  const int64_t ratings = Int(log, "NumCorrectWeakRatings") + Int(log, "NumCorrectGoodRatings") +
+                          Int(log, "NumCorrectStrongRatings");
+  if (ratings > Int(log, "NumRateSingleHandRounds"))
     return "the correct ratings are more than NumRateSingleHandRounds";
-  // Right answers and won showdowns are counted in the regular rounds only.
+  // Right answers, correct ratings and won showdowns are counted in the regular rounds only.
   if (Int(log, "NumChoiceWins") > kRegularRounds || Int(log, "NumOutcomeWins") > kRegularRounds)
     return "NumChoiceWins and NumOutcomeWins are at most the " + std::to_string(kRegularRounds) +
            " regular rounds";
+  if (ratings > kRegularRounds)
+    return "the correct ratings are more than the " + std::to_string(kRegularRounds) + " regular rounds";
+  // A streak is a run of right answers (of won showdowns): no longer than all of them.
+  if (Int(log, "NumChoiceStreaks") > Int(log, "NumChoiceWins"))
+    return "NumChoiceStreaks is longer than the NumChoiceWins it is made of";
+  if (Int(log, "NumOutcomeStreaks") > Int(log, "NumOutcomeWins"))
+    return "NumOutcomeStreaks is longer than the NumOutcomeWins it is made of";
+  // The lightning clock runs through the waits after each answer (server/game_tuning.h).
+  const int64_t mostLightning = t.MostLightningAnswers();
+  if (Int(log, "NumLightningRounds") > mostLightning)
+    return "NumLightningRounds is more than the lightning clock allows (at most " +
+           std::to_string(mostLightning) + " right answers)";
   // A record per regular round and per right lightning answer, and the one the end of the game
   // writes (after the wrong answer, or when the clock ran out).
   const int64_t mostRounds = kRegularRounds + Int(log, "NumLightningRounds") + 1;
@@ -81,9 +91,13 @@ std::string Relations(const Json& log) {
   // A Weak rating folds the hand: a right one counts among the wins but not among NumChoices.
   if (Int(log, "NumChoiceWins") > Int(log, "NumChoices") + Int(log, "NumCorrectWeakRatings"))
     return "NumChoiceWins is more than the answers given (NumChoices and the correct Weak ratings)";
+  // The histogram counts the showdowns of the regular rounds.
   int64_t ranked = 0;
   for (size_t r = 0; r < kHandRanks; ++r) ranked += Entry(log, "HandRankHistogram", r);
   if (ranked > rounds) return "HandRankHistogram adds up to more than the rounds played";
+  if (ranked > kRegularRounds)
+    return "HandRankHistogram adds up to more than the " + std::to_string(kRegularRounds) +
+           " regular rounds";
   // A won showdown pays 25 per beaten player; each right lightning answer pays 50.
   const double most = t.startingScore + MostAnswerPoints(log) +
                       static_cast<double>(Int(log, "NumOutcomeWins")) * t.perPlayerWinPrize * (t.maxPlayers - 1) +

@@ -91,9 +91,10 @@ class FastestPlay : public ::testing::Test {
 
 }  // namespace
 
-// Every right answer tapped the frame its question is up: the lightning clock counts one frame
-// of each (a press, then the release that answers), so that 40 answers take less than a second
-// of it and the 30 s hold 1,800.
+// Every right answer tapped the frame its question is up (a press, then the release that
+// answers). The lightning clock runs through the second of waits after each answer and holds
+// only while a question's cards are dealt, so however fast the taps come its 30 s hold about 30
+// answers: the service's bound (31) admits them, and a log of more is none the game writes.
 TEST_F(FastestPlay, ZudorovodIvizAnsweredAsFastAsTheBotTaps) {
   auto play = [](int seed, const zi_bot::Plan& plan) {
     engine::World world;
@@ -107,16 +108,19 @@ TEST_F(FastestPlay, ZudorovodIvizAnsweredAsFastAsTheBotTaps) {
     EXPECT_TRUE(bot.PlayUntil([&] { return log != nullptr; }, 2 * 60 * 60));
     return log ? log->Serialize() : std::string();
   };
-  // 40 right lightning answers, then a wrong one.
-  const Json quick = Json::parse(play(5, zi_bot::Plan{{}, 40, true}));
-  EXPECT_EQ(quick["NumLightningRounds"], 40);
+  // 20 right lightning answers, then a wrong one.
+  const Json quick = Json::parse(play(5, zi_bot::Plan{{}, 20, true}));
+  EXPECT_EQ(quick["NumLightningRounds"], 20);
   EXPECT_EQ(quick["UsedAllLightningRoundTime"], false);
   ExpectCounted("ZudorovodIviz", quick.dump(), quick["TotalScore"].get<int64_t>(), "quick");
 
-  // Right answers until the clock has run out.
+  // Right answers until the clock has run out: each costs it the two frames of its tap and the
+  // 0.5 s of its result and 0.5 s before the next question (30 frames each at 60 a second), 62
+  // frames in all; the first comes two frames into the clock, so the 30th comes in its
+  // 1,800th frame, as it runs out.
   const Json fastest = Json::parse(play(6, zi_bot::Plan{{}, INT_MAX, false}));
   EXPECT_EQ(fastest["UsedAllLightningRoundTime"], true);
-  EXPECT_GT(fastest["NumLightningRounds"], 1700) << "about 1,800 lightning answers";
+  EXPECT_EQ(fastest["NumLightningRounds"], 30);
   EXPECT_EQ(fastest["NumChoiceWins"], 10);
   const int64_t best = std::max(quick["TotalScore"].get<int64_t>(), fastest["TotalScore"].get<int64_t>());
   ExpectCounted("ZudorovodIviz", fastest.dump(), best, "fastest");

@@ -337,8 +337,10 @@ TEST_P(GamesTest, ImpossibleScoresAreRefusedAndTheBestRealOnesKept) {
                     .suits = {'s', 's', 's', 's', 's'}};
   // Ten exact answers (400, 400, then 8 × 520 with the streak), ten showdowns won against two
   // players (50 each) and 32 lightning answers (50 each).
-  const ZiLog perfect{.score = 7060, .choices = 43, .choiceWins = 10, .outcomeWins = 10, .choiceStreak = 10,
-                      .outcomeStreak = 10, .great = 10, .nice = 0, .lightning = 32, .choose = 20, .rate = 23};
+  // Ten exact answers in a row, ten won three-player showdowns and the most right lightning
+  // answers the clock holds (31), then the record that ended the game.
+  const ZiLog perfect{.score = 7010, .choices = 42, .choiceWins = 10, .outcomeWins = 10, .choiceStreak = 10,
+                      .outcomeStreak = 10, .great = 10, .nice = 0, .lightning = 31, .choose = 20, .rate = 22};
   auto vr = [](VrLog log, std::function<void(Json&)> change = {}) {
     Json json = log.ToJson();
     if (change) change(json);
@@ -384,9 +386,9 @@ TEST_P(GamesTest, ImpossibleScoresAreRefusedAndTheBestRealOnesKept) {
   const VrLog pairs{.score = 650, .streak = 5, .hands = 5, .nuts = 5, .high = 0, .medium = 0, .low = 0,
                     .ranks = {0, 5, 0, 0, 0, 0, 0, 0, 0, 0}, .best = 150, .values = {9, 9, 13, 5, 2},
                     .suits = {'c', 'd', 'h', 's', 'c'}};
-  // Ten right answers, 40 right lightning answers and the wrong one that ended the game.
-  const ZiLog quick{.score = 4440, .choices = 51, .choiceWins = 10, .outcomeWins = 6, .choiceStreak = 10,
-                    .outcomeStreak = 3, .great = 2, .nice = 1, .lightning = 40, .choose = 26, .rate = 25};
+  // Ten right answers, 25 right lightning answers and the wrong one that ended the game.
+  const ZiLog quick{.score = 3690, .choices = 36, .choiceWins = 10, .outcomeWins = 6, .choiceStreak = 10,
+                    .outcomeStreak = 3, .great = 2, .nice = 1, .lightning = 25, .choose = 18, .rate = 18};
   struct Case {
     const char* label;
     Json log;
@@ -411,22 +413,29 @@ TEST_P(GamesTest, ImpossibleScoresAreRefusedAndTheBestRealOnesKept) {
                                             .strong = 0, .ranks = {}}),
        "TotalScore is more than its rounds can score"},
       {"a perfect game", zi(perfect), ""},
-      {"more than a perfect game", zi([&] { ZiLog l = perfect; l.score = 7061; return l; }()),
+      {"more than a perfect game", zi([&] { ZiLog l = perfect; l.score = 7011; return l; }()),
        "TotalScore is more than its rounds can score"},
       {"eleven right answers in ten rounds", zi([&] { ZiLog l = perfect; l.choiceWins = 11; return l; }()),
        "at most the 10 regular rounds"},
-      // The lightning clock holds between questions and counts none of an answer given the
-      // frame after its cards are up: the answers are bounded by the second of waits after each.
-      {"a quick player's 40 lightning answers", zi(quick), ""},
-      {"more lightning answers than a day's play holds", zi([&] {
+      // The lightning clock runs through the second of waits after each right answer: 30 s hold
+      // one answer at its start, one a second after, and the last as it runs out.
+      {"a quick player's 25 lightning answers", zi(quick), ""},
+      {"a lightning answer more than the clock holds", zi([&] {
          ZiLog l = perfect;
-         l.lightning = 86'388;  // 12.5 s and a second each: half a second more than a day
-         l.choices = l.choose = 86'399 - l.rate;
+         l.lightning = 32, l.score += 50, ++l.choices, ++l.rate;
          return l;
        }()),
-       "longer than a day's play"},
+       "NumLightningRounds is more than the lightning clock allows (at most 31 right answers)"},
+      {"a day's play of lightning answers", zi([&] {
+         ZiLog l = perfect;
+         l.lightning = 86'387;  // 12.5 s and a second each fill a day
+         l.score = 4'324'810;
+         l.choices = l.choose = 86'398 - l.rate;
+         return l;
+       }()),
+       "NumLightningRounds is more than the lightning clock allows"},
       {"more rounds than the regular ones, the lightning answers and the end",
-       zi([&] { ZiLog l = quick; l.choose = 27; return l; }()), "the rounds played are more than"},
+       zi([&] { ZiLog l = quick; l.choose = 19; return l; }()), "the rounds played are more than"},
       {"a thousand rounds of a game without lightning answers", zi(ZiLog{.lightning = 0, .choose = 1000}),
        "the rounds played are more than the 10 regular rounds, the right lightning answers and the round "
        "that ended the game (11)"},
@@ -437,6 +446,29 @@ TEST_P(GamesTest, ImpossibleScoresAreRefusedAndTheBestRealOnesKept) {
                                                           .strong = 0}), ""},
       {"a thousand royal flushes in one game",
        zi([] { ZiLog l; l.ranks[9] = 1000; return l; }()), "HandRankHistogram adds up to more than the rounds"},
+      // The showdowns, the ratings and the streaks are those of the ten regular rounds, whatever
+      // the lightning answers add to the rounds played.
+      {"eleven ranked showdowns in ten regular rounds",
+       zi([&] { ZiLog l = perfect; l.ranks = {0, 3, 3, 3, 0, 0, 0, 0, 0, 2}; return l; }()),
+       "HandRankHistogram adds up to more than the 10 regular rounds"},
+      {"1,011 royal flushes beside 1,000 lightning answers", zi([&] {
+         ZiLog l = perfect;
+         l.lightning = 1000, l.choices = l.choose = 1011 - l.rate, l.ranks = {}, l.ranks[9] = 1011;
+         return l;
+       }()),
+       "NumLightningRounds is more than the lightning clock allows"},
+      {"ranked showdowns in every regular round", zi([&] { ZiLog l = perfect; l.ranks = {0, 4, 3, 2, 0, 0, 0, 0, 0, 1}; return l; }()), ""},
+      {"eleven correct ratings in ten regular rounds",
+       zi([&] { ZiLog l = perfect; l.weak = 4, l.good = 4, l.strong = 3; return l; }()),
+       "the correct ratings are more than the 10 regular rounds"},
+      {"a correct rating in every regular round",
+       zi([&] { ZiLog l = perfect; l.weak = 4, l.good = 3, l.strong = 3; return l; }()), ""},
+      {"a streak of ten from three right answers",
+       zi(ZiLog{.score = 600, .choiceWins = 3, .choiceStreak = 10, .great = 0, .nice = 0}),
+       "NumChoiceStreaks is longer than the NumChoiceWins it is made of"},
+      {"a streak of all the right answers", zi(ZiLog{.score = 600, .choiceWins = 3, .choiceStreak = 3, .great = 0, .nice = 0}), ""},
+      {"a run of seven won showdowns from six", zi(ZiLog{.outcomeStreak = 7}),
+       "NumOutcomeStreaks is longer than the NumOutcomeWins it is made of"},
       {"every spot at the end of its clock", voi([](Json& l) { l["AverageTimePerHand"] = 60.0 / 7; }), ""},
       {"more time than the round clocks", voi([](Json& l) { l["AverageTimePerHand"] = 9.0; }),
        "AverageTimePerHand is more than the round clocks allow"},
@@ -612,7 +644,7 @@ TEST_P(GamesTest, ImpossibleScoresAreRefusedAndTheBestRealOnesKept) {
   }
   // Only the real ones count on the boards.
   EXPECT_EQ(Board(p, "VizoRevov_AllTime", false), Json::parse(R"([[null,0,4598625]])"));
-  EXPECT_EQ(Board(p, "ZudorovodIviz_AllTime", false), Json::parse(R"([[null,0,7060]])"));
+  EXPECT_EQ(Board(p, "ZudorovodIviz_AllTime", false), Json::parse(R"([[null,0,7010]])"));
   EXPECT_EQ(Board(p, "VuzOvIzIver_AllTime", false), Json::parse(R"([[null,0,191000]])"));
 }
 

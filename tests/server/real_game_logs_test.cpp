@@ -14,11 +14,14 @@
 
 #include "engine/core/world.h"
 #include "engine/scene/resources.h"
+#include "engine/ui/screen.h"
 #include "framework/zj_debug.h"
 #include "games/holdem/community_cards_view.h"
 #include "games/holdem/community_hand_dealer.h"
 #include "games/holdem/vuzoviziver/tunables.h"
 #include "games/holdem/zudorovodiviz/score_keeper.h"
+#include "games/holdem/zudorovodiviz/screen/game_manager.h"
+#include "games/holdem/zudorovodiviz/screen/standalone.h"
 #include "games/holdem/zudorovodiviz/sh_tunables.h"
 #include "engine/data/json.h"
 #include "games/holdem/vuzoviziver/bot_game.h"
@@ -259,6 +262,22 @@ TEST_F(RealLogs, TheServicesTuningIsTheShippedOne) {
   EXPECT_EQ(zi.PerPlayerWinPrize, szi.perPlayerWinPrize);
   EXPECT_EQ(zi.NumberOfRounds, szi.numberOfRounds);
   EXPECT_EQ(zi.StreakMultipliers, std::vector<float>(szi.streakMultipliers.begin(), szi.streakMultipliers.end()));
+  EXPECT_EQ(zi.LightningRoundLengthSeconds, szi.lightningRoundLengthSeconds);
+  // The two waits after each lightning answer, which the lightning clock runs through, as the
+  // game's screen sets them: with the clock's length they bound the right lightning answers.
+  {
+    engine::World screenWorld;
+    engine::Screen::SetSize(1080, 1920);
+    ZudorovodIvizScreen::StandaloneGame game(screenWorld);
+    screenWorld.Step(0);
+    if (const ZudorovodIvizGameManager* manager = game.Open({}).manager)
+      EXPECT_EQ(manager->_lightningRoundResultDisplayTime + manager->_lightningRoundContinueDelay,
+                szi.lightningAnswerSeconds);
+    else
+      ADD_FAILURE() << "no game manager on the screen";
+    game.Close();
+    engine::Screen::ResetToDefaults();
+  }
 
   auto* voi = world.CreateObject("VuzOvIzIverTunables")->AddComponent<VuzOvIzIver::VuzOvIzIverTunables>();
   ASSERT_TRUE(voi->LoadScreenValues());

@@ -70,7 +70,7 @@ void ZudorovodIvizGameManager::Initialize(SessionComplete sessionComplete) {
       if (ZudorovodIvizGameManager* m = self.Get()) m->SetCovered(covered);
     };
   }
-  _covered = _heldBetweenQuestions = false;
+  _covered = _questionBeingDealt = false;
   if (AbstractRoundManager* current = _currentRoundManager.Get()) current->ResetBoard();
   _currentRoundManager = {};
   _game = std::make_shared<ZudorovodIvizGame>();
@@ -147,6 +147,9 @@ void ZudorovodIvizGameManager::OnStartNewRound() {
     ++_lightningRoundRound;
     if (engine::Label* label = _lightningQuestionLabel.Get())
       label->SetText(std::to_string(_lightningRoundRound));
+    // Nobody can answer while a question's cards are dealt: the lightning clock holds.
+    _questionBeingDealt = true;
+    ApplyPause();
   }
   ++CurrentRoundNumber;
   if (ZudorovodIviz::RoundScoreCard* card = _roundScoreCard.Get())
@@ -174,8 +177,7 @@ void ZudorovodIvizGameManager::OnStartRoundComplete() {
 
 void ZudorovodIvizGameManager::OnOpeningDealComplete() {
   if (_isQuitting || _ending) return;
-  // A lightning question's time counts from its cards up to its answer.
-  _heldBetweenQuestions = false;
+  _questionBeingDealt = false;
   ApplyPause();
   if (!_lightningRound || !_lightningClockStarted) {
     // A clock starts when its cards are up: a round's own, and the lightning clock with the
@@ -184,7 +186,7 @@ void ZudorovodIvizGameManager::OnOpeningDealComplete() {
     if (ZudorovodIvizTimer* timer = _timer.Get())
       timer->StartTiming(true, Later(&ZudorovodIvizGameManager::OnTimerExpired));
   } else if (_isLightningRoundTimerExpired) {
-    // The lightning clock ran out while this question was dealt: no question is asked.
+    // The lightning clock ran out as this question's deal began: no question is asked.
     OnLightningRoundComplete();
     return;
   }
@@ -326,8 +328,8 @@ void ZudorovodIvizGameManager::OnLightningSelection() {
 }
 
 engine::Routine ZudorovodIvizGameManager::LightningSelectionRoutine() {
-  _heldBetweenQuestions = true;
-  ApplyPause();
+  // The lightning clock runs on through the answer's result and the wait before the next
+  // question; these waits, like the clock, stand still while the settings menu holds the game.
   ZudorovodIvizScoreKeeper* keeper = _scoreKeeper.Get();
   if (keeper) keeper->SetLightningRound();
   if (CommunityHandDealer* dealer = _communityHandDealer.Get()) dealer->PlayExitAnim();
@@ -342,14 +344,19 @@ engine::Routine ZudorovodIvizGameManager::LightningSelectionRoutine() {
   }
   if (keeper) keeper->RoundEnd();
   if (ZudorovodIviz::RoundScoreCard* card = _roundScoreCard.Get()) card->OnNextButtonPress();
-  co_await engine::WaitSeconds{_lightningRoundResultDisplayTime};
+  co_await SettingsMenu::WaitSeconds(_settingsMenu, time(), _lightningRoundResultDisplayTime);
   if (AbstractRoundManager* current = _currentRoundManager.Get()) {
     current->LightningRoundClear();
     current->CloseEquityMeter();
   }
-  co_await engine::WaitSeconds{_lightningRoundContinueDelay};
+  co_await SettingsMenu::WaitSeconds(_settingsMenu, time(), _lightningRoundContinueDelay);
   while (_covered) co_await engine::NextFrame{};
   if (_isQuitting || _ending) co_return;
+  // A clock that ran out in this very frame calls its expiry only in the next one: no question
+  // is dealt after it.
+  if (ZudorovodIvizTimer* timer = _timer.Get();
+      timer && !_isLightningRoundTimerExpired && timer->PerFrameTimeRemaining() < 0)
+    OnTimerExpired();
   if (_isLightningRoundTimerExpired)
     OnLightningRoundComplete();
   else
@@ -407,7 +414,7 @@ void ZudorovodIvizGameManager::SetCovered(bool covered) {
 
 void ZudorovodIvizGameManager::ApplyPause() {
   if (ZudorovodIvizTimer* timer = _timer.Get())
-    timer->SetPaused(_pausedByCaller || _covered || _heldBetweenQuestions);
+    timer->SetPaused(_pausedByCaller || _covered || _questionBeingDealt);
 }
 
 void ZudorovodIvizGameManager::ClearCallbacks() {

@@ -12,9 +12,13 @@
 //   After the last round: the lightning intro, then questions, each resolved, logged and
 //   cleared within 1 s; then the ending (`_endGameDelay`) and the log handed back, once.
 //   A clock starts when its cards are up: a round's at the end of its opening deal, the one
-//   lightning clock at the end of the first question's; it then counts only while a question
-//   is up (held from each answer to the next question's cards).
-//   While the settings popup covers the board the clock holds, and so does the next question.
+//   lightning clock at the end of the first question's; it then runs on across the questions,
+//   through each answer's result and the wait before the next question, and holds only while
+//   a question's cards are dealt (nobody can answer then). Each answer thus costs the clock at
+//   least those two waits, and a phase holds about as many answers as its length in seconds,
+//   however fast the input.
+//   While the settings popup covers the board the clock holds, and so do those waits and the
+//   next question.
 //
 // The lightning phase ends on a wrong answer, or when its clock has run out: at once when the
 // player is being asked (the game never waits for an answer after the clock), else as soon as
@@ -185,10 +189,10 @@ class ZudorovodIvizGameManager : public engine::Component {
   bool _isLightningRoundTimerExpired = false;
   bool _lightningClockStarted = false;
   // The clock's pause is the union of these: the caller's (tutorials), a popup over the board,
-  // and the time between a lightning answer and the next question's cards.
+  // and the deal of a lightning question's cards.
   bool _pausedByCaller = false;
   bool _covered = false;
-  bool _heldBetweenQuestions = false;
+  bool _questionBeingDealt = false;
   bool _isQuitting = false;
   bool _countdownComplete = false;
   bool _ending = false;

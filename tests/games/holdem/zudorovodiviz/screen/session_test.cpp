@@ -30,6 +30,12 @@ engine::Rect WorldRectOf(engine::SceneObject* o) {
   return o->GetComponent<engine::RectTransform>()->WorldRect();
 }
 
+// Closes the settings popup with its "Keep playing" button.
+void KeepPlaying(engine::World& world, SettingsMenu* settings) {
+  Bot::Tap(world, settings->Popup()->Owner()->FindChild("Frame")->FindChild("Fill")
+                      ->FindChild("Settings")->FindChild("KeepPlaying"));
+}
+
 int Regular(const ZudorovodIviz::GameLog& log) {
   int n = 0;
   for (const auto& r : log.GetScoringLogs()) n += r.lightningRound ? 0 : 1;
@@ -182,35 +188,68 @@ TEST_F(Session, QuittingDuringTheCountdownStopsEverything) {
 }
 
 // Nothing goes on behind the settings menu while it holds the game: a timed-out round's reveal
-// and the next round's deal wait for it to close, then go on.
+// (the hidden hands turned up, the turn and the river dealt) and the next round's deal wait for
+// it to close, then go on. A choose round reveals by itself after showing its answer; a rate
+// round when the player deals.
 TEST_F(Session, TheSettingsMenuHoldsTheTimeOutRevealAndTheNextDeal) {
-  Open();
-  Manager()._forcedScenario = ZudorovodIvizGameManager::ScenarioId{0, 1, 4711};  // a choose round
-  ASSERT_TRUE(WaitFor([&] { return Manager().RoundInProgress(); }, 10));
-  ASSERT_TRUE(WaitFor([&] { return !Manager().RoundInProgress(); }, 15)) << "the clock runs out";
-  auto keepPlaying = [&] {
-    Bot::Tap(world, parts.settings->Popup()->Owner()->FindChild("Frame")->FindChild("Fill")
-                        ->FindChild("Settings")->FindChild("KeepPlaying"));
+  using Id = ZudorovodIvizGameManager::ScenarioId;
+  struct Case {
+    const char* name;
+    Id id;  // each with the flop on the table
+    bool revealOnDeal;
+  } cases[] = {{"choose", {500, 1, 4711}, false}, {"rate, three players", {0, 0, 777}, true}};
+  // What the table shows: each seat's faces and whether it lies face down, and the streets dealt.
+  auto table = [&] {
+    std::string shown;
+    for (TablePoker::HandController* hand : parts.hands) {
+      shown += hand->_animator.Get()->GetBool("Flipped") ? "down:" : "up:";
+      for (const auto& card : hand->_cardControllers)
+        shown += card.Get()->CurrentCard() ? card.Get()->CurrentCard()->ToString() : "--";
+      shown += " ";
+    }
+    return shown + (parts.dealer->FlopDealt() ? "flop " : "") + (parts.dealer->TurnDealt() ? "turn " : "") +
+           (parts.dealer->RiverDealt() ? "river" : "");
   };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open();
+    Manager()._forcedScenario = c.id;
+    ASSERT_TRUE(WaitFor([&] { return Manager().RoundInProgress(); }, 10));
+    ASSERT_TRUE(parts.dealer->FlopDealt());
+    const int players = Manager().Game()->GetPlayerCount();
+    ASSERT_TRUE(WaitFor([&] { return !Manager().RoundInProgress(); }, 15)) << "the clock runs out";
 
-  Bot::Tap(world, parts.settingsButton);
-  ASSERT_TRUE(parts.settings->IsOpen());
-  Seconds(5);
-  EXPECT_FALSE(parts.dealer->RiverDealt()) << "the reveal waits behind the menu";
-  EXPECT_FALSE(Bot::Shown(parts.nextRoundButton));
-  keepPlaying();
-  ASSERT_TRUE(WaitFor([&] { return Bot::Shown(parts.nextRoundButton); }, 5));
-  EXPECT_TRUE(parts.dealer->RiverDealt());
+    Bot::Tap(world, parts.settingsButton);
+    ASSERT_TRUE(parts.settings->IsOpen());
+    const std::string held = table();
+    if (c.revealOnDeal) EXPECT_NE(held.find("down:"), std::string::npos) << held << ": hidden hands";
+    Seconds(5);
+    EXPECT_EQ(table(), held) << "the reveal waits behind the menu";
+    EXPECT_FALSE(parts.dealer->TurnDealt());
+    EXPECT_FALSE(Bot::Shown(parts.nextRoundButton));
+    KeepPlaying(world, parts.settings);
+    if (c.revealOnDeal) {
+      ASSERT_TRUE(WaitFor([&] { return Bot::Shown(parts.dealButton); }, 5));
+      Bot::Tap(world, parts.dealButton);
+    }
+    ASSERT_TRUE(WaitFor([&] { return Bot::Shown(parts.nextRoundButton); }, 5));
+    EXPECT_TRUE(parts.dealer->TurnDealt());
+    EXPECT_TRUE(parts.dealer->RiverDealt());
+    for (int seat = 0; seat < players; ++seat)
+      EXPECT_FALSE(parts.hands[seat]->_animator.Get()->GetBool("Flipped")) << "seat " << seat << " face up";
 
-  Bot::Tap(world, parts.nextRoundButton);
-  Bot::Tap(world, parts.settingsButton);
-  ASSERT_TRUE(parts.settings->IsOpen());
-  Seconds(5);
-  EXPECT_FALSE(Manager().RoundInProgress()) << "the next round is not dealt behind the menu";
-  EXPECT_FALSE(parts.timer->IsRunning()) << "nor does its clock start";
-  keepPlaying();
-  ASSERT_TRUE(WaitFor([&] { return Manager().RoundInProgress(); }, 5));
-  EXPECT_TRUE(parts.timer->IsRunning());
+    Bot::Tap(world, parts.nextRoundButton);
+    Bot::Tap(world, parts.settingsButton);
+    ASSERT_TRUE(parts.settings->IsOpen());
+    Seconds(5);
+    EXPECT_FALSE(Manager().RoundInProgress()) << "the next round is not dealt behind the menu";
+    EXPECT_FALSE(parts.timer->IsRunning()) << "nor does its clock start";
+    KeepPlaying(world, parts.settings);
+    ASSERT_TRUE(WaitFor([&] { return Manager().RoundInProgress(); }, 5));
+    EXPECT_TRUE(parts.timer->IsRunning());
+    game->Close();
+    Frames(2);
+  }
 }
 
 // A scenario and a seed fix the round's cards: the same forced id twice deals the same board and
@@ -310,22 +349,78 @@ TEST_F(Session, TheLightningClockStartsWhenTheFirstQuestionIsUp) {
   EXPECT_TRUE(Manager().RoundInProgress());
 }
 
-// Each lightning question's time counts from its cards up to its answer: resolving an answer and
-// dealing the next question take none of the clock.
-TEST_F(Session, EachLightningQuestionsTimeStartsWhenItsCardsAreUp) {
-  Open();
-  Bot bot(world, parts, Plan{{}, 3, true});
-  ASSERT_TRUE(bot.PlayUntil(
-      [&] { return Manager().LightningRound() && Manager().RoundInProgress(); }, 400));
-  for (int question = 1; question <= 2; ++question) {
-    SCOPED_TRACE(question);
-    Seconds(1.0f);
-    const float beforeTheAnswer = parts.timer->PerFrameTimeRemaining();
-    bot.Step();  // the answer
+// The lightning clock runs on across the questions: through each answer's result and the wait
+// before the next question (a second in all), held only while the next question's cards are
+// dealt, where nobody can answer. With the settings menu open after an answer, the clock and
+// those waits stand still alike, so the answer still costs its second.
+TEST_F(Session, TheLightningClockRunsThroughTheWaitsBetweenQuestions) {
+  struct Case {
+    const char* name;
+    bool menu;
+  } cases[] = {{"straight on", false}, {"the menu opened after each answer", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open();
+    Bot bot(world, parts, Plan{{}, 3, true});
+    ASSERT_TRUE(bot.PlayUntil(
+        [&] { return Manager().LightningRound() && Manager().RoundInProgress(); }, 400));
+    for (int question = 1; question <= 2; ++question) {
+      SCOPED_TRACE(question);
+      Seconds(1.0f);
+      bot.Step();  // the answer
+      ASSERT_FALSE(Manager().RoundInProgress());
+      const int round = Manager().CurrentRoundNumber;
+      const float atTheAnswer = parts.timer->PerFrameTimeRemaining();
+      if (c.menu) {
+        Bot::Tap(world, parts.settingsButton);
+        ASSERT_TRUE(parts.settings->IsOpen());
+        const float opened = parts.timer->PerFrameTimeRemaining();
+        Seconds(3);
+        EXPECT_EQ(parts.timer->PerFrameTimeRemaining(), opened) << "the clock holds under the menu";
+        EXPECT_EQ(Manager().CurrentRoundNumber, round) << "no next question behind the menu";
+        KeepPlaying(world, parts.settings);
+      }
+      float atTheDeal = -1;
+      ASSERT_TRUE(WaitFor([&] {
+        if (atTheDeal < 0 && Manager().CurrentRoundNumber > round)
+          atTheDeal = parts.timer->PerFrameTimeRemaining();
+        return Manager().RoundInProgress();
+      }, 10)) << "the next question";
+      EXPECT_NEAR(atTheAnswer - atTheDeal, 1.0f, 3 * kFrame) << "the answer's result and the wait after it";
+      EXPECT_EQ(parts.timer->PerFrameTimeRemaining(), atTheDeal) << "held while the cards are dealt";
+      EXPECT_TRUE(parts.timer->IsRunning());
+    }
+    game->Close();
+    Frames(2);
+  }
+}
+
+// The lightning clock running out around the end of the waits after an answer (in their last
+// frame but one, in their last, in the next question's deal): either the next question is asked
+// with time left on the clock, or the game ends without dealing one, never a question dealt
+// that nobody may answer.
+TEST_F(Session, NoLightningQuestionIsDealtAfterTheClockRanOut) {
+  for (float framesLeft : {58.5f, 59.5f, 60.5f}) {
+    SCOPED_TRACE(framesLeft);
+    Open();
+    Bot bot(world, parts, Plan{{}, 3, true});
+    ASSERT_TRUE(bot.PlayUntil(
+        [&] { return Manager().LightningRound() && Manager().RoundInProgress(); }, 400));
+    bot.Step();  // a right answer
     ASSERT_FALSE(Manager().RoundInProgress());
-    ASSERT_TRUE(bot.PlayUntil([&] { return Manager().RoundInProgress(); }, 10))
-        << "the next question";
-    EXPECT_NEAR(parts.timer->PerFrameTimeRemaining(), beforeTheAnswer, 3 * kFrame);
+    const int answered = Manager().CurrentRoundNumber;
+    parts.timer->SetTime(framesLeft * kFrame);
+    ASSERT_TRUE(WaitFor([&] { return !logs.empty() || Manager().RoundInProgress(); }, 10));
+    if (logs.empty()) {
+      EXPECT_GT(parts.timer->PerFrameTimeRemaining(), 0) << "a question asked with time left";
+    } else {
+      EXPECT_EQ(Manager().CurrentRoundNumber, answered) << "no question dealt after the clock";
+      EXPECT_TRUE(logs[0]->UsedAllLightningRoundTime());
+      EXPECT_EQ(logs[0]->GetNumberOfLightningRounds(), 1);
+    }
+    game->Close();
+    Frames(2);
+    logs.clear();
   }
 }
 
