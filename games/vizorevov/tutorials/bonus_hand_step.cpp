@@ -51,6 +51,10 @@ void GPTutorialBonusHandState::OnTutorialStart() {
 void GPTutorialBonusHandState::BonusHandGamePostCountdown() {
   if (GameTimerController* timer = Timer()) timer->SetPaused(true);
   SetHighlight({});
+  // The explanation stands beside the bonus round's own intro panel (its start button's panel),
+  // never over it.
+  if (engine::Button* start = _bonusRoundStartButton.Get())
+    if (engine::SceneObject* panel = start->Owner()->Parent()) SetSubjects({panel});
   Show("vizorevov_tutorial_gameplay_bonusHand1", "tutorial_continue", [this] { StartBonusHandGameplay(); },
        Anchor::Middle, 100);
 }
