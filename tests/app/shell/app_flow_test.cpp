@@ -353,17 +353,17 @@ TEST(AppGames, AVuzOvIzIverGameFromItsPageIsSentToTheService) {
 // tutorial asks for a choose round and then for a rate round (without it the tuning's code
 // defaults answered, and each round was of either kind at random: a rate round for "pick the
 // strongest hand", a choose round whose hands took no tap under the rating popups).
-TEST(AppGames, TheZudorovodIvizGameplayTutorialDealsAChooseRoundThenARateRound) {
+TEST(AppGames, TheZudorovodIvizGameplayTutorialDealsTheChooseRoundItAsksFor) {
   TempFolder folder;
   engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
   auto service = EmbeddedService::Start(BackendSettings::Load(), folder.path());
   ASSERT_TRUE(service);
   folder.Put("TutorialProgress.json", R"({"none":100,"VizoRevov":100,"ZudorovodIviz":2,"VuzOvIzIver":100})");
-  AppDriver app(folder.path(), service->Url());
+  AppDriver app(folder.path(), AppDriver::ShippedOptions(service->Url()));
   ASSERT_TRUE(app.PlayToHome());
   ASSERT_NE(SHTunables::Instance(), nullptr) << "the game's tuning is not loaded";
-  ASSERT_TRUE(app.Tap(Home(app)->Indicators()[1]->Owner()));
-  app.Seconds(0.6f);
+  app.Drag(-0.4f * 1080);
+  app.Seconds(1.0f);
   ASSERT_EQ(PersistentDataStorage::LocalCache().CurrentGame(), MiniGames::GameType::ZudorovodIviz);
   ASSERT_TRUE(app.Tap("TutorialButton", CurrentPage(app)));
   app.Seconds(0.5f);
