@@ -454,7 +454,7 @@ TEST_F(TutorialsFixture, APopupShortOfRoomClosesUpFirstAndKeepsItsMessageReadabl
     stage->Frames(2);
     open();
     const float scale = message->Owner()->LossyScale().y;
-    EXPECT_GE(message->FontSize() * scale, TutorialPopup::kSmallestMessagePixels - 0.01f)
+    EXPECT_GE(message->FontSize() * scale, 15 - 0.01f)
         << "drawn at " << message->FontSize() << " units, " << message->FontSize() * scale << " px";
     if (c.screen.x == 1080) {
       EXPECT_FLOAT_EQ(message->FontSize(), size) << "closing up was enough";
