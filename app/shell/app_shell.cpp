@@ -55,6 +55,7 @@
 #include "games/holdem/vuzoviziver/screen/game_screen.h"
 #include "games/holdem/zudorovodiviz/challenges.h"
 #include "games/holdem/zudorovodiviz/screen/game_screen.h"
+#include "games/holdem/zudorovodiviz/sh_tunables.h"
 #include "games/holdem/zudorovodiviz/tutorials/sh_tutorial_state.h"
 #include "games/holdem/vuzoviziver/tutorial.h"
 #include "poker/widgets/card_sprites.h"
@@ -136,6 +137,7 @@ void BuildBootScene(engine::World& world, const AppShellOptions& options) {
   Service<NQSNotification::NQNotificationCenter>(world, "NotificationCenter", app);
   Service<MiniGames>(world, "MiniGames", app)->_miniGameDataList = ShippedMiniGameData();
   Service<GPTunables>(world, "VizoRevovTuning", app);
+  Service<SHTunables>(world, "ZudorovodIvizTuning", app);
   Service<CardSprites>(world, "CardSprites", app);
   // The games' statistics components (the statistics screen reads them from the local cache).
   auto* vizoRevovStats = Service<VizoRevovData>(world, "VizoRevovStats", app);

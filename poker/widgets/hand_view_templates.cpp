@@ -208,14 +208,15 @@ HandController* BuildHandView(engine::World& world, SceneObject* parent, const s
     hand->_cardControllers.push_back(card);
   }
   if (layout.foldChip && !layout.foldChipKey.empty()) {
-    // A neutral tag: folding is a choice, not a mistake. It lies under the cards' values,
-    // clear of them.
-    const Vector2 at{0, -0.2f * layout.cardHeight};
+    // A neutral tag: folding is a choice, not a mistake. It stands beside the cards, left of
+    // them and clear of their outline: over them it would hide their suits or values.
+    const float chipWidth = std::min(rowWidth, 240.0f);
+    const Vector2 at{-(rowWidth / 2 + 30 + chipWidth / 2), 0};
     engine::Image* chip =
         Child(root, "FoldChip", "panel_22", ColorPaletteManager::ThemeColor(K::BannerColorDefault),
-              at, {std::min(rowWidth, 240.0f), 76});
+              at, {chipWidth, 76});
     Child(chip->Owner(), "Rim", "outline_22", ColorPaletteManager::ThemeColor(K::Border), {0, 0},
-          {std::min(rowWidth, 240.0f), 76});
+          {chipWidth, 76});
     engine::Label* text = engine::CreateLabel(chip->Owner(), "Text", "", 40);
     // Inside the rounded ends.
     engine::PlaceRect(text->GetRectTransform(), {0, 0}, {1, 1}, {0, 0}, {-44, -8});

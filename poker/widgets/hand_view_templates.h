@@ -25,7 +25,7 @@ struct HandViewLayout {
   bool labels = true;         // the four labels below the cards
   bool outlines = true;       // the selection and win outlines
   bool foldChip = true;
-  // The fold chip's text: a tag with this key's text over the cards; without one, a cross.
+  // The fold chip's text: a tag with this key's text beside the cards; without one, a cross.
   std::string foldChipKey;
   bool winParticles = true;
 };

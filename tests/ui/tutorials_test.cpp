@@ -10,10 +10,13 @@
 #include "engine/core/world.h"
 #include "engine/scene/templates.h"
 #include "engine/text/culture.h"
+#include "engine/ui/label.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/screen.h"
 #include "engine/ui/ui_builder.h"
 #include "support/frame_pump.h"
 #include "support/tutorial_stage.h"
+#include "support/tutorial_walk.h"
 #include "ui/tutorials/tutorial_player_data.h"
 
 namespace {
@@ -405,6 +408,60 @@ TEST_F(TutorialsFixture, ThePopupPlacesItsPanelAndIgnoresCallsWhileNoTutorialRun
   popup->InitWithAnchor("one", TutorialPopup::AnchorPosition::Middle, -40);
   stage->Seconds(0.5f);
   EXPECT_NEAR(panel->WorldRect().center().y - parent.center().y, -40, 0.5f);
+}
+
+// Short of room (a block over all but a band at the bottom), the popup closes up before its
+// message gets smaller, and the message never draws under 15 px: on a phone-shaped screen whose
+// band holds the closed-up panel, and in a small window whose band holds nothing at full size.
+TEST_F(TutorialsFixture, APopupShortOfRoomClosesUpFirstAndKeepsItsMessageReadable) {
+  game->Definitions = {std::make_shared<TutorialDefinition>(kGameplay, std::vector{Step("A")})};
+  Create();
+  stage->Go(kGameplay);
+  stage->Frames(1);
+  TutorialPopup* popup = stage->layer.popup;
+  engine::RectTransform* panel = popup->_panelTransform.Get();
+  engine::Label* message = popup->_text.Get();
+  auto open = [&] {
+    popup->InitWithAnchor("A message long enough to take two lines of the popup, or three.", "ok", [] {},
+                          TutorialPopup::AnchorPosition::Bottom, 0);
+    stage->Seconds(0.5f);
+    ASSERT_TRUE(popup->IsOpen());
+  };
+  open();
+  const float size = message->FontSize(), full = panel->SizeDelta().y;
+  const auto* column = panel->Owner()->GetComponent<engine::VerticalLayoutGroup>();
+  ASSERT_NE(column, nullptr);
+  const float closedUp = full - column->Padding().vertical() / 2 - column->Spacing() / 2;
+  engine::SceneObject* block = engine::CreateUIObject(world, "Block", popup->Owner()->Parent());
+  auto* rect = block->GetComponent<engine::RectTransform>();
+  rect->SetAnchors({0, 0}, {1, 1});
+  rect->SetOffsetMax({0, 0});
+  Running()->SetSubjects({block});
+  struct Case {
+    const char* name;
+    engine::Vector2 screen;
+    float band;  // units free at the bottom
+  };
+  const Case cases[] = {
+      {"phone, room for the closed-up panel", {1080, 1920},
+       (full + closedUp) / 2 + 2 * TutorialPopup::kClearance},
+      {"small window, no room", {480, 854}, closedUp * 0.6f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Screen::SetSize(static_cast<int>(c.screen.x), static_cast<int>(c.screen.y));
+    rect->SetOffsetMin({0, c.band});
+    stage->Frames(2);
+    open();
+    const float scale = message->Owner()->LossyScale().y;
+    EXPECT_GE(message->FontSize() * scale, 15 - 0.01f)
+        << "drawn at " << message->FontSize() << " units, " << message->FontSize() * scale << " px";
+    if (c.screen.x == 1080) {
+      EXPECT_FLOAT_EQ(message->FontSize(), size) << "closing up was enough";
+      EXPECT_NEAR(panel->SizeDelta().y, closedUp, 0.5f);
+      EXPECT_FALSE(testing_support::TutorialWalk::Meet(panel->WorldRect(), rect->WorldRect()));
+    }
+  }
 }
 
 TEST(TutorialArrow, EntersInItsModeWhenShown) {

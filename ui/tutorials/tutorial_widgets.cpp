@@ -233,20 +233,23 @@ void TutorialPopup::KeepClearOfSubjects(engine::RectTransform* panel) {
   if (best) {
     centre = nearest(*best);
   } else {
-    // No band holds it: the message gets smaller until the tallest band does (or the size floor).
+    // No band holds it: the panel closes up first, then the message gets smaller until the
+    // tallest band holds it, never under a size that reads (`kSmallestMessage`, and
+    // `kSmallestMessagePixels` on the screen).
     const auto tallest = std::max_element(
         bands.begin(), bands.end(),
         [](const auto& a, const auto& b) { return a.second - a.first < b.second - b.first; });
     const float room = tallest->second - tallest->first - 2 * kClearance;
-    if (engine::Label* text = _text.Get())
-      for (float size = text->FontSize() - 2; size >= kSmallestMessage && panel->Height() > room;
-           size -= 2) {
+    SetCompact(true);
+    engine::LayoutRebuilder::ForceRebuildLayoutImmediate(panel);
+    if (engine::Label* text = _text.Get()) {
+      const float scale = std::abs(text->Owner()->LossyScale().y);
+      const float smallest =
+          std::max(kSmallestMessage, scale > 0 ? kSmallestMessagePixels / scale : kSmallestMessage);
+      for (float size = text->FontSize() - 2; size >= smallest && panel->Height() > room; size -= 2) {
         text->SetFontSize(size);
         engine::LayoutRebuilder::ForceRebuildLayoutImmediate(panel);
       }
-    if (panel->Height() > room) {
-      SetCompact(true);
-      engine::LayoutRebuilder::ForceRebuildLayoutImmediate(panel);
     }
     centre = (tallest->first + tallest->second) / 2;
   }

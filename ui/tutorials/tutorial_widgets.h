@@ -11,10 +11,10 @@
 //   height being the panel's size delta along y. When the panel so placed meets one of the running
 //   step's subjects (TutorialState::SetSubjects) or the shown skip control, it moves, centred, into
 //   the band between them (or the screen's edges) nearest to that place that holds it with
-//   `kClearance` to spare, or, when none does, into the tallest band, its message made smaller
-//   (down to `kSmallestMessage`) until it fits there; still too tall there, the panel closes up
-//   (half the margins above, below and between message and buttons). Every placement starts from the popup's own
-//   sizes again. Calls made while no tutorial runs are
+//   `kClearance` to spare, or, when none does, into the tallest band, closed up (half the margins
+//   above, below and between message and buttons) and its message made smaller until it fits
+//   there, down to a size that reads (`kSmallestMessage`, and at least `kSmallestMessagePixels`
+//   on the screen). Every placement starts from the popup's own sizes again. Calls made while no tutorial runs are
 //   ignored, so a step that lingers after a skip cannot open it again. While it closes it takes no
 //   taps.
 // - `TutorialMaskHelper`: up to three dimming masks (upper, middle, lower); unset ones are
@@ -78,6 +78,7 @@ class TutorialPopup : public PopupBase,
 
   static constexpr float kClearance = 16;
   static constexpr float kSmallestMessage = 30;
+  static constexpr float kSmallestMessagePixels = 15;
 
   // The popup-opened step (public for tests).
   void SetAnchoredPosition(AnchorPosition anchorPosition, float anchorMargin);

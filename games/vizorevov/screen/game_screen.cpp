@@ -38,6 +38,7 @@
 #include "ui/sequence/sequenced_number_label.h"
 #include "ui/settings/settings_popup.h"
 #include "ui/settings/settings_popup_template.h"
+#include "ui/widgets/button_off_look.h"
 #include "ui/widgets/button_state_handler.h"
 #include "ui/widgets/time_bar_visual_handler.h"
 #include "ui/widgets/toggle_confirm_button.h"
@@ -346,6 +347,8 @@ void BuildTopBar(Build& b, VizoRevovMain* main, GameTimerView* view, SettingsMen
 
   // The settings button: three bars on a round button.
   engine::ButtonParts menu = engine::CreateButton(bar, "SettingsButton", "", 20);
+  // Off while a countdown or a tutorial holds the game, and drawn so.
+  menu.object->AddComponent<ButtonOffLook>();
   Top(RectOf(menu.object), -456, kTopBar + 19, {112, 112});
   menu.image->SetSprite("panel_30");
   menu.image->SetColor(Theme(P::BannerColorDefault));

@@ -51,6 +51,15 @@ void GPTutorialBonusHandState::OnTutorialStart() {
 void GPTutorialBonusHandState::BonusHandGamePostCountdown() {
   if (GameTimerController* timer = Timer()) timer->SetPaused(true);
   SetHighlight({});
+  // The explanation stands beside the bonus round's own intro panel (its start button's panel),
+  // never over it, nor over the top bar's figures and buttons, which it would cut.
+  std::vector<engine::SceneObject*> around;
+  if (engine::Button* start = _bonusRoundStartButton.Get())
+    if (engine::SceneObject* panel = start->Owner()->Parent()) around.push_back(panel);
+  if (GridBoard* board = Board())
+    if (engine::SceneObject* root = board->Owner()->Parent())
+      if (engine::SceneObject* bar = root->FindChild("TopBar")) around.push_back(bar);
+  SetSubjects(around);
   Show("vizorevov_tutorial_gameplay_bonusHand1", "tutorial_continue", [this] { StartBonusHandGameplay(); },
        Anchor::Middle, 100);
 }

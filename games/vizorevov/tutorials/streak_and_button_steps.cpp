@@ -39,10 +39,11 @@ void GPTutorialStreaksState::OnTutorialStart() {
                       {9, 'h', 15}, {7, 's', 16}, {8, 's', 17}, {10, 's', 12}, {8, 'h', 21},
                       {8, 'd', 22}, {2, 's', 18}, {2, 'h', 19}, {2, 'd', 23}});
   if (GridBoard* board = Board()) board->PlaceAllCards(false);
-  // Over the new board once it has landed.
+  // Over the new board once it has landed, clear of the flush it points out.
   Show("vizorevov_tutorial_gameplay_streaks1", "vizorevov_tutorial_goOnAStreak", [this] { GoOnStreak(); },
        Anchor::Middle, 100);
   OnlyTraceable({5, 6, 7, 8, 9});  // the club flush of the second row
+  KeepClearOfCells({5, 6, 7, 8, 9});
   SetStreaksEnabled(true);
   Listen(&GridBoard::OnHandPlayed, [this](VizoRevov::BoardState&) { FoundAFlush(); });
 }
@@ -171,20 +172,23 @@ void GPTutorialBurnState::OnTutorialStart() {
     board->PlaceAllCards(false);
     board->EnableOrDisableAllCards(false);
   }
-  if (TutorialObjectHelper* arrow = _tutorialArrow.Get()) arrow->ShowHide(true);
   if (ToggleConfirmButton* shuffle = _shuffleButton.Get()) shuffle->LockButton();
   SetHighlight({H::Buttons});
   Show("vizorevov_tutorial_gameplay_burn1", Anchor::Middle, 100);
   ToggleConfirmButton* burn = _burnButton.Get();
-  // The shuffle step locked it; this step is about pressing it.
-  if (burn) burn->Reset();
+  SetAnimatorEnabled(burn, false);
   if (engine::Button* main = MainButtonOf(burn)) {
     engine::Handle<GPTutorialBurnState> self(this);
     _clickToken = main->onClick.AddBoundListener(this, [self] {
       if (GPTutorialBurnState* step = self.Get()) step->OnBurnButton();
     });
   }
-  SetAnimatorEnabled(burn, false);
+  // The arrow, and the button it points at, once the new cards have landed: the shuffle step
+  // locked the button, and this step is about pressing it.
+  OnceLanded([this] {
+    if (ToggleConfirmButton* button = _burnButton.Get()) button->Reset();
+    if (TutorialObjectHelper* arrow = _tutorialArrow.Get()) arrow->ShowHide(true);
+  });
 }
 
 void GPTutorialBurnState::SetCancelButtonsInteractable(bool on) {

@@ -180,6 +180,30 @@ engine::Routine VizoRevovTutorialState::OpenWhenLanded(std::function<void(Tutori
   if (TutorialPopup* popup = Popup()) open(*popup);
 }
 
+void VizoRevovTutorialState::OnceLanded(std::function<void()> then) {
+  GridBoard* board = Board();
+  if (board && board->CardsLanding()) {
+    StartRoutine(WhenLanded(std::move(then)));
+    return;
+  }
+  if (then) then();
+}
+
+engine::Routine VizoRevovTutorialState::WhenLanded(std::function<void()> then) {
+  for (GridBoard* board = Board(); board && board->CardsLanding(); board = Board())
+    co_await engine::NextFrame{};
+  if (CleanedUp()) co_return;
+  if (then) then();
+}
+
+void VizoRevovTutorialState::KeepClearOfCells(const std::vector<int>& cells) {
+  std::vector<engine::SceneObject*> tiles;
+  if (GridBoard* board = Board())
+    for (int cell : cells)
+      if (CardTile* tile = board->TileAt(cell)) tiles.push_back(tile->Owner());
+  SetSubjects(tiles);
+}
+
 void VizoRevovTutorialState::ClosePopup() {
   if (_waitingPopup) StopRoutine(_waitingPopup);
   _waitingPopup = {};

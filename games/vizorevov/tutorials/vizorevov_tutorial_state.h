@@ -100,6 +100,11 @@ class VizoRevovTutorialState : public TutorialState {
   void Show(const std::string& messageKey, Anchor anchor, float margin);
   void Show(const std::string& messageKey, const std::string& buttonKey, std::function<void()> onPressed,
             Anchor anchor, float margin);
+  // Runs `then` once the board's cards have landed (at once when none is coming in), unless the
+  // step is gone by then.
+  void OnceLanded(std::function<void()> then);
+  // The popup keeps clear of the tiles of these cells.
+  void KeepClearOfCells(const std::vector<int>& cells);
   // A message shown while the player traces: below the board, clear of every card.
   void ShowBelowTheBoard(const std::string& messageKey) { Show(messageKey, Anchor::Bottom, kBelowBoardMargin); }
   static constexpr float kBelowBoardMargin = 40;
@@ -122,6 +127,7 @@ class VizoRevovTutorialState : public TutorialState {
   engine::Routine Wait(float seconds, std::function<void()> then);
   void OpenOnceLanded(std::function<void(TutorialPopup&)> open);
   engine::Routine OpenWhenLanded(std::function<void(TutorialPopup&)> open);
+  engine::Routine WhenLanded(std::function<void()> then);
   engine::RoutineHandle _waitingPopup;
   void BuildHighlightTable();
 

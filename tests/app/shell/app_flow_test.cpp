@@ -24,6 +24,9 @@
 #include "games/holdem/vuzoviziver/stats_data.h"
 #include "games/holdem/vuzoviziver/tutorial.h"
 #include "games/vizorevov/screen/game_screen.h"
+#include "games/holdem/zudorovodiviz/screen/game_manager.h"
+#include "games/holdem/zudorovodiviz/sh_tunables.h"
+#include "games/holdem/zudorovodiviz/tutorials/tutorial_steps.h"
 #include "backend/entry/play_screen_controller.h"
 #include "data/local_cache.h"
 #include "data/persistent_data_storage.h"
@@ -343,6 +346,43 @@ TEST(AppGames, AVuzOvIzIverGameFromItsPageIsSentToTheService) {
   ASSERT_TRUE(record);
   EXPECT_EQ(record->GetAllTimeNumberGamesPlayed(), 1);
   EXPECT_EQ(record->VuzOvIzIverAllTime.RoundsPlayed, static_cast<float>(rounds));
+  service->Stop();
+}
+
+// Zudorovod Iviz's gameplay tutorial in the app: the app hosts the game's tuning, which the
+// tutorial asks for a choose round and then for a rate round (without it the tuning's code
+// defaults answered, and each round was of either kind at random: a rate round for "pick the
+// strongest hand", a choose round whose hands took no tap under the rating popups).
+TEST(AppGames, TheZudorovodIvizGameplayTutorialDealsTheChooseRoundItAsksFor) {
+  TempFolder folder;
+  engine::SetResourceRoot(TRAINER_RESOURCE_DIR);
+  auto service = EmbeddedService::Start(BackendSettings::Load(), folder.path());
+  ASSERT_TRUE(service);
+  folder.Put("TutorialProgress.json", R"({"none":100,"VizoRevov":100,"ZudorovodIviz":2,"VuzOvIzIver":100})");
+  AppDriver app(folder.path(), AppDriver::ShippedOptions(service->Url()));
+  ASSERT_TRUE(app.PlayToHome());
+  ASSERT_NE(SHTunables::Instance(), nullptr) << "the game's tuning is not loaded";
+  app.Drag(-0.4f * 1080);
+  app.Seconds(1.0f);
+  ASSERT_EQ(PersistentDataStorage::LocalCache().CurrentGame(), MiniGames::GameType::ZudorovodIviz);
+  ASSERT_TRUE(app.Tap("TutorialButton", CurrentPage(app)));
+  app.Seconds(0.5f);
+  ASSERT_TRUE(app.Tap("Button1", app.Find("GenericTwoButtonPopup")));  // the tutorial
+  ASSERT_TRUE(app.WaitForState("MiniGameGameplayState"));
+  auto popupButton = [&]() -> engine::SceneObject* {
+    engine::SceneObject* o = app.Find("TutorialPopup");
+    auto* popup = o ? o->GetComponent<TutorialPopup>() : nullptr;
+    return popup && popup->IsOpen() && popup->CanInteract() ? app.Find("Button1", o) : nullptr;
+  };
+  // The first step's popups, then the second's, until its round is dealt.
+  ASSERT_TRUE(app.Until([&] {
+    if (engine::SceneObject* button = popupButton()) app.Tap(button);
+    auto* manager = app.world().FindFirst<ZudorovodIvizGameManager>();
+    return dynamic_cast<SHTutorialGameplay2*>(TutorialStateDirector::Instance()->CurrentStep()) && manager &&
+           manager->RoundInProgress();
+  }, 40));
+  EXPECT_EQ(app.world().FindFirst<ZudorovodIvizGameManager>()->Game()->GetRoundType(),
+            RoundType::ChooseZudorovodIviz);
   service->Stop();
 }
 

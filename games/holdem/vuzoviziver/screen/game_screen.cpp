@@ -36,6 +36,7 @@
 #include "ui/popups/generic_animator_handler.h"
 #include "ui/settings/settings_popup.h"
 #include "ui/settings/settings_popup_template.h"
+#include "ui/widgets/button_off_look.h"
 #include "ui/widgets/button_state_handler.h"
 #include "ui/widgets/total_points_updater.h"
 #include "ui/screen/tall_layout.h"
@@ -163,6 +164,8 @@ void BuildTopBar(Build& b) {
 
   // The settings button: three bars on a round button.
   engine::ButtonParts menu = engine::CreateButton(bar, "SettingsButton", "", 20);
+  // Off while a countdown or a tutorial holds the game, and drawn so.
+  menu.object->AddComponent<ButtonOffLook>();
   engine::PlaceRect(RectOf(menu.object), {0.5f, 1}, {0.5f, 1}, {-456, -(kTopBar + 19)}, {112, 112},
                     {0.5f, 1});
   menu.image->SetSprite("panel_30");

@@ -37,6 +37,7 @@
 #include "ui/settings/debug_menu.h"
 #include "ui/settings/settings_popup.h"
 #include "ui/settings/settings_popup_template.h"
+#include "ui/widgets/button_off_look.h"
 #include "ui/widgets/button_state_handler.h"
 #include "ui/widgets/total_points_updater.h"
 #include "ui/widgets/widget_animations.h"
@@ -279,6 +280,8 @@ SceneObject* TopBar(Build& b, ZudorovodIvizGameManager* manager, SettingsMenu* s
   Top(RectOf(bar), 0, 0, {1080, 220});
 
   engine::ButtonParts menu = engine::CreateButton(bar, "SettingsButton", "", 20);
+  // Off while a countdown or a tutorial holds the game, and drawn so.
+  menu.object->AddComponent<ButtonOffLook>();
   Top(RectOf(menu.object), -452, kTopBar + 18, {116, 116});
   menu.image->SetSprite("circle");
   menu.image->SetColor(Theme(P::BannerColorDefault));

@@ -4,6 +4,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/scene/templates.h"
+#include "engine/text/format.h"
 #include "engine/ui/graphic.h"
 #include "games/holdem/community_hand_dealer.h"
 #include "games/holdem/zudorovod_iviz_timer.h"
@@ -160,7 +161,7 @@ void SHBaseTutorialState::OnCountdownComplete(std::function<void()>) {
 void SHBaseTutorialState::OnTimeExpired(std::function<void()>) {
   SetFade(true);
   if (TutorialPopup* popup = Popup())
-    popup->InitWithAnchorAndMessageParam(_outOfTimeKey, std::to_string(SHTunables::Data().RoundLengthSeconds),
+    popup->InitWithAnchorAndMessageParam(_outOfTimeKey, engine::ToString(SHTunables::Data().RoundLengthSeconds),
                                          _tryAgainKey, engine::BindTo(this, [this] { OnTimeExpiredButtonPressed(); }),
                                          TutorialPopup::AnchorPosition::Bottom, 751);
 }
@@ -190,8 +191,10 @@ void SHBaseTutorialState::KeepTheTableClear() {
   std::vector<engine::SceneObject*> shown;
   for (HandController* hand : {Hand(0), Hand(1), Hand(2), Community()})
     if (hand) {
+      // A seat's card shows its face or its back; the board's only once it is dealt.
       for (const engine::Handle<TablePoker::CardController>& card : hand->_cardControllers)
-        if (card.Get() && card->Owner()->ActiveInHierarchy()) shown.push_back(card->Owner());
+        if (card.Get() && card->Owner()->ActiveInHierarchy() && (hand != Community() || card->CurrentCard()))
+          shown.push_back(card->Owner());
       if (HandLabelHandler* label = hand->CurrentLabel(); label && label->Owner()->ActiveInHierarchy())
         shown.push_back(label->Owner());
     }
@@ -202,6 +205,9 @@ void SHBaseTutorialState::KeepTheTableClear() {
       if (engine::SceneObject* o = bar->FindChild(box)) shown.push_back(o);
   if (engine::SceneObject* tracker = _screen.root ? _screen.root->FindChild("RoundTracker") : nullptr)
     shown.push_back(tracker);
+  // The equity meter, while it shows a rating's answer.
+  if (_screen.equityMeter && _screen.equityMeter->Owner()->ActiveInHierarchy())
+    shown.push_back(_screen.equityMeter->Owner());
   SetSubjects(shown);
 }
 
@@ -288,14 +294,21 @@ void SHBaseTutorialState::RemoveAllCards() {
   if (_screen.dealer) _screen.dealer->PlayExitAnim();
 }
 
+bool SHBaseTutorialState::HasCards(int seat) {
+  const std::array<Slot, 2>& slots = SeatSlots(seat);
+  return slots[0] || slots[1];
+}
+
 void SHBaseTutorialState::ActivateChooseHands(bool third) {
   if (_screen.choose) _screen.choose->Owner()->SetActive(true);
   for (int seat = 0; seat < 3; ++seat)
     if (HandController* view = Hand(seat)) {
       const bool shown = seat < 2 || third;
       view->Owner()->SetActive(shown);
-      if (shown)
-        if (engine::Animator* animator = view->_animator.Get()) animator->SetTrigger("Enter");
+      if (!shown) continue;
+      // A seat the step deals nothing is an opponent whose cards are not known: face down.
+      if (!HasCards(seat)) view->SetFlipped(true);
+      if (engine::Animator* animator = view->_animator.Get()) animator->SetTrigger("Enter");
     }
 }
 
@@ -310,8 +323,10 @@ void SHBaseTutorialState::PlaceCards() {
     HandController* view = Hand(seat);
     if (!view) continue;
     view->TurnOffFade();
-    const std::array<Slot, 2>& slots = SeatSlots(seat);
-    if (slots[0] || slots[1]) view->PlaceCards(slots, false);
+    if (HasCards(seat))
+      view->PlaceCards(SeatSlots(seat), false);
+    else
+      view->SetFlipped(true);
   }
   if (HandController* community = Community()) {
     if (_screen.dealer) _screen.dealer->Owner()->SetActive(true);

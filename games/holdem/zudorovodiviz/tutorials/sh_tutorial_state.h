@@ -148,6 +148,8 @@ class SHBaseTutorialState : public TutorialState {
   void LoadDeal(const ZudorovodIvizTutorial::FixedDeal& deal);
   static std::vector<Card> Cards(const std::array<Slot, 5>& slots);
   static std::array<Slot, 2>& SeatSlots(int seat);
+  // The seat's slots hold a card; a shown seat without one lies face down.
+  static bool HasCards(int seat);
   TablePoker::HandController* Hand(int seat) const;
   TablePoker::HandController* Community() const;
   // The stored tutorial progress of the game (0 when none).

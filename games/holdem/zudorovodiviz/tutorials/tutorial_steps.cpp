@@ -320,8 +320,9 @@ engine::Routine SHTutorialEquity2::RunSequence() {
   ShowRateHandButtons(false);
   if (rating == 0)
     if (HandController* view = Hand(0)) view->ShowFoldChip(true);
+  // The opponents turn up what they hold (they hold nothing here, so they stay face down).
   for (int seat : {1, 2})
-    if (HandController* view = Hand(seat)) view->SetFlipped(false);
+    if (HandController* view = Hand(seat); view && HasCards(seat)) view->SetFlipped(false);
   const std::vector<int>& limits = SHTunables::Data().ThreePlayerThresholds;
   const float lower = limits.size() > 0 ? static_cast<float>(limits[0]) : 33;
   const float upper = limits.size() > 1 ? static_cast<float>(limits[1]) : 50;

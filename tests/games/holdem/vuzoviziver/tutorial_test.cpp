@@ -14,6 +14,7 @@
 
 #include "data/custom_events.h"
 #include "engine/core/random.h"
+#include "engine/ui/canvas.h"
 #include "engine/scene/data_folder.h"
 #include "engine/text/format.h"
 #include "engine/ui/graphic.h"
@@ -214,6 +215,13 @@ TEST_F(VuzOvIzIverTutorialStep, TheFourScenariosInTurn) {
   ASSERT_TRUE(UntilPopup("all_in_or_fold_tutorial_buildAHand1"));
   EXPECT_TRUE(stage->layer.skip->ActiveInHierarchy()) << "the skip control shows";
   ExpectSpot(*Manager().CurrentTable(), 3, kFirst);
+  // The in-game menu is off during the tutorial, and drawn so (its bars too, not only its face).
+  EXPECT_FALSE(parts.settingsButton->Interactable());
+  {
+    auto* look = parts.settingsButton->Owner()->GetComponent<engine::CanvasGroup>();
+    ASSERT_NE(look, nullptr) << "the menu button looks live";
+    EXPECT_LT(look->Alpha(), 0.6f) << "the menu button looks live";
+  }
   Continue();
   ASSERT_TRUE(Until([&] { return Usable(parts.allIn) && Manager().ScenarioIsReady(); }));
   EXPECT_TRUE(Shown(step->_allInArrow));

@@ -93,6 +93,8 @@ struct TutorialFixture : ::testing::Test {
 
   int Progress() { return TutorialProgressJson::ValueOf(data.progress, MiniGames::GameType::VizoRevov); }
   TutorialPopup* Popup() { return stage->layer.popup; }
+  engine::Rect PanelRect() { return testing_support::TutorialWalk::RectOf(Popup()->_panelTransform.Get()->Owner()); }
+  static bool Meet(const engine::Rect& a, const engine::Rect& b) { return testing_support::TutorialWalk::Meet(a, b); }
   template <class Step>
   Step* Running() {
     return dynamic_cast<Step*>(stage->director->CurrentStep());

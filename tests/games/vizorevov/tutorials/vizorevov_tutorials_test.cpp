@@ -74,7 +74,12 @@ TEST_P(FirstTutorial, FromTheCountdownToTheBonusHand) {
   EXPECT_FLOAT_EQ(parts.overlay->LocalPosition().z, -100) << "behind, the grid not raised";
   ASSERT_TRUE(Continue("vizorevov_tutorial_gameplay_showRanks1"));
 
-  // Streaks: flush, straight, full house in a row; the third earns the streak bonus.
+  // Streaks: flush, straight, full house in a row; the third earns the streak bonus. The first
+  // popup leaves the flush it points out in view.
+  ASSERT_TRUE(WaitForPopup("vizorevov_tutorial_gameplay_streaks1"));
+  for (int cell : {5, 6, 7, 8, 9})
+    EXPECT_FALSE(Meet(PanelRect(), testing_support::TutorialWalk::RectOf(parts.board->TileAt(cell)->Owner())))
+        << "the popup covers the flush's cell " << cell;
   ASSERT_TRUE(Continue("vizorevov_tutorial_gameplay_streaks1"));
   EXPECT_FALSE(stage->layer.skip->ActiveSelf()) << "no skip during the streak";
   EXPECT_FLOAT_EQ(parts.overlay->LocalPosition().z, 0) << "the grid raised";
@@ -104,8 +109,22 @@ TEST_P(FirstTutorial, FromTheCountdownToTheBonusHand) {
   ASSERT_TRUE(Continue("vizorevov_tutorial_gameplay_shuffle2"));
   EXPECT_NE(CardAt(0) + CardAt(12) + CardAt(24), dealt) << "a new board";
 
-  // Burn: burn mode, then the outlined nine-high hand burned.
+  // Burn: the arrow shows (and the button takes presses) once the new cards are in; burn mode,
+  // then the outlined nine-high hand burned.
+  ASSERT_TRUE(stage->Until([&] {
+    auto* step = Running<GPTutorialBurnState>();
+    return step && step->Started();
+  }, 4));
+  engine::SceneObject* burnArrow = Running<GPTutorialBurnState>()->_tutorialArrow.Get()->_tutorialObject.Get();
+  int landingFrames = 0;
+  for (; parts.board->CardsLanding() && landingFrames < 600; ++landingFrames) {
+    EXPECT_FALSE(burnArrow->ActiveInHierarchy()) << "the arrow shows while cards fall";
+    EXPECT_FALSE(parts.burn->_mainButton.Get()->IsInteractable()) << "burn takes presses while cards fall";
+    stage->Frames(1);
+  }
+  EXPECT_GT(landingFrames, 0) << "the burn step's cards were seen coming in";
   ASSERT_TRUE(WaitForPopup("vizorevov_tutorial_gameplay_burn1"));
+  EXPECT_TRUE(burnArrow->ActiveInHierarchy());
   stage->Tap(parts.burn->_mainButton.Get()->Owner());
   ASSERT_TRUE(parts.board->BurnActive());
   ASSERT_TRUE(WaitForInput());
@@ -122,7 +141,12 @@ TEST_P(FirstTutorial, FromTheCountdownToTheBonusHand) {
   EXPECT_EQ(parts.main->ScoringTracker()->GameLog()->ScoringLogs().back().rank,
             static_cast<int>(PokerHand::Rank::RoyalFlush));
 
-  // The bonus hand: the clock cut short, the intro explained, a missed search, then a found one.
+  // The bonus hand: the clock cut short, the intro explained (beside the intro's panel, not over
+  // it), a missed search, then a found one.
+  ASSERT_TRUE(WaitForPopup("vizorevov_tutorial_gameplay_bonusHand1"));
+  ASSERT_NE(parts.introStart, nullptr);
+  EXPECT_FALSE(Meet(PanelRect(), testing_support::TutorialWalk::RectOf(parts.introStart->Parent())))
+      << "the explanation covers the bonus round's panel";
   ASSERT_TRUE(Continue("vizorevov_tutorial_gameplay_bonusHand1"));
   ASSERT_NE(parts.introStart, nullptr);
   ASSERT_TRUE(stage->Until(

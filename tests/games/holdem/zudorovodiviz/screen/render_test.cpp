@@ -11,6 +11,7 @@
 #include "games/holdem/zudorovodiviz/screen/equity_meter.h"
 #include "games/holdem/zudorovodiviz/screen/results_panel.h"
 #include "games/holdem/zudorovodiviz/screen/round_score.h"
+#include "poker/widgets/card_controller.h"
 #include "screen_fixture.h"
 #include "support/screenshot.h"
 #include "support/text_fit.h"
@@ -94,6 +95,14 @@ TEST_F(Rendering, ShowdownOfAFold) {
   EXPECT_EQ(chip->GetComponentInChildren<engine::Label>()->Text(), "FOLD");
   EXPECT_NE(chip->GetComponent<engine::Image>()->GetColor(),
             ColorPaletteManager::ThemeColor(ColorPaletteLookups::ProgressNegative));
+  // It hides nothing of the folded cards: neither a value nor a suit.
+  const engine::Rect tag = chip->GetComponent<engine::RectTransform>()->WorldRect();
+  for (const auto& card : parts.hands[0]->_cardControllers)
+    for (engine::Image* face : {card->_valueImage.Get(), card->_suitImage.Get()}) {
+      const engine::Rect drawn = face->GetRectTransform()->WorldRect();
+      const engine::Rect both = engine::Rect::Intersection(tag, drawn);
+      EXPECT_FALSE(both.width > 1 && both.height > 1) << "the FOLD tag covers " << face->Owner()->Name();
+    }
   ASSERT_TRUE(WaitFor([&] { return visible(parts.dealButton); }, 2));
   bot.Tap(parts.dealButton);
   ASSERT_TRUE(WaitFor([&] { return visible(parts.continueButton); }, 5));

@@ -73,6 +73,13 @@ void PlayEquity(TutorialFixture& t) {
   engine::SceneObject* ok = t.Step()->Overlay()->OkButton()->Owner();
   ASSERT_TRUE(t.stage->Until([&] { return ok->ActiveInHierarchy(); }, 3));
   EXPECT_EQ(t.Label(1), "46%");
+  // The third seat is dealt nothing: an opponent whose cards are not known lies face down.
+  t.stage->Seconds(0.5f);
+  for (const auto& card : t.Screen().hands[2]->_cardControllers) {
+    engine::SceneObject* back = card->Owner()->FindChild("Back");
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->ActiveInHierarchy()) << "a blank face for a seat without cards";
+  }
   t.stage->Tap(ok);
   t.stage->Tap(ok);  // within a second of the first: ignored
   t.stage->Seconds(0.8f);
@@ -93,6 +100,12 @@ void PlayEquity(TutorialFixture& t) {
   t.TapRating(1);  // Good: the meter marks it wrong
   t.stage->Seconds(0.3f);
   EXPECT_EQ(t.Screen().equityMeter->ShownValue(), 20);
+  // The answer's popup leaves the meter that shows the answer in view.
+  ASSERT_TRUE(t.stage->Until([&] { return t.PopupOpen() && t.stage->layer.popup->CanInteract(); }, 5));
+  EXPECT_FALSE(testing_support::TutorialWalk::Meet(
+      testing_support::TutorialWalk::RectOf(t.stage->layer.popup->_panelTransform.Get()->Owner()),
+      testing_support::TutorialWalk::RectOf(t.Screen().equityMeter->Owner())))
+      << "the popup covers the equity meter";
   t.Continue();
 
   ASSERT_TRUE(t.WaitForStep<SHTutorialEquity3>());
@@ -149,7 +162,8 @@ void PlayGameplay(TutorialFixture& t) {
   ASSERT_TRUE(t.stage->Until([&] { return !t.PopupOpen(); }, 2));
   EXPECT_TRUE(s.timer->IsRunning());
   ASSERT_TRUE(t.stage->Until([&] { return t.PopupOpen(); }, 15));
-  EXPECT_NE(t.PopupText().find("12"), std::string::npos) << t.PopupText();
+  // The round length as the clock shows it.
+  EXPECT_EQ(t.PopupText(), LocalizationManager::TextOf("vizorevov_tutorial_outOfTime", {engine::FormatArg("12")}));
   t.Continue();
   ASSERT_TRUE(t.stage->Until([&] { return s.manager->RoundInProgress(); }, 10));
   EXPECT_EQ(s.manager->CurrentRoundNumber, round);
