@@ -1,6 +1,10 @@
 #include "server/http_server.h"
 
+#include <malloc.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -50,8 +54,8 @@ using Response = http::response<http::string_body>;
 using TlsStream = beast::ssl_stream<tcp::socket>;
 
 // TLS over a socket whose TLS state (the session and its record buffers, some 90 KB) is made
-// when the connection is told to start, once the client's first record has been read: until then
-// a connection costs what a plain one does.
+// when the connection is told to start, once the client's first record has come: until then a
+// connection costs what a plain one does.
 class LazyTlsStream {
  public:
   using executor_type = tcp::socket::executor_type;
@@ -66,11 +70,9 @@ class LazyTlsStream {
   tcp::socket& next_layer() { return tls_ ? tls_->next_layer() : socket_; }
 
   // Only once started.
-  // `received`: the bytes the client sent first, read before the stream started.
-  template <class Buffers, class Token>
-  auto async_handshake(asio::ssl::stream_base::handshake_type type, const Buffers& received,
-                       Token&& token) {
-    return tls_->async_handshake(type, received, std::forward<Token>(token));
+  template <class Token>
+  auto async_handshake(asio::ssl::stream_base::handshake_type type, Token&& token) {
+    return tls_->async_handshake(type, std::forward<Token>(token));
   }
   template <class Token>
   auto async_shutdown(Token&& token) {
@@ -114,8 +116,9 @@ constexpr size_t kBodiesHeldPerAddress = 4;
 // The first read of a TLS connection idle after an answer (a plain one, and a TLS one before
 // its first byte, wait for data without a buffer).
 constexpr size_t kFirstTlsRead = 4096;
-// A TLS connection's first record (the ClientHello) is read into a buffer that grows with the
-// bytes that came, before any TLS state is made. Then it waits for a turn to make one: at most this many handshakes hold one at once (HandshakePlaces: a place that frees goes
+// A TLS connection's first record (the ClientHello) waits in the socket's receive queue, in the
+// kernel, until it is whole; the process holds none of it. Then it waits for a turn to make a TLS
+// state: at most this many handshakes hold one at once (HandshakePlaces: a place that frees goes
 // to the client with the fewest handshakes), and one client (AddressKey; a trusted proxy
 // excepted) has at most this many connections holding one or waiting for one (those past it are
 // closed). While all places are taken, a handshake that has run this long gives its place to a
@@ -135,6 +138,16 @@ constexpr int kAcceptRetryMs = 50;
 // may still be open at once: the cap in all is passed by at most this many, within the files
 // kept in reserve.
 constexpr int kMostDisplaced = kReservedFiles / 2;
+// Once the open connections fall to half of their peak since the memory was last given back,
+// and at least this many have gone, the memory that the allocator keeps free is given back to
+// the system: after a flood of connections it would otherwise stay with the process.
+constexpr int kTrimAfterConnections = 1024;
+// Asio keeps the state it makes for each socket it watches once the socket closes (for the next
+// one) and never frees it. Made one at a time beside each new connection's own memory, those
+// states would keep every page of the connections' memory after they close; they are made
+// ahead instead, side by side: for this many more sockets than are open, each time the open
+// connections come within a quarter of those made.
+constexpr int kSocketStatesAhead = 1024;
 // A request whose body passes this size (a batch of game logs) is handled by the bulk workers,
 // whose threads run at a lower processor priority (this much nicer): a flood of large requests
 // leaves the processors to the short ones (sessions, leaderboards) first. At most
@@ -422,6 +435,7 @@ struct Core {
   std::condition_variable changed;
   bool stopping = false;
   std::optional<ConnectionShares> shares;
+  int peakOpen = 0;  // since the memory was last given back
   std::unordered_map<Connection*, std::weak_ptr<Connection>> connections;
 
   std::mutex bodyMutex;
@@ -463,6 +477,7 @@ struct Core {
       if (stopping) return false;
       ConnectionShares::Member* other = nullptr;
       if (!shares->Admit(key, other)) return false;
+      peakOpen = std::max(peakOpen, shares->Open());
       if (other) {
         auto it = connections.find(static_cast<Connection::Share*>(other)->connection);
         if (it != connections.end()) displaced = it->second.lock();  // else it is going already
@@ -482,10 +497,19 @@ struct Core {
   }
 
   void Leave(Connection* connection) {
-    std::lock_guard lock(mutex);
-    connections.erase(connection);
-    shares->Leave(connection->share);
-    changed.notify_all();
+    bool trim = false;
+    {
+      std::lock_guard lock(mutex);
+      connections.erase(connection);
+      shares->Leave(connection->share);
+      const int open = shares->Open();
+      if (open * 2 <= peakOpen && peakOpen - open >= kTrimAfterConnections && !stopping) {
+        peakOpen = open;
+        trim = true;
+      }
+      changed.notify_all();
+    }
+    if (trim) asio::post(*workers, [] { malloc_trim(0); });
   }
 
   // Grows `hold` by `more`; a body that passes the largest small one moves to the large room.
@@ -634,8 +658,11 @@ struct Core {
     return ErrorAnswer(ApiErrorCode::InternalError, "The service failed to answer this request.");
   }
 
+  int socketStates = 0;  // made ahead, on the acceptor's strand
+
   void Accept();
   void Welcome(tcp::socket socket);
+  void MakeSocketStatesAhead();
 
   template <class C>
   void Launch(std::shared_ptr<C> connection) {
@@ -756,43 +783,45 @@ class StreamConnection : public Connection,
     }
   }
 
-  // The client's first record, read as its bytes come (all within the header time-out from
-  // the first) into a buffer of their size; anything but a TLS handshake record ends the
-  // connection.
+  // The client's first record is left in the socket's receive queue, where the kernel holds it,
+  // until it is whole (all within the header time-out from its first byte): the socket is told
+  // to report data only once it holds the bytes still needed. Anything but a TLS handshake
+  // record ends the connection.
   void ReadHello() {
-    ErrorCode ec;
-    Socket().non_blocking(true, ec);
-    while (!ec) {
-      const size_t ready = Socket().available(ec);
-      if (ec) break;
-      const size_t had = hello_.size();
-      const size_t whole = had < kRecordHeaderBytes ? kRecordHeaderBytes : kRecordHeaderBytes + HelloRecordBytes();
-      // At least a byte, to see the end of the stream.
-      hello_.resize(had + std::clamp<size_t>(ready, 1, whole - had));
-      const size_t got = Socket().read_some(asio::buffer(hello_.data() + had, hello_.size() - had), ec);
-      hello_.resize(had + got);
-      if (hello_.size() >= kRecordHeaderBytes) {
-        if (!IsHandshakeRecord()) return Close();
-        if (hello_.size() == kRecordHeaderBytes + HelloRecordBytes()) return OnHello();
-      }
+    const int fd = Socket().native_handle();
+    unsigned char header[kRecordHeaderBytes];
+    const ssize_t got = ::recv(fd, header, sizeof header, MSG_PEEK | MSG_DONTWAIT);
+    if (got == 0) return Close();  // the client closed
+    if (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return Close();
+    size_t needed = kRecordHeaderBytes;
+    if (got == static_cast<ssize_t>(kRecordHeaderBytes)) {
+      const size_t length = static_cast<size_t>(header[3]) << 8 | header[4];
+      if (header[0] != 0x16 || header[1] != 0x03 || length == 0 || length > kMostRecordBytes)
+        return Close();
+      needed += length;
     }
-    if (ec != asio::error::would_block) return Close();  // the client closed, or failed
+    int queued = 0;
+    if (got > 0 && ::ioctl(fd, FIONREAD, &queued) == 0 && static_cast<size_t>(queued) >= needed)
+      return OnHello();
+    // Woken before that: the client closed its side, or failed.
+    pollfd state{fd, POLLRDHUP, 0};
+    if (got > 0 && ::poll(&state, 1, 0) == 1 && (state.revents & (POLLRDHUP | POLLHUP | POLLERR)))
+      return Close();
+    if (!ReportAt(needed)) return Close();
     Socket().async_wait(tcp::socket::wait_read, [self = this->shared_from_this()](const ErrorCode& ec) {
       if (ec || self->closed_) return self->Close();
       self->ReadHello();
     });
   }
 
-  size_t HelloRecordBytes() const {
-    return static_cast<size_t>(static_cast<unsigned char>(hello_[3])) << 8 |
-           static_cast<unsigned char>(hello_[4]);
-  }
-  bool IsHandshakeRecord() const {
-    const size_t length = HelloRecordBytes();
-    return hello_[0] == 0x16 && hello_[1] == 0x03 && length > 0 && length <= kMostRecordBytes;
+  // The least the socket holds before it reports data to read.
+  bool ReportAt(size_t bytes) {
+    const int at = static_cast<int>(bytes);
+    return ::setsockopt(Socket().native_handle(), SOL_SOCKET, SO_RCVLOWAT, &at, sizeof at) == 0;
   }
 
   void OnHello() {
+    if (!ReportAt(1)) return Close();
     switch (core_.AskHandshake(*this)) {
       case HandshakePlaces::Turn::Now: return StartTls();
       case HandshakePlaces::Turn::Later: return;  // HandshakeTurn, or the header time-out
@@ -800,15 +829,15 @@ class StreamConnection : public Connection,
     }
   }
 
-  // The TLS state is made, given the record read, and the handshake bounded by its time-out.
+  // The TLS state is made, reads the record from the socket, and the handshake is bounded by
+  // its time-out.
   void StartTls() {
     stream_.Start();
     Deadline(Limits().handshakeTimeoutMs);
-    stream_.async_handshake(asio::ssl::stream_base::server, asio::buffer(hello_),
-                            [self = this->shared_from_this()](const ErrorCode& ec, size_t) {
+    stream_.async_handshake(asio::ssl::stream_base::server,
+                            [self = this->shared_from_this()](const ErrorCode& ec) {
                               if (self->closed_) return;
                               self->core_.EndHandshake(*self);
-                              std::string().swap(self->hello_);
                               if (ec) return self->Close();
                               self->WaitForRequest();
                             });
@@ -1088,7 +1117,6 @@ class StreamConnection : public Connection,
   Stream stream_;
   asio::steady_timer timer_;
   beast::flat_buffer buffer_;
-  std::string hello_;  // a TLS connection's first record, until its handshake ends
   std::optional<http::request_parser<HeldBody>> parser_;
   std::function<void(std::uint64_t, beast::string_view, ErrorCode&)> chunkHeader_;
   // The headers of a chunked request, kept apart from the trailer fields the parser adds.
@@ -1122,8 +1150,38 @@ void Core::Accept() {
       return;
     }
     if (!ec) Welcome(std::move(socket));
+    MakeSocketStatesAhead();
     Accept();
   });
+}
+
+// Each socket registered here takes a state from asio's pool or makes one; closed, it gives the
+// state back to the pool. At most as many sockets as the cap allows are open meanwhile.
+void Core::MakeSocketStatesAhead() {
+  int open = 0;
+  {
+    std::lock_guard lock(mutex);
+    open = shares->Open();
+  }
+  const int most = cap + kMostDisplaced;
+  if (open + kSocketStatesAhead / 4 < socketStates || socketStates >= most) return;
+  const int target = std::min(open + kSocketStatesAhead, most);
+  ErrorCode ec;
+  const auto protocol = acceptor.local_endpoint(ec).protocol();
+  if (ec) return;
+  std::vector<tcp::socket> ahead;
+  ahead.reserve(static_cast<size_t>(std::max(0, target - open)));
+  for (int i = open; i < target; ++i) {
+    const int fd = ::dup(acceptor.native_handle());
+    if (fd < 0) break;  // no file left: as many as there were
+    ahead.emplace_back(io);
+    ahead.back().assign(protocol, fd, ec);
+    if (ec) {
+      ::close(fd);
+      break;
+    }
+  }
+  socketStates = std::max(socketStates, open + static_cast<int>(ahead.size()));
 }
 
 // A connection over a cap is dropped here, before anything is read or allocated for it.

@@ -85,7 +85,8 @@ TEST(TlsConnections, AConnectionCostsAFewKilobytesUntilItsHandshakeBegins) {
   };
   const std::vector<Case> cases = {
       {"the first byte of a record", "\x16"},
-      {"a record's header announcing 16 KiB, and 2 KiB of it", "\x16\x03\x01\x40\x00" + std::string(2048, 'h')},
+      {"a record's header announcing 16 KiB, and all of it but a byte",
+       std::string("\x16\x03\x01\x40\x00", 5) + std::string(16383, 'h')},
       {"silent", ""},
   };
   for (const Case& c : cases) {
