@@ -14,8 +14,9 @@
 //   of its addresses x 3 wrong passwords on one account. Needs a network namespace in which the
 //   /64 is local (bench/server/with-ipv6-subnet); the server listens on [::1].
 //
-// Counters: answered (200), within_1s, p50_ms / p99_ms / max_ms of the answered ones, and the
-// connections the holders opened again; for the subnet, accounts made and logins refused.
+// Counters: answered (200), within_1s, p50_ms / p99_ms / max_ms of the answered ones, the
+// connections the holders opened again, and the server's resident size at the end and at its
+// peak (rss_mb, rss_peak_mb); for the subnet, accounts made and logins refused.
 
 #include <benchmark/benchmark.h>
 #include <arpa/inet.h>
@@ -63,31 +64,18 @@ rlim_t AllowFiles(rlim_t wanted) {
   return files.rlim_cur;
 }
 
-// A TCP connection from `from` (IPv4 or IPv6) to `to`:`port` that sent `bytes`; -1 on failure.
-int Connect(const std::string& from, const std::string& to, int port, const std::string& bytes) {
-  const bool v6 = from.find(':') != std::string::npos;
-  int fd = ::socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+// A TCP connection from `from` to [::1]:`port` that sent `bytes`; -1 on failure.
+int ConnectFromIpv6(const std::string& from, int port, const std::string& bytes) {
+  int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
-  bool ok;
-  if (v6) {
-    sockaddr_in6 source{}, target{};
-    source.sin6_family = target.sin6_family = AF_INET6;
-    target.sin6_port = htons(static_cast<uint16_t>(port));
-    ok = inet_pton(AF_INET6, from.c_str(), &source.sin6_addr) == 1 &&
-         inet_pton(AF_INET6, to.c_str(), &target.sin6_addr) == 1 &&
-         ::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) == 0 &&
-         ::connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof target) == 0;
-  } else {
-    sockaddr_in source{}, target{};
-    source.sin_family = target.sin_family = AF_INET;
-    target.sin_port = htons(static_cast<uint16_t>(port));
-    ok = inet_pton(AF_INET, from.c_str(), &source.sin_addr) == 1 &&
-         inet_pton(AF_INET, to.c_str(), &target.sin_addr) == 1 &&
-         ::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) == 0 &&
-         ::connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof target) == 0;
-  }
-  ok = ok && (bytes.empty() || ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
-                                   static_cast<ssize_t>(bytes.size()));
+  sockaddr_in6 source{}, target{};
+  source.sin6_family = target.sin6_family = AF_INET6;
+  target.sin6_port = htons(static_cast<uint16_t>(port));
+  target.sin6_addr = in6addr_loopback;
+  const bool ok = inet_pton(AF_INET6, from.c_str(), &source.sin6_addr) == 1 &&
+                  ::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) == 0 &&
+                  ::connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof target) == 0 &&
+                  ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
   if (!ok) {
     ::close(fd);
     return -1;
@@ -149,7 +137,7 @@ class Holder {
     std::vector<Slot> slots(static_cast<size_t>(count) * perAddress);
     auto open = [&](size_t i) {
       Slot& slot = slots[i];
-      slot.fd = Connect(Address(slot.address), "127.0.0.1", port, bytes);
+      slot.fd = testing_support::OpenSilentConnection(port, Address(slot.address), bytes);
       if (slot.fd < 0) return false;
       epoll_event event{EPOLLIN | EPOLLRDHUP, {.u64 = i}};
       ::epoll_ctl(epoll, EPOLL_CTL_ADD, slot.fd, &event);
@@ -255,6 +243,10 @@ struct ServerUnderTest {
     if (process->Url().empty()) error = ServerExecutable() + " did not start";
   }
   int Port() const { return process->Port(); }
+  void ReportMemory(benchmark::State& state) const {
+    state.counters["rss_mb"] = ResidentMb(process->Pid(), "VmRSS");
+    state.counters["rss_peak_mb"] = ResidentMb(process->Pid(), "VmHWM");
+  }
 };
 
 void BM_StrangerBesideStalledHandshakes(benchmark::State& state) {
@@ -287,6 +279,7 @@ void BM_StrangerBesideStalledHandshakes(benchmark::State& state) {
       if (answer && answer->status == 200) tries.answeredMs.push_back(MsSince(sent));
     }
     tries.Report(state);
+    server.ReportMemory(state);
     state.counters["reopened"] = static_cast<double>(first.Stop() + second.Stop());
     state.SetIterationTime(MsSince(start) / 1000);
   }
@@ -328,6 +321,7 @@ void BM_StrangerBesideFullConnectionCap(benchmark::State& state) {
       usleep(20000);
     }
     tries.Report(state);
+    server.ReportMemory(state);
     long reopened = 0;
     for (auto& holder : holders) reopened += holder->Stop();
     state.counters["reopened"] = static_cast<double>(reopened);
@@ -347,7 +341,7 @@ int Ask(int port, const std::string& from, const std::string& path, const Json& 
   const std::string request = "POST " + path + " HTTP/1.1\r\nHost: t\r\nConnection: close\r\n"
                               "Content-Type: application/json\r\nContent-Length: " +
                               std::to_string(text.size()) + "\r\n\r\n" + text;
-  const int fd = Connect(from, "::1", port, request);
+  const int fd = ConnectFromIpv6(from, port, request);
   if (fd < 0) return 0;
   std::string answer;
   char piece[4096];

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,6 +63,24 @@ bool Healthy(int port, const std::string& certificate) {
   client.set_read_timeout(20, 0);
   auto answer = client.Get("/v1/health");
   return answer && answer->status == 200;
+}
+
+// The service over HTTPS with a certificate of its own, on `db`, its connection settings
+// adjusted by `adjust`; null with `error` set when it does not start.
+std::unique_ptr<EmbeddedServer> StartTls(const TestDatabase& db, testing_support::TlsFiles& tls,
+                                         const std::function<void(server::ConnectionSettings&)>& adjust,
+                                         std::string& error) {
+  if (!testing_support::WriteSelfSignedCertificate(db.Folder(), tls)) {
+    error = "no certificate";
+    return nullptr;
+  }
+  ServerSettings settings;
+  settings.database = db.Url();
+  settings.titles = {{kTitle, {}}};
+  settings.tlsCertificate = tls.certificate;
+  settings.tlsPrivateKey = tls.privateKey;
+  adjust(settings.connections);
+  return EmbeddedServer::Start(settings, &error);
 }
 
 class Fds {
@@ -195,18 +214,13 @@ TEST(TlsConnections, HandshakesPastTheirClientHelloAreCappedPerAddressAndInAllAn
   TestDatabase db(Engine::Sqlite);
   ASSERT_TRUE(db.Ok()) << db.Error();
   testing_support::TlsFiles tls;
-  ASSERT_TRUE(testing_support::WriteSelfSignedCertificate(db.Folder(), tls));
-  ServerSettings settings;
-  settings.database = db.Url();
-  settings.titles = {{kTitle, {}}};
-  settings.tlsCertificate = tls.certificate;
-  settings.tlsPrivateKey = tls.privateKey;
-  settings.connections.maxConnectionsPerAddress = 1000;
-  settings.connections.idleTimeoutMs = 60000;
-  settings.connections.headerTimeoutMs = 60000;
-  settings.connections.handshakeTimeoutMs = kHandshakeMs;
   std::string error;
-  auto running = EmbeddedServer::Start(settings, &error);
+  auto running = StartTls(db, tls, [](server::ConnectionSettings& connections) {
+    connections.maxConnectionsPerAddress = 1000;
+    connections.idleTimeoutMs = 60000;
+    connections.headerTimeoutMs = 60000;
+    connections.handshakeTimeoutMs = kHandshakeMs;
+  }, error);
   ASSERT_TRUE(running) << error;
   const int port = running->Port();
 
@@ -252,17 +266,10 @@ TEST(TlsConnections, AStrangerTakesThePlaceOfAStalledHandshakeOfAClientHoldingMo
   TestDatabase db(Engine::Sqlite);
   ASSERT_TRUE(db.Ok()) << db.Error();
   testing_support::TlsFiles tls;
-  ASSERT_TRUE(testing_support::WriteSelfSignedCertificate(db.Folder(), tls));
-  ServerSettings settings;
-  settings.database = db.Url();
-  settings.titles = {{kTitle, {}}};
-  settings.tlsCertificate = tls.certificate;
-  settings.tlsPrivateKey = tls.privateKey;
-  settings.connections.idleTimeoutMs = 120000;
-  settings.connections.headerTimeoutMs = 120000;
-  settings.connections.handshakeTimeoutMs = 120000;
   std::string error;
-  auto running = EmbeddedServer::Start(settings, &error);
+  auto running = StartTls(db, tls, [](server::ConnectionSettings& connections) {
+    connections.idleTimeoutMs = connections.headerTimeoutMs = connections.handshakeTimeoutMs = 120000;
+  }, error);
   ASSERT_TRUE(running) << error;
   const int port = running->Port();
 
