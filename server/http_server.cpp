@@ -140,8 +140,10 @@ constexpr int kAcceptRetryMs = 50;
 constexpr int kMostDisplaced = kReservedFiles / 2;
 // Once the open connections fall to half of their peak since the memory was last given back,
 // and at least this many have gone, the memory that the allocator keeps free is given back to
-// the system: after a flood of connections it would otherwise stay with the process.
-constexpr int kTrimAfterConnections = 1024;
+// the system (after a flood of connections it would otherwise stay with the process), this long
+// after, so that what the going connections still free (their TLS states) goes back too.
+constexpr int kTrimAfterConnections = 64;
+constexpr int64_t kTrimDelayMs = 1000;
 // Asio keeps the state it makes for each socket it watches once the socket closes (for the next
 // one) and never frees it. Made one at a time beside each new connection's own memory, those
 // states would keep every page of the connections' memory after they close; they are made
@@ -450,6 +452,8 @@ struct Core {
   asio::strand<asio::io_context::executor_type> handshakeStrand{io.get_executor()};
   asio::steady_timer handshakeTimer{handshakeStrand};
   int64_t handshakeTimerAt = 0;  // on handshakeStrand; 0: not set
+  asio::steady_timer trimTimer{handshakeStrand};
+  bool trimDue = false;  // on handshakeStrand
   std::optional<asio::ssl::context> tls;
   tcp::acceptor acceptor{asio::make_strand(io)};
   asio::steady_timer acceptRetry{acceptor.get_executor()};
@@ -509,7 +513,17 @@ struct Core {
       }
       changed.notify_all();
     }
-    if (trim) asio::post(*workers, [] { malloc_trim(0); });
+    if (trim && !io.stopped()) asio::post(handshakeStrand, [this] { TrimSoon(); });
+  }
+
+  // On handshakeStrand. The trim runs on a worker: it walks the allocator's every arena.
+  void TrimSoon() {
+    if (std::exchange(trimDue, true)) return;
+    trimTimer.expires_after(std::chrono::milliseconds(kTrimDelayMs));
+    trimTimer.async_wait([this](const ErrorCode& ec) {
+      trimDue = false;
+      if (!ec) asio::post(*workers, [] { malloc_trim(0); });
+    });
   }
 
   // Grows `hold` by `more`; a body that passes the largest small one moves to the large room.
@@ -722,7 +736,10 @@ class StreamConnection : public Connection,
   void HandshakeTurn() override {
     if constexpr (kTls) {
       asio::post(stream_.get_executor(), [self = this->shared_from_this()] {
-        if (!self->closed_) self->StartTls();
+        if (self->closed_) return;
+        // A client that went while it waited is given no TLS state: its place goes on.
+        if (self->PeerClosed()) return self->Close();
+        self->StartTls();
       });
     }
   }
@@ -804,14 +821,18 @@ class StreamConnection : public Connection,
     if (got > 0 && ::ioctl(fd, FIONREAD, &queued) == 0 && static_cast<size_t>(queued) >= needed)
       return OnHello();
     // Woken before that: the client closed its side, or failed.
-    pollfd state{fd, POLLRDHUP, 0};
-    if (got > 0 && ::poll(&state, 1, 0) == 1 && (state.revents & (POLLRDHUP | POLLHUP | POLLERR)))
-      return Close();
+    if (got > 0 && PeerClosed()) return Close();
     if (!ReportAt(needed)) return Close();
     Socket().async_wait(tcp::socket::wait_read, [self = this->shared_from_this()](const ErrorCode& ec) {
       if (ec || self->closed_) return self->Close();
       self->ReadHello();
     });
+  }
+
+  // Whether the client closed its side of the connection (or it failed), whatever it sent first.
+  bool PeerClosed() {
+    pollfd state{Socket().native_handle(), POLLRDHUP, 0};
+    return ::poll(&state, 1, 0) == 1 && (state.revents & (POLLRDHUP | POLLHUP | POLLERR));
   }
 
   // The least the socket holds before it reports data to read.
