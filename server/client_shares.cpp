@@ -50,7 +50,9 @@ bool ConnectionShares::Admit(const std::string& key, Member*& displaced) {
 void ConnectionShares::Join(Member& member) {
   if (member.state != Member::State::Admitted) return;
   member.state = Member::State::Joined;
-  if (!member.key.empty()) member.at = loads_[member.key].members.insert(loads_[member.key].members.end(), &member);
+  if (member.key.empty()) return;
+  std::list<Member*>& members = loads_[member.key].members;
+  member.at = members.insert(members.end(), &member);
 }
 
 void ConnectionShares::Leave(Member& member) {
