@@ -39,8 +39,7 @@ class ConnectionShares {
 
   // Counts a new connection of `key` in. When the cap in all is reached, it takes the place of
   // a connection of the key that holds the most, if that key holds at least two more than
-  // `key` would with it: `displaced` names that one, which the caller closes. False when
-  // refused.
+  // `key` does: `displaced` names that one, which the caller closes. False when refused.
   bool Admit(const std::string& key, Member*& displaced);
   // The admitted connection's member (its key as admitted), which may now be displaced.
   void Join(Member& member);
