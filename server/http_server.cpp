@@ -1,6 +1,10 @@
 #include "server/http_server.h"
 
+#include <malloc.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,6 +36,8 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 
+#include "server/address_key.h"
+#include "server/client_shares.h"
 #include "server/storage/database.h"
 
 namespace server {
@@ -48,8 +54,8 @@ using Response = http::response<http::string_body>;
 using TlsStream = beast::ssl_stream<tcp::socket>;
 
 // TLS over a socket whose TLS state (the session and its record buffers, some 90 KB) is made
-// when the connection is told to start, once the client's first record has been read: until then
-// a connection costs what a plain one does.
+// when the connection is told to start, once the client's first record has come: until then a
+// connection costs what a plain one does.
 class LazyTlsStream {
  public:
   using executor_type = tcp::socket::executor_type;
@@ -64,11 +70,9 @@ class LazyTlsStream {
   tcp::socket& next_layer() { return tls_ ? tls_->next_layer() : socket_; }
 
   // Only once started.
-  // `received`: the bytes the client sent first, read before the stream started.
-  template <class Buffers, class Token>
-  auto async_handshake(asio::ssl::stream_base::handshake_type type, const Buffers& received,
-                       Token&& token) {
-    return tls_->async_handshake(type, received, std::forward<Token>(token));
+  template <class Token>
+  auto async_handshake(asio::ssl::stream_base::handshake_type type, Token&& token) {
+    return tls_->async_handshake(type, std::forward<Token>(token));
   }
   template <class Token>
   auto async_shutdown(Token&& token) {
@@ -112,13 +116,17 @@ constexpr size_t kBodiesHeldPerAddress = 4;
 // The first read of a TLS connection idle after an answer (a plain one, and a TLS one before
 // its first byte, wait for data without a buffer).
 constexpr size_t kFirstTlsRead = 4096;
-// A TLS connection's first record (the ClientHello) is read into a buffer that grows with the
-// bytes that came, before any TLS state is made. Then it waits for a turn to make one: at most
-// this many handshakes hold a TLS state at once (the others wait, in the order they came), and
-// one client address (a trusted proxy excepted) has at most this many connections holding one
-// or waiting for one (those past it are closed).
+// A TLS connection's first record (the ClientHello) waits in the socket's receive queue, in the
+// kernel, until it is whole; the process holds none of it. Then it waits for a turn to make a TLS
+// state: at most this many handshakes hold one at once (HandshakePlaces: a place that frees goes
+// to the client with the fewest handshakes), and one client (AddressKey; a trusted proxy
+// excepted) has at most this many connections holding one or waiting for one (those past it are
+// closed). While all places are taken, a handshake that has run this long gives its place to a
+// waiting client with fewer handshakes than its own: a real client answers the server's first
+// flight within a round trip, a stalled one holds its place from strangers no longer.
 constexpr int kHandshakesAtOnce = 256;
 constexpr int kHandshakesPerAddress = 8;
+constexpr int64_t kHandshakeGraceMs = 500;
 // A TLS record's header, and the most its plaintext (a ClientHello) may hold (RFC 8446 5.1).
 constexpr size_t kRecordHeaderBytes = 5;
 constexpr size_t kMostRecordBytes = 16384;
@@ -126,6 +134,22 @@ constexpr size_t kMostRecordBytes = 16384;
 constexpr size_t kBodyReadBytes = 64 * 1024;
 // Waiting before accepting again after a failure (such as no file left).
 constexpr int kAcceptRetryMs = 50;
+// Connections closed to make room for a client holding fewer (ConnectionShares) whose sockets
+// may still be open at once: the cap in all is passed by at most this many, within the files
+// kept in reserve.
+constexpr int kMostDisplaced = kReservedFiles / 2;
+// Once the open connections fall to half of their peak since the memory was last given back,
+// and at least this many have gone, the memory that the allocator keeps free is given back to
+// the system (after a flood of connections it would otherwise stay with the process), this long
+// after, so that what the going connections still free (their TLS states) goes back too.
+constexpr int kTrimAfterConnections = 64;
+constexpr int64_t kTrimDelayMs = 1000;
+// Asio keeps the state it makes for each socket it watches once the socket closes (for the next
+// one) and never frees it. Made one at a time beside each new connection's own memory, those
+// states would keep every page of the connections' memory after they close; they are made
+// ahead instead, side by side: for this many more sockets than are open, each time the open
+// connections come within a quarter of those made.
+constexpr int kSocketStatesAhead = 1024;
 // A request whose body passes this size (a batch of game logs) is handled by the bulk workers,
 // whose threads run at a lower processor priority (this much nicer): a flood of large requests
 // leaves the processors to the short ones (sessions, leaderboards) first. At most
@@ -342,23 +366,34 @@ size_t FieldBytes(const http::fields& fields) {
 
 class Connection {
  public:
-  Connection(std::string address, bool proxy) : address_(std::move(address)), proxy_(proxy) {}
+  // `key`: its client's (AddressKey of the peer), empty for a trusted proxy.
+  Connection(std::string address, std::string key, bool proxy)
+      : address_(std::move(address)), proxy_(proxy) {
+    share.connection = this;
+    share.key = key;
+    handshake.connection = this;
+    handshake.key = std::move(key);
+  }
   virtual ~Connection() = default;
   // Ends the connection once it has answered the request it is handling, if any.
   virtual void StopSoon() = 0;
   // Its turn to make a TLS state came, while it waited for one.
   virtual void HandshakeTurn() {}
+  // Its handshake gives its place to another client's: it ends, unless it ended meanwhile.
+  virtual void HandshakeDisplaced() {}
+  // Null once it is going (its destructor runs).
+  virtual std::shared_ptr<Connection> Alive() = 0;
   const std::string& Address() const { return address_; }
   bool Proxy() const { return proxy_; }
 
-  // Where its handshake stands among the others'; kept by Core, under its handshake mutex.
-  enum class Handshake { None, Waiting, Running };
-  struct Waiter {
-    Connection* connection;
-    std::weak_ptr<Connection> alive;
-  };
-  Handshake handshake = Handshake::None;
-  std::list<Waiter>::iterator waiting;
+  // Its share of the connections, and its place among the handshakes; kept by Core, under its
+  // mutex and its handshake mutex.
+  struct Share : ConnectionShares::Member {
+    Connection* connection = nullptr;
+  } share;
+  struct Handshake : HandshakePlaces::Member {
+    Connection* connection = nullptr;
+  } handshake;
 
  private:
   std::string address_;
@@ -401,8 +436,8 @@ struct Core {
   std::mutex mutex;
   std::condition_variable changed;
   bool stopping = false;
-  int open = 0;
-  std::unordered_map<std::string, int> perAddress;
+  std::optional<ConnectionShares> shares;
+  int peakOpen = 0;  // since the memory was last given back
   std::unordered_map<Connection*, std::weak_ptr<Connection>> connections;
 
   std::mutex bodyMutex;
@@ -410,11 +445,15 @@ struct Core {
   BodyRoom largeBodies;
 
   std::mutex handshakeMutex;
-  int handshakes = 0;  // holding a TLS state
-  std::unordered_map<std::string, int> handshakesPerAddress;  // holding one or waiting
-  std::list<Connection::Waiter> handshakeQueue;
+  HandshakePlaces handshakes{kHandshakesAtOnce, kHandshakesPerAddress, kHandshakeGraceMs};
 
   asio::io_context io{kIoThreads};
+  // Looks again, when a running handshake's grace ends, whether it gives its place to a waiting one.
+  asio::strand<asio::io_context::executor_type> handshakeStrand{io.get_executor()};
+  asio::steady_timer handshakeTimer{handshakeStrand};
+  int64_t handshakeTimerAt = 0;  // on handshakeStrand; 0: not set
+  asio::steady_timer trimTimer{handshakeStrand};
+  bool trimDue = false;  // on handshakeStrand
   std::optional<asio::ssl::context> tls;
   tcp::acceptor acceptor{asio::make_strand(io)};
   asio::steady_timer acceptRetry{acceptor.get_executor()};
@@ -428,20 +467,27 @@ struct Core {
 
   bool IsTrustedProxy(const std::string& address) const {
     const auto& proxies = settings.trustedProxies;
-    return std::find(proxies.begin(), proxies.end(), address) != proxies.end();
+    return std::any_of(proxies.begin(), proxies.end(),
+                       [&](const std::string& proxy) { return SameAddress(proxy, address); });
   }
 
-  // Counts a new connection in; false when a cap is reached or the server stops.
-  bool Admit(const std::string& address, bool proxy) {
-    std::lock_guard lock(mutex);
-    if (stopping || open >= cap) return false;
-    if (!proxy) {
-      auto it = perAddress.find(address);
-      if (it != perAddress.end() && it->second >= settings.connections.maxConnectionsPerAddress)
-        return false;
-      ++perAddress[address];
+  // Counts a new connection of `key` in (empty: a trusted proxy's); false when a cap is reached
+  // or the server stops. At the cap in all it may take the place of a connection of a client
+  // that holds more, which is asked to end.
+  bool Admit(const std::string& key) {
+    std::shared_ptr<Connection> displaced;
+    {
+      std::lock_guard lock(mutex);
+      if (stopping) return false;
+      ConnectionShares::Member* other = nullptr;
+      if (!shares->Admit(key, other)) return false;
+      peakOpen = std::max(peakOpen, shares->Open());
+      if (other) {
+        auto it = connections.find(static_cast<Connection::Share*>(other)->connection);
+        if (it != connections.end()) displaced = it->second.lock();  // else it is going already
+      }
     }
-    ++open;
+    if (displaced) displaced->StopSoon();
     return true;
   }
 
@@ -450,18 +496,34 @@ struct Core {
     std::lock_guard lock(mutex);
     if (stopping) return false;
     connections.emplace(connection.get(), connection);
+    shares->Join(connection->share);
     return true;
   }
 
   void Leave(Connection* connection) {
-    std::lock_guard lock(mutex);
-    connections.erase(connection);
-    --open;
-    if (!connection->Proxy()) {
-      auto it = perAddress.find(connection->Address());
-      if (it != perAddress.end() && --it->second <= 0) perAddress.erase(it);
+    bool trim = false;
+    {
+      std::lock_guard lock(mutex);
+      connections.erase(connection);
+      shares->Leave(connection->share);
+      const int open = shares->Open();
+      if (open * 2 <= peakOpen && peakOpen - open >= kTrimAfterConnections && !stopping) {
+        peakOpen = open;
+        trim = true;
+      }
+      changed.notify_all();
     }
-    changed.notify_all();
+    if (trim && !io.stopped()) asio::post(handshakeStrand, [this] { TrimSoon(); });
+  }
+
+  // On handshakeStrand. The trim runs on a worker: it walks the allocator's every arena.
+  void TrimSoon() {
+    if (std::exchange(trimDue, true)) return;
+    trimTimer.expires_after(std::chrono::milliseconds(kTrimDelayMs));
+    trimTimer.async_wait([this](const ErrorCode& ec) {
+      trimDue = false;
+      if (!ec) asio::post(*workers, [] { malloc_trim(0); });
+    });
   }
 
   // Grows `hold` by `more`; a body that passes the largest small one moves to the large room.
@@ -484,68 +546,72 @@ struct Core {
     hold.large = false;
   }
 
-  enum class Turn { Now, Later, Refused };
-
-  // A connection whose ClientHello was read asks to make its TLS state: now, later (it is
-  // told by HandshakeTurn), or never (its address has too many handshakes).
-  Turn AskHandshake(const std::shared_ptr<Connection>& connection) {
-    std::lock_guard lock(handshakeMutex);
-    if (!connection->Proxy()) {
-      int& mine = handshakesPerAddress[connection->Address()];
-      if (mine >= kHandshakesPerAddress) return Turn::Refused;
-      ++mine;
-    }
-    if (handshakes < kHandshakesAtOnce) {
-      ++handshakes;
-      connection->handshake = Connection::Handshake::Running;
-      return Turn::Now;
-    }
-    connection->handshake = Connection::Handshake::Waiting;
-    connection->waiting = handshakeQueue.insert(handshakeQueue.end(), {connection.get(), connection});
-    return Turn::Later;
+  static int64_t SteadyMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
   }
 
-  // The handshake of `connection` ended (or it closed): its place goes to the first that waits.
-  void EndHandshake(Connection& connection) {
-    std::shared_ptr<Connection> next;
+  // A connection whose ClientHello came asks to make its TLS state: now, later (it is told by
+  // HandshakeTurn), or never (its client has too many handshakes).
+  HandshakePlaces::Turn AskHandshake(Connection& connection) {
+    HandshakePlaces::Turn turn;
     {
       std::lock_guard lock(handshakeMutex);
-      if (!DropHandshake(connection)) return;
-      while (!handshakeQueue.empty() && !next) {
-        Connection::Waiter first = handshakeQueue.front();
-        handshakeQueue.pop_front();
-        first.connection->handshake = Connection::Handshake::None;
-        next = first.alive.lock();
-        if (!next) {
-          // Ending: its destructor, waiting for this lock, finds nothing left to end.
-          ForgetHandshakeOf(*first.connection);
-          continue;
-        }
-        next->handshake = Connection::Handshake::Running;
-        ++handshakes;
+      turn = handshakes.Ask(connection.handshake, SteadyMs());
+    }
+    if (turn == HandshakePlaces::Turn::Later) LookAgain();
+    return turn;
+  }
+
+  // Rebalance on its strand, while the I/O runs (the last connections may end as it is destroyed).
+  void LookAgain() {
+    if (!io.stopped()) asio::post(handshakeStrand, [this] { Rebalance(); });
+  }
+
+  // The handshake of `connection` ended (or it closed): its place goes to the one whose turn it is.
+  void EndHandshake(Connection& connection) {
+    std::shared_ptr<Connection> next;
+    bool waiting = false;
+    {
+      std::lock_guard lock(handshakeMutex);
+      if (!handshakes.Leave(connection.handshake)) return;
+      while (HandshakePlaces::Member* turn = handshakes.Next(SteadyMs())) {
+        next = static_cast<Connection::Handshake*>(turn)->connection->Alive();
+        if (next) break;
+        // Going: its destructor, waiting for this lock, finds nothing left to end.
+        handshakes.Leave(*turn);
       }
+      waiting = handshakes.Waiting() > 0;
     }
     if (next) next->HandshakeTurn();
+    if (waiting) LookAgain();
   }
 
-  // Under the handshake mutex. True when `connection` gave back a running handshake's place.
-  bool DropHandshake(Connection& connection) {
-    const Connection::Handshake was = connection.handshake;
-    if (was == Connection::Handshake::None) return false;
-    connection.handshake = Connection::Handshake::None;
-    ForgetHandshakeOf(connection);
-    if (was == Connection::Handshake::Waiting) {
-      handshakeQueue.erase(connection.waiting);
-      return false;
+  bool HandshakeDisplaced(const Connection& connection) {
+    std::lock_guard lock(handshakeMutex);
+    return handshakes.Displaced(connection.handshake);
+  }
+
+  // On handshakeStrand: a running handshake gives its place to a waiting one of a client with
+  // fewer, once its grace has passed (the timer looks again then).
+  void Rebalance() {
+    std::shared_ptr<Connection> displaced;
+    int64_t again = 0;
+    {
+      std::lock_guard lock(handshakeMutex);
+      if (HandshakePlaces::Member* member = handshakes.Displace(SteadyMs(), again))
+        displaced = static_cast<Connection::Handshake*>(member)->connection->Alive();
     }
-    --handshakes;
-    return true;
-  }
-
-  void ForgetHandshakeOf(const Connection& connection) {
-    if (connection.Proxy()) return;
-    auto it = handshakesPerAddress.find(connection.Address());
-    if (it != handshakesPerAddress.end() && --it->second <= 0) handshakesPerAddress.erase(it);
+    // A going one gives its place back by itself.
+    if (displaced) displaced->HandshakeDisplaced();
+    if (again == 0 || (handshakeTimerAt != 0 && handshakeTimerAt <= again)) return;
+    handshakeTimerAt = again;
+    handshakeTimer.expires_at(std::chrono::steady_clock::time_point(std::chrono::milliseconds(again)));
+    handshakeTimer.async_wait([this](const ErrorCode& ec) {
+      if (ec) return;  // set again meanwhile
+      handshakeTimerAt = 0;
+      Rebalance();
+    });
   }
 
   // The body limit of a request's endpoint, within the limit of every request.
@@ -606,8 +672,11 @@ struct Core {
     return ErrorAnswer(ApiErrorCode::InternalError, "The service failed to answer this request.");
   }
 
+  int socketStates = 0;  // made ahead, on the acceptor's strand
+
   void Accept();
   void Welcome(tcp::socket socket);
+  void MakeSocketStatesAhead();
 
   template <class C>
   void Launch(std::shared_ptr<C> connection) {
@@ -637,8 +706,8 @@ class StreamConnection : public Connection,
   static constexpr bool kTls = std::is_same_v<Stream, LazyTlsStream>;
 
  public:
-  StreamConnection(Core& core, Stream stream, std::string address, bool proxy)
-      : Connection(std::move(address), proxy),
+  StreamConnection(Core& core, Stream stream, std::string address, std::string key, bool proxy)
+      : Connection(std::move(address), std::move(key), proxy),
         core_(core),
         stream_(std::move(stream)),
         timer_(stream_.get_executor()),
@@ -667,10 +736,21 @@ class StreamConnection : public Connection,
   void HandshakeTurn() override {
     if constexpr (kTls) {
       asio::post(stream_.get_executor(), [self = this->shared_from_this()] {
-        if (!self->closed_) self->StartTls();
+        if (self->closed_) return;
+        // A client that went while it waited is given no TLS state: its place goes on.
+        if (self->PeerClosed()) return self->Close();
+        self->StartTls();
       });
     }
   }
+
+  void HandshakeDisplaced() override {
+    asio::post(stream_.get_executor(), [self = this->shared_from_this()] {
+      if (!self->closed_ && self->core_.HandshakeDisplaced(*self)) self->Close();
+    });
+  }
+
+  std::shared_ptr<Connection> Alive() override { return this->weak_from_this().lock(); }
 
   void StopSoon() override {
     asio::post(stream_.get_executor(), [self = this->shared_from_this()] {
@@ -691,6 +771,7 @@ class StreamConnection : public Connection,
     if (closed_) return;
     if (stopping_) return Close();
     phase_ = Phase::Idle;
+    share.busy = false;
     if (buffer_.size() > 0) return ReadHeader();  // pipelined: already here
     buffer_.shrink_to_fit();
     Deadline(Limits().idleTimeoutMs);
@@ -719,59 +800,65 @@ class StreamConnection : public Connection,
     }
   }
 
-  // The client's first record, read as its bytes come (all within the header time-out from
-  // the first) into a buffer of their size; anything but a TLS handshake record ends the
-  // connection.
+  // The client's first record is left in the socket's receive queue, where the kernel holds it,
+  // until it is whole (all within the header time-out from its first byte): the socket is told
+  // to report data only once it holds the bytes still needed. Anything but a TLS handshake
+  // record ends the connection.
   void ReadHello() {
-    ErrorCode ec;
-    Socket().non_blocking(true, ec);
-    while (!ec) {
-      const size_t ready = Socket().available(ec);
-      if (ec) break;
-      const size_t had = hello_.size();
-      const size_t whole = had < kRecordHeaderBytes ? kRecordHeaderBytes : kRecordHeaderBytes + HelloRecordBytes();
-      // At least a byte, to see the end of the stream.
-      hello_.resize(had + std::clamp<size_t>(ready, 1, whole - had));
-      const size_t got = Socket().read_some(asio::buffer(hello_.data() + had, hello_.size() - had), ec);
-      hello_.resize(had + got);
-      if (hello_.size() >= kRecordHeaderBytes) {
-        if (!IsHandshakeRecord()) return Close();
-        if (hello_.size() == kRecordHeaderBytes + HelloRecordBytes()) return OnHello();
-      }
+    const int fd = Socket().native_handle();
+    unsigned char header[kRecordHeaderBytes];
+    const ssize_t got = ::recv(fd, header, sizeof header, MSG_PEEK | MSG_DONTWAIT);
+    if (got == 0) return Close();  // the client closed
+    if (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return Close();
+    size_t needed = kRecordHeaderBytes;
+    if (got == static_cast<ssize_t>(kRecordHeaderBytes)) {
+      const size_t length = static_cast<size_t>(header[3]) << 8 | header[4];
+      if (header[0] != 0x16 || header[1] != 0x03 || length == 0 || length > kMostRecordBytes)
+        return Close();
+      needed += length;
     }
-    if (ec != asio::error::would_block) return Close();  // the client closed, or failed
+    int queued = 0;
+    if (got > 0 && ::ioctl(fd, FIONREAD, &queued) == 0 && static_cast<size_t>(queued) >= needed)
+      return OnHello();
+    // Woken before that: the client closed its side, or failed.
+    if (got > 0 && PeerClosed()) return Close();
+    if (!ReportAt(needed)) return Close();
     Socket().async_wait(tcp::socket::wait_read, [self = this->shared_from_this()](const ErrorCode& ec) {
       if (ec || self->closed_) return self->Close();
       self->ReadHello();
     });
   }
 
-  size_t HelloRecordBytes() const {
-    return static_cast<size_t>(static_cast<unsigned char>(hello_[3])) << 8 |
-           static_cast<unsigned char>(hello_[4]);
+  // Whether the client closed its side of the connection (or it failed), whatever it sent first.
+  bool PeerClosed() {
+    pollfd state{Socket().native_handle(), POLLRDHUP, 0};
+    return ::poll(&state, 1, 0) == 1 && (state.revents & (POLLRDHUP | POLLHUP | POLLERR));
   }
-  bool IsHandshakeRecord() const {
-    const size_t length = HelloRecordBytes();
-    return hello_[0] == 0x16 && hello_[1] == 0x03 && length > 0 && length <= kMostRecordBytes;
+
+  // The least the socket holds before it reports data to read.
+  bool ReportAt(size_t bytes) {
+    const int at = static_cast<int>(bytes);
+    return ::setsockopt(Socket().native_handle(), SOL_SOCKET, SO_RCVLOWAT, &at, sizeof at) == 0;
   }
 
   void OnHello() {
-    switch (core_.AskHandshake(this->shared_from_this())) {
-      case Core::Turn::Now: return StartTls();
-      case Core::Turn::Later: return;  // HandshakeTurn, or the header time-out
-      case Core::Turn::Refused: return Close();
+    if (!ReportAt(1)) return Close();
+    switch (core_.AskHandshake(*this)) {
+      case HandshakePlaces::Turn::Now: return StartTls();
+      case HandshakePlaces::Turn::Later: return;  // HandshakeTurn, or the header time-out
+      case HandshakePlaces::Turn::Refused: return Close();
     }
   }
 
-  // The TLS state is made, given the record read, and the handshake bounded by its time-out.
+  // The TLS state is made, reads the record from the socket, and the handshake is bounded by
+  // its time-out.
   void StartTls() {
     stream_.Start();
     Deadline(Limits().handshakeTimeoutMs);
-    stream_.async_handshake(asio::ssl::stream_base::server, asio::buffer(hello_),
-                            [self = this->shared_from_this()](const ErrorCode& ec, size_t) {
+    stream_.async_handshake(asio::ssl::stream_base::server,
+                            [self = this->shared_from_this()](const ErrorCode& ec) {
                               if (self->closed_) return;
                               self->core_.EndHandshake(*self);
-                              std::string().swap(self->hello_);
                               if (ec) return self->Close();
                               self->WaitForRequest();
                             });
@@ -821,8 +908,9 @@ class StreamConnection : public Connection,
     }
     // The headers as they came: trailer fields of chunks are not headers.
     if (parser_->chunked()) header_.emplace(request.base());
-    hold_.client = Proxy() ? ClientAddressOf(Address(), ForwardedFor(request), core_.settings.trustedProxies)
-                           : Address();
+    hold_.client = Proxy() ? AddressKey(ClientAddressOf(Address(), ForwardedFor(request),
+                                                        core_.settings.trustedProxies))
+                           : share.key;
     beast::string_view target = request.target();
     bodyLimit_ = core_.BodyLimitOf(Text(request.method_string()),
                                    PercentDecoded(target.substr(0, target.find('?'))));
@@ -898,6 +986,7 @@ class StreamConnection : public Connection,
   void Dispatch() {
     CancelDeadline();
     phase_ = Phase::Handling;
+    share.busy = true;
     Request request = parser_->release();
     parser_.reset();
     if (header_) request.base() = std::move(*header_);
@@ -994,6 +1083,7 @@ class StreamConnection : public Connection,
   // the client still sends is dropped until it closes too (or the linger time ends).
   void Finish() {
     phase_ = Phase::Closing;
+    share.busy = false;
     if (stopping_) return Close();
     Deadline(kLingerMs);
     if constexpr (kTls) {
@@ -1048,7 +1138,6 @@ class StreamConnection : public Connection,
   Stream stream_;
   asio::steady_timer timer_;
   beast::flat_buffer buffer_;
-  std::string hello_;  // a TLS connection's first record, until its handshake ends
   std::optional<http::request_parser<HeldBody>> parser_;
   std::function<void(std::uint64_t, beast::string_view, ErrorCode&)> chunkHeader_;
   // The headers of a chunked request, kept apart from the trailer fields the parser adds.
@@ -1082,8 +1171,38 @@ void Core::Accept() {
       return;
     }
     if (!ec) Welcome(std::move(socket));
+    MakeSocketStatesAhead();
     Accept();
   });
+}
+
+// Each socket registered here takes a state from asio's pool or makes one; closed, it gives the
+// state back to the pool. At most as many sockets as the cap allows are open meanwhile.
+void Core::MakeSocketStatesAhead() {
+  int open = 0;
+  {
+    std::lock_guard lock(mutex);
+    open = shares->Open();
+  }
+  const int most = cap + kMostDisplaced;
+  if (open + kSocketStatesAhead / 4 < socketStates || socketStates >= most) return;
+  const int target = std::min(open + kSocketStatesAhead, most);
+  ErrorCode ec;
+  const auto protocol = acceptor.local_endpoint(ec).protocol();
+  if (ec) return;
+  std::vector<tcp::socket> ahead;
+  ahead.reserve(static_cast<size_t>(std::max(0, target - open)));
+  for (int i = open; i < target; ++i) {
+    const int fd = ::dup(acceptor.native_handle());
+    if (fd < 0) break;  // no file left: as many as there were
+    ahead.emplace_back(io);
+    ahead.back().assign(protocol, fd, ec);
+    if (ec) {
+      ::close(fd);
+      break;
+    }
+  }
+  socketStates = std::max(socketStates, open + static_cast<int>(ahead.size()));
 }
 
 // A connection over a cap is dropped here, before anything is read or allocated for it.
@@ -1091,16 +1210,18 @@ void Core::Welcome(tcp::socket socket) {
   ErrorCode ec;
   tcp::endpoint peer = socket.remote_endpoint(ec);
   if (ec) return;
-  std::string address = peer.address().to_string();
+  // An IPv4 client of a dual-stack listener as IPv4.
+  std::string address = CanonicalAddress(peer.address().to_string());
   bool proxy = IsTrustedProxy(address);
-  if (!Admit(address, proxy)) return;
+  std::string key = proxy ? std::string() : AddressKey(address);
+  if (!Admit(key)) return;
   socket.set_option(tcp::no_delay(true), ec);
   if (tls)
     Launch(std::make_shared<StreamConnection<LazyTlsStream>>(
-        *this, LazyTlsStream(std::move(socket), *tls), std::move(address), proxy));
+        *this, LazyTlsStream(std::move(socket), *tls), std::move(address), std::move(key), proxy));
   else
     Launch(std::make_shared<StreamConnection<tcp::socket>>(*this, std::move(socket),
-                                                           std::move(address), proxy));
+                                                           std::move(address), std::move(key), proxy));
 }
 
 // The cap on connections that the process's limit of open files allows.
@@ -1135,6 +1256,7 @@ std::unique_ptr<HttpServer> HttpServer::Start(const ServerSettings& settings, Ha
   core.settings = settings;
   core.handler = std::move(handler);
   core.cap = FileLimitedCap(settings);
+  core.shares.emplace(core.cap, settings.connections.maxConnectionsPerAddress, kMostDisplaced);
   const size_t largest = std::max<size_t>(settings.limits.maxBodyBytes, 1);
   core.smallBody = std::min(largest, kSmallBodyBytes);
   core.smallBodies.budget = kSmallBodiesHeld * core.smallBody;
@@ -1232,7 +1354,7 @@ void HttpServer::Stop() {
     // Every path of a connection has a deadline but a handler's; wait for those as long as a
     // client may wait for an answer.
     std::unique_lock lock(core.mutex);
-    core.changed.wait_for(lock, std::chrono::seconds(60), [&] { return core.open == 0; });
+    core.changed.wait_for(lock, std::chrono::seconds(60), [&] { return core.shares->Open() == 0; });
   }
   core.keepRunning.reset();
   core.io.stop();

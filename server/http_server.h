@@ -4,8 +4,10 @@
 // block on storage. An idle or slow connection costs its socket and a small buffer, never a
 // worker.
 //
-// - Connections are capped in all and per client address (ConnectionSettings); a connection over
-//   a cap is closed at once, before anything is read.
+// - Connections are capped in all and per client (ConnectionSettings; a client is counted by its
+//   AddressKey); a connection over a cap is closed at once, before anything is read, unless at
+//   the cap in all its client holds fewer than another, one of whose connections it replaces
+//   (ConnectionShares).
 // - Time-outs: a request's first byte (after connecting and between kept-alive requests), its
 //   headers, its body, and sending the answer. A connection past one is closed.
 // - A connection's requests are answered one at a time, in the order sent (pipelined ones too).
@@ -16,9 +18,11 @@
 //   peer, or the client a trusted proxy names) and in all, small bodies in a room of their own;
 //   a body over a bound answers 503. An endpoint's own body limit (`BodyLimit`) is answered from
 //   the announced length, before the body is read.
-// - HTTPS: a connection's first record (the ClientHello) is read into a buffer of its size
-//   before its TLS state is made; handshakes holding a TLS state are capped per address and in
-//   all (the others wait their turn) and bounded by their own time-out.
+// - HTTPS: a connection's first record (the ClientHello) waits whole in the kernel before its
+//   TLS state is made; handshakes holding a TLS state are capped per client and in all, shared
+//   between clients (HandshakePlaces: the others wait, a stalled one gives its place to a client
+//   holding fewer) and bounded by their own time-out.
+// - After a flood of connections closes, the memory they took is given back to the system.
 // - Chunked bodies: trailer fields are not taken as headers; they, the chunk extensions and the
 //   headers count against the header limit together.
 // - Requests that the handler's `TurnKey` names alike are handled one at a time, in order.

@@ -20,7 +20,8 @@ namespace server {
 
 class PasswordLimits {
  public:
-  // `kind` keeps the counts of one kind of login apart from the others'.
+  // `kind` keeps the counts of one kind of login apart from the others'; `address` is the
+  // client's key (AddressKey).
   PasswordLimits(Store& store, const LimitSettings& limits, const std::string& kind,
                  const std::string& address, int64_t now);
 

@@ -61,9 +61,11 @@ struct LimitSettings {
 
 // The HTTP layer's connections (docs/server.md). A connection past a time-out is closed.
 struct ConnectionSettings {
-  // Open connections in all, and per client address (the socket's peer; trusted proxies are
-  // not capped per address). A connection over a cap is closed at once. The total is also
-  // kept below the process's limit of open files.
+  // Open connections in all, and per client (the socket's peer, an IPv6 one by its /64; trusted
+  // proxies are not capped per address). A connection over a cap is closed at once, unless at
+  // the cap in all its client holds at least two fewer than the client holding the most (one
+  // of whose connections is closed instead). The total is also kept below the process's limit
+  // of open files.
   int maxConnections = 20000;
   int maxConnectionsPerAddress = 256;
   // Waiting for a request's first byte: after connecting and between kept-alive requests.

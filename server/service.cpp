@@ -7,6 +7,7 @@
 #include <exception>
 #include <limits>
 
+#include "server/address_key.h"
 #include "server/ascii.h"
 #include "server/json_parse.h"
 #include "server/security.h"
@@ -95,6 +96,8 @@ Service::Service(Store& store, const ServerSettings& settings, Clock clock)
   if (settings_.operatorSite.enabled) AddOperatorRoutes(*this);
 }
 
+std::string Service::Call::ClientKey() const { return AddressKey(clientAddress); }
+
 std::string Service::Call::PathValue(std::string_view name) const {
   for (const auto& [key, value] : pathValues)
     if (key == name) return value;
@@ -151,7 +154,8 @@ const Service::Route* Service::Match(const std::vector<std::string>& segments,
 std::string ClientAddressOf(const std::string& remoteAddress, const std::string& forwardedFor,
                             const std::vector<std::string>& trustedProxies) {
   auto trusted = [&](const std::string& address) {
-    return std::find(trustedProxies.begin(), trustedProxies.end(), address) != trustedProxies.end();
+    return std::any_of(trustedProxies.begin(), trustedProxies.end(),
+                       [&](const std::string& proxy) { return SameAddress(proxy, address); });
   };
   if (forwardedFor.empty() || !trusted(remoteAddress)) return remoteAddress;
   const std::vector<std::string> entries = ForwardedEntries(forwardedFor);

@@ -85,6 +85,8 @@ class Service {
     std::vector<std::pair<std::string, std::string>> pathValues;
     // The value of the {name} segment; empty when the route has none.
     std::string PathValue(std::string_view name) const;
+    // What the per-address limits count the client by (AddressKey: an IPv6 client by its /64).
+    std::string ClientKey() const;
   };
   // A JSON answer (status 200), an error, or a whole answer of the handler's own (a page, or
   // JSON with cookies).

@@ -121,7 +121,7 @@ Result LinkLogin(Service& service, Call& call, LinkKind kind, const char* idMemb
 
   const LimitSettings& limits = service.Settings().limits;
   Store& store = service.Data();
-  const std::string addressScope = AddressScope(call.clientAddress);
+  const std::string addressScope = AddressScope(call.ClientKey());
   // A login that may make its account never fails, so it is never refused for failures: many
   // players share one address. The accounts it makes are counted per address (below).
   if (!create && store.Hits(addressScope, call.now, limits.failureWindowMs) >= limits.failuresPerAddress)
@@ -129,7 +129,7 @@ Result LinkLogin(Service& service, Call& call, LinkKind kind, const char* idMemb
   std::string ticket;
   Store::NewSession session = MakeSession(service, call.now, ticket);
   // Only a login that makes its account counts; one that finds it is never refused.
-  const AccountCreationLimit creations{"accounts-address:" + call.clientAddress,
+  const AccountCreationLimit creations{"accounts-address:" + call.ClientKey(),
                                        limits.accountsPerAddress, limits.accountWindowMs};
   auto login = store.LoginWithLink(call.pathTitleId, kind, *linkId, model, create, NewAccountId(),
                                    session, call.now, creations);
@@ -153,7 +153,7 @@ Result EmailLogin(Service& service, Call& call) {
   if (!reader.Ok()) return reader.Error();
 
   Store& store = service.Data();
-  PasswordLimits limits(store, service.Settings().limits, kPasswordKind, call.clientAddress, call.now);
+  PasswordLimits limits(store, service.Settings().limits, kPasswordKind, call.ClientKey(), call.now);
   if (limits.AddressRefused()) return TooManyFailures();
   auto account = store.FindAccountByEmail(call.pathTitleId, rules::EmailKey(*email));
   if (account) limits.SetAccount(account->id);
@@ -202,7 +202,7 @@ Result OperatorLogin(Service& service, Call& call) {
 
   const LimitSettings& limits = service.Settings().limits;
   Store& store = service.Data();
-  const std::string addressScope = AddressScope(call.clientAddress);
+  const std::string addressScope = AddressScope(call.ClientKey());
   if (store.Hits(addressScope, call.now, limits.failureWindowMs) >= limits.failuresPerAddress)
     return TooManyFailures();
   auto user = ConfirmOperatorSession(store, *operatorSession.token, *operatorSession.signature,
@@ -310,7 +310,7 @@ Result RequestRecovery(Service& service, Call& call) {
   const LimitSettings& limits = service.Settings().limits;
   Store& store = service.Data();
   const std::string emailKey = rules::EmailKey(*email);
-  int64_t byAddress = store.Hit("recovery-address:" + call.clientAddress, call.now, limits.recoveryWindowMs);
+  int64_t byAddress = store.Hit("recovery-address:" + call.ClientKey(), call.now, limits.recoveryWindowMs);
   int64_t byEmail = store.Hit("recovery-email:" + call.pathTitleId + ":" + emailKey, call.now,
                               limits.recoveryWindowMs);
   if (byAddress > limits.recoveriesPerAddress || byEmail > limits.recoveriesPerEmail)

@@ -167,7 +167,7 @@ Result Login(Service& service, Call& call) {
   if (!reader.Ok()) return reader.Error();
   // The same limits as the game's e-mail logins, counted apart from them.
   Store& store = service.Data();
-  PasswordLimits limits(store, service.Settings().limits, "operator-password", call.clientAddress, call.now);
+  PasswordLimits limits(store, service.Settings().limits, "operator-password", call.ClientKey(), call.now);
   if (limits.AddressRefused()) return TooManyFailures();
   auto user = store.FindOperatorUserByName(ascii::Lower(*username));
   if (user) limits.SetAccount(user->id);

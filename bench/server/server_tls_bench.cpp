@@ -4,9 +4,11 @@
 // with connections that were answered once and stay open (keep-alive).
 //
 // - BM_IdleTlsConnections/N/M/S/A: N connections from A loopback addresses (127.3.x.y), each
-//   having sent S (0: nothing, 1: the byte 0x16, 2: a ClientHello), then M connections answered
-//   once over TLS. kb_per_held and kb_per_answered: the growth of the server's resident size for
-//   each; held_closed: the held connections the server closed (over a cap) within a second.
+//   having sent S (0: nothing, 1: the byte 0x16, 2: a ClientHello, 3: a record's header
+//   announcing 16,384 bytes and 16,383 of them), then M connections answered once over TLS.
+//   kb_per_held and kb_per_answered: the growth of the server's resident size for each;
+//   held_closed: the held connections the server closed (over a cap) within a second;
+//   rss_closed_mb: the resident size 2 s after all of them were closed.
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -91,7 +93,10 @@ void BM_IdleTlsConnections(benchmark::State& state) {
     std::vector<int> idle;
     for (int i = 0; i < silent; ++i) {
       const int a = i % addresses;
-      const std::string sent = sends == 0 ? "" : sends == 1 ? "\x16" : testing_support::ClientHello();
+      const std::string sent = sends == 0   ? ""
+                               : sends == 1 ? "\x16"
+                               : sends == 2 ? testing_support::ClientHello()
+                                            : std::string("\x16\x03\x01\x40\x00", 5) + std::string(16383, 'h');
       int fd = testing_support::OpenSilentConnection(
           port, "127.3." + std::to_string(a / 250) + "." + std::to_string(1 + a % 250), sent);
       if (fd >= 0) idle.push_back(fd);
@@ -127,6 +132,8 @@ void BM_IdleTlsConnections(benchmark::State& state) {
         answered > 0 ? (withAnswered - withSilent) * 1024 / answered : 0.0;
     for (int fd : idle) ::close(fd);
     kept.clear();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    state.counters["rss_closed_mb"] = ResidentMb(pid, "VmRSS");
     state.SetIterationTime(1);
   }
 }
@@ -138,6 +145,7 @@ BENCHMARK(BM_IdleTlsConnections)
     ->Args({6000, 0, 1, 100})
     ->Args({6000, 0, 2, 100})
     ->Args({6000, 0, 2, 750})
+    ->Args({6000, 0, 3, 100})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

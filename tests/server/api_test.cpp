@@ -479,6 +479,69 @@ TEST_P(ApiTest, TheClientAddressIsTheOneTheTrustedProxiesAppended) {
   }
 }
 
+// Every per-address limit counts an IPv6 client by its /64, in which it may take any address,
+// and an IPv4 client named in its IPv4-mapped form as that IPv4 address; here behind the
+// trusted proxy. Each limit on a /64 of its own: as many requests as the limit allows, each from
+// another address, then one more refused; the neighbouring /64 is not.
+TEST_P(ApiTest, PerAddressLimitsCountAnIpv6ClientByItsSlash64) {
+  settings_.trustedProxies = {"127.0.0.1"};
+  settings_.limits.accountsPerAddress = 3;
+  settings_.limits.recoveriesPerAddress = 3;
+  Start();
+  struct Case {
+    const char* name;
+    int64_t limit;
+    // The address of the n-th request (0: the first; `limit`: the one refused).
+    std::function<std::string(int n)> from;
+    std::string neighbour;  // an address counted apart
+    std::function<ApiAnswer(ApiClient&, int n)> request;
+    int allowed;  // the status of the allowed ones
+  };
+  auto inSubnet = [](const std::string& prefix) {
+    return [prefix](int n) { return prefix + ":" + std::to_string(1000 + n) + ":0:0:" + std::to_string(n + 1); };
+  };
+  int players = 0;
+  auto newAccount = [&players](ApiClient& client, int) {
+    return client.Post(Title("/login/custom-id"),
+                       {{"CustomId", "subnet-player-" + std::to_string(++players)}, {"CreateAccount", true}});
+  };
+  const std::vector<Case> cases = {
+      {"new accounts", 3, inSubnet("2001:db8:1:1"), "2001:db8:1:11::1", newAccount, 200},
+      {"wrong passwords", settings_.limits.failuresPerAddress, inSubnet("2001:db8:1:2"), "2001:db8:1:12::1",
+       [](ApiClient& client, int n) {
+         return client.Post(Title("/login/email"),
+                            {{"Email", "guess" + std::to_string(n) + "@example.com"}, {"Password", "guess"}});
+       },
+       401},
+      {"unknown devices", settings_.limits.failuresPerAddress, inSubnet("2001:db8:1:3"), "2001:db8:1:13::1",
+       [](ApiClient& client, int n) {
+         return client.Post(Title("/login/android-device"), {{"DeviceId", "ghost-" + std::to_string(n)}});
+       },
+       404},
+      {"recoveries", 3, inSubnet("2001:db8:1:4"), "2001:db8:1:14::1",
+       [](ApiClient& client, int n) {
+         return client.Post(Title("/account-recovery"), {{"Email", "nobody" + std::to_string(n) + "@example.com"},
+                                                         {"EmailTemplateId", "0123456789ABCDEF"}});
+       },
+       404},
+      {"an IPv4 client in either form", 3, [](int n) { return std::string(n % 2 ? "::ffff:" : "") + "198.51.100.77"; },
+       "198.51.100.78", newAccount, 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int n = 0; n <= c.limit; ++n) {
+      SCOPED_TRACE("request " + std::to_string(n) + " from " + c.from(n));
+      ApiClient client(server_->BaseUrl());
+      client.From(c.from(n));
+      ApiAnswer a = c.request(client, n);
+      EXPECT_EQ(a.status, n < c.limit ? c.allowed : 429) << a.raw;
+    }
+    ApiClient client(server_->BaseUrl());
+    client.From(c.neighbour);
+    EXPECT_EQ(c.request(client, 99).status, c.allowed) << "from " << c.neighbour;
+  }
+}
+
 TEST_P(ApiTest, DisplayNamesAreValidatedAndTrimmed) {
   auto [ticket, id] = NewPlayer("device-1");
   struct Case {

@@ -137,7 +137,13 @@ TEST_F(HttpLayerTest, ConnectionsAreCappedPerAddressAndInAll) {
       {"at the cap of its address", 4, 100, {{"127.0.2.2", 4}}, "127.0.2.2", false},
       {"another address beside a full one", 4, 100, {{"127.0.2.2", 4}}, "127.0.2.3", true},
       {"a trusted proxy is capped only in all", 4, 100, {{"127.0.2.5", 6}}, "127.0.2.5", true},
-      {"at the cap in all", 4, 6, {{"127.0.2.2", 3}, {"127.0.2.3", 3}}, "127.0.2.4", false},
+      {"at the cap in all, from an address holding as many as the others", 4, 6,
+       {{"127.0.2.2", 3}, {"127.0.2.3", 3}}, "127.0.2.3", false},
+      {"at the cap in all, each address holding one", 4, 3,
+       {{"127.0.2.2", 1}, {"127.0.2.3", 1}, {"127.0.2.4", 1}}, "127.0.2.6", false},
+      // In the place of one of the address that holds the most, which is closed.
+      {"at the cap in all, a stranger beside a few addresses", 4, 6,
+       {{"127.0.2.2", 4}, {"127.0.2.3", 2}}, "127.0.2.4", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -550,19 +556,25 @@ TEST_F(BodyBudgetTest, AFewClientsHoldingTheirSharesLeaveAStrangerItsBodies) {
     std::vector<std::string> addresses;  // each holds 8 of the largest bodies
     std::string client;                  // named to the proxy by every address, when given
     std::string strangerFrom, strangerClient;
+    // The client named for each body of an address is `client` and the body's number: the
+    // addresses of one IPv6 /64, one client.
+    bool numbered = false;
   };
   std::vector<std::string> eight;
   for (int i = 0; i < 8; ++i) eight.push_back("127.0.9." + std::to_string(2 + i));
   const std::vector<Case> cases = {
       {"eight addresses", eight, "", "127.0.9.30", ""},
       {"one client behind the trusted proxy", std::vector<std::string>(8, kProxy), "10.1.1.1", kProxy, "10.1.1.2"},
+      {"one IPv6 /64 behind the trusted proxy", std::vector<std::string>(8, kProxy), "2001:db8:7:1::", kProxy,
+       "2001:db8:7:2::1", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     Start();
     std::vector<std::unique_ptr<RawConnection>> large, small;
     for (const std::string& from : c.addresses)
-      for (int i = 0; i < 8; ++i) large.push_back(Holder(from, kLargest, c.client));
+      for (int i = 0; i < 8; ++i)
+        large.push_back(Holder(from, kLargest, c.numbered ? c.client + std::to_string(i + 1) : c.client));
     // And small bodies from one more address (or the same client).
     for (int i = 0; i < 8; ++i)
       small.push_back(c.client.empty() ? Holder("127.0.9.20", kSmall) : Holder(kProxy, kSmall, c.client));

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,6 +65,24 @@ bool Healthy(int port, const std::string& certificate) {
   return answer && answer->status == 200;
 }
 
+// The service over HTTPS with a certificate of its own, on `db`, its connection settings
+// adjusted by `adjust`; null with `error` set when it does not start.
+std::unique_ptr<EmbeddedServer> StartTls(const TestDatabase& db, testing_support::TlsFiles& tls,
+                                         const std::function<void(server::ConnectionSettings&)>& adjust,
+                                         std::string& error) {
+  if (!testing_support::WriteSelfSignedCertificate(db.Folder(), tls)) {
+    error = "no certificate";
+    return nullptr;
+  }
+  ServerSettings settings;
+  settings.database = db.Url();
+  settings.titles = {{kTitle, {}}};
+  settings.tlsCertificate = tls.certificate;
+  settings.tlsPrivateKey = tls.privateKey;
+  adjust(settings.connections);
+  return EmbeddedServer::Start(settings, &error);
+}
+
 class Fds {
  public:
   ~Fds() {
@@ -85,7 +104,8 @@ TEST(TlsConnections, AConnectionCostsAFewKilobytesUntilItsHandshakeBegins) {
   };
   const std::vector<Case> cases = {
       {"the first byte of a record", "\x16"},
-      {"a record's header announcing 16 KiB, and 2 KiB of it", "\x16\x03\x01\x40\x00" + std::string(2048, 'h')},
+      {"a record's header announcing 16 KiB, and all of it but a byte",
+       std::string("\x16\x03\x01\x40\x00", 5) + std::string(16383, 'h')},
       {"silent", ""},
   };
   for (const Case& c : cases) {
@@ -194,18 +214,13 @@ TEST(TlsConnections, HandshakesPastTheirClientHelloAreCappedPerAddressAndInAllAn
   TestDatabase db(Engine::Sqlite);
   ASSERT_TRUE(db.Ok()) << db.Error();
   testing_support::TlsFiles tls;
-  ASSERT_TRUE(testing_support::WriteSelfSignedCertificate(db.Folder(), tls));
-  ServerSettings settings;
-  settings.database = db.Url();
-  settings.titles = {{kTitle, {}}};
-  settings.tlsCertificate = tls.certificate;
-  settings.tlsPrivateKey = tls.privateKey;
-  settings.connections.maxConnectionsPerAddress = 1000;
-  settings.connections.idleTimeoutMs = 60000;
-  settings.connections.headerTimeoutMs = 60000;
-  settings.connections.handshakeTimeoutMs = kHandshakeMs;
   std::string error;
-  auto running = EmbeddedServer::Start(settings, &error);
+  auto running = StartTls(db, tls, [](server::ConnectionSettings& connections) {
+    connections.maxConnectionsPerAddress = 1000;
+    connections.idleTimeoutMs = 60000;
+    connections.headerTimeoutMs = 60000;
+    connections.handshakeTimeoutMs = kHandshakeMs;
+  }, error);
   ASSERT_TRUE(running) << error;
   const int port = running->Port();
 
@@ -224,21 +239,55 @@ TEST(TlsConnections, HandshakesPastTheirClientHelloAreCappedPerAddressAndInAllAn
     EXPECT_GE(SteadyClock::now() - sent, Milliseconds(kHandshakeMs * 8 / 10));
   }
 
-  // Many addresses: past 256 at once, handshakes wait for a place, and take it in turn.
+  // Many addresses: past 256 at once, handshakes wait for a place, and take it in turn. They come
+  // from each address in turn: none holds two more than another, and none takes another's place.
   StalledHandshakes many;
-  for (int a = 0; a < 40; ++a)
-    for (size_t i = 0; i < kPerAddress; ++i) ASSERT_TRUE(many.Add(port, "127.0.13." + std::to_string(2 + a)));
+  for (size_t i = 0; i < kPerAddress; ++i)
+    for (int a = 0; a < 40; ++a) ASSERT_TRUE(many.Add(port, "127.0.13." + std::to_string(2 + a)));
   auto count = many.Until([&](const auto& n) { return n.answered >= kAtOnce; });
   std::this_thread::sleep_for(Milliseconds(300));
   count = many.Look();
   EXPECT_EQ(count.answered, kAtOnce);
   EXPECT_EQ(count.waiting, many.Size() - kAtOnce);
   EXPECT_EQ(count.refused, 0u);
-  // A stranger waits its turn too, and is served when the first ones time out.
+  // A stranger takes the place of one of them.
   EXPECT_TRUE(Healthy(port, tls.certificate)) << "a stranger's handshake";
   count = many.Until([&](const auto& n) { return n.answered == many.Size(); });
   EXPECT_EQ(count.answered, many.Size());
   EXPECT_EQ(count.refused, 0u);
+}
+
+// Stalled handshakes that no time-out ends while the test runs: a stranger is still served, in
+// the place of a handshake of a client that holds more; clients that hold about as many take
+// nothing from each other, also when one of them has lost one to a stranger.
+TEST(TlsConnections, AStrangerTakesThePlaceOfAStalledHandshakeOfAClientHoldingMore) {
+  constexpr size_t kPerAddress = 8, kAtOnce = 256;
+  if (!AllowOpenFiles(2048)) GTEST_SKIP() << "the limit of open files is too low";
+  TestDatabase db(Engine::Sqlite);
+  ASSERT_TRUE(db.Ok()) << db.Error();
+  testing_support::TlsFiles tls;
+  std::string error;
+  auto running = StartTls(db, tls, [](server::ConnectionSettings& connections) {
+    connections.idleTimeoutMs = connections.headerTimeoutMs = connections.handshakeTimeoutMs = 120000;
+  }, error);
+  ASSERT_TRUE(running) << error;
+  const int port = running->Port();
+
+  StalledHandshakes many;
+  for (size_t i = 0; i < kPerAddress; ++i)
+    for (int a = 0; a < 40; ++a) ASSERT_TRUE(many.Add(port, "127.0.14." + std::to_string(2 + a)));
+  auto count = many.Until([&](const auto& n) { return n.answered >= kAtOnce; });
+  ASSERT_EQ(count.answered, kAtOnce);
+  for (size_t served = 1; served <= 2; ++served) {
+    SCOPED_TRACE("stranger " + std::to_string(served));
+    EXPECT_TRUE(Healthy(port, tls.certificate));
+    // One of them gave its place; once the stranger's handshake ended, the place went back to
+    // the waiting ones.
+    count = many.Until([&](const auto& n) { return n.closed == served && n.answered == kAtOnce + served; });
+    EXPECT_EQ(count.closed, served);
+    EXPECT_EQ(count.answered, kAtOnce + served);
+    EXPECT_EQ(count.waiting, many.Size() - kAtOnce - served);
+  }
 }
 
 }  // namespace
