@@ -13,6 +13,7 @@
 #include "server/embedded_server.h"
 #include "support/api_client.h"
 #include "support/raw_connection.h"
+#include "support/tcp_queues.h"
 #include "support/test_database.h"
 
 using server::EmbeddedServer;
@@ -657,7 +658,7 @@ TEST_F(BodyBudgetTest, LargeBodiesAreBoundedInAllAndLeaveSmallOnesTheirRoom) {
   // Tiny bodies that never end take what the large ones left, if they may.
   std::vector<std::unique_ptr<RawConnection>> tiny;
   for (int i = 0; i < 100; ++i) tiny.push_back(Holder(kProxy, 30, "10.2.1." + std::to_string(i)));
-  std::this_thread::sleep_for(Milliseconds(500));
+  ASSERT_TRUE(testing_support::WaitUntil([&] { return testing_support::AllRead(Port()); }));
   // A large body is refused; a login and a small POST have their own room.
   EXPECT_EQ(Stranger("127.0.7.9"), std::vector<int>({200, 200, 503}));
   // Held bodies that end free their room.

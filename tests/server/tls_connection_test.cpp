@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,14 +18,18 @@
 #include "server/embedded_server.h"
 #include "support/raw_connection.h"
 #include "support/server_process.h"
+#include "support/tcp_queues.h"
 #include "support/test_database.h"
 #include "support/tls_files.h"
 
 using server::EmbeddedServer;
 using server::ServerSettings;
+using testing_support::AllRead;
 using testing_support::Engine;
+using testing_support::HeldConnections;
 using testing_support::OpenSilentConnection;
 using testing_support::TestDatabase;
+using testing_support::WaitUntil;
 using Milliseconds = std::chrono::milliseconds;
 using SteadyClock = std::chrono::steady_clock;
 
@@ -102,9 +107,9 @@ TEST(TlsConnections, AConnectionCostsAFewKilobytesUntilItsHandshakeBegins) {
         TRAINER_SERVER_BIN, {"--listen", "127.0.0.1:0", "--db", db.Url(), "--title", kTitle, "--settings",
                              settings, "--tls-cert", tls.certificate, "--tls-key", tls.privateKey});
     ASSERT_FALSE(server.Url().empty()) << "the server did not start";
-    // One handshake first, so that what TLS sets up once is not counted.
+    // One handshake first, so that what TLS sets up once is not counted, and its connection gone.
     ASSERT_TRUE(Healthy(server.Port(), tls.certificate));
-    std::this_thread::sleep_for(Milliseconds(300));
+    ASSERT_TRUE(WaitUntil([&] { return HeldConnections(server.Port()) == 0; }));
     const long before = ResidentBytes(server.Pid());
     Fds held;
     for (int i = 0; i < kConnections; ++i) {
@@ -112,10 +117,12 @@ TEST(TlsConnections, AConnectionCostsAFewKilobytesUntilItsHandshakeBegins) {
       ASSERT_GE(fd, 0) << "connection " << i;
       held.Add(fd);
     }
-    // The listener takes connections in order: once a later one is answered, the others are
-    // held by the server, their bytes read.
+    // A stranger is served beside them. Then its connection is gone, and the others are taken
+    // by the server, their bytes read.
     ASSERT_TRUE(Healthy(server.Port(), tls.certificate));
-    std::this_thread::sleep_for(Milliseconds(500));
+    ASSERT_TRUE(WaitUntil([&] {
+      return HeldConnections(server.Port()) <= static_cast<size_t>(kConnections) && AllRead(server.Port());
+    })) << HeldConnections(server.Port()) << " held; " << testing_support::Unread(server.Port());
     const long each = (ResidentBytes(server.Pid()) - before) / kConnections;
     EXPECT_LT(each, kMostBytesEach) << "bytes per connection";
   }
@@ -168,75 +175,123 @@ class StalledHandshakes {
     }
     return count;
   }
-  // Looks again until `done` holds or 20 s pass.
+  // Looks again until `done` holds or 60 s pass.
   template <class Done>
   Count Until(Done&& done) {
     Count count = Look();
-    for (const auto until = SteadyClock::now() + Milliseconds(20000); !done(count) && SteadyClock::now() < until;) {
+    for (const auto until = SteadyClock::now() + Milliseconds(60000); !done(count) && SteadyClock::now() < until;) {
       std::this_thread::sleep_for(Milliseconds(20));
       count = Look();
     }
     return count;
   }
   size_t Size() const { return all_.size(); }
+  // The clients whose handshake was answered (when last looked at) leave.
+  void LeaveAnswered() {
+    std::erase_if(all_, [](const StalledHandshake& h) {
+      if (h.answered) ::close(h.fd);
+      return h.answered;
+    });
+  }
 
  private:
   std::vector<StalledHandshake> all_;
 };
 
-TEST(TlsConnections, HandshakesPastTheirClientHelloAreCappedPerAddressAndInAllAndTimedOut) {
-  // The service's bounds: 8 handshakes per address (holding a TLS state or waiting for one),
-  // 256 holding one at once.
-  constexpr size_t kPerAddress = 8, kAtOnce = 256;
-  constexpr int kHandshakeMs = 3000;
-  if (!AllowOpenFiles(2048)) GTEST_SKIP() << "the limit of open files is too low";
-  ASSERT_FALSE(testing_support::ClientHello().empty());
-  TestDatabase db(Engine::Sqlite);
-  ASSERT_TRUE(db.Ok()) << db.Error();
-  testing_support::TlsFiles tls;
-  ASSERT_TRUE(testing_support::WriteSelfSignedCertificate(db.Folder(), tls));
+// A server of TLS connections whose handshakes end after `handshakeMs` (headers and idle
+// connections wait long).
+std::unique_ptr<EmbeddedServer> StartTls(const TestDatabase& db, const testing_support::TlsFiles& tls,
+                                         int handshakeMs) {
   ServerSettings settings;
   settings.database = db.Url();
   settings.titles = {{kTitle, {}}};
   settings.tlsCertificate = tls.certificate;
   settings.tlsPrivateKey = tls.privateKey;
   settings.connections.maxConnectionsPerAddress = 1000;
-  settings.connections.idleTimeoutMs = 60000;
-  settings.connections.headerTimeoutMs = 60000;
-  settings.connections.handshakeTimeoutMs = kHandshakeMs;
+  settings.connections.idleTimeoutMs = 600000;
+  settings.connections.headerTimeoutMs = 600000;
+  settings.connections.handshakeTimeoutMs = handshakeMs;
   std::string error;
   auto running = EmbeddedServer::Start(settings, &error);
-  ASSERT_TRUE(running) << error;
+  EXPECT_TRUE(running) << error;
+  return running;
+}
+
+// The service's bounds: 8 handshakes per address (holding a TLS state or waiting for one), 256
+// holding one at once.
+constexpr size_t kPerAddress = 8, kAtOnce = 256;
+
+TEST(TlsConnections, HandshakesPastTheirClientHelloAreCappedPerAddressAndInAll) {
+  if (!AllowOpenFiles(2048)) GTEST_SKIP() << "the limit of open files is too low";
+  ASSERT_FALSE(testing_support::ClientHello().empty());
+  TestDatabase db(Engine::Sqlite);
+  ASSERT_TRUE(db.Ok()) << db.Error();
+  testing_support::TlsFiles tls;
+  ASSERT_TRUE(testing_support::WriteSelfSignedCertificate(db.Folder(), tls));
+  // No handshake times out while they are counted: each ends when its client leaves.
+  auto running = StartTls(db, tls, 600000);
+  ASSERT_TRUE(running);
   const int port = running->Port();
 
   // One address: past its 8, its handshakes are closed at once.
   {
     StalledHandshakes one;
-    const auto sent = SteadyClock::now();
     for (int i = 0; i < 20; ++i) ASSERT_TRUE(one.Add(port, "127.0.12.2"));
     auto count = one.Until([&](const auto& n) { return n.answered + n.refused == one.Size(); });
     EXPECT_EQ(count.answered, kPerAddress);
     EXPECT_EQ(count.refused, one.Size() - kPerAddress);
     EXPECT_TRUE(Healthy(port, tls.certificate)) << "a stranger's handshake";
-    // The others end at the handshake time-out.
-    count = one.Until([&](const auto& n) { return n.closed == one.Size(); });
-    EXPECT_EQ(count.closed, one.Size());
-    EXPECT_GE(SteadyClock::now() - sent, Milliseconds(kHandshakeMs * 8 / 10));
   }
 
   // Many addresses: past 256 at once, handshakes wait for a place, and take it in turn.
   StalledHandshakes many;
   for (int a = 0; a < 40; ++a)
     for (size_t i = 0; i < kPerAddress; ++i) ASSERT_TRUE(many.Add(port, "127.0.13." + std::to_string(2 + a)));
-  auto count = many.Until([&](const auto& n) { return n.answered >= kAtOnce; });
-  std::this_thread::sleep_for(Milliseconds(300));
-  count = many.Look();
+  many.Until([&](const auto& n) { return n.answered >= kAtOnce; });
+  // Every ClientHello read: each handshake has its place or waits for one.
+  ASSERT_TRUE(WaitUntil([&] { return AllRead(port); })) << testing_support::Unread(port);
+  auto count = many.Look();
   EXPECT_EQ(count.answered, kAtOnce);
   EXPECT_EQ(count.waiting, many.Size() - kAtOnce);
   EXPECT_EQ(count.refused, 0u);
-  // A stranger waits its turn too, and is served when the first ones time out.
-  EXPECT_TRUE(Healthy(port, tls.certificate)) << "a stranger's handshake";
+  // A stranger waits its turn too, and is served when the first ones leave.
+  auto stranger = std::async(std::launch::async, [&] { return Healthy(port, tls.certificate); });
+  ASSERT_TRUE(WaitUntil([&] { return HeldConnections(port) > many.Size() && AllRead(port); }));
+  many.LeaveAnswered();
+  EXPECT_TRUE(stranger.get()) << "a stranger's handshake";
   count = many.Until([&](const auto& n) { return n.answered == many.Size(); });
+  EXPECT_EQ(count.answered, many.Size());
+  EXPECT_EQ(count.refused, 0u);
+}
+
+TEST(TlsConnections, StalledHandshakesEndAtTheirTimeOutAndHandTheirPlacesOn) {
+  constexpr int kHandshakeMs = 500;
+  if (!AllowOpenFiles(2048)) GTEST_SKIP() << "the limit of open files is too low";
+  ASSERT_FALSE(testing_support::ClientHello().empty());
+  TestDatabase db(Engine::Sqlite);
+  ASSERT_TRUE(db.Ok()) << db.Error();
+  testing_support::TlsFiles tls;
+  ASSERT_TRUE(testing_support::WriteSelfSignedCertificate(db.Folder(), tls));
+  auto running = StartTls(db, tls, kHandshakeMs);
+  ASSERT_TRUE(running);
+  const int port = running->Port();
+
+  // Each of an address's handshakes is answered, then closed at the time-out.
+  {
+    StalledHandshakes one;
+    const auto sent = SteadyClock::now();
+    for (size_t i = 0; i < kPerAddress; ++i) ASSERT_TRUE(one.Add(port, "127.0.12.3"));
+    auto count = one.Until([&](const auto& n) { return n.closed == one.Size(); });
+    EXPECT_EQ(count.answered, one.Size());
+    EXPECT_EQ(count.closed, one.Size());
+    EXPECT_GE(SteadyClock::now() - sent, Milliseconds(kHandshakeMs * 8 / 10));
+  }
+
+  // Past 256 at once, those that wait take the places of the first as they time out.
+  StalledHandshakes many;
+  for (int a = 0; a < 40; ++a)
+    for (size_t i = 0; i < kPerAddress; ++i) ASSERT_TRUE(many.Add(port, "127.0.14." + std::to_string(2 + a)));
+  auto count = many.Until([&](const auto& n) { return n.answered == many.Size(); });
   EXPECT_EQ(count.answered, many.Size());
   EXPECT_EQ(count.refused, 0u);
 }
