@@ -198,89 +198,88 @@ class StalledHandshakes {
   std::vector<StalledHandshake> all_;
 };
 
-// A server of TLS connections whose handshakes end after `handshakeMs` (headers and idle
-// connections wait long).
-std::unique_ptr<EmbeddedServer> StartTls(const TestDatabase& db, const testing_support::TlsFiles& tls,
-                                         int handshakeMs) {
-  ServerSettings settings;
-  settings.database = db.Url();
-  settings.titles = {{kTitle, {}}};
-  settings.tlsCertificate = tls.certificate;
-  settings.tlsPrivateKey = tls.privateKey;
-  settings.connections.maxConnectionsPerAddress = 1000;
-  settings.connections.idleTimeoutMs = 600000;
-  settings.connections.headerTimeoutMs = 600000;
-  settings.connections.handshakeTimeoutMs = handshakeMs;
-  std::string error;
-  auto running = EmbeddedServer::Start(settings, &error);
-  EXPECT_TRUE(running) << error;
-  return running;
-}
-
 // The service's bounds: 8 handshakes per address (holding a TLS state or waiting for one), 256
 // holding one at once.
 constexpr size_t kPerAddress = 8, kAtOnce = 256;
 
-TEST(TlsConnections, HandshakesPastTheirClientHelloAreCappedPerAddressAndInAll) {
-  if (!AllowOpenFiles(2048)) GTEST_SKIP() << "the limit of open files is too low";
-  ASSERT_FALSE(testing_support::ClientHello().empty());
-  TestDatabase db(Engine::Sqlite);
-  ASSERT_TRUE(db.Ok()) << db.Error();
-  testing_support::TlsFiles tls;
-  ASSERT_TRUE(testing_support::WriteSelfSignedCertificate(db.Folder(), tls));
+class TlsHandshakeBounds : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!AllowOpenFiles(2048)) GTEST_SKIP() << "the limit of open files is too low";
+    ASSERT_FALSE(testing_support::ClientHello().empty());
+    ASSERT_TRUE(db_.Ok()) << db_.Error();
+    ASSERT_TRUE(testing_support::WriteSelfSignedCertificate(db_.Folder(), tls_));
+  }
+
+  // The service over HTTPS, its handshakes ending after `handshakeMs` (headers and idle
+  // connections wait long).
+  void Start(int handshakeMs) {
+    ServerSettings settings;
+    settings.database = db_.Url();
+    settings.titles = {{kTitle, {}}};
+    settings.tlsCertificate = tls_.certificate;
+    settings.tlsPrivateKey = tls_.privateKey;
+    settings.connections.maxConnectionsPerAddress = 1000;
+    settings.connections.idleTimeoutMs = 600000;
+    settings.connections.headerTimeoutMs = 600000;
+    settings.connections.handshakeTimeoutMs = handshakeMs;
+    std::string error;
+    server_ = EmbeddedServer::Start(settings, &error);
+    ASSERT_TRUE(server_) << error;
+    port_ = server_->Port();
+  }
+  bool StrangerServed() { return Healthy(port_, tls_.certificate); }
+
+  TestDatabase db_{Engine::Sqlite};
+  testing_support::TlsFiles tls_;
+  std::unique_ptr<EmbeddedServer> server_;
+  int port_ = 0;
+};
+
+TEST_F(TlsHandshakeBounds, HandshakesPastTheirClientHelloAreCappedPerAddressAndInAll) {
   // No handshake times out while they are counted: each ends when its client leaves.
-  auto running = StartTls(db, tls, 600000);
-  ASSERT_TRUE(running);
-  const int port = running->Port();
+  ASSERT_NO_FATAL_FAILURE(Start(600000));
 
   // One address: past its 8, its handshakes are closed at once.
   {
     StalledHandshakes one;
-    for (int i = 0; i < 20; ++i) ASSERT_TRUE(one.Add(port, "127.0.12.2"));
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(one.Add(port_, "127.0.12.2"));
     auto count = one.Until([&](const auto& n) { return n.answered + n.refused == one.Size(); });
     EXPECT_EQ(count.answered, kPerAddress);
     EXPECT_EQ(count.refused, one.Size() - kPerAddress);
-    EXPECT_TRUE(Healthy(port, tls.certificate)) << "a stranger's handshake";
+    EXPECT_TRUE(StrangerServed());
   }
 
   // Many addresses: past 256 at once, handshakes wait for a place, and take it in turn.
   StalledHandshakes many;
   for (int a = 0; a < 40; ++a)
-    for (size_t i = 0; i < kPerAddress; ++i) ASSERT_TRUE(many.Add(port, "127.0.13." + std::to_string(2 + a)));
+    for (size_t i = 0; i < kPerAddress; ++i) ASSERT_TRUE(many.Add(port_, "127.0.13." + std::to_string(2 + a)));
   many.Until([&](const auto& n) { return n.answered >= kAtOnce; });
   // Every ClientHello read: each handshake has its place or waits for one.
-  ASSERT_TRUE(WaitUntil([&] { return AllRead(port); })) << testing_support::Unread(port);
+  ASSERT_TRUE(WaitUntil([&] { return AllRead(port_); })) << testing_support::Unread(port_);
   auto count = many.Look();
   EXPECT_EQ(count.answered, kAtOnce);
   EXPECT_EQ(count.waiting, many.Size() - kAtOnce);
   EXPECT_EQ(count.refused, 0u);
   // A stranger waits its turn too, and is served when the first ones leave.
-  auto stranger = std::async(std::launch::async, [&] { return Healthy(port, tls.certificate); });
-  ASSERT_TRUE(WaitUntil([&] { return HeldConnections(port) > many.Size() && AllRead(port); }));
+  auto stranger = std::async(std::launch::async, [&] { return StrangerServed(); });
+  ASSERT_TRUE(WaitUntil([&] { return HeldConnections(port_) > many.Size() && AllRead(port_); }));
   many.LeaveAnswered();
-  EXPECT_TRUE(stranger.get()) << "a stranger's handshake";
+  EXPECT_TRUE(stranger.get());
   count = many.Until([&](const auto& n) { return n.answered == many.Size(); });
   EXPECT_EQ(count.answered, many.Size());
   EXPECT_EQ(count.refused, 0u);
 }
 
-TEST(TlsConnections, StalledHandshakesEndAtTheirTimeOutAndHandTheirPlacesOn) {
+TEST_F(TlsHandshakeBounds, StalledHandshakesEndAtTheirTimeOutAndHandTheirPlacesOn) {
   constexpr int kHandshakeMs = 500;
-  if (!AllowOpenFiles(2048)) GTEST_SKIP() << "the limit of open files is too low";
-  ASSERT_FALSE(testing_support::ClientHello().empty());
-  TestDatabase db(Engine::Sqlite);
-  ASSERT_TRUE(db.Ok()) << db.Error();
-  testing_support::TlsFiles tls;
-  ASSERT_TRUE(testing_support::WriteSelfSignedCertificate(db.Folder(), tls));
-  auto running = StartTls(db, tls, kHandshakeMs);
-  ASSERT_TRUE(running);
-  const int port = running->Port();
+  ASSERT_NO_FATAL_FAILURE(Start(kHandshakeMs));
 
   // Each of an address's handshakes is answered, then closed at the time-out.
   {
     StalledHandshakes one;
     const auto sent = SteadyClock::now();
-    for (size_t i = 0; i < kPerAddress; ++i) ASSERT_TRUE(one.Add(port, "127.0.12.3"));
+    for (size_t i = 0; i < kPerAddress; ++i) ASSERT_TRUE(one.Add(port_, "127.0.12.3"));
     auto count = one.Until([&](const auto& n) { return n.closed == one.Size(); });
     EXPECT_EQ(count.answered, one.Size());
     EXPECT_EQ(count.closed, one.Size());
@@ -290,7 +289,7 @@ TEST(TlsConnections, StalledHandshakesEndAtTheirTimeOutAndHandTheirPlacesOn) {
   // Past 256 at once, those that wait take the places of the first as they time out.
   StalledHandshakes many;
   for (int a = 0; a < 40; ++a)
-    for (size_t i = 0; i < kPerAddress; ++i) ASSERT_TRUE(many.Add(port, "127.0.14." + std::to_string(2 + a)));
+    for (size_t i = 0; i < kPerAddress; ++i) ASSERT_TRUE(many.Add(port_, "127.0.14." + std::to_string(2 + a)));
   auto count = many.Until([&](const auto& n) { return n.answered == many.Size(); });
   EXPECT_EQ(count.answered, many.Size());
   EXPECT_EQ(count.refused, 0u);
