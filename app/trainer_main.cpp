@@ -87,8 +87,9 @@ int main(int argc, char** argv) {
       "  --attribution CODE the install's affiliate code (or TRAINER_ATTRIBUTION)\n"
       "  --game VizoRevov|ZudorovodIviz|VuzOvIzIver  developers: open the game's screen directly;\n"
       "                     its log goes to stdout\n"
-      "  --scene NQLinkSceneA|NQLinkSceneB|NQLinkSceneC  developers (not in Release builds):\n"
-      "                     the framework's link test scenes\n";
+      "  --scene NQLinkSceneA|NQLinkSceneB|NQLinkSceneC  developers, in builds with the\n"
+      "                     developer tools (TRAINER_DEBUG_TOOLS, on unless Release or\n"
+      "                     MinSizeRel): the framework's link test scenes\n";
   int status = engine::RunApp(static_cast<int>(rest.size()) - 1, rest.data(), app);
   engine::net::SetReachabilitySource(nullptr);
   if (service) service->Stop();

@@ -69,9 +69,16 @@ function(trainer_test name)
     "if(DEFINED ${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${environment}]==])\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${environment_file}")
   if(name IN_LIST TRAINER_ONE_PROCESS_TESTS)
+    # The run takes as long as all its cases together, several times longer on a loaded machine
+    # (load 40 to 70: the prize screen's pictures took 74 s here, 50 s on a quiet one): it has
+    # ten minutes, or the binary's own time limit when that is longer.
+    set(one_process_timeout 600)
+    if(T_TIMEOUT GREATER one_process_timeout)
+      set(one_process_timeout ${T_TIMEOUT})
+    endif()
     add_test(NAME ${name}.OneProcess COMMAND ${name})
     set_tests_properties(${name}.OneProcess PROPERTIES
-      TIMEOUT ${T_TIMEOUT} LABELS "${labels}" ENVIRONMENT_MODIFICATION "${display}"
+      TIMEOUT ${one_process_timeout} LABELS "${labels}" ENVIRONMENT_MODIFICATION "${display}"
       ENVIRONMENT "${environment}")
   endif()
 endfunction()

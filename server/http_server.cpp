@@ -357,6 +357,40 @@ std::string ForwardedFor(const http::fields& fields) {
   return list;
 }
 
+// The request parser, which also notes a field line folded onto the next (obs-fold): the parser
+// itself joins such a value into one, and a peer may read it otherwise.
+class RequestParser : public http::request_parser<HeldBody> {
+ public:
+  bool Folded() const { return folded_; }
+
+ private:
+  void on_field_impl(http::field name, beast::string_view nameText, beast::string_view value,
+                     ErrorCode&) override {
+    // The name lies in the bytes being parsed, and after it the rest of its line, the line's
+    // end and the byte that follows (the parser has looked at it): a space or tab there is a fold.
+    const char* at = nameText.data() + nameText.size();
+    while (at[0] != '\r' || at[1] != '\n') ++at;
+    if (at[2] == ' ' || at[2] == '\t') folded_ = true;
+    get().insert(name, nameText, value);
+  }
+
+  bool folded_ = false;
+};
+
+constexpr const char* kFoldedLine = "A header field line cannot be folded onto the next line.";
+
+// Why a request's header fields cannot be read one way only (RFC 9112 sections 3.2 and 5.2), or
+// nothing.
+const char* FieldFault(const http::fields& fields, unsigned version, bool folded) {
+  if (folded) return kFoldedLine;
+  const size_t hosts = fields.count(http::field::host);
+  if (hosts == 0 && version >= 11) return "An HTTP/1.1 request must name its host in a Host header.";
+  if (hosts > 1) return "A request cannot have more than one Host header.";
+  if (fields.count(http::field::authorization) > 1)
+    return "A request cannot have more than one Authorization header.";
+  return nullptr;
+}
+
 // The bytes of a header's fields as sent ("Name: value\r\n").
 size_t FieldBytes(const http::fields& fields) {
   size_t bytes = 0;
@@ -888,6 +922,8 @@ class StreamConnection : public Connection,
     Request& request = parser_->get();
     version_ = request.version();
     headerBytes_ = headerBytes;
+    if (const char* fault = FieldFault(request, version_, parser_->Folded()))
+      return Refuse(ApiErrorCode::InvalidJson, fault);
     if (request.count(http::field::transfer_encoding) > 0) {
       // HTTP/1.0 has no Transfer-Encoding: its framing is faulty (RFC 9112 section 6.1).
       if (version_ < 11)
@@ -954,6 +990,7 @@ class StreamConnection : public Connection,
       if (headerBytes_ + extensionBytes_ + trailerBytes > core_.settings.limits.maxHeaderBytes)
         return Refuse(ApiErrorCode::HeadersTooLarge, "The request headers are too large.");
     }
+    if (parser_->Folded()) return Refuse(ApiErrorCode::InvalidJson, kFoldedLine);  // in a trailer
     Dispatch();
   }
 
@@ -1138,7 +1175,7 @@ class StreamConnection : public Connection,
   Stream stream_;
   asio::steady_timer timer_;
   beast::flat_buffer buffer_;
-  std::optional<http::request_parser<HeldBody>> parser_;
+  std::optional<RequestParser> parser_;
   std::function<void(std::uint64_t, beast::string_view, ErrorCode&)> chunkHeader_;
   // The headers of a chunked request, kept apart from the trailer fields the parser adds.
   std::optional<http::request_header<>> header_;

@@ -17,7 +17,9 @@
 #include "engine/scene/temp_folder.h"
 #include "server/storage/database.h"
 #include "support/api_client.h"
+#include "support/raw_connection.h"
 #include "support/server_process.h"
+#include "support/tcp_queues.h"
 #include "support/test_database.h"
 
 using testing_support::ApiAnswer;
@@ -53,6 +55,7 @@ class Server {
     process_ = std::make_unique<ServerProcess>(TRAINER_SERVER_BIN, args);
   }
   const std::string& Url() const { return process_->Url(); }
+  int Port() const { return process_->Port(); }
 
  private:
   TempFolder folder_;
@@ -264,18 +267,25 @@ TEST(AccountTurns, OneAccountsWaitingWritesDoNotHoldUpOtherPlayers) {
     ASSERT_EQ(holder->Execute(c.lock, {busy.body["AccountId"].get<std::string>()}).rows.size(), 1u);
     constexpr int kWaiting = 32;
     std::vector<int> statuses(kWaiting);
+    std::atomic<int> sent = 0;
     std::vector<std::thread> waiting;
     for (int i = 0; i < kWaiting; ++i)
       waiting.emplace_back([&, i] {
-        ApiClient own(server.Url());
-        statuses[i] = own.Post(c.path, c.body("waiting-" + std::to_string(i)), busyTicket).status;
+        const std::string body = c.body("waiting-" + std::to_string(i)).dump();
+        testing_support::RawConnection own(server.Port());
+        const bool whole = own.Send(std::string("POST ") + c.path + " HTTP/1.1\r\nHost: t\r\n" +
+                                    "Content-Type: application/json\r\nAuthorization: Bearer " + busyTicket +
+                                    "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+        ++sent;
+        auto answer = whole ? own.Read(std::chrono::seconds(120)) : std::nullopt;
+        statuses[i] = answer ? static_cast<int>(answer->result_int()) : 0;
       });
-    // The first has reached the lock; the others have come meanwhile.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (direct->Query("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock'").rows.at(0).Int(0) == 0 &&
-           std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // The first has reached the lock; the others have come meanwhile: each sent whole and read
+    // by the server.
+    EXPECT_TRUE(testing_support::WaitUntil([&] {
+      return direct->Query("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock'").rows.at(0).Int(0) > 0;
+    }));
+    EXPECT_TRUE(testing_support::WaitUntil([&] { return sent == kWaiting && testing_support::AllRead(server.Port()); }));
 
     auto answer = std::async(std::launch::async, [&] {
       ApiClient own(server.Url());

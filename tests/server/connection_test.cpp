@@ -13,6 +13,7 @@
 #include "server/embedded_server.h"
 #include "support/api_client.h"
 #include "support/raw_connection.h"
+#include "support/tcp_queues.h"
 #include "support/test_database.h"
 
 using server::EmbeddedServer;
@@ -102,7 +103,7 @@ TEST_F(HttpLayerTest, IdleAndSlowConnectionsBeyondTheWorkersDoNotDelayAFreshClie
   Fds idle;
   for (int i = 0; i < 300; ++i) {
     std::string from = "127.0.1." + std::to_string(2 + i % 3);
-    int fd = OpenSilentConnection(Port(), from, i % 2 ? "GET /v1/health HTTP/1.1\r\nX-Slow: " : "");
+    int fd = OpenSilentConnection(Port(), from, i % 2 ? "GET /v1/health HTTP/1.1\r\nHost: t\r\nX-Slow: " : "");
     ASSERT_GE(fd, 0) << "connection " << i;
     idle.Add(fd);
   }
@@ -191,7 +192,7 @@ TEST_F(HttpLayerTest, EachWaitOfAConnectionHasItsTimeOut) {
       {"idle after an answer", kHealth, "", kIdle},
       {"headers never finished", "", "GET /v1/health HTTP/1.1\r\nHost: t\r\n", kHeader},
       {"body never finished", "",
-       "POST /v1/events HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n{", kBody},
+       "POST /v1/events HTTP/1.1\r\nHost: t\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n{", kBody},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -257,13 +258,13 @@ TEST_F(HttpLayerTest, RequestsThatCannotBeReadWholeAreAnsweredAndEndTheConnectio
        431, "HeadersTooLarge", false},
       {"a garbled request line", "GET\x01/v1/health HTTP/1.1\r\n\r\n", 400, "InvalidJson", false},
       {"a body announced over the limit",
-       "POST " + login + " HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: 2000000\r\n\r\n",
+       "POST " + login + " HTTP/1.1\r\nHost: t\r\nContent-Type: application/json\r\nContent-Length: 2000000\r\n\r\n",
        413, "BodyTooLarge", false},
       {"a chunked body", chunkedLogin + chunk(R"({"CustomId":"chunked",)") + chunk(R"("CreateAccount":true})") + "0\r\n\r\n",
        200, nullptr, true},
       {"a chunked body over the limit", chunkedLogin + chunk(std::string(40000, ' ')) + chunk(std::string(40000, ' ')) + "0\r\n\r\n",
        413, "BodyTooLarge", false},
-      {"both a length and chunks", "POST " + login + " HTTP/1.1\r\nContent-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
+      {"both a length and chunks", "POST " + login + " HTTP/1.1\r\nHost: t\r\nContent-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
        400, "InvalidJson", false},
       // Codings that do not end in chunks leave the body's end unknown: what follows must not
       // pass for another request.
@@ -293,16 +294,16 @@ TEST_F(HttpLayerTest, RequestsThatCannotBeReadWholeAreAnsweredAndEndTheConnectio
        431, "HeadersTooLarge", false},
       // An endpoint's own limit (16 KiB here) is answered before the body is read.
       {"a body announced over the endpoint's limit",
-       "POST /v1/player-data/get HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: 20480\r\n\r\n",
+       "POST /v1/player-data/get HTTP/1.1\r\nHost: t\r\nContent-Type: application/json\r\nContent-Length: 20480\r\n\r\n",
        413, "BodyTooLarge", false},
       {"chunks past the endpoint's limit before the last",
-       "POST /v1/player-data/get HTTP/1.1\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n" +
+       "POST /v1/player-data/get HTTP/1.1\r\nHost: t\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n" +
            chunk(std::string(20000, ' ')),
        413, "BodyTooLarge", false},
-      {"asks to close", "GET /v1/health HTTP/1.1\r\nConnection: close\r\n\r\n", 200, nullptr, false},
+      {"asks to close", "GET /v1/health HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n", 200, nullptr, false},
       {"HTTP/1.0 without keep-alive", "GET /v1/health HTTP/1.0\r\n\r\n", 200, nullptr, false},
       {"HTTP/1.0 with keep-alive", "GET /v1/health HTTP/1.0\r\nConnection: keep-alive\r\n\r\n", 200, nullptr, true},
-      {"an escaped path", "GET /v1/%68ealth HTTP/1.1\r\n\r\n", 200, nullptr, true},
+      {"an escaped path", "GET /v1/%68ealth HTTP/1.1\r\nHost: t\r\n\r\n", 200, nullptr, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -327,6 +328,68 @@ TEST_F(HttpLayerTest, RequestsThatCannotBeReadWholeAreAnsweredAndEndTheConnectio
       EXPECT_FALSE(answer->keep_alive());
       EXPECT_TRUE(connection.ClosedWithin(Milliseconds(20000)));
     }
+  }
+}
+
+// Header fields a proxy or another server could read otherwise than the service: no Host on
+// HTTP/1.1, a second Host or Authorization line (the service read only the first), a line
+// folded onto the next (read as one value). From a client and from a trusted proxy alike.
+TEST_F(HttpLayerTest, HeaderFieldsThatCouldBeReadTwoWaysAreRefused) {
+  const std::string client = "127.0.4.3", proxy = "127.0.4.5";
+  settings_.trustedProxies = {proxy};
+  Start();
+  const std::string get = "GET /v1/health HTTP/1.1\r\n";
+  struct Case {
+    const char* label;
+    std::string from;
+    std::string request;
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {"HTTP/1.1 without a Host", client, get + "\r\n", true},
+      {"HTTP/1.1 with an empty Host", client, get + "Host:\r\n\r\n", false},
+      {"two Host lines", client, get + "Host: t\r\nHost: u\r\n\r\n", true},
+      {"HTTP/1.0 without a Host", client, "GET /v1/health HTTP/1.0\r\nConnection: keep-alive\r\n\r\n", false},
+      {"HTTP/1.0 with two Host lines", client, "GET /v1/health HTTP/1.0\r\nHost: t\r\nHost: u\r\n\r\n", true},
+      {"two Authorization lines", client, get + "Host: t\r\nAuthorization: Bearer a\r\nAuthorization: Bearer b\r\n\r\n",
+       true},
+      {"a line folded with a space", client, get + "Host: t\r\nX-Note: a\r\n b\r\n\r\n", true},
+      {"a line folded with a tab", client, get + "Host: t\r\nX-Note: a\r\n\tb\r\n\r\n", true},
+      {"a fold after an empty value", client, get + "Host: t\r\nX-Note:\r\n b\r\n\r\n", true},
+      {"the Host line folded", client, get + "Host:\r\n t\r\n\r\n", true},
+      {"a folded trailer", client, get + "Host: t\r\nTransfer-Encoding: chunked\r\n\r\n0\r\nX-Note: a\r\n b\r\n\r\n",
+       true},
+      {"values with spaces and tabs inside", client, get + "Host: t\r\nX-Note: a b\tc \r\n\r\n", false},
+      // A proxy may speak HTTP/1.0 to the service, and names its host on HTTP/1.1.
+      {"HTTP/1.0 from the proxy without a Host", proxy,
+       "GET /v1/health HTTP/1.0\r\nConnection: keep-alive\r\nX-Forwarded-For: 10.3.0.1\r\n\r\n", false},
+      {"HTTP/1.1 from the proxy without a Host", proxy, get + "X-Forwarded-For: 10.3.0.1\r\n\r\n", true},
+      {"a folded X-Forwarded-For from the proxy", proxy,
+       get + "Host: t\r\nX-Forwarded-For: 10.3.0.1,\r\n 10.3.0.2\r\n\r\n", true},
+      {"two Authorization lines from the proxy", proxy,
+       get + "Host: t\r\nX-Forwarded-For: 10.3.0.1\r\nAuthorization: Bearer a\r\nAuthorization: Bearer b\r\n\r\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    RawConnection connection(Port(), c.from);
+    ASSERT_TRUE(connection.Send(c.request)) << connection.Error();
+    auto answer = connection.Read();
+    ASSERT_TRUE(answer) << connection.Error();
+    if (!c.refused) {
+      EXPECT_EQ(answer->result_int(), 200) << answer->body();
+      ASSERT_TRUE(connection.Send(kHealth));
+      auto next = connection.Read();
+      ASSERT_TRUE(next) << connection.Error();
+      EXPECT_EQ(next->result_int(), 200);
+      continue;
+    }
+    EXPECT_EQ(answer->result_int(), 400) << answer->body();
+    Json body = BodyOf(*answer);
+    ASSERT_TRUE(body.is_object()) << answer->body();
+    EXPECT_EQ(body.value("errorName", ""), "InvalidJson");
+    EXPECT_FALSE(body.value("errorMessage", "").empty());
+    EXPECT_FALSE(answer->keep_alive());
+    EXPECT_TRUE(connection.ClosedWithin(Milliseconds(20000)));
   }
 }
 
@@ -415,7 +478,7 @@ TEST_F(HttpLayerTest, HeadAnswersAndExpectContinueKeepTheStreamInStep) {
   };
   for (const Case& c : {Case{"/v1/health", 200}, Case{"/v1/events", 405}}) {
     SCOPED_TRACE(c.target);
-    ASSERT_TRUE(connection.Send(std::string("HEAD ") + c.target + " HTTP/1.1\r\n\r\n"));
+    ASSERT_TRUE(connection.Send(std::string("HEAD ") + c.target + " HTTP/1.1\r\nHost: t\r\n\r\n"));
     auto head = connection.Read(Milliseconds(5000), true);
     ASSERT_TRUE(head) << connection.Error();
     EXPECT_EQ(head->result_int(), c.status);
@@ -607,7 +670,7 @@ TEST_F(BodyBudgetTest, LargeBodiesAreBoundedInAllAndLeaveSmallOnesTheirRoom) {
   // Tiny bodies that never end take what the large ones left, if they may.
   std::vector<std::unique_ptr<RawConnection>> tiny;
   for (int i = 0; i < 100; ++i) tiny.push_back(Holder(kProxy, 30, "10.2.1." + std::to_string(i)));
-  std::this_thread::sleep_for(Milliseconds(500));
+  ASSERT_TRUE(testing_support::WaitUntil([&] { return testing_support::AllRead(Port()); }));
   // A large body is refused; a login and a small POST have their own room.
   EXPECT_EQ(Stranger("127.0.7.9"), std::vector<int>({200, 200, 503}));
   // Held bodies that end free their room.
@@ -638,7 +701,7 @@ TEST_F(HttpLayerTest, StopAnswersTheRunningRequestAndClosesTheRest) {
   RawConnection idle(Port(), "127.0.8.3");
   ASSERT_TRUE(idle.Send(kHealth));
   ASSERT_TRUE(idle.Read());
-  ASSERT_TRUE(running.Send("GET /v1/test/slow HTTP/1.1\r\n\r\n"));
+  ASSERT_TRUE(running.Send("GET /v1/test/slow HTTP/1.1\r\nHost: t\r\n\r\n"));
   ASSERT_EQ(entered.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready)
       << "the slow request never ran";
   auto stopped = std::async(std::launch::async, [&] { server_->Stop(); });

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <fstream>
-#include <functional>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,14 +18,18 @@
 #include "server/embedded_server.h"
 #include "support/raw_connection.h"
 #include "support/server_process.h"
+#include "support/tcp_queues.h"
 #include "support/test_database.h"
 #include "support/tls_files.h"
 
 using server::EmbeddedServer;
 using server::ServerSettings;
+using testing_support::AllArrived;
 using testing_support::Engine;
+using testing_support::HeldConnections;
 using testing_support::OpenSilentConnection;
 using testing_support::TestDatabase;
+using testing_support::WaitUntil;
 using Milliseconds = std::chrono::milliseconds;
 using SteadyClock = std::chrono::steady_clock;
 
@@ -63,24 +67,6 @@ bool Healthy(int port, const std::string& certificate) {
   client.set_read_timeout(20, 0);
   auto answer = client.Get("/v1/health");
   return answer && answer->status == 200;
-}
-
-// The service over HTTPS with a certificate of its own, on `db`, its connection settings
-// adjusted by `adjust`; null with `error` set when it does not start.
-std::unique_ptr<EmbeddedServer> StartTls(const TestDatabase& db, testing_support::TlsFiles& tls,
-                                         const std::function<void(server::ConnectionSettings&)>& adjust,
-                                         std::string& error) {
-  if (!testing_support::WriteSelfSignedCertificate(db.Folder(), tls)) {
-    error = "no certificate";
-    return nullptr;
-  }
-  ServerSettings settings;
-  settings.database = db.Url();
-  settings.titles = {{kTitle, {}}};
-  settings.tlsCertificate = tls.certificate;
-  settings.tlsPrivateKey = tls.privateKey;
-  adjust(settings.connections);
-  return EmbeddedServer::Start(settings, &error);
 }
 
 class Fds {
@@ -122,9 +108,9 @@ TEST(TlsConnections, AConnectionCostsAFewKilobytesUntilItsHandshakeBegins) {
         TRAINER_SERVER_BIN, {"--listen", "127.0.0.1:0", "--db", db.Url(), "--title", kTitle, "--settings",
                              settings, "--tls-cert", tls.certificate, "--tls-key", tls.privateKey});
     ASSERT_FALSE(server.Url().empty()) << "the server did not start";
-    // One handshake first, so that what TLS sets up once is not counted.
+    // One handshake first, so that what TLS sets up once is not counted, and its connection gone.
     ASSERT_TRUE(Healthy(server.Port(), tls.certificate));
-    std::this_thread::sleep_for(Milliseconds(300));
+    ASSERT_TRUE(WaitUntil([&] { return HeldConnections(server.Port()) == 0; }));
     const long before = ResidentBytes(server.Pid());
     Fds held;
     for (int i = 0; i < kConnections; ++i) {
@@ -132,10 +118,12 @@ TEST(TlsConnections, AConnectionCostsAFewKilobytesUntilItsHandshakeBegins) {
       ASSERT_GE(fd, 0) << "connection " << i;
       held.Add(fd);
     }
-    // The listener takes connections in order: once a later one is answered, the others are
-    // held by the server, their bytes read.
+    // A stranger is served beside them. Then its connection is gone, and the others are taken
+    // by the server, their bytes in (read, or waiting in the kernel for the handshake's turn).
     ASSERT_TRUE(Healthy(server.Port(), tls.certificate));
-    std::this_thread::sleep_for(Milliseconds(500));
+    ASSERT_TRUE(WaitUntil([&] {
+      return HeldConnections(server.Port()) == static_cast<size_t>(kConnections) && AllArrived(server.Port());
+    })) << HeldConnections(server.Port()) << " held; " << testing_support::Unread(server.Port());
     const long each = (ResidentBytes(server.Pid()) - before) / kConnections;
     EXPECT_LT(each, kMostBytesEach) << "bytes per connection";
   }
@@ -188,70 +176,96 @@ class StalledHandshakes {
     }
     return count;
   }
-  // Looks again until `done` holds or 20 s pass.
+  // Looks again until `done` holds or 60 s pass.
   template <class Done>
   Count Until(Done&& done) {
     Count count = Look();
-    for (const auto until = SteadyClock::now() + Milliseconds(20000); !done(count) && SteadyClock::now() < until;) {
+    for (const auto until = SteadyClock::now() + Milliseconds(60000); !done(count) && SteadyClock::now() < until;) {
       std::this_thread::sleep_for(Milliseconds(20));
       count = Look();
     }
     return count;
   }
   size_t Size() const { return all_.size(); }
+  // The clients whose handshake was answered (when last looked at) leave.
+  void LeaveAnswered() {
+    std::erase_if(all_, [](const StalledHandshake& h) {
+      if (h.answered) ::close(h.fd);
+      return h.answered;
+    });
+  }
 
  private:
   std::vector<StalledHandshake> all_;
 };
 
-TEST(TlsConnections, HandshakesPastTheirClientHelloAreCappedPerAddressAndInAllAndTimedOut) {
-  // The service's bounds: 8 handshakes per address (holding a TLS state or waiting for one),
-  // 256 holding one at once.
-  constexpr size_t kPerAddress = 8, kAtOnce = 256;
-  constexpr int kHandshakeMs = 3000;
-  if (!AllowOpenFiles(2048)) GTEST_SKIP() << "the limit of open files is too low";
-  ASSERT_FALSE(testing_support::ClientHello().empty());
-  TestDatabase db(Engine::Sqlite);
-  ASSERT_TRUE(db.Ok()) << db.Error();
-  testing_support::TlsFiles tls;
-  std::string error;
-  auto running = StartTls(db, tls, [](server::ConnectionSettings& connections) {
-    connections.maxConnectionsPerAddress = 1000;
-    connections.idleTimeoutMs = 60000;
-    connections.headerTimeoutMs = 60000;
-    connections.handshakeTimeoutMs = kHandshakeMs;
-  }, error);
-  ASSERT_TRUE(running) << error;
-  const int port = running->Port();
+// The service's bounds: 8 handshakes per address (holding a TLS state or waiting for one), 256
+// holding one at once.
+constexpr size_t kPerAddress = 8, kAtOnce = 256;
+
+class TlsHandshakeBounds : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!AllowOpenFiles(2048)) GTEST_SKIP() << "the limit of open files is too low";
+    ASSERT_FALSE(testing_support::ClientHello().empty());
+    ASSERT_TRUE(db_.Ok()) << db_.Error();
+    ASSERT_TRUE(testing_support::WriteSelfSignedCertificate(db_.Folder(), tls_));
+  }
+
+  // The service over HTTPS, its handshakes ending after `handshakeMs` (headers and idle
+  // connections wait long).
+  void Start(int handshakeMs) {
+    ServerSettings settings;
+    settings.database = db_.Url();
+    settings.titles = {{kTitle, {}}};
+    settings.tlsCertificate = tls_.certificate;
+    settings.tlsPrivateKey = tls_.privateKey;
+    settings.connections.maxConnectionsPerAddress = 1000;
+    settings.connections.idleTimeoutMs = 600000;
+    settings.connections.headerTimeoutMs = 600000;
+    settings.connections.handshakeTimeoutMs = handshakeMs;
+    std::string error;
+    server_ = EmbeddedServer::Start(settings, &error);
+    ASSERT_TRUE(server_) << error;
+    port_ = server_->Port();
+  }
+  bool StrangerServed() { return Healthy(port_, tls_.certificate); }
+
+  TestDatabase db_{Engine::Sqlite};
+  testing_support::TlsFiles tls_;
+  std::unique_ptr<EmbeddedServer> server_;
+  int port_ = 0;
+};
+
+TEST_F(TlsHandshakeBounds, HandshakesPastTheirClientHelloAreCappedPerAddressAndInAll) {
+  // No handshake times out while they are counted: each ends when its client leaves.
+  ASSERT_NO_FATAL_FAILURE(Start(600000));
 
   // One address: past its 8, its handshakes are closed at once.
   {
     StalledHandshakes one;
-    const auto sent = SteadyClock::now();
-    for (int i = 0; i < 20; ++i) ASSERT_TRUE(one.Add(port, "127.0.12.2"));
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(one.Add(port_, "127.0.12.2"));
     auto count = one.Until([&](const auto& n) { return n.answered + n.refused == one.Size(); });
     EXPECT_EQ(count.answered, kPerAddress);
     EXPECT_EQ(count.refused, one.Size() - kPerAddress);
-    EXPECT_TRUE(Healthy(port, tls.certificate)) << "a stranger's handshake";
-    // The others end at the handshake time-out.
-    count = one.Until([&](const auto& n) { return n.closed == one.Size(); });
-    EXPECT_EQ(count.closed, one.Size());
-    EXPECT_GE(SteadyClock::now() - sent, Milliseconds(kHandshakeMs * 8 / 10));
+    EXPECT_TRUE(StrangerServed());
   }
 
   // Many addresses: past 256 at once, handshakes wait for a place, and take it in turn. They come
   // from each address in turn: none holds two more than another, and none takes another's place.
   StalledHandshakes many;
   for (size_t i = 0; i < kPerAddress; ++i)
-    for (int a = 0; a < 40; ++a) ASSERT_TRUE(many.Add(port, "127.0.13." + std::to_string(2 + a)));
-  auto count = many.Until([&](const auto& n) { return n.answered >= kAtOnce; });
-  std::this_thread::sleep_for(Milliseconds(300));
-  count = many.Look();
+    for (int a = 0; a < 40; ++a) ASSERT_TRUE(many.Add(port_, "127.0.13." + std::to_string(2 + a)));
+  many.Until([&](const auto& n) { return n.answered >= kAtOnce; });
+  // Every ClientHello in: each handshake has its place or waits for one.
+  ASSERT_TRUE(WaitUntil([&] { return AllArrived(port_); })) << testing_support::Unread(port_);
+  auto count = many.Look();
   EXPECT_EQ(count.answered, kAtOnce);
   EXPECT_EQ(count.waiting, many.Size() - kAtOnce);
   EXPECT_EQ(count.refused, 0u);
-  // A stranger takes the place of one of them.
-  EXPECT_TRUE(Healthy(port, tls.certificate)) << "a stranger's handshake";
+  // A stranger takes the place of one of them; the others take their turns as the first leave.
+  EXPECT_TRUE(StrangerServed());
+  many.LeaveAnswered();
   count = many.Until([&](const auto& n) { return n.answered == many.Size(); });
   EXPECT_EQ(count.answered, many.Size());
   EXPECT_EQ(count.refused, 0u);
@@ -260,27 +274,16 @@ TEST(TlsConnections, HandshakesPastTheirClientHelloAreCappedPerAddressAndInAllAn
 // Stalled handshakes that no time-out ends while the test runs: a stranger is still served, in
 // the place of a handshake of a client that holds more; clients that hold about as many take
 // nothing from each other, also when one of them has lost one to a stranger.
-TEST(TlsConnections, AStrangerTakesThePlaceOfAStalledHandshakeOfAClientHoldingMore) {
-  constexpr size_t kPerAddress = 8, kAtOnce = 256;
-  if (!AllowOpenFiles(2048)) GTEST_SKIP() << "the limit of open files is too low";
-  TestDatabase db(Engine::Sqlite);
-  ASSERT_TRUE(db.Ok()) << db.Error();
-  testing_support::TlsFiles tls;
-  std::string error;
-  auto running = StartTls(db, tls, [](server::ConnectionSettings& connections) {
-    connections.idleTimeoutMs = connections.headerTimeoutMs = connections.handshakeTimeoutMs = 120000;
-  }, error);
-  ASSERT_TRUE(running) << error;
-  const int port = running->Port();
-
+TEST_F(TlsHandshakeBounds, AStrangerTakesThePlaceOfAStalledHandshakeOfAClientHoldingMore) {
+  ASSERT_NO_FATAL_FAILURE(Start(600000));
   StalledHandshakes many;
   for (size_t i = 0; i < kPerAddress; ++i)
-    for (int a = 0; a < 40; ++a) ASSERT_TRUE(many.Add(port, "127.0.14." + std::to_string(2 + a)));
+    for (int a = 0; a < 40; ++a) ASSERT_TRUE(many.Add(port_, "127.0.14." + std::to_string(2 + a)));
   auto count = many.Until([&](const auto& n) { return n.answered >= kAtOnce; });
   ASSERT_EQ(count.answered, kAtOnce);
   for (size_t served = 1; served <= 2; ++served) {
     SCOPED_TRACE("stranger " + std::to_string(served));
-    EXPECT_TRUE(Healthy(port, tls.certificate));
+    EXPECT_TRUE(StrangerServed());
     // One of them gave its place; once the stranger's handshake ended, the place went back to
     // the waiting ones.
     count = many.Until([&](const auto& n) { return n.closed == served && n.answered == kAtOnce + served; });
@@ -288,6 +291,30 @@ TEST(TlsConnections, AStrangerTakesThePlaceOfAStalledHandshakeOfAClientHoldingMo
     EXPECT_EQ(count.answered, kAtOnce + served);
     EXPECT_EQ(count.waiting, many.Size() - kAtOnce - served);
   }
+}
+
+TEST_F(TlsHandshakeBounds, StalledHandshakesEndAtTheirTimeOutAndHandTheirPlacesOn) {
+  constexpr int kHandshakeMs = 500;
+  ASSERT_NO_FATAL_FAILURE(Start(kHandshakeMs));
+
+  // Each of an address's handshakes is answered, then closed at the time-out.
+  {
+    StalledHandshakes one;
+    const auto sent = SteadyClock::now();
+    for (size_t i = 0; i < kPerAddress; ++i) ASSERT_TRUE(one.Add(port_, "127.0.12.3"));
+    auto count = one.Until([&](const auto& n) { return n.closed == one.Size(); });
+    EXPECT_EQ(count.answered, one.Size());
+    EXPECT_EQ(count.closed, one.Size());
+    EXPECT_GE(SteadyClock::now() - sent, Milliseconds(kHandshakeMs * 8 / 10));
+  }
+
+  // Past 256 at once, those that wait take the places of the first as they time out.
+  StalledHandshakes many;
+  for (size_t i = 0; i < kPerAddress; ++i)
+    for (int a = 0; a < 40; ++a) ASSERT_TRUE(many.Add(port_, "127.0.15." + std::to_string(2 + a)));
+  auto count = many.Until([&](const auto& n) { return n.answered == many.Size(); });
+  EXPECT_EQ(count.answered, many.Size());
+  EXPECT_EQ(count.refused, 0u);
 }
 
 }  // namespace
