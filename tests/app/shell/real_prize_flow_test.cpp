@@ -29,6 +29,7 @@
 #include "engine/scene/temp_folder.h"
 #include "engine/webview/web_view.h"
 #include "framework/links/nq_link_collection.h"
+#include "support/log_count.h"
 #include "support/loopback_http_server.h"
 
 namespace {
@@ -242,10 +243,7 @@ TEST_F(RealPrizeFlow, AFrameOfAnotherOriginInTheOperatorsPageCannotPostAsTheOper
 
   engine::LogCapture log;
   auto dropped = [&](std::string_view why) {
-    int n = 0;
-    for (const engine::LogEntry& e : log.Entries())
-      n += e.level == engine::LogLevel::Warning && e.text.find(why) != std::string::npos;
-    return n;
+    return testing_support::CountLogged(log, engine::LogLevel::Warning, why);
   };
   const std::string hostileOrigin = "a page of " + engine::net::OriginOf(hostile.Url())->Text() + " was dropped";
   // Set apart from the page's dialogs, with no id: the page's script does not report it.

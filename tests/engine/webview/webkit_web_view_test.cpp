@@ -17,6 +17,7 @@
 #include "engine/scene/data_folder.h"
 #include "engine/scene/temp_folder.h"
 #include "engine/webview/web_view.h"
+#include "support/log_count.h"
 #include "support/loopback_http_server.h"
 #include "support/real_time_pump.h"
 
@@ -325,10 +326,7 @@ TEST_F(RealWebView, AFrameOfAnotherOriginCannotPostAsThePageAroundIt) {
   view->SetAllowedMessageOrigins({top.Url()});
   engine::LogCapture log;
   auto dropped = [&](std::string_view why) {
-    int n = 0;
-    for (const engine::LogEntry& e : log.Entries())
-      n += e.level == engine::LogLevel::Warning && e.text.find(why) != std::string::npos;
-    return n;
+    return testing_support::CountLogged(log, engine::LogLevel::Warning, why);
   };
   const std::string otherOrigin = "a page of " + engine::net::OriginOf(other.Url())->Text() + " was dropped";
   const std::string unknown = "from an unknown frame was dropped";
