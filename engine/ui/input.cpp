@@ -299,7 +299,8 @@ void InputState::Update() {
         const size_t applied = pointerEvents_.size();
         ApplyPointer(q.pointer);
         if (pointerEvents_.size() > applied)
-          events_.push_back({InputEvent::Kind::Pointer, KeyCode::None, static_cast<int>(applied), 1});
+          events_.push_back(
+              {InputEvent::Kind::Pointer, KeyCode::None, static_cast<int>(applied), 1});
         break;
       }
     }

@@ -2,9 +2,10 @@
 // Keyboard and pointer input of one world, injected by tests or by the window layer.
 //
 // - Injected events are queued and applied, in the order they came, at the start of the next
-//   frame's input pass (`EventsThisFrame` keeps that order across keys, text and pointers). Queries answer for the current frame: "held", "pressed this frame" and
-//   "released this frame". A key pressed and released within one frame reads as pressed and
-//   released this frame, and not held.
+//   frame's input pass (`EventsThisFrame` keeps that order across keys, text and pointers).
+//   Queries answer for the current frame: "held", "pressed this frame" and "released this
+//   frame". A key pressed and released within one frame reads as pressed and released this
+//   frame, and not held.
 // - Positions are screen pixels with the origin at the bottom-left corner (the window layer
 //   flips y). Pointer ids: `kMouseLeft` (-1), `kMouseRight` (-2), `kMouseMiddle` (-3) for the mouse
 //   buttons, 0 and up for touches. The primary pointer is the left mouse button or the first

@@ -302,8 +302,9 @@ void WebView::Deliver() {
       OnPageErrorReceived.Invoke(failed->code, failed->message);
     } else if (auto* posted = std::get_if<Posted>(&report)) {
       if (posted->origin.empty()) {
-        log::Warning("WebView: a message from an unknown frame was dropped (posted by navigating, or by a "
-                     "request that names no origin)");
+        log::Warning(
+            "WebView: a message from an unknown frame was dropped (posted by navigating, or by a "
+            "request that names no origin)");
         continue;
       }
       if (!OriginAllowed(posted->origin)) {
