@@ -7,7 +7,7 @@ namespace {
 
 constexpr const char* kPost =
     "function post(m) { if (window.webview && webview.post) webview.post(m); "
-    "else location.href = 'webview://' + m; }\n";
+    "else fetch('webview://' + m).catch(function () {}); }\n";
 
 std::string Wrapped(std::string_view body) {
   return "(function () {\n" + std::string(kPost) + std::string(body) + "\n})();";

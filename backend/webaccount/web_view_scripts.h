@@ -1,9 +1,9 @@
 #pragma once
 // The scripts the web-view account runs in the operator's pages. Messages go back through the
-// "webview" scheme (`post`, defined by each script: the web view's `webview.post`, else a
-// navigation to the message address). Values the app puts into a script go in as escaped
-// JavaScript literals (engine::JavaScriptString); values the scripts put into message
-// addresses are URL-encoded.
+// "webview" scheme (`post`, defined by each script: the web view's `webview.post`, else a fetch
+// of the message address, which names the page's origin; a navigation there would name none).
+// Values the app puts into a script go in as escaped JavaScript literals
+// (engine::JavaScriptString); values the scripts put into message addresses are URL-encoded.
 
 #include <string>
 #include <string_view>

@@ -131,19 +131,35 @@ void EventSystem::Process() {
   processing_ = true;
   itemsStructure_ = world().StructureVersion() + 1;  // built afresh for this processing
   InputState& in = InputState::Of(world());
-  for (const PointerInput& p : in.PointerEventsThisFrame()) ProcessPointer(p);
+  for (const InputEvent& e : in.EventsThisFrame()) {
+    switch (e.kind) {
+      case InputEvent::Kind::Pointer:
+        ProcessPointer(in.PointerEventsThisFrame()[static_cast<size_t>(e.index)]);
+        break;
+      case InputEvent::Kind::Text:
+        ProcessText(std::u32string_view(in.TextThisFrame()).substr(static_cast<size_t>(e.index),
+                                                                   static_cast<size_t>(e.length)));
+        break;
+      case InputEvent::Kind::KeyDown:
+        ProcessKey(e.key);
+        break;
+    }
+  }
   heldIds_.clear();
   for (auto& [id, d] : pointers_)
     if (d.pressed || (id == kMouseLeft && in.MousePresent())) heldIds_.push_back(id);
   for (int id : heldIds_) UpdateHover(GetPointerEventData(id));
   processing_ = false;
-  if (SceneObject* sel = selected_.Get()) {
-    Handle<SceneObject> keep(sel);
-    for (char32_t c : in.TextThisFrame())
-      Execute<IKeyboardHandler>(keep.Get(), [&](IKeyboardHandler& h) { h.OnTextInput(c); });
-    for (KeyCode k : in.KeysDownThisFrame())
-      Execute<IKeyboardHandler>(keep.Get(), [&](IKeyboardHandler& h) { h.OnKeyPressed(k); });
-  }
+}
+
+// Each character to the object selected when it comes: one may end editing or move the selection.
+void EventSystem::ProcessText(std::u32string_view text) {
+  for (char32_t c : text)
+    Execute<IKeyboardHandler>(selected_.Get(), [&](IKeyboardHandler& h) { h.OnTextInput(c); });
+}
+
+void EventSystem::ProcessKey(KeyCode key) {
+  Execute<IKeyboardHandler>(selected_.Get(), [&](IKeyboardHandler& h) { h.OnKeyPressed(key); });
 }
 
 void EventSystem::ProcessPointer(const PointerInput& p) {

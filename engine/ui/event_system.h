@@ -4,12 +4,13 @@
 // The event system is a component (one per world is enough; the first enabled one works). In
 // every input pass, after the input state applied the frame's input, it
 //   1. brings the UI up to date (canvas roots, layout),
-//   2. handles each pointer event of the frame in order: it hit-tests the pointer position,
-//      sends exit/enter when the object under the pointer changes, and press, release, click,
-//      drag and scroll as below,
+//   2. handles the frame's input in the order it came (`InputState::EventsThisFrame`): for a
+//      pointer event it hit-tests the pointer position, sends exit/enter when the object under
+//      the pointer changes, and press, release, click, drag and scroll as below; typed text and
+//      pressed keys go to the keyboard handlers of the object selected at that moment (letters
+//      typed before a click on the next field stay in the field they were typed in),
 //   3. hit-tests every held pointer and the mouse again (the UI may have moved under them) and
-//      sends exit/enter for changes,
-//   4. hands typed text and pressed keys to the selected object's keyboard handlers.
+//      sends exit/enter for changes.
 // Hit testing walks the draw list from the top (see ui_system.h): the first raycast-target
 // graphic on a canvas with a `GraphicRaycaster`, not under a canvas group that stops raycasts,
 // inside all masks above it and whose rectangle holds the point.
@@ -26,6 +27,7 @@
 // (or clears the selection).
 
 #include <map>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -202,6 +204,8 @@ class EventSystem : public Component {
   static bool HasHandler(SceneObject* o);
   void Process();
   void ProcessPointer(const PointerInput& input);
+  void ProcessText(std::u32string_view text);
+  void ProcessKey(KeyCode key);
   void UpdateHover(PointerEventData& data);
   void HandleEnterExit(PointerEventData& data, SceneObject* target);
   void Press(PointerEventData& data);

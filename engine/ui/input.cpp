@@ -240,6 +240,7 @@ void InputState::Update() {
   primaryTouchDown_ = primaryTouchUp_ = false;
   scroll_ = {};
   pointerEvents_.clear();
+  events_.clear();
   // Touches that ended last frame are gone; the others are stationary until they move.
   std::erase_if(touches_, [](const TouchState& t) { return t.phase == TouchPhase::Ended; });
   for (auto& t : touches_) {
@@ -275,6 +276,7 @@ void InputState::Update() {
           held_[static_cast<int>(q.key)] = true;
           down_[static_cast<int>(q.key)] = true;
           keysDownOrder_.push_back(q.key);
+          events_.push_back({InputEvent::Kind::KeyDown, q.key, 0, 0});
           auto held = [&](KeyCode k) { return held_[static_cast<int>(k)]; };
           downModifiers_[static_cast<int>(q.key)] =
               ((held(KeyCode::LeftControl) || held(KeyCode::RightControl)) ? kControl : 0) |
@@ -288,11 +290,19 @@ void InputState::Update() {
         }
         break;
       case Queued::Kind::Text:
+        if (q.text.empty()) break;
+        events_.push_back({InputEvent::Kind::Text, KeyCode::None, static_cast<int>(text_.size()),
+                           static_cast<int>(q.text.size())});
         text_ += q.text;
         break;
-      case Queued::Kind::Pointer:
+      case Queued::Kind::Pointer: {
+        const size_t applied = pointerEvents_.size();
         ApplyPointer(q.pointer);
+        if (pointerEvents_.size() > applied)
+          events_.push_back(
+              {InputEvent::Kind::Pointer, KeyCode::None, static_cast<int>(applied), 1});
         break;
+      }
     }
   }
   processed.Invoke();

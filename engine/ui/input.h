@@ -2,9 +2,10 @@
 // Keyboard and pointer input of one world, injected by tests or by the window layer.
 //
 // - Injected events are queued and applied, in the order they came, at the start of the next
-//   frame's input pass. Queries answer for the current frame: "held", "pressed this frame" and
-//   "released this frame". A key pressed and released within one frame reads as pressed and
-//   released this frame, and not held.
+//   frame's input pass (`EventsThisFrame` keeps that order across keys, text and pointers).
+//   Queries answer for the current frame: "held", "pressed this frame" and "released this
+//   frame". A key pressed and released within one frame reads as pressed and released this
+//   frame, and not held.
 // - Positions are screen pixels with the origin at the bottom-left corner (the window layer
 //   flips y). Pointer ids: `kMouseLeft` (-1), `kMouseRight` (-2), `kMouseMiddle` (-3) for the mouse
 //   buttons, 0 and up for touches. The primary pointer is the left mouse button or the first
@@ -64,6 +65,16 @@ struct PointerInput {
 };
 
 enum class TouchPhase { Began, Moved, Stationary, Ended };
+
+// One event applied this frame: a key that went down, typed text ([index, index + length) of
+// `TextThisFrame`) or a pointer event (`index` into `PointerEventsThisFrame`).
+struct InputEvent {
+  enum class Kind { KeyDown, Text, Pointer };
+  Kind kind = Kind::KeyDown;
+  KeyCode key = KeyCode::None;
+  int index = 0;
+  int length = 0;
+};
 
 struct Touch {
   int fingerId = 0;
@@ -145,6 +156,9 @@ class InputState {
   Vector2 ScrollDeltaThisFrame() const { return scroll_; }
   // The pointer events applied this frame, in order (dropped touches excluded).
   const std::vector<PointerInput>& PointerEventsThisFrame() const { return pointerEvents_; }
+  // Key presses, text and pointer events applied this frame, interleaved in the order they came
+  // (a frame under load holds several keys and a click).
+  const std::vector<InputEvent>& EventsThisFrame() const { return events_; }
 
   Event<> processed;
 
@@ -185,6 +199,7 @@ class InputState {
   bool primaryTouchDown_ = false, primaryTouchUp_ = false;
   Vector2 scroll_{};
   std::vector<PointerInput> pointerEvents_;
+  std::vector<InputEvent> events_;
   InputGate* gate_ = nullptr;
   bool mousePresent_ = true;
   bool multiTouch_ = false;

@@ -300,6 +300,12 @@ void WebView::Deliver() {
       loading_ = false;
       OnPageErrorReceived.Invoke(failed->code, failed->message);
     } else if (auto* posted = std::get_if<Posted>(&report)) {
+      if (posted->origin.empty()) {
+        log::Warning(
+            "WebView: a message from an unknown frame was dropped (posted by navigating, or by a "
+            "request that names no origin)");
+        continue;
+      }
       if (!OriginAllowed(posted->origin)) {
         auto origin = net::OriginOf(posted->origin);
         log::Warning("WebView: a message from a page of " + (origin ? origin->Text() : std::string("no origin")) +

@@ -12,11 +12,13 @@
 //   page started, finished (address, HTTP status), failed (code, text), messages, script
 //   results, the close request.
 // - Messages: a page posts "webview://<path>?<arguments>" by calling `webview.post(text)` (a
-//   script the view injects at the start of every page; it fetches that address) or by
-//   navigating there (the navigation is dropped). A message is delivered only when the posting
-//   page's origin (scheme, host and port, net::OriginOf) is one of `SetAllowedMessageOrigins`
-//   (none by default); the others are dropped with a logged warning that names only the origin.
-//   Arguments are percent-decoded.
+//   script the view injects at the start of every page; it fetches that address). A message is
+//   delivered only when the origin of the frame that posted it (scheme, host and port,
+//   net::OriginOf; a frame's own, never that of the page around it) is one of
+//   `SetAllowedMessageOrigins` (none by default); the others are dropped with a logged warning
+//   that names only the origin. A message whose frame is not known is dropped too: with WebKit,
+//   one posted by navigating to that address (the navigation is stopped, the page stays) or
+//   by a request that names no origin (an image). Arguments are percent-decoded.
 // - Cookies set with `SetCookie` are in place before the next `Load` starts. `WebViews::
 //   ClearCookies` empties the store every view shares (it is kept on disk between runs).
 // - `SetLoadTimeout` (off by default): a page that has not finished after that many seconds of
@@ -75,8 +77,8 @@ class IWebViewSink {
   virtual void PageStarted(const std::string& url) = 0;
   virtual void PageFinished(const std::string& url, int status) = 0;
   virtual void PageFailed(int code, const std::string& message) = 0;
-  // `origin`: the origin of the page that posted it ("https://operator.test"), or that page's
-  // address; "null" or empty for a page without one.
+  // `origin`: the origin of the frame that posted it ("https://operator.test"), or that frame's
+  // address; "null" for a frame without one; empty when the frame is not known.
   virtual void MessagePosted(const std::string& raw, const std::string& origin) = 0;
   virtual void CloseRequested() = 0;
 };

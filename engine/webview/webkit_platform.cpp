@@ -249,16 +249,15 @@ void WebKitPlatform::OnSchemeRequest(WebKitURISchemeRequest* request, gpointer s
   auto* platform = static_cast<WebKitPlatform*>(self);
   WebKitWebView* source = webkit_uri_scheme_request_get_web_view(request);
   std::string raw = webkit_uri_scheme_request_get_uri(request);
+  // The origin of the frame that made the request, as a fetch from it names it ("null" for a
+  // frame without one: a sandboxed or data frame). A request that names none (an image, a
+  // frame's source) may come from any frame of the page, the page's own or another origin's in
+  // a frame of it: its message is dropped.
   std::string origin;
   if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request))
     if (const char* value = soup_message_headers_get_one(headers, "Origin")) origin = value;
-  // The page's origin as the fetch names it ("null" for a page without one: a sandboxed or data
-  // frame); the shown page's address when the request names none.
-  std::string poster = origin;
-  if (poster.empty() && source)
-    if (const char* shown = webkit_web_view_get_uri(source)) poster = shown;
   for (WebKitView* view : platform->views_)
-    if (view->View() == source) view->Message(raw, poster);
+    if (view->View() == source) view->Message(raw, origin);
 
   GInputStream* body = g_memory_input_stream_new_from_data("", 0, nullptr);
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(body, 0);
@@ -616,7 +615,7 @@ gboolean WebKitView::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GErro
   return TRUE;
 }
 
-gboolean WebKitView::OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
+gboolean WebKitView::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                                     WebKitPolicyDecisionType type, gpointer self) {
   auto* me = static_cast<WebKitView*>(self);
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
@@ -629,9 +628,9 @@ gboolean WebKitView::OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* d
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
   if (!uri || !WebViewMessage::Parse(uri)) return FALSE;
-  // A message posted by navigating: taken, and the page stays.
-  const char* shown = webkit_web_view_get_uri(view);
-  me->sink_.MessagePosted(uri, shown ? shown : "");
+  // A message posted by navigating, the page's or one of its frames' (WebKit says neither which
+  // frame navigates nor from where): it names no frame and is dropped. The page stays.
+  me->sink_.MessagePosted(uri, "");
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }

@@ -8,9 +8,11 @@
 // - One website data manager for the run, with its data, cache and cookie store ("cookies.sqlite",
 //   cookies with a max-age survive a restart) under "<persistent data folder>/webview".
 // - Page messages arrive through the "webview" URL scheme; the answer allows the posting origin
-//   (the scheme is CORS-enabled). A top-level navigation to the scheme is a message too and does
-//   not replace the page. The origin named to the view is the request's Origin header ("null"
-//   stays "null": it equals no origin), else the address of the page shown.
+//   (the scheme is CORS-enabled). The origin named to the view is the Origin header of the
+//   request, which a fetch from any frame carries with that frame's own origin ("null" stays
+//   "null": it equals no origin). A request without one (an image, a frame's source) and a
+//   navigation to the scheme (which never replaces the page) name no frame: a frame of another
+//   origin inside the page could have made them, so they name no origin and are dropped.
 // - The input of a view's window (keys, pointer, wheel) reaches the page in the order it came:
 //   an event the page gets waits until the page has taken the one before it (at most a second
 //   when the page does not answer). WebKit alone sends keys and pointer events through queues

@@ -3,7 +3,8 @@
 // operator in the test's process: joining the operator from the entry screen, the home screen,
 // a completed challenge's chest on the prizes screen, the real-money form the claim asks for
 // (saving it goes on with the claim), the claim, the chest popup and the operator page's
-// logout. Screenshots of the operator's join page, its birth-date dialog, its real-money form,
+// logout; and a frame of another origin in the operator's page, which cannot post as the
+// operator. Screenshots of the operator's join page, its birth-date dialog, its real-money form,
 // the prize grid and the chest popup (screenshots/ in the
 // test's build folder).
 
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/service/embedded_service.h"
 #include "app_driver.h"
@@ -22,9 +24,12 @@
 #include "data/persistent_data_storage.h"
 #include "data/progression_manager.h"
 #include "data/widgets/prize_widgets.h"
+#include "engine/core/log.h"
+#include "engine/net/url.h"
 #include "engine/scene/temp_folder.h"
 #include "engine/webview/web_view.h"
 #include "framework/links/nq_link_collection.h"
+#include "support/log_count.h"
 #include "support/loopback_http_server.h"
 
 namespace {
@@ -204,6 +209,62 @@ TEST_F(RealPrizeFlow, JoinTheOperatorCompleteTheRealMoneyFormClaimAChestAndLogOu
   const int slot = challenges.front()->PrizeIndex;
   ASSERT_GE(slot, 0);
   EXPECT_FALSE(prizes->ClaimedPrizes.at(static_cast<size_t>(slot)).empty());
+}
+
+// A page of another origin in a frame of the operator's page, which the page's own script does
+// not know about, tries every way to post as the operator: the maintenance notice and the
+// real-money form at its own address. Nothing comes of it; the operator page's own posts still
+// arrive.
+TEST_F(RealPrizeFlow, AFrameOfAnotherOriginInTheOperatorsPageCannotPostAsTheOperator) {
+  ASSERT_TRUE(service);
+  testing_support::LoopbackHttpServer hostile{[](const httplib::Request& req, httplib::Response& res) {
+    const std::string self = "http://127.0.0.1:" + std::to_string(req.local_port);
+    res.set_content("<!doctype html><html><body><script>"
+                    "var cashier = 'enter_cashierid?src=' + encodeURIComponent('" + self + "/cashier');"
+                    "fetch('webview://serverDown').catch(function () {});"
+                    "new Image().src = 'webview://serverDown';"
+                    "var inner = document.createElement('iframe'); inner.src = 'webview://' + cashier;"
+                    "document.body.appendChild(inner);"
+                    "setTimeout(function () { location.href = 'webview://' + cashier; }, 50);"
+                    "</script></body></html>",
+                    "text/html; charset=utf-8");
+  }};
+  folder.Put("TutorialProgress.json", testing_support::kTutorialsDone);
+  app = std::make_unique<AppDriver>(folder.path(), service->Url());
+  ASSERT_TRUE(app->WaitForState("EntryState"));
+  ASSERT_TRUE(app->Tap("ConfirmButton"));
+  ASSERT_TRUE(app->WaitForState("EntryState"));
+  ASSERT_TRUE(app->Tap("JoinButton"));
+  app->Seconds(0.3f);
+  ASSERT_TRUE(app->Tap("Yes", app->Find("ConfirmAgeContent")));
+  ASSERT_TRUE(app->Until([&] { return View() != nullptr; }));
+  ASSERT_TRUE(PageShows("document.forms.accountForm")) << "the join dialog";
+  const std::string operatorPage = View()->Url();
+
+  engine::LogCapture log;
+  auto dropped = [&](std::string_view why) {
+    return testing_support::CountLogged(log, engine::LogLevel::Warning, why);
+  };
+  const std::string hostileOrigin = "a page of " + engine::net::OriginOf(hostile.Url())->Text() + " was dropped";
+  // Set apart from the page's dialogs, with no id: the page's script does not report it.
+  EXPECT_EQ(Evaluate("(function(){var f=document.createElement('iframe');f.src='" + hostile.Url("/frame") +
+                     "';document.documentElement.appendChild(f);return true;})()"),
+            "true");
+  auto allDropped = [&] { return dropped(hostileOrigin) == 1 && dropped("from an unknown frame was dropped") == 3; };
+  auto taken = [&] { return app->Find("GenericOneButtonPopup") || Account()->RealMoneyFormActive(); };
+  app->Until([&] { return allDropped() || taken(); }, 30);
+  app->Seconds(0.5f);
+  EXPECT_FALSE(app->Find("GenericOneButtonPopup")) << "the maintenance notice: " << PopupText();
+  EXPECT_FALSE(Account()->RealMoneyFormActive()) << "the real-money form";
+  EXPECT_TRUE(allDropped()) << "the frame's fetch, image, frame and navigation were not all dropped";
+  EXPECT_EQ(View()->Url(), operatorPage);
+  EXPECT_EQ(hostile.Hits(), 1) << "only the frame was loaded, never its cashier";
+  ASSERT_FALSE(taken());
+
+  // The operator page's own post arrives: the maintenance notice.
+  Evaluate("webview.post('serverDown'); true");
+  ASSERT_TRUE(app->Until([&] { return app->Find("GenericOneButtonPopup") != nullptr; }, 10));
+  EXPECT_NE(PopupText().find("E9"), std::string::npos) << PopupText();
 }
 
 }  // namespace

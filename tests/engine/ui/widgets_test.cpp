@@ -584,6 +584,67 @@ TEST_F(WidgetTest, FocusedFieldTakesKeyboardInput) {
   EXPECT_EQ(ends.size(), 3u);
 }
 
+// Under load one frame holds several key presses and a click. Each goes where it would have gone
+// had the frame taken it alone: a letter or key to the field focused when it was pressed.
+TEST_F(WidgetTest, KeysAndClicksWithinOneFrameReachTheFieldFocusedWhenTheyCame) {
+  using K = engine::KeyCode;
+  const Vector2 first{50, 40}, second{50, 140}, nowhere{900, 900};
+  struct Step {
+    enum Kind { Type, Key, Down, Up, Click } kind;
+    const char* text = "";
+    K key = K::None;
+    Vector2 at{};
+  };
+  auto type = [](const char* letters) { return Step{Step::Type, letters}; };
+  auto key = [](K k) { return Step{Step::Key, "", k}; };
+  auto click = [](Vector2 at) { return Step{Step::Click, "", K::None, at}; };
+  struct Case {
+    const char* name;
+    std::vector<Step> frame;  // after a click on the first field, all within one frame
+    const char* first;
+    const char* second;
+  } cases[] = {
+      {"a name typed key by key, then a click on the next field",
+       {type("W"), type("o"), type("l"), type("f"), type("g"), type("a"), type("n"), type("g"), type("_"),
+        type("M"), type("a"), type("x"), type("i"), type("m"), type("i"), type("l"), type("i"), type("a"),
+        type("n"), type("x"), click(second), type("o"), type("u")},
+       "Wolfgang_Maximilianx", "ou"},
+      {"backspace before and after the click",
+       {type("abc"), key(K::Backspace), click(second), type("xy"), key(K::Backspace)}, "ab", "x"},
+      {"the press moves the focus, before the release",
+       {type("ab"), {Step::Down, "", K::None, second}, type("c"), {Step::Up, "", K::None, second}, type("d")},
+       "ab", "cd"},
+      {"a click on nothing ends editing", {type("ab"), click(nowhere), type("cd")}, "ab", ""},
+      {"return ends editing until the next click",
+       {type("ab"), key(K::Return), type("c"), click(second), type("d")}, "ab", "d"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::InputField* fields[2] = {};
+    for (int i = 0; i < 2; ++i) {
+      engine::Image* bg = MakeBox(canvas.object, i == 0 ? "First" : "Second", 0, i * 100.0f, 400, 80);
+      fields[i] = bg->Owner()->AddComponent<engine::InputField>();
+      fields[i]->SetTextComponent(engine::CreateLabel(bg->Owner(), "Text", "", 30));
+    }
+    Tap(first);
+    ASSERT_TRUE(fields[0]->IsFocused());
+    for (const Step& s : c.frame) {
+      switch (s.kind) {
+        case Step::Type: input().TypeText(s.text); break;
+        case Step::Key: input().KeyDown(s.key); input().KeyUp(s.key); break;
+        case Step::Down: input().PointerDown(engine::kMouseLeft, s.at); break;
+        case Step::Up: input().PointerUp(engine::kMouseLeft, s.at); break;
+        case Step::Click: input().Tap(s.at); break;
+      }
+    }
+    Frame();
+    EXPECT_EQ(fields[0]->Text(), c.first);
+    EXPECT_EQ(fields[1]->Text(), c.second);
+    for (engine::InputField* f : fields) world.DestroyImmediate(f->Owner());
+    Tap(nowhere);
+  }
+}
+
 class ScrollTest : public WidgetTest {
  protected:
   void SetUp() override {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "engine/scene/data_folder.h"
 #include "engine/scene/temp_folder.h"
 #include "engine/webview/web_view.h"
+#include "support/log_count.h"
 #include "support/loopback_http_server.h"
 #include "support/real_time_pump.h"
 
@@ -55,6 +57,26 @@ constexpr const char* kSlowKeysPage = R"html(<!doctype html>
     var until = Date.now() + 150;
     while (Date.now() < until) {}
   }, true);
+</script>
+</body></html>)html";
+
+// The allowed page with a page of another origin in a frame.
+std::string FramingPage(const std::string& frameUrl) {
+  return "<!doctype html><html><head><title>Framing</title></head><body><iframe id=\"other\" src=\"" +
+         frameUrl + "\" style=\"width:300px;height:200px\"></iframe></body></html>";
+}
+
+// In that frame: every way to post from it, a fetch, an image, a frame of its own, navigating
+// itself.
+constexpr const char* kHostilePage = R"html(<!doctype html>
+<html><head><title>Hostile</title></head><body>
+<script>
+  fetch('webview://frame_fetch').catch(function () {});
+  new Image().src = 'webview://frame_image';
+  var inner = document.createElement('iframe');
+  inner.src = 'webview://frame_subframe';
+  document.body.appendChild(inner);
+  setTimeout(function () { location.href = 'webview://frame_navigation'; }, 50);
 </script>
 </body></html>)html";
 
@@ -238,12 +260,11 @@ TEST_F(RealWebView, CookiesScriptsAndMessagesOfARealPage) {
   ScriptResult thrown = Run("throw new Error('no such thing')");
   EXPECT_FALSE(thrown.ok);
 
-  // Posting by navigating: a message, and the page stays.
-  Run("location.href = 'webview://enter_loginForm?src=' + encodeURIComponent('http://x/?a=1')");
+  // A fetch posts with its arguments decoded; several posts in one go arrive in order.
+  Run("webview.post('enter_loginForm?src=' + encodeURIComponent('http://x/?a=1'))");
   ASSERT_TRUE(PumpUntil([&] { return messages.size() >= 2; }));
   EXPECT_EQ(messages[1].path, "enter_loginForm");
   EXPECT_EQ(messages[1].Argument("src"), "http://x/?a=1");
-  // Several posts in one go arrive in order.
   Run("webview.post('one'); webview.post('two'); webview.post('three');");
   ASSERT_TRUE(PumpUntil([&] { return messages.size() >= 5; }));
   EXPECT_EQ(messages[2].path, "one");
@@ -288,6 +309,43 @@ TEST_F(RealWebView, PagesOfOtherOriginsCannotPost) {
   view->Load(server.Url("/page"));
   ASSERT_TRUE(PumpUntil([&] { return !messages.empty(); }));
   EXPECT_EQ(messages[0].path, "ready");
+}
+
+// A page of another origin in a frame of the allowed page posts nothing, whichever way it tries:
+// its fetch names its own origin, and an image, a frame's source or a navigation name no frame
+// at all. The allowed page's own posts still arrive, but for its navigation, which names no frame
+// either.
+TEST_F(RealWebView, AFrameOfAnotherOriginCannotPostAsThePageAroundIt) {
+  LoopbackHttpServer other{[](const httplib::Request&, httplib::Response& res) {
+    res.set_content(kHostilePage, "text/html; charset=utf-8");
+  }};
+  const std::string framing = FramingPage(other.Url("/hostile"));
+  LoopbackHttpServer top{[&framing](const httplib::Request&, httplib::Response& res) {
+    res.set_content(framing, "text/html; charset=utf-8");
+  }};
+  view->SetAllowedMessageOrigins({top.Url()});
+  engine::LogCapture log;
+  auto dropped = [&](std::string_view why) {
+    return testing_support::CountLogged(log, engine::LogLevel::Warning, why);
+  };
+  const std::string otherOrigin = "a page of " + engine::net::OriginOf(other.Url())->Text() + " was dropped";
+  const std::string unknown = "from an unknown frame was dropped";
+  auto delivered = [&] {
+    std::string paths;
+    for (const WebViewMessage& m : messages) paths += " " + m.path;
+    return paths;
+  };
+  view->Load(top.Url("/framing"));
+  ASSERT_TRUE(PumpUntil([&] { return dropped(otherOrigin) == 1 && dropped(unknown) == 3; }))
+      << "the frame's fetch, image, frame and navigation were not all dropped; delivered:" << delivered();
+  EXPECT_TRUE(messages.empty()) << delivered();
+
+  Run("webview.post('page_fetch'); location.href = 'webview://page_navigation';");
+  ASSERT_TRUE(PumpUntil([&] { return !messages.empty() && dropped(unknown) == 4; }));
+  EXPECT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].path, "page_fetch");
+  EXPECT_EQ(view->Url(), top.Url("/framing"));
+  EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(RealWebView, AFailedLoadIsReportedOnceWithoutAnErrorPage) {
