@@ -10,6 +10,8 @@
 
 namespace server::games {
 
+using namespace std::string_view_literals;
+
 // Each game's rules, in its own file.
 const GameRules& VizoRevovRules();
 const GameRules& ZudorovodIvizRules();
@@ -47,22 +49,22 @@ std::optional<int64_t> WholeNumber(const Json& value) {
 }
 
 std::string CheckMember(const Json& log, const MemberRule& rule) {
-  const std::string name = rule.name;
-  auto it = log.find(std::string_view(rule.name));
-  if (it == log.end()) return name + " is missing";
+  const std::string_view name = rule.name;  // a text only for a fault
+  auto it = log.find(name);
+  if (it == log.end()) return std::string(name) + " is missing";
   switch (rule.kind) {
     case MemberRule::Kind::Bool:
-      return it->is_boolean() ? "" : name + " must be true or false";
+      return it->is_boolean() ? "" : std::string(name) + " must be true or false";
     case MemberRule::Kind::Int: {
       auto v = WholeNumber(*it);
       if (!v || *v < rule.min || *v > rule.max)
-        return name + " must be a whole number" + Range(rule.min, rule.max);
+        return std::string(name) + " must be a whole number" + Range(rule.min, rule.max);
       return "";
     }
     case MemberRule::Kind::Number: {
       const bool ok = it->is_number() && it->get<double>() >= static_cast<double>(rule.min) &&
                       it->get<double>() <= static_cast<double>(rule.max);
-      return ok ? "" : name + " must be a number" + Range(rule.min, rule.max);
+      return ok ? "" : std::string(name) + " must be a number" + Range(rule.min, rule.max);
     }
     case MemberRule::Kind::Text: {
       if (it->is_string() &&
@@ -70,11 +72,11 @@ std::string CheckMember(const Json& log, const MemberRule& rule) {
         return "";
       std::string allowed;
       for (const std::string& t : rule.texts) allowed += (allowed.empty() ? "one of \"" : ", \"") + t + "\"";
-      return name + " must be " + allowed;
+      return std::string(name) + " must be " + allowed;
     }
     case MemberRule::Kind::IntList: {
       if (!it->is_array() || it->size() != rule.length)
-        return name + " must be a list of " + std::to_string(rule.length) + " whole numbers";
+        return std::string(name) + " must be a list of " + std::to_string(rule.length) + " whole numbers";
       for (size_t i = 0; i < it->size(); ++i) {
         auto v = WholeNumber((*it)[i]);
         bool ok = v.has_value();
@@ -89,7 +91,7 @@ std::string CheckMember(const Json& log, const MemberRule& rule) {
           } else {
             for (int64_t n : rule.oneOf) allowed += (allowed.empty() ? "one of " : ", ") + std::to_string(n);
           }
-          return name + "[" + std::to_string(i) + "] must be " + allowed;
+          return std::string(name) + "[" + std::to_string(i) + "] must be " + allowed;
         }
       }
       return "";
@@ -105,30 +107,32 @@ bool IsShortText(const Json& value, size_t minLength) {
 }
 
 std::string CheckShared(const Json& log, const GameRules& game) {
-  auto score = log.find("TotalScore");
+  auto score = log.find("TotalScore"sv);
   std::optional<int64_t> v = score == log.end() ? std::nullopt : WholeNumber(*score);
   if (!v || *v < 0 || *v > game.maxScore)
     return "TotalScore must be a whole number" + Range(0, game.maxScore);
-  auto run = log.find("RunType");
+  auto run = log.find("RunType"sv);
   if (run != log.end() && !run->is_null() && !IsShortText(*run, 0))
     return "RunType must be null or a text of at most 64 characters";
-  auto boards = log.find("Leaderboards");
+  auto boards = log.find("Leaderboards"sv);
   if (boards == log.end() || !boards->is_array() || boards->size() > kMaxLeaderboards)
     return "Leaderboards must be a list of at most " + std::to_string(kMaxLeaderboards) + " entries";
   for (const Json& board : *boards) {
-    bool ok = board.is_object() && board.contains("Name") && IsShortText(board["Name"], 0) &&
-              board.contains("ID") && IsShortText(board["ID"], 0) && board.contains("ResetPeriod");
+    // (No member is found in what is not an object.)
+    const auto name = board.find("Name"sv), id = board.find("ID"sv), period = board.find("ResetPeriod"sv);
+    bool ok = board.is_object() && name != board.end() && IsShortText(*name, 0) && id != board.end() &&
+              IsShortText(*id, 0) && period != board.end();
     if (ok) {
-      auto period = WholeNumber(board["ResetPeriod"]);
-      ok = period && *period >= 0 && *period <= 2;
+      auto value = WholeNumber(*period);
+      ok = value && *value >= 0 && *value <= 2;
     }
     if (!ok) return "each of Leaderboards must hold a Name, an ID and a ResetPeriod from 0 to 2";
   }
-  if (auto at = log.find("PlayedAt"); at != log.end()) {
+  if (auto at = log.find("PlayedAt"sv); at != log.end()) {
     auto ms = WholeNumber(*at);
     if (!ms || *ms < 0) return "PlayedAt must be a whole number of milliseconds since 1970";
   }
-  auto key = log.find("LogKey");
+  auto key = log.find("LogKey"sv);
   if (key != log.end()) {
     bool ok = IsShortText(*key, 1);
     if (ok)
@@ -189,14 +193,14 @@ CheckedLog CheckGameLog(const Json& entry) {
   Json log = ParseJson(text);
   if (log.is_discarded() || !log.is_object()) return refuse("a game log must be a JSON object");
   // Named in the answer even when the log is refused, so that the client can tell which it was.
-  if (auto key = log.find("LogKey"); key != log.end() && key->is_string()) out.key = key->get<std::string>();
+  if (auto key = log.find("LogKey"sv); key != log.end() && key->is_string()) out.key = key->get<std::string>();
   // The parser passes over a leading byte-order mark; the text is kept and shown as sent.
   if (text.starts_with("\xEF\xBB\xBF")) return refuse("a game log must not start with a byte-order mark");
   if (text.size() > kMaxLogBytes)
     return refuse("a game log must be at most " + std::to_string(kMaxLogBytes) + " bytes long");
   if (depth > kMaxLogDepth)
     return refuse("a game log nests at most " + std::to_string(kMaxLogDepth) + " levels");
-  auto type = log.find("GameType");
+  auto type = log.find("GameType"sv);
   if (type == log.end() || !type->is_string()) return refuse("GameType must be a game's name");
   const GameRules* game = FindGame(type->get_ref<const std::string&>());
   if (!game) return refuse("GameType " + type->dump() + " is not a game of this service");
@@ -208,7 +212,7 @@ CheckedLog CheckGameLog(const Json& entry) {
   if (game->relations)
     if (std::string fault = game->relations(log); !fault.empty()) return refuse(std::move(fault));
   out.game = game;
-  out.totalScore = *WholeNumber(log["TotalScore"]);
+  out.totalScore = *WholeNumber(*log.find("TotalScore"sv));  // CheckShared found it
   if (game->shortestPlayMs) out.playMs = game->shortestPlayMs(log);
   if (out.key.empty()) out.key = "sha256:" + Sha256Hex(text);
   out.log = std::move(log);

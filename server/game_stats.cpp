@@ -71,35 +71,49 @@ MemberRule BestHandSuitsRule() {
   return {"BestHandCardSuits", MemberRule::Kind::IntList, 0, 0, 5, {-1, 'c', 'd', 'h', 's'}};
 }
 
-bool NoBestHand(const Json& log) {
-  return Entry(log, "BestHandCardValues", 0) == -1;
+void Entries(const Json& log, const char* member, std::span<int64_t> out) {
+  std::fill(out.begin(), out.end(), 0);
+  auto it = log.find(std::string_view(member));
+  if (it == log.end() || !it->is_array()) return;
+  for (size_t i = 0; i < out.size() && i < it->size(); ++i)
+    if (const Json& v = (*it)[i]; v.is_number_integer()) out[i] = v.get<int64_t>();
 }
 
-std::string FiveCardsOrNone(const Json& log) {
-  const bool none = NoBestHand(log);
+BestHand BestHandOf(const Json& log) {
+  BestHand hand;
+  Entries(log, "BestHandCardValues", hand.values);
+  Entries(log, "BestHandCardSuits", hand.suits);
+  return hand;
+}
+
+bool NoBestHand(const BestHand& hand) { return hand.values[0] == -1; }
+bool NoBestHand(const Json& log) { return Entry(log, "BestHandCardValues", 0) == -1; }
+
+std::string FiveCardsOrNone(const BestHand& hand) {
+  const bool none = NoBestHand(hand);
   for (size_t c = 0; c < 5; ++c) {
-    const bool noValue = Entry(log, "BestHandCardValues", c) == -1;
-    const bool noSuit = Entry(log, "BestHandCardSuits", c) == -1;
+    const bool noValue = hand.values[c] == -1;
+    const bool noSuit = hand.suits[c] == -1;
     if (noValue != none || noSuit != none)
       return "the best hand must have five cards, each with a value and a suit, or none";
   }
   if (none) return "";
   for (size_t c = 0; c < 5; ++c)
     for (size_t d = 0; d < c; ++d)
-      if (Entry(log, "BestHandCardValues", c) == Entry(log, "BestHandCardValues", d) &&
-          Entry(log, "BestHandCardSuits", c) == Entry(log, "BestHandCardSuits", d))
+      if (hand.values[c] == hand.values[d] && hand.suits[c] == hand.suits[d])
         return "the best hand must be five different cards";
   return "";
 }
+std::string FiveCardsOrNone(const Json& log) { return FiveCardsOrNone(BestHandOf(log)); }
 
-int BestHandRank(const Json& log) {
-  if (NoBestHand(log)) return -1;
+int BestHandRank(const BestHand& hand) {
+  if (NoBestHand(hand)) return -1;
   int values[5], counts[15] = {};
   bool flush = true;
   for (size_t c = 0; c < 5; ++c) {
-    values[c] = static_cast<int>(Entry(log, "BestHandCardValues", c));
+    values[c] = static_cast<int>(hand.values[c]);
     ++counts[values[c]];
-    flush = flush && Entry(log, "BestHandCardSuits", c) == Entry(log, "BestHandCardSuits", 0);
+    flush = flush && hand.suits[c] == hand.suits[0];
   }
   // Five values in a row, the ace high (10 to ace) or low (ace to 5).
   std::sort(values, values + 5);
@@ -119,6 +133,7 @@ int BestHandRank(const Json& log) {
   if (straight) return 4;
   return pairs == 2 ? 2 : pairs;
 }
+int BestHandRank(const Json& log) { return BestHandRank(BestHandOf(log)); }
 
 Tallies::Tallies(const StatsRecord& record, int64_t now)
     : record_(record), days_(kDays, nullptr), months_(kMonths, nullptr) {

@@ -9,6 +9,7 @@
 //   <G>RecentGames      the scores of the last 15 games, oldest first
 // Days and months are those of the player's clock.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -44,12 +45,23 @@ std::string TextOf(const Json& log, const char* member);
 // "BestHandCardSuits" (five of -1 or the codes of 'c', 'd', 'h', 's'), -1 for no card.
 MemberRule BestHandValuesRule();
 MemberRule BestHandSuitsRule();
+// The entries of a list member, as `Entry` reads each, into `out` (one look-up of the member).
+void Entries(const Json& log, const char* member, std::span<int64_t> out);
+// The best hand of a log, read once.
+struct BestHand {
+  std::array<int64_t, 5> values{};
+  std::array<int64_t, 5> suits{};
+};
+BestHand BestHandOf(const Json& log);
 // Five different cards, each with a value and a suit, or none: the fault's text, or empty.
+std::string FiveCardsOrNone(const BestHand& hand);
 std::string FiveCardsOrNone(const Json& log);
 // Whether the log holds no best hand.
+bool NoBestHand(const BestHand& hand);
 bool NoBestHand(const Json& log);
 // The poker rank of the best hand (a log that passed FiveCardsOrNone): 0 high card, 1 pair …
 // 9 royal flush; -1 without one.
+int BestHandRank(const BestHand& hand);
 int BestHandRank(const Json& log);
 
 // The tallies of a record (game_logs.h) as the answers use them: over all time, and per day of

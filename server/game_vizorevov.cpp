@@ -1,6 +1,7 @@
 // Vizo Revov: its log's members and its statistics answer.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -21,9 +22,35 @@ constexpr int64_t kMaxHands = 1000;  // the members' range; the clock's bound is
 constexpr size_t kHandRanks = 10;    // high card .. royal flush
 constexpr size_t kHandSize = 5;
 
-int64_t Graded(const Json& log) {
-  return Int(log, "NumNutsHands") + Int(log, "NumHighHands") + Int(log, "NumMediumHands") +
-         Int(log, "NumLowHands");
+// The members the relations and the tallies weigh, each looked up once (the log's members are
+// checked).
+struct Played {
+  int64_t hands = 0;
+  int64_t nuts = 0, high = 0, medium = 0, low = 0;  // graded hands
+  int64_t streak = 0;
+  int64_t bonusStatus = 0;
+  int64_t totalScore = 0;
+  int64_t bestHandScore = 0;
+  std::array<int64_t, kHandRanks> histogram{};
+  BestHand bestHand;
+
+  int64_t Graded() const { return nuts + high + medium + low; }
+};
+
+Played PlayedOf(const Json& log) {
+  Played p;
+  p.hands = Int(log, "NumHandsPlayed");
+  p.nuts = Int(log, "NumNutsHands");
+  p.high = Int(log, "NumHighHands");
+  p.medium = Int(log, "NumMediumHands");
+  p.low = Int(log, "NumLowHands");
+  p.streak = Int(log, "StreakLength");
+  p.bonusStatus = Int(log, "BonusStatus");
+  p.totalScore = Int(log, "TotalScore");
+  p.bestHandScore = Int(log, "BestHandScore");
+  Entries(log, "HandRankHistogram", p.histogram);
+  p.bestHand = BestHandOf(log);
+  return p;
 }
 
 // What the hands of a log can score at most: all of them, and the best one alone.
@@ -48,19 +75,22 @@ struct MostPoints {
 // does not say: with the modifiers sorted, largest first, the points are at most the sum over k
 // of (the k-th modifier − the next one) × the most of k hands, which no pairing of modifiers
 // with hands exceeds. The streak's 2 goes to the largest modifiers of all graded hands but two,
-// and only when the longest streak reached three.
-MostPoints MostHandPoints(const Json& log) {
+// and only when the longest streak reached three. (Of a log whose histogram adds up to its
+// hands.)
+MostPoints MostHandPoints(const Played& p) {
   const tuning::VizoRevov& t = tuning::kVizoRevov;
-  const int64_t hands = Int(log, "NumHandsPlayed");
+  const int64_t hands = p.hands;
   const double raise = t.handPlayedScoreIncrement;
   constexpr double kNone = -1;
-  std::vector<double> most(static_cast<size_t>(hands) + 1, kNone);  // by the number of hands
+  // By the number of hands: the ranks taken so far, and those with the next one. Past the
+  // hands of the ranks taken, both hold kNone.
+  std::vector<double> most(static_cast<size_t>(hands) + 1, kNone), next(most.size(), kNone);
   most[0] = 0;
   int64_t higher = 0;  // the hands of the ranks taken so far
   for (size_t r = kHandRanks; r-- > 0;) {
-    const int64_t count = Entry(log, "HandRankHistogram", r);
+    const int64_t count = p.histogram[r];
     const double base = t.baseScores[r];
-    std::vector<double> next(most.size(), kNone);
+    std::fill(next.begin(), next.begin() + higher + count + 1, kNone);
     for (int64_t taken = 0; taken <= higher; ++taken) {
       const double before = most[static_cast<size_t>(taken)];
       if (before == kNone) continue;
@@ -70,21 +100,21 @@ MostPoints MostHandPoints(const Json& log) {
         slot = std::max(slot, before + static_cast<double>(c) * each);
       }
     }
-    most = std::move(next);
+    most.swap(next);
     higher += count;
   }
 
   std::vector<double> modifiers;
   modifiers.reserve(static_cast<size_t>(hands));
-  const std::pair<const char*, float> grades[] = {{"NumNutsHands", t.resultModifierNut},
-                                                  {"NumHighHands", t.resultModifierHigh},
-                                                  {"NumMediumHands", t.resultModifierMedium},
-                                                  {"NumLowHands", t.resultModifierLow}};
-  for (const auto& [member, modifier] : grades)
-    modifiers.insert(modifiers.end(), static_cast<size_t>(Int(log, member)), modifier);
+  const std::pair<int64_t, float> grades[] = {{p.nuts, t.resultModifierNut},
+                                              {p.high, t.resultModifierHigh},
+                                              {p.medium, t.resultModifierMedium},
+                                              {p.low, t.resultModifierLow}};
+  for (const auto& [count, modifier] : grades)
+    modifiers.insert(modifiers.end(), static_cast<size_t>(count), modifier);
   std::sort(modifiers.begin(), modifiers.end(), std::greater<>());
   const int64_t graded = static_cast<int64_t>(modifiers.size());
-  const int64_t streaked = Int(log, "StreakLength") >= 3 ? graded - 2 : 0;
+  const int64_t streaked = p.streak >= 3 ? graded - 2 : 0;
   for (int64_t i = 0; i < streaked; ++i) modifiers[static_cast<size_t>(i)] += t.streak3Plus;
   modifiers.resize(static_cast<size_t>(hands), 1.0);  // an ungraded hand scores its value
   for (double& m : modifiers) m = std::max(m, 1.0);
@@ -97,45 +127,44 @@ MostPoints MostHandPoints(const Json& log) {
   }
   // Whole modifiers give whole points; a medium or low hand's may round up by a half. (A
   // millionth more for the game's single-precision values.)
-  const double halves = 0.5 * static_cast<double>(Int(log, "NumMediumHands") + Int(log, "NumLowHands"));
+  const double halves = 0.5 * static_cast<double>(p.medium + p.low);
   out.hands = std::floor(out.hands * (1 + 1e-6) + halves);
   if (hands > 0) out.hand = std::floor(modifiers[0] * most[1] * (1 + 1e-6) + 0.5);
   return out;
 }
 
 std::string Relations(const Json& log) {
-  const int64_t hands = Int(log, "NumHandsPlayed");
+  const Played p = PlayedOf(log);
+  const int64_t hands = p.hands;
   const int mostHands = tuning::kVizoRevov.MostMainHands();
   if (hands > mostHands)
     return "NumHandsPlayed is more than the game's clock allows (at most " + std::to_string(mostHands) +
            " hands: the board is locked while each refill drops in)";
-  const int64_t graded = Graded(log);
+  const int64_t graded = p.Graded();
   if (graded > hands) return "the nut, high, medium and low hands are more than NumHandsPlayed";
   int64_t ranked = 0;
   int highest = -1;  // the highest rank played
   for (size_t r = 0; r < kHandRanks; ++r) {
-    ranked += Entry(log, "HandRankHistogram", r);
-    if (Entry(log, "HandRankHistogram", r) > 0) highest = static_cast<int>(r);
+    ranked += p.histogram[r];
+    if (p.histogram[r] > 0) highest = static_cast<int>(r);
   }
   if (ranked != hands) return "HandRankHistogram does not add up to NumHandsPlayed";
   // Only a graded hand carries a streak on.
-  if (Int(log, "StreakLength") > graded)
-    return "StreakLength is longer than the nut, high, medium and low hands";
-  if (Int(log, "BestHandScore") > Int(log, "TotalScore"))
-    return "BestHandScore is more than TotalScore";
+  if (p.streak > graded) return "StreakLength is longer than the nut, high, medium and low hands";
+  if (p.bestHandScore > p.totalScore) return "BestHandScore is more than TotalScore";
   // The bonus hand adds BonusStatus × 10 % of the score before it, rounded.
-  const MostPoints most = MostHandPoints(log);
+  const MostPoints most = MostHandPoints(p);
   const double bonus =
-      std::floor(0.1 * static_cast<double>(Int(log, "BonusStatus")) * most.hands * (1 + 1e-6) + 0.5);
-  if (static_cast<double>(Int(log, "TotalScore")) > most.hands + bonus)
+      std::floor(0.1 * static_cast<double>(p.bonusStatus) * most.hands * (1 + 1e-6) + 0.5);
+  if (static_cast<double>(p.totalScore) > most.hands + bonus)
     return "TotalScore is more than its hands can score";
   // The best score of one hand: a main-game hand's or the bonus hand's.
-  if (static_cast<double>(Int(log, "BestHandScore")) > std::max(most.hand, bonus))
+  if (static_cast<double>(p.bestHandScore) > std::max(most.hand, bonus))
     return "BestHandScore is more than one hand of the log can score";
-  if (std::string fault = FiveCardsOrNone(log); !fault.empty()) return fault;
+  if (std::string fault = FiveCardsOrNone(p.bestHand); !fault.empty()) return fault;
   // The best hand is the strongest of the highest rank played (the bonus hand not among them).
-  if (NoBestHand(log) != (hands == 0)) return "a best hand is written exactly when a hand was played";
-  if (BestHandRank(log) != highest)
+  if (NoBestHand(p.bestHand) != (hands == 0)) return "a best hand is written exactly when a hand was played";
+  if (BestHandRank(p.bestHand) != highest)
     return "the best hand's rank is not the highest rank of HandRankHistogram";
   return "";
 }
@@ -187,25 +216,25 @@ enum Sum : size_t {
 enum High : size_t { kHighScore, kHighStreak, kHighHand, kHighs };
 
 LogTally Tally(const Json& log) {
+  const Played p = PlayedOf(log);
   LogTally t;
   t.games = 1;
   t.sums.resize(kSums);
-  t.sums[kScore] = Int(log, "TotalScore");
-  t.sums[kScoreBeforeBonus] = ScoreBeforeBonus(Int(log, "TotalScore"), Int(log, "BonusStatus"));
-  t.sums[kStreak] = Int(log, "StreakLength");
-  t.sums[kHands] = Int(log, "NumHandsPlayed");
-  t.sums[kBonusGames] = Int(log, "BonusStatus") > 0 ? 1 : 0;
-  t.sums[kBonus] = Int(log, "BonusStatus");
-  t.sums[kNutHands] = Int(log, "NumNutsHands");
-  t.sums[kHighHands] = Int(log, "NumHighHands");
-  t.sums[kMediumHands] = Int(log, "NumMediumHands");
-  t.sums[kLowHands] = Int(log, "NumLowHands");
-  for (size_t r = 1; r < kHandRanks; ++r)
-    t.sums[kRanks + r - 1] = Entry(log, "HandRankHistogram", r);
+  t.sums[kScore] = p.totalScore;
+  t.sums[kScoreBeforeBonus] = ScoreBeforeBonus(p.totalScore, p.bonusStatus);
+  t.sums[kStreak] = p.streak;
+  t.sums[kHands] = p.hands;
+  t.sums[kBonusGames] = p.bonusStatus > 0 ? 1 : 0;
+  t.sums[kBonus] = p.bonusStatus;
+  t.sums[kNutHands] = p.nuts;
+  t.sums[kHighHands] = p.high;
+  t.sums[kMediumHands] = p.medium;
+  t.sums[kLowHands] = p.low;
+  for (size_t r = 1; r < kHandRanks; ++r) t.sums[kRanks + r - 1] = p.histogram[r];
   t.highs.resize(kHighs);
-  t.highs[kHighScore] = Int(log, "TotalScore");
-  t.highs[kHighStreak] = Int(log, "StreakLength");
-  t.highs[kHighHand] = Int(log, "BestHandScore");
+  t.highs[kHighScore] = p.totalScore;
+  t.highs[kHighStreak] = p.streak;
+  t.highs[kHighHand] = p.bestHandScore;
   return t;
 }
 

@@ -1,8 +1,10 @@
 #include "server/json_parse.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -125,20 +127,22 @@ class FastReader {
     }
   }
 
+  // The bytes a string's runs take as they are: not its end, an escape, a control character or
+  // a byte past ASCII.
+  static constexpr std::array<bool, 256> kPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x80; ++c) plain[static_cast<size_t>(c)] = c != '"' && c != '\\';
+    return plain;
+  }();
+
   // At the opening quote.
   bool String(std::string& out) {
     ++at_;
     // Room for the text up to its closing quote (a log inside a request body is long).
-    const char* close = at_;
-    while (close != end_ && *close != '"') close += *close == '\\' && close + 1 != end_ ? 2 : 1;
-    out.reserve(static_cast<size_t>(close - at_));
+    out.reserve(static_cast<size_t>(ClosingQuote(at_, end_) - at_));
     while (true) {
       const char* run = at_;
-      while (at_ != end_) {
-        const auto c = static_cast<unsigned char>(*at_);
-        if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
-        ++at_;
-      }
+      while (at_ != end_ && kPlain[static_cast<unsigned char>(*at_)]) ++at_;
       out.append(run, at_);
       if (at_ == end_) return false;
       const char c = *at_++;
@@ -215,6 +219,18 @@ class FastReader {
 };
 
 }  // namespace
+
+const char* ClosingQuote(const char* from, const char* end) {
+  for (const char* quote = from;
+       (quote = static_cast<const char*>(std::memchr(quote, '"', static_cast<size_t>(end - quote))));
+       ++quote) {
+    // Escaped when an odd number of backslashes come right before it.
+    const char* slashes = quote;
+    while (slashes != from && slashes[-1] == '\\') --slashes;
+    if ((quote - slashes) % 2 == 0) return quote;
+  }
+  return end;
+}
 
 Json ParseJson(std::string_view text) {
   // A NUL byte is no JSON anywhere (inside a string it would be escaped), but nlohmann's parser

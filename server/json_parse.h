@@ -13,4 +13,8 @@ namespace server {
 // one pass over the characters; any other text goes to nlohmann's parser, whose answer counts.
 Json ParseJson(std::string_view text);
 
+// The closing quote of a JSON string whose characters start at `from` (just past its opening
+// quote): the first quote that no backslash escapes; `end` when there is none.
+const char* ClosingQuote(const char* from, const char* end);
+
 }  // namespace server

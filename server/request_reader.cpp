@@ -1,5 +1,7 @@
 #include "server/request_reader.h"
 
+#include "server/json_parse.h"
+
 namespace server {
 
 std::string DumpJson(const Json& json) {
@@ -8,16 +10,12 @@ std::string DumpJson(const Json& json) {
 
 int JsonNestingDepth(std::string_view text, int cap) {
   int depth = 0, deepest = 0;
-  bool quoted = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (quoted) {
-      if (c == '\\')
-        ++i;
-      else if (c == '"')
-        quoted = false;
-    } else if (c == '"') {
-      quoted = true;
+  const char* const end = text.data() + text.size();
+  for (const char* at = text.data(); at != end; ++at) {
+    const char c = *at;
+    if (c == '"') {
+      // Past the string: its brackets count for nothing.
+      if ((at = ClosingQuote(at + 1, end)) == end) break;
     } else if (c == '[' || c == '{') {
       if (++depth > deepest && (deepest = depth) > cap) return deepest;
     } else if (c == ']' || c == '}') {

@@ -14,7 +14,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -110,6 +112,40 @@ inline double ResidentMb(pid_t pid, const std::string& field) {
   while (std::getline(in, line))
     if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1)) / 1024.0;
   return -1;
+}
+
+// The processor time (user and system, in seconds) a process has used so far, and with
+// `children` that of its children it has waited for; -1 unread.
+inline double ProcessorSeconds(pid_t pid, bool children = false) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The fields after the name (in parentheses, which may hold anything): state is the 3rd,
+  // utime, stime, cutime and cstime the 14th to 17th, in clock ticks.
+  const size_t close = text.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(text.substr(close + 1));
+  std::string field;
+  double ticks = 0;
+  for (int n = 3; n <= 17 && fields >> field; ++n)
+    if (n == 14 || n == 15 || (children && n >= 16)) ticks += std::stod(field);
+  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The processor time the throwaway PostgreSQL cluster of TRAINER_TEST_POSTGRES has used so far:
+// its postmaster's, the ended backends' and the running ones'; -1 without a cluster.
+inline double DatabaseProcessorSeconds() {
+  const char* url = std::getenv("TRAINER_TEST_POSTGRES");
+  const std::string text = url ? url : "";
+  const size_t host = text.find("host=");
+  if (host == std::string::npos) return -1;
+  const std::string folder = text.substr(host + 5, text.find('&', host) - host - 5);
+  pid_t postmaster = 0;
+  if (!(std::ifstream(folder + "/data/postmaster.pid") >> postmaster)) return -1;
+  double seconds = ProcessorSeconds(postmaster, true);
+  std::ifstream children("/proc/" + std::to_string(postmaster) + "/task/" +
+                         std::to_string(postmaster) + "/children");
+  for (pid_t child; children >> child;) seconds += std::max(0.0, ProcessorSeconds(child));
+  return seconds;
 }
 
 enum class Where { InProcess, ChildProcess };

@@ -129,6 +129,8 @@ void Run(benchmark::State& state, EngineKind kind, Load load, Where where = Wher
   std::vector<double> latencies;
   int64_t round = 0;
   int64_t failures = 0;
+  const double serverSecondsBefore = service.process ? ProcessorSeconds(service.process->Pid()) : 0;
+  const double databaseSecondsBefore = DatabaseProcessorSeconds();
   for (auto _ : state) {
     ++round;
     std::vector<std::vector<double>> perClient(kClients);
@@ -204,6 +206,13 @@ void Run(benchmark::State& state, EngineKind kind, Load load, Where where = Wher
   if (service.process) {
     state.counters["rss_mb"] = ResidentMb(service.process->Pid(), "VmRSS");
     state.counters["peak_rss_mb"] = ResidentMb(service.process->Pid(), "VmHWM");
+    // The processor time per request (for the game logs: per log) over the rounds and the pauses
+    // between them: the server process's and, on PostgreSQL, the cluster's.
+    const double items = static_cast<double>(state.iterations() * kClients * kRequestsPerClient * perRequest);
+    state.counters["server_cpu_us"] =
+        1e6 * (ProcessorSeconds(service.process->Pid()) - serverSecondsBefore) / items;
+    if (kind == EngineKind::Postgres && databaseSecondsBefore >= 0)
+      state.counters["database_cpu_us"] = 1e6 * (DatabaseProcessorSeconds() - databaseSecondsBefore) / items;
   }
 }
 

@@ -50,6 +50,8 @@ TEST(JsonParseTest, ReadsEveryTextAsNlohmannsParserDoes) {
       {"a string alone", R"("x")", true},
       {"a repeated key keeps its place and takes the later value", R"({"a":1,"b":2,"a":[3]})", true},
       {"the short escapes", R"(["\"\\\/\b\f\n\r\t", "a\\b"])", true},
+      {"backslashes right before quotes", R"(["\\", "\\\\", "a\\\"b", "\\\\\"\\", "\"\\"])", true},
+      {"a quote after an odd run of backslashes ends nothing", R"(["a\\\"])", false},
       {"\\u escapes", R"(["\u00e9\u20ac\ud83d\ude00", "\u0000"])", true},
       {"UTF-8 in a string", "[\"\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80\"]", true},
       {"DEL in a string", "[\"\x7F\"]", true},
@@ -102,6 +104,29 @@ TEST(JsonParseTest, ReadsDeepNestingAsNlohmannsParserDoes) {
     const std::string text = std::string(depth, '[') + "1" + std::string(depth, ']');
     EXPECT_TRUE(SameValue(server::ParseJson(text), Json::parse(text)));
   }
+}
+
+// Brackets in strings count for nothing: a string ends at its first quote after an even run of
+// backslashes (none, or pairs).
+TEST(JsonParseTest, NestingCountsNoBracketInAString) {
+  const struct {
+    const char* text;
+    int depth;
+  } cases[] = {
+      {R"(["[[[[", {"{{": "]]"}])", 2},
+      {R"(["\"[[[[", 1])", 1},
+      {R"(["\\", [[1]]])", 3},
+      {R"(["\\\"[[", [1]])", 2},
+      {R"(["a\\\\\"\\", [[]]])", 3},
+      {"[\"[[[[", 1},  // an unclosed string holds the rest
+      {"[]]][[", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(server::JsonNestingDepth(c.text, 8), c.depth);
+  }
+  // The scan stops at the first level past its cap.
+  EXPECT_EQ(server::JsonNestingDepth("[[[[[[1]]]]]]", 2), 3);
 }
 
 // Where nlohmann's parser stops at a NUL byte and reads what came before it.
