@@ -363,88 +363,108 @@ int BelowBaseline(const Ink& ink) {
   return below > std::max(1, (ink.baseline - ink.y0) / 25) ? below : 0;
 }
 
-// The rows of `ink` above its baseline resampled into `above` rows and those below it into
-// `below` rows (each row of the result averages the span of rows it covers).
-bool ResampleRows(Ink& ink, int above, int below) {
-  const int fromAbove = ink.baseline - ink.y0, fromBelow = ink.y1 - ink.baseline;
-  if (above == fromAbove && below == fromBelow) return true;
-  const int w = ink.Width();
-  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, above + below, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!out) return false;
+// The ink of `ink` resampled to `width` columns, its rows above its baseline into `above` rows
+// and those below it into `below` (each pixel of the result averages the span it covers).
+bool ResampleInk(Ink& ink, int width, int above, int below) {
+  const int split = std::clamp(ink.baseline, ink.y0, ink.y1);
+  const int fromAbove = split - ink.y0, fromBelow = ink.y1 - split;
+  if (fromBelow == 0) below = 0;
+  if (fromAbove == 0) above = 0;
+  if (width == ink.Width() && above == fromAbove && below == fromBelow) return true;
+  const int w = ink.Width(), h = ink.Height();
+  std::vector<float> source(static_cast<size_t>(w) * h);
   SDL_LockSurface(ink.surface);
-  SDL_LockSurface(out);
-  auto source = [&](int y, int x) {
+  for (int y = 0; y < h; ++y) {
     const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(ink.surface->pixels) +
-                                                        static_cast<size_t>(y) * ink.surface->pitch);
-    return (row[ink.x0 + x] >> 24) / 255.0f;
-  };
-  // Output row `o` of `count` rows covers source rows [first + o * n / count, ...) of `n`.
-  auto span = [&](int o, int count, int first, int n, int x) {
+                                                        static_cast<size_t>(ink.y0 + y) * ink.surface->pitch);
+    for (int x = 0; x < w; ++x) source[static_cast<size_t>(y) * w + x] = (row[ink.x0 + x] >> 24) / 255.0f;
+  }
+  SDL_UnlockSurface(ink.surface);
+  // Output cell `o` of `count` covers [o * n / count, (o + 1) * n / count) of `n` source cells:
+  // the average of `at(i)` over that span.
+  auto span = [](int o, int count, int n, auto&& at) {
     const float k = static_cast<float>(count) / static_cast<float>(n);
     const float from = o / k, to = std::min(static_cast<float>(n), (o + 1) / k);
     float sum = 0, weight = 0;
-    for (int sy = static_cast<int>(from); sy < n && sy < to; ++sy) {
-      const float part = std::min(to, sy + 1.0f) - std::max(from, static_cast<float>(sy));
+    for (int i = static_cast<int>(from); i < n && i < to; ++i) {
+      const float part = std::min(to, i + 1.0f) - std::max(from, static_cast<float>(i));
       if (part <= 0) continue;
-      sum += part * source(first + sy, x);
+      sum += part * at(i);
       weight += part;
     }
     return weight > 0 ? sum / weight : 0.0f;
   };
+  std::vector<float> across(static_cast<size_t>(width) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < width; ++x)
+      across[static_cast<size_t>(y) * width + x] =
+          span(x, width, w, [&](int i) { return source[static_cast<size_t>(y) * w + i]; });
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, std::max(1, above + below), 32,
+                                                    SDL_PIXELFORMAT_ARGB8888);
+  if (!out) return false;
+  SDL_LockSurface(out);
   for (int oy = 0; oy < above + below; ++oy) {
     auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) +
                                             static_cast<size_t>(oy) * out->pitch);
-    for (int x = 0; x < w; ++x) {
-      const float c = oy < above ? span(oy, above, ink.y0, fromAbove, x)
-                                 : span(oy - above, below, ink.baseline, fromBelow, x);
+    const bool up = oy < above;
+    const int first = up ? 0 : fromAbove;
+    for (int x = 0; x < width; ++x) {
+      auto at = [&](int i) { return across[static_cast<size_t>(first + i) * width + x]; };
+      const float c = up ? span(oy, above, fromAbove, at) : span(oy - above, below, fromBelow, at);
       row[x] = (static_cast<uint32_t>(std::lround(c * 255)) << 24) | 0x00FFFFFFu;
     }
   }
   SDL_UnlockSurface(out);
-  SDL_UnlockSurface(ink.surface);
   SDL_FreeSurface(ink.surface);
   ink.surface = out;
-  ink.x0 = 0, ink.y0 = 0, ink.x1 = w, ink.y1 = above + below;
-  ink.baseline = above;
+  ink.baseline = above + std::max(0, ink.baseline - split);
+  ink.x0 = 0, ink.y0 = 0, ink.x1 = width, ink.y1 = above + below;
   return true;
 }
 
-// A letter's ink fitted to maxW × maxH. A letter that reaches below its baseline (the tail of
-// a J or a Q) stands nearly as high as one that does not: its tail gets at most a twelfth of
-// the box, squeezed into it as needed, and the letter the rest.
+// A letter's ink fitted to maxW × maxH, as high as the box allows: a letter that reaches below
+// its baseline (the tail of a J or a Q) stands nearly as high as one that does not (its tail
+// gets at most a sixteenth of the box, squeezed into it as needed, and the letter the rest), and
+// a wide letter (a Q in a square box) is narrowed by up to `kNarrowest` before it is lowered.
+// Font sizes step by whole pixels: the last pixel or two are resampled in.
 bool FitSingleInk(const TtfFontMetrics* fonts, const std::string& text, float maxW, float maxH,
                   Ink& ink) {
-  const int room = std::max(1, static_cast<int>(std::lround(maxH / 12)));
-  auto take = [&](Ink& attempt) {
-    std::swap(ink.surface, attempt.surface);
-    ink.x0 = attempt.x0, ink.y0 = attempt.y0, ink.x1 = attempt.x1, ink.y1 = attempt.y1;
-    ink.baseline = attempt.baseline;
-    return true;
-  };
+  constexpr float kNarrowest = 0.85f;
+  const int room = std::max(1, static_cast<int>(std::lround(maxH / 16)));
   // Cap height of DejaVu Sans Bold is about 0.73 em.
   int size = static_cast<int>(maxH / 0.73f);
   for (int tries = 0; tries < 6 && size >= 2; ++tries) {
     Ink attempt;
     if (!RenderInk(fonts, text, size, attempt)) return false;
-    if (BelowBaseline(attempt) == 0) {
-      const float k = std::min(maxW / attempt.Width(), maxH / attempt.Height());
-      if (k >= 0.999f) return take(attempt);
-      size = std::max(2, static_cast<int>(size * k));
-      continue;
-    }
-    // A tailed letter: the size whose letter reaches the letter's share of the box (or the
-    // box's width), its rows above the baseline then resampled to that height exactly.
-    const int above = attempt.baseline - attempt.y0, below = attempt.y1 - attempt.baseline;
-    const int share = static_cast<int>(maxH) - std::min(below, room);
-    const float k = std::min(maxW / attempt.Width(), static_cast<float>(share) / above);
+    // The rows that count against the box: all of an untailed letter's (a round figure's
+    // overshoot below the baseline too), a tailed one's above its baseline.
+    const bool tailed = BelowBaseline(attempt) > 0;
+    const int below = tailed ? attempt.y1 - attempt.baseline : 0;
+    const int tail = std::min(below, room);
+    const int letters = attempt.Height() - below;
+    const float share = std::floor(maxH) - static_cast<float>(tail);
+    const float k = std::min(share / static_cast<float>(letters),
+                             maxW / (kNarrowest * static_cast<float>(attempt.Width())));
     if (k < 0.999f && tries + 1 < 6) {
-      size = std::max(2, static_cast<int>(std::ceil(size * k)));
+      size = std::max(2, static_cast<int>(std::floor(size * k)));
       continue;
     }
-    // Font sizes step by whole pixels: the last pixel or two of a fitting size are resampled in.
-    const int letters = k >= 1 ? share : static_cast<int>(std::floor(above * k));
-    if (!ResampleRows(attempt, std::max(1, letters), std::min(below, room))) return false;
-    return take(attempt);
+    // Scaled by `k` (a few percent at most, up or down), then narrowed into the box.
+    const int rows = std::max(1, std::min(static_cast<int>(share),
+                                          static_cast<int>(std::lround(letters * k))));
+    const float scale = static_cast<float>(rows) / static_cast<float>(letters);
+    const int width = std::max(1, std::min(static_cast<int>(std::floor(maxW)),
+                                           static_cast<int>(std::lround(attempt.Width() * scale))));
+    const int split = std::clamp(attempt.baseline, attempt.y0, attempt.y1);
+    // An untailed letter keeps its rows' share on either side of the baseline.
+    const int aboveRows = tailed ? rows
+                                 : std::max(1, static_cast<int>(std::lround((split - attempt.y0) * scale)));
+    const int belowRows = tailed ? tail : std::max(0, rows - aboveRows);
+    if (!ResampleInk(attempt, width, aboveRows, belowRows)) return false;
+    std::swap(ink.surface, attempt.surface);
+    ink.x0 = attempt.x0, ink.y0 = attempt.y0, ink.x1 = attempt.x1, ink.y1 = attempt.y1;
+    ink.baseline = attempt.baseline;
+    return true;
   }
   return false;
 }
@@ -529,6 +549,11 @@ bool FitValueInk(const TtfFontMetrics* fonts, char value, float maxW, float maxH
     Ink attempt;
     if (!CondensedInk(fonts, text, size, gap, maxW, kNarrowest, attempt)) return false;
     if (attempt.Width() <= maxW + 0.5f && attempt.Height() <= maxH + 0.5f) {
+      // The rows of the figure's own height (a font size short of it, resampled in).
+      if (attempt.Height() < figure.Height() &&
+          !ResampleInk(attempt, attempt.Width(), figure.baseline - figure.y0,
+                       figure.y1 - figure.baseline))
+        return false;
       std::swap(ink.surface, attempt.surface);
       ink.x0 = attempt.x0, ink.y0 = attempt.y0, ink.x1 = attempt.x1, ink.y1 = attempt.y1;
       ink.baseline = attempt.baseline;

@@ -530,9 +530,10 @@ TEST(SpritePainter, LettersStandAsHighAsEachOther) {
   if (!engine::InstallDefaultFonts()) GTEST_SKIP() << "DejaVu fonts are not installed";
   auto fonts = engine::InstalledFontMetrics();
   // The info popup's mini-cards, a small card's index, a grid tile's, the popup's cards at
-  // the reference size.
-  for (const auto [w, h] : {std::pair{14, 12}, std::pair{25, 25}, std::pair{41, 44},
-                            std::pair{74, 74}, std::pair{86, 74}}) {
+  // the reference size, and every square box a card's value takes in a window of some size.
+  std::vector<std::pair<int, int>> boxes = {{14, 12}, {25, 25}, {41, 44}, {74, 74}, {86, 74}};
+  for (int h = 10; h <= 80; ++h) boxes.push_back({h, h});
+  for (const auto& [w, h] : boxes) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
     std::map<char, int> letters;
     for (const char value : std::string("23456789TJQKA")) {
@@ -542,7 +543,9 @@ TEST(SpritePainter, LettersStandAsHighAsEachOther) {
       EXPECT_GE(ink[1], 0) << value;
       EXPECT_LE(ink[3], h) << value;
       ASSERT_GT(bmp->baseline, ink[1]) << value;
-      if (value == 'J' || value == 'Q') EXPECT_GT(ink[3], bmp->baseline) << value << "'s tail";
+      if (value == 'J' || value == 'Q') {
+        EXPECT_GT(ink[3], bmp->baseline) << value << "'s tail";
+      }
       letters[value] = std::min(bmp->baseline, ink[3]) - ink[1];
     }
     for (const auto& [value, height] : letters) {
