@@ -88,32 +88,26 @@ inline std::optional<std::vector<TcpSocket>> TcpSocketsOf(int port, bool serverS
   return found;
 }
 
-// Whether the server on `port` has accepted every connection made to it and read every byte its
-// clients sent (those their sends have handed to the kernel).
-inline bool AllRead(int port) {
+// Whether the server on `port` has accepted every connection made to it and every byte its
+// clients sent has arrived (those their sends have handed to the kernel), and with `read` been
+// read too.
+inline bool AllSettled(int port, bool read) {
   auto server = TcpSocketsOf(port, true);
   auto clients = TcpSocketsOf(port, false);
   if (!server || !clients) return false;
   for (const TcpSocket& s : *server)
-    if (s.rxQueue > 0) return false;  // not accepted, or unread
+    if (s.rxQueue > 0 && (read || s.state == TCP_LISTEN)) return false;  // not accepted, or unread
   for (const TcpSocket& s : *clients)
     if (s.state == TCP_ESTABLISHED && s.txQueue > 0) return false;  // still on its way
   return true;
 }
 
-// Whether the server on `port` has accepted every connection made to it and every byte its
-// clients sent has arrived, read or not (a TLS connection's first record waits whole in the
-// kernel until its handshake may run).
-inline bool AllArrived(int port) {
-  auto server = TcpSocketsOf(port, true);
-  auto clients = TcpSocketsOf(port, false);
-  if (!server || !clients) return false;
-  for (const TcpSocket& s : *server)
-    if (s.state == TCP_LISTEN && s.rxQueue > 0) return false;  // not accepted
-  for (const TcpSocket& s : *clients)
-    if (s.state == TCP_ESTABLISHED && s.txQueue > 0) return false;  // still on its way
-  return true;
-}
+// Every connection accepted and every byte sent read.
+inline bool AllRead(int port) { return AllSettled(port, true); }
+
+// Every connection accepted and every byte sent arrived, read or not (a TLS connection's first
+// record waits whole in the kernel until its handshake may run).
+inline bool AllArrived(int port) { return AllSettled(port, false); }
 
 // What keeps `AllRead` false, for a failure's message.
 inline std::string Unread(int port) {
