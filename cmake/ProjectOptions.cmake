@@ -29,13 +29,15 @@ file(RELATIVE_PATH TRAINER_INSTALLED_RESOURCES "${CMAKE_INSTALL_FULL_BINDIR}"
      "${CMAKE_INSTALL_FULL_DATADIR}/poker-trainer")
 
 # trainer_test(<name> SOURCES ... LIBS ... [LABELS ...] [TIMEOUT s])
-# One test binary, its cases discovered by ctest, run headless with a time limit. A binary named
-# in TRAINER_ONE_PROCESS_TESTS (tests/CMakeLists.txt) is also run whole, every case in one
-# process (test "<name>.OneProcess"): a case that leaves shared state changed fails a later one.
+# One test binary, its cases discovered by ctest, run headless with a time limit (300 s unless
+# told: a case of the game's screens takes about a minute under the sanitizers, and three times
+# that on a loaded machine). A binary named in TRAINER_ONE_PROCESS_TESTS (tests/CMakeLists.txt)
+# is also run whole, every case in one process (test "<name>.OneProcess"): a case that leaves
+# shared state changed fails a later one.
 function(trainer_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT T_TIMEOUT)
-    set(T_TIMEOUT 120)
+    set(T_TIMEOUT 300)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
