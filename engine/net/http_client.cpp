@@ -9,6 +9,7 @@
 #include <cmath>
 #include <thread>
 
+#include "engine/core/ascii.h"
 #include "engine/core/main_thread_queue.h"
 #include "engine/core/world.h"
 
@@ -17,17 +18,6 @@ namespace engine::net {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-bool IsAsciiLetter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 // Host names, IPv4 texts and bracketed IPv6 texts; no user info, spaces or control characters.
 bool ValidHost(std::string_view host) {
@@ -39,7 +29,7 @@ bool ValidHost(std::string_view host) {
     return true;
   }
   for (char c : host)
-    if (!(IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '-' || c == '.')) return false;
+    if (!(IsAsciiAlnum(c) || c == '-' || c == '.')) return false;
   return true;
 }
 
@@ -74,7 +64,7 @@ HttpResponse Failure(HttpResponse::Outcome outcome, std::string error) {
 std::optional<HttpAddress> ParseHttpAddress(std::string_view url) {
   const size_t schemeEnd = url.find("://");
   if (schemeEnd == std::string_view::npos) return std::nullopt;
-  const std::string scheme = Lower(url.substr(0, schemeEnd));
+  const std::string scheme = AsciiLower(url.substr(0, schemeEnd));
   if (scheme != "http" && scheme != "https") return std::nullopt;
   std::string_view rest = url.substr(schemeEnd + 3);
   const size_t pathStart = rest.find_first_of("/?#");

@@ -135,7 +135,7 @@ bool ParseNumber(const std::string& s, float& value, std::string& unit) {
   size_t i = 0;
   auto digits = [&] {
     const size_t from = i;
-    while (i < s.size() && IsAsciiDigit(static_cast<unsigned char>(s[i]))) ++i;
+    while (i < s.size() && IsAsciiDigit(s[i])) ++i;
     return i > from;
   };
   while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;

@@ -76,19 +76,6 @@ bool IsNoBreakSpace(char32_t c) {
   return c == 0xA0 || c == 0x2007 || c == 0x202F;
 }
 
-bool IsAsciiLetter(char32_t c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool IsAsciiDigit(char32_t c) {
-  return c >= '0' && c <= '9';
-}
-char32_t AsciiUpper(char32_t c) {
-  return (c >= 'a' && c <= 'z') ? c - 32 : c;
-}
-char32_t AsciiLower(char32_t c) {
-  return (c >= 'A' && c <= 'Z') ? c + 32 : c;
-}
-
 bool IsWordCharacter(char32_t c) {
   if (IsAsciiLetter(c) || IsAsciiDigit(c)) return true;
   if (c == '-' || c == '\'' || c == 0xAD || c == 0x2010 || c == 0x2011 || c == 0x2019) return true;

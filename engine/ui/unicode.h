@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/ascii.h"
+
 namespace engine::ui_text {
 
 // Malformed bytes decode as U+FFFD, one byte each.
@@ -19,9 +21,9 @@ bool IsNoBreakSpace(char32_t c);
 // Letters and digits (ASCII, and any other character above U+007F that is not whitespace or
 // general punctuation), hyphens and apostrophes: the characters that make up words.
 bool IsWordCharacter(char32_t c);
-bool IsAsciiLetter(char32_t c);
-bool IsAsciiDigit(char32_t c);
-char32_t AsciiUpper(char32_t c);
-char32_t AsciiLower(char32_t c);
+constexpr bool IsAsciiLetter(char32_t c) { return IsAsciiAlpha(c); }
+using engine::AsciiLower;
+using engine::AsciiUpper;
+using engine::IsAsciiDigit;
 
 }  // namespace engine::ui_text
