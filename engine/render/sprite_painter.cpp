@@ -8,6 +8,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -309,6 +310,12 @@ struct Ink {
   }
   int Width() const { return x1 - x0; }
   int Height() const { return y1 - y0; }
+  // Takes the surface and boxes of `other`, which frees this one's old surface.
+  void Take(Ink& other) {
+    std::swap(surface, other.surface);
+    x0 = other.x0, y0 = other.y0, x1 = other.x1, y1 = other.y1;
+    baseline = other.baseline;
+  }
 };
 
 bool RenderInk(const TtfFontMetrics* fonts, const std::string& text, int pixelSize, Ink& ink) {
@@ -355,7 +362,6 @@ void PaintInk(Painter& p, const Ink& ink, int x, int y, Rgba color, bool flip = 
   SDL_UnlockSurface(ink.surface);
 }
 
-// The ink of a one-character text fitted within maxW × maxH.
 // How far the ink of `ink` reaches below its baseline, in rows; 0 for a letter that stands on
 // it (a round figure's overshoot of a pixel or two is none).
 int BelowBaseline(const Ink& ink) {
@@ -461,9 +467,7 @@ bool FitSingleInk(const TtfFontMetrics* fonts, const std::string& text, float ma
                                  : std::max(1, static_cast<int>(std::lround((split - attempt.y0) * scale)));
     const int belowRows = tailed ? tail : std::max(0, rows - aboveRows);
     if (!ResampleInk(attempt, width, aboveRows, belowRows)) return false;
-    std::swap(ink.surface, attempt.surface);
-    ink.x0 = attempt.x0, ink.y0 = attempt.y0, ink.x1 = attempt.x1, ink.y1 = attempt.y1;
-    ink.baseline = attempt.baseline;
+    ink.Take(attempt);
     return true;
   }
   return false;
@@ -554,9 +558,7 @@ bool FitValueInk(const TtfFontMetrics* fonts, char value, float maxW, float maxH
           !ResampleInk(attempt, attempt.Width(), figure.baseline - figure.y0,
                        figure.y1 - figure.baseline))
         return false;
-      std::swap(ink.surface, attempt.surface);
-      ink.x0 = attempt.x0, ink.y0 = attempt.y0, ink.x1 = attempt.x1, ink.y1 = attempt.y1;
-      ink.baseline = attempt.baseline;
+      ink.Take(attempt);
       return true;
     }
     size = std::max(2, static_cast<int>(size * 0.9f));
