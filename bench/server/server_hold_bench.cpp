@@ -64,25 +64,6 @@ rlim_t AllowFiles(rlim_t wanted) {
   return files.rlim_cur;
 }
 
-// A TCP connection from `from` to [::1]:`port` that sent `bytes`; -1 on failure.
-int ConnectFromIpv6(const std::string& from, int port, const std::string& bytes) {
-  int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  sockaddr_in6 source{}, target{};
-  source.sin6_family = target.sin6_family = AF_INET6;
-  target.sin6_port = htons(static_cast<uint16_t>(port));
-  target.sin6_addr = in6addr_loopback;
-  const bool ok = inet_pton(AF_INET6, from.c_str(), &source.sin6_addr) == 1 &&
-                  ::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) == 0 &&
-                  ::connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof target) == 0 &&
-                  ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
-  if (!ok) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 // Connections held by a child process: `perAddress` from each of the addresses 127.4.x.y
 // numbered [first, first + count), each sending `bytes` once connected, reading and dropping
 // what the server sends, and opened again (on the next look, every 20 ms) once the server
@@ -341,7 +322,7 @@ int Ask(int port, const std::string& from, const std::string& path, const Json& 
   const std::string request = "POST " + path + " HTTP/1.1\r\nHost: t\r\nConnection: close\r\n"
                               "Content-Type: application/json\r\nContent-Length: " +
                               std::to_string(text.size()) + "\r\n\r\n" + text;
-  const int fd = ConnectFromIpv6(from, port, request);
+  const int fd = testing_support::OpenSilentConnection(port, from, request);
   if (fd < 0) return 0;
   std::string answer;
   char piece[4096];

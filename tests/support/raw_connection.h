@@ -1,6 +1,7 @@
 #pragma once
 // Client connections of their own for tests and benchmarks of the service's HTTP layer, from a
-// chosen loopback address (any 127.x.y.z reaches the loopback device):
+// chosen loopback address (any 127.x.y.z reaches the loopback device; `OpenSilentConnection`
+// takes an IPv6 one too):
 // - `RawConnection` sends bytes as given (partial requests, pipelines, oversized headers) and
 //   reads answers with a time limit. One per thread.
 // - `OpenSilentConnection` connects, sends a few bytes (or none) and leaves the socket open: the
@@ -29,21 +30,32 @@
 
 namespace testing_support {
 
-// The socket's descriptor, or -1 when it could not connect or send.
+// The socket's descriptor, or -1 when it could not connect or send. From an IPv6 address
+// (such as "::1" or an address of a /64 on the loopback device) it connects to [::1]:`port`.
 inline int OpenSilentConnection(int port, const std::string& from, std::string_view bytes = {}) {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  const bool v6 = from.find(':') != std::string::npos;
+  int fd = ::socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
-  sockaddr_in source{};
-  source.sin_family = AF_INET;
-  sockaddr_in target{};
-  target.sin_family = AF_INET;
-  target.sin_port = htons(static_cast<uint16_t>(port));
-  bool ok = inet_pton(AF_INET, from.c_str(), &source.sin_addr) == 1 &&
-            inet_pton(AF_INET, "127.0.0.1", &target.sin_addr) == 1 &&
-            ::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) == 0 &&
-            ::connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof target) == 0 &&
-            (bytes.empty() ||
-             ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size()));
+  bool ok = false;
+  if (v6) {
+    sockaddr_in6 source{}, target{};
+    source.sin6_family = target.sin6_family = AF_INET6;
+    target.sin6_port = htons(static_cast<uint16_t>(port));
+    target.sin6_addr = in6addr_loopback;
+    ok = inet_pton(AF_INET6, from.c_str(), &source.sin6_addr) == 1 &&
+         ::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) == 0 &&
+         ::connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof target) == 0;
+  } else {
+    sockaddr_in source{}, target{};
+    source.sin_family = target.sin_family = AF_INET;
+    target.sin_port = htons(static_cast<uint16_t>(port));
+    ok = inet_pton(AF_INET, from.c_str(), &source.sin_addr) == 1 &&
+         inet_pton(AF_INET, "127.0.0.1", &target.sin_addr) == 1 &&
+         ::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) == 0 &&
+         ::connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof target) == 0;
+  }
+  ok = ok && (bytes.empty() ||
+              ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size()));
   if (!ok) {
     ::close(fd);
     return -1;
